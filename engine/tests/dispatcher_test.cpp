@@ -1,0 +1,213 @@
+// The rating run with the real catalogue: argument and record checks, the engine's own
+// plan variants, the post-rating rule, fees and ranking.
+#include <gtest/gtest.h>
+
+#include "brix.h"
+#include "rate.h"
+
+namespace {
+
+CallRecord Record(int rateClass, int duration, int time = 1000, int date = 604, int year = 1997,
+                  int region = 1) {
+    return CallRecord{rateClass, 100, 100, time, date, year, region, 60, 60, duration};
+}
+
+TEST(Dispatcher, RefusesBadArgumentsAndRecords) {
+    CallRecord ok = Record(9, 60);
+    int plan = -7;
+    double cost = -7;
+    struct Case {
+        int mode, mask, plan, count;
+        CallRecord record;
+        int expected;
+    } cases[] = {
+        {0, 7, 52, 1, ok, RateErrBadArgument},
+        {5, 7, 52, 1, ok, RateErrBadArgument},
+        {3, 8, 52, 1, ok, RateErrBadArgument},
+        {1, 8, 52, 1, ok, 1},  // modes 1 and 2 rate with every kind on
+        {1, 7, 0, 1, ok, RateErrBadArgument},
+        {1, 7, 82, 1, ok, RateErrBadArgument},
+        {1, 7, 52, 0, ok, RateErrBadArgument},
+        {1, 7, 52, 1, Record(0, 60), RateErrBadArgument},
+        {1, 7, 52, 1, Record(29, 60, 1000, 604, 1997, 52), RateErrBadArgument},
+        {1, 7, 52, 1, Record(29, 60), RateErrRegionNotRated},
+        {1, 7, 52, 1, Record(21, 60, 1000, 604, 1997, 1), RateErrRegionNotRated},
+        {1, 7, 52, 1, Record(9, 0), RateErrBadArgument},
+        {1, 7, 52, 1, Record(9, 60, -1), RateErrBadArgument},
+        {1, 7, 52, 1, Record(9, 60, 1000, 65), RateErrBadArgument},
+        {1, 7, 52, 1, Record(9, 60, 1000, 604, 1999), RateErrYearNotRated},
+        {1, 7, 52, 1, Record(9, 60, 1000, 604, 1998), 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrixHandler(c.mode, c.mask, c.plan, c.count, &c.record, &plan, &cost), c.expected)
+            << "mode " << c.mode << " mask " << c.mask << " plan " << c.plan << " class " << c.record.rateClass;
+    }
+    CallRecord zeroIncrement = ok;
+    zeroIncrement.nextIncrement = 0;
+    EXPECT_EQ(BrixHandler(1, 7, 52, 1, &zeroIncrement, &plan, &cost), RateErrBadArgument);
+    CallRecord negativeMiles = ok;
+    negativeMiles.tariffMiles = -1;
+    EXPECT_EQ(BrixHandler(1, 7, 52, 1, &negativeMiles, &plan, &cost), RateErrBadArgument);
+    EXPECT_EQ(BrixHandler(1, 7, 52, 1, nullptr, &plan, &cost), RateErrBadArgument);
+}
+
+TEST(Dispatcher, EarlyFailureLeavesOutValuesUnwritten) {
+    CallRecord bad = Record(9, 60, 1000, 604, 1999);
+    int plan = -7;
+    double cost = -7;
+    EXPECT_EQ(BrixHandler(4, 7, 52, 1, &bad, &plan, &cost), RateErrYearNotRated);
+    EXPECT_EQ(plan, -7);
+    EXPECT_EQ(cost, -7);
+}
+
+struct Priced {
+    int plan;
+    CallRecord record;
+    double expected;
+    const char* why;
+};
+
+TEST(Dispatcher, EngineVariantsPriceAsTheirPlansSay) {
+    const Priced cases[] = {
+        {52, Record(9, 30), 0.072, "30 s on the 30/6 plan"},
+        {52, Record(9, 31), 0.0768, "one 6-second step"},
+        {67, Record(9, 13), 0.0375, "6-second plan"},
+        {44, Record(4, 61), 0.20, "per minute"},
+        {66, Record(4, 125), 0.525, "peak, 6-second steps"},
+        {66, Record(4, 125, 2000), 0.10 + 11 * 0.01, "off-peak, 6-second steps"},
+        {61, Record(4, 61), 0.54, "peak per minute"},
+        {46, Record(4, 125, 2000), 0.10 + 2 * 0.25, "off-peak first plus minutes"},
+        {69, Record(4, 70), 0.25 + 10 * 0.004167, "peak per second"},
+        {75, Record(9, 600, 1000, 103, 1997), 0.000001, "Friday, January 3 1997, is free"},
+        {81, Record(4, 60), -999.0, "don't know"},
+    };
+    for (const Priced& c : cases) {
+        int plan = 0;
+        double cost = 0;
+        EXPECT_EQ(BrixHandler(RateOnePlan, 7, c.plan, 1, &c.record, &plan, &cost), 1) << c.why;
+        EXPECT_EQ(plan, c.plan);
+        EXPECT_NEAR(cost, c.expected, 1e-9) << c.why;
+    }
+}
+
+TEST(Dispatcher, PlanWithoutARateFunctionForTheClassCostsNothing) {
+    CallRecord r = Record(1, 60);
+    int plan = 0;
+    double cost = -1;
+    EXPECT_EQ(BrixHandler(RateOnePlan, 7, 52, 1, &r, &plan, &cost), RateErrZeroCost);
+    EXPECT_EQ(cost, 0.0);
+}
+
+TEST(Dispatcher, PlanKindMaskSwitchesKindsOff) {
+    CallRecord r = Record(9, 60);
+    int plan = 0;
+    double cost = 0;
+    char name[100], carrier[50], info[32];
+    struct Case {
+        int mask;
+        bool kindOn[4];
+    } cases[] = {{2, {false, false, true, false}}, {5, {false, true, false, true}}, {1, {false, false, false, true}}};
+    for (const Case& c : cases) {
+        int ranked = BrixHandler(RateAllPlans, c.mask, 1, 1, &r, &plan, &cost);
+        ASSERT_GE(ranked, 0);
+        for (int pos = 1; pos <= ranked; ++pos) {
+            int p = static_cast<int>(handlengine(pos, 1));
+            ASSERT_EQ(GetGuiPlan(p, name, carrier, info), 0);
+            EXPECT_TRUE(c.kindOn[info[0] - '0']) << "mask " << c.mask << " ranked plan " << p;
+            if (pos > 1) {
+                EXPECT_LE(handlengine(pos - 1, 2), handlengine(pos, 2));
+            }
+        }
+    }
+    // the engine's own class-9 plans are named plans: the cheapest of them is plan 52
+    int ranked = BrixHandler(RateAllPlans, 1, 1, 1, &r, &plan, &cost);
+    EXPECT_GT(ranked, 5);
+    EXPECT_EQ(plan, 52);
+    EXPECT_NEAR(cost, 0.096, 1e-12);
+}
+
+TEST(Dispatcher, DontKnowUserIsNeverRanked) {
+    CallRecord r = Record(4, 60);
+    int plan = 0;
+    double cost = 0;
+    int ranked = BrixHandler(RateAllPlansWithFees, 7, 81, 1, &r, &plan, &cost);
+    ASSERT_GT(ranked, 0);
+    for (int pos = 1; pos <= ranked; ++pos) EXPECT_NE(handlengine(pos, 1), 81);
+}
+
+TEST(Dispatcher, SundayRuleChargesMciPlansFiveCentsAMinute) {
+    // June 8 1997 is a Sunday; plan 59 is an MCI plan (flat 0.25 a minute), plan 26 too
+    CallRecord r = Record(4, 61, 1000, 608);
+    int plan = 0;
+    double cost = 0;
+    EXPECT_EQ(BrixHandler(RateOnePlan, 7, 59, 1, &r, &plan, &cost), 1);
+    EXPECT_NEAR(cost, 0.10, 1e-12);
+    r.date = 609;  // Monday
+    EXPECT_EQ(BrixHandler(RateOnePlan, 7, 59, 1, &r, &plan, &cost), 1);
+    EXPECT_NEAR(cost, 0.50, 1e-12);
+}
+
+TEST(Dispatcher, ResultReadsCheckPositionsAndFields) {
+    PlanResultSummary s;
+    EXPECT_EQ(KqGetResults(0, &s), RateErrBadArgument);
+    EXPECT_EQ(KqGetResults(83, &s), RateErrBadArgument);
+    EXPECT_EQ(KqGetResults(82, &s), 0);
+    EXPECT_EQ(handlengine(1, 6), RateErrEmptyPlan);
+    EXPECT_EQ(handlengine(0, 1), RateErrBadArgument);
+    EXPECT_EQ(handlengine(83, 1), RateErrBadArgument);
+}
+
+TEST(Dispatcher, ModeOneLeavesTheTableUnranked) {
+    CallRecord r = Record(9, 60);
+    int plan = 0;
+    double cost = 0;
+    ASSERT_EQ(BrixHandler(RateOnePlan, 7, 70, 1, &r, &plan, &cost), 1);
+    EXPECT_EQ(handlengine(70, 1), 70);
+    EXPECT_NEAR(handlengine(70, 2), 0.133, 1e-12);
+    EXPECT_NEAR(handlengine(70, 3), 0.133, 1e-12);
+}
+
+TEST(DayOfWeek, CountsFromSunday) {
+    EXPECT_EQ(brix::DayOfWeek(1, 1, 1997), 4);
+    EXPECT_EQ(brix::DayOfWeek(4, 1, 1998), 1);
+    EXPECT_EQ(brix::DayOfWeek(3, 1, 1997), 6);
+    EXPECT_EQ(brix::DayOfWeek(7, 6, 1997), 7);
+}
+
+TEST(Fees, CategoryAndTotalRules) {
+    using brix::ApplyFee;
+    using brix::kCategoryFees;
+    using brix::kTotalFees;
+    struct Case {
+        const brix::FeeRule& rule;
+        double in, out;
+    } cases[] = {
+        {kCategoryFees[57][0], 9.49, 9.49},    {kCategoryFees[57][0], 9.495, 9.495},
+        {kCategoryFees[57][0], 9.50, 8.075},   {kCategoryFees[59][0], 20.00, 25.00},
+        {kCategoryFees[59][0], 25.01, 25.01},  {kTotalFees[59], 5.00, 10.00},
+        {kTotalFees[59], 5.01, 5.01},          {kCategoryFees[72][0], 29.99, 29.99},
+        {kCategoryFees[72][0], 30.00, 25.05},  {kTotalFees[72], 25.05, 30.00},
+        {kTotalFees[74], 12.00, 50.00},        {kTotalFees[74], 60.00, 60.00},
+        {kCategoryFees[52][1], 20.00, 18.00},  {kCategoryFees[0][0], 7.00, 7.00},
+        {kTotalFees[51], 1.00, 16.00},         {kCategoryFees[48][0], 59.99, 59.99},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(ApplyFee(c.rule, c.in), c.out, 1e-9) << c.in;
+}
+
+TEST(Fees, ModesTwoAndFourChargeThemModesOneAndThreeDoNot) {
+    CallRecord r = Record(9, 60);  // plan 52: 0.072 + 1 step, fee + 15.00
+    int plan = 0;
+    double cost = 0;
+    ASSERT_EQ(BrixHandler(RateOnePlan, 7, 52, 1, &r, &plan, &cost), 1);
+    EXPECT_NEAR(cost, 0.072 + 5 * 0.0048, 1e-12);
+    ASSERT_GT(BrixHandler(RateOnePlanWithFees, 7, 52, 1, &r, &plan, &cost), 0);
+    EXPECT_NEAR(cost, 0.072 + 5 * 0.0048 + 15.00, 1e-12);
+    ASSERT_GT(BrixHandler(RateAllPlansWithFees, 7, 52, 1, &r, &plan, &cost), 0);
+    ASSERT_GT(BrixHandler(RateAllPlans, 7, 52, 1, &r, &plan, &cost), 0);
+    // a plan with no rated call gets no monthly fee and is not ranked
+    CallRecord residential = Record(1, 60);
+    int ranked = BrixHandler(RateAllPlansWithFees, 7, 52, 1, &residential, &plan, &cost);
+    for (int pos = 1; pos <= ranked; ++pos) EXPECT_NE(handlengine(pos, 1), 52);
+}
+
+}  // namespace
