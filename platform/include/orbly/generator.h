@@ -1,0 +1,36 @@
+#pragma once
+
+#include <orbly/invoice.h>
+
+#include <functional>
+
+// Prices one call under its own user plan: 0 and the cost in dollars, or a
+// negative code when the call cannot be priced.
+using CallPricer = std::function<int(const CTarvexCallDetail& call, double& dollars)>;
+
+// Builds an invoice's generated calls (what the analysis and the reports use)
+// from the calls entered for its current fill style. The rules are written at
+// the top of generator.cpp.
+class CTarvexGm {
+public:
+  enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3 };
+
+  CTarvexGm(); // prices with the default pricer, when one is installed
+  explicit CTarvexGm(CallPricer pricer);
+  virtual ~CTarvexGm() = default;
+
+  // Replaces the invoice's generated calls; with priceCalls nonzero each one's
+  // amount becomes its cost under its user plan. Answers the number of calls
+  // generated (>= 0) or a negative Error; on failure the invoice is unchanged.
+  int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
+  // Calls of the last generation that the pricer refused (their amount kept).
+  int GetUnpricedCalls() const { return m_unpriced; }
+
+  // The pricer that default-constructed generators use (the programs install
+  // one over the rating service at start-up).
+  static void SetDefaultPricer(CallPricer pricer);
+
+private:
+  CallPricer m_pricer;
+  int m_unpriced = 0;
+};

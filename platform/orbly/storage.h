@@ -1,0 +1,44 @@
+#pragma once
+
+// Private to the library: the file formats and the atomic file writer.
+
+#include <orbly/calldetail.h>
+#include <orbly/invoice.h>
+#include <orbly/phone.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace orbly_detail {
+
+// Version written into every file; a file of a higher version is refused.
+constexpr int kFormatVersion = 1;
+
+// Writes all bytes to a descriptor, going on after interruptions.
+bool WriteAll(int fd, const QByteArray& data);
+
+// Writes the whole file under a temporary name, flushes it to disk and renames
+// it over `path`, so a crash leaves either the old or the new file, never a mix.
+bool WriteFileAtomically(const QString& path, const QByteArray& data);
+
+// Reads a whole JSON file of the given kind and version; false when the file is
+// missing, unreadable, not JSON, of another kind or of a newer version.
+bool ReadJsonFile(const QString& path, const char* kind, QJsonObject& root);
+QByteArray JsonFileBytes(const char* kind, QJsonObject root);
+
+QJsonObject PhoneToJson(const CTarvexPhone& phone);
+bool PhoneFromJson(const QJsonObject& json, CTarvexPhone& phone);
+QJsonObject CallToJson(const CTarvexCallDetail& call);
+bool CallFromJson(const QJsonObject& json, CTarvexCallDetail& call);
+
+QString PhoneFilePath();
+QString InvoiceFilePath(unsigned number);
+
+} // namespace orbly_detail
+
+// Encodes and decodes a whole invoice (a friend of CTarvexInvoice).
+struct InvoiceCodec {
+  static QJsonObject ToJson(const CTarvexInvoice& invoice);
+  static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
+};

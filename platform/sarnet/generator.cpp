@@ -1,0 +1,108 @@
+#include <orbly/billingperiod.h>
+#include <orbly/generator.h>
+
+#include <QMutex>
+
+// How the calls of an invoice are generated from what the user entered:
+//
+// * Rough estimate: each row stands for its number of calls a month
+//   (GetEstimateNumOfCalls). Exactly that many calls are made, each with the
+//   row's duration and at the row's time of day, spread evenly over the days
+//   of the billing period: call k of n falls on day floor(k * days / n).
+// * Typical day: every entered call is repeated on every day of the billing
+//   period at its own time of day (days x entered calls).
+// * All calls: one generated call for each entered call, unchanged.
+//
+// A generated call keeps the entered call's numbers, type, country, line
+// name, user plan and customer class; its calls-a-month count is 0. The
+// estimate and typical-day forms need the billing period, so an invoice
+// without an as-of date cannot be generated (ErrNoPeriod). When asked to, the
+// generator prices each call under its own user plan; a call that cannot be
+// priced keeps the amount it had (0 for estimate and typical-day calls).
+
+namespace {
+
+QMutex g_pricerMutex;
+CallPricer g_defaultPricer;
+
+// A local date and time; a time that a daylight-saving change skips moves on
+// by the hour that was skipped.
+QDateTime LocalAt(const QDate& date, const QTime& time) {
+  QDateTime t(date, time, Qt::LocalTime);
+  if (!t.isValid())
+    t = QDateTime(date, time.addSecs(3600), Qt::LocalTime);
+  return t;
+}
+
+QTime TimeOfDay(const CTarvexCallDetail& call) {
+  const QDateTime t = call.GetTime();
+  return t.isValid() ? t.time() : QTime(10, 0);
+}
+
+CTarvexCallDetail Generated(const CTarvexCallDetail& entered, const QDateTime& start) {
+  CTarvexCallDetail call = entered;
+  call.SetTime(start);
+  call.SetEstimateNumOfCalls(0);
+  call.SetAmount(0.0);
+  return call;
+}
+
+} // namespace
+
+CTarvexGm::CTarvexGm() {
+  QMutexLocker lock(&g_pricerMutex);
+  m_pricer = g_defaultPricer;
+}
+
+CTarvexGm::CTarvexGm(CallPricer pricer) : m_pricer(std::move(pricer)) {}
+
+void CTarvexGm::SetDefaultPricer(CallPricer pricer) {
+  QMutexLocker lock(&g_pricerMutex);
+  g_defaultPricer = std::move(pricer);
+}
+
+int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
+  m_unpriced = 0;
+  if (!invoice)
+    return ErrNoInvoice;
+  const int style = invoice->GetInvoiceType();
+  const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
+  CTarvexCallDetailHandler generated;
+
+  if (style == FillAllCalls) {
+    generated = entered;
+    for (int i = 0; i < generated.GetSize(); ++i)
+      generated.ElementAt(i).SetEstimateNumOfCalls(0);
+  } else if (style == FillRoughEstimate || style == FillTypicalDay) {
+    const int days = DaysInBillingPeriod(*invoice);
+    if (days <= 0)
+      return ErrNoPeriod;
+    const QDate first = invoice->GetDateAsOf().addDays(-days);
+    if (style == FillRoughEstimate) {
+      for (const CTarvexCallDetail& row : entered.Calls()) {
+        const qint64 n = row.GetEstimateNumOfCalls();
+        for (qint64 k = 0; k < n; ++k)
+          generated.Add(Generated(row, LocalAt(first.addDays(k * days / n), TimeOfDay(row))));
+      }
+    } else {
+      for (int d = 0; d < days; ++d)
+        for (const CTarvexCallDetail& call : entered.Calls())
+          generated.Add(Generated(call, LocalAt(first.addDays(d), TimeOfDay(call))));
+    }
+  } else {
+    return ErrFillStyle;
+  }
+
+  if (priceCalls && m_pricer) {
+    for (int i = 0; i < generated.GetSize(); ++i) {
+      CTarvexCallDetail& call = generated.ElementAt(i);
+      double dollars = 0.0;
+      if (m_pricer(call, dollars) == 0)
+        call.SetAmount(dollars);
+      else
+        ++m_unpriced;
+    }
+  }
+  invoice->SetGeneratedCallDetailHandler(generated);
+  return generated.GetSize();
+}
