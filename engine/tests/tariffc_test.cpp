@@ -1,0 +1,132 @@
+// The rate-data compiler: the real data passes; malformed data is refused with the file,
+// the line and what is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tariff_data.h"
+
+namespace {
+
+using tariffc::Database;
+using tariffc::Diagnostics;
+
+// The engine's own files with one carrier file made of `text`.
+Diagnostics Compile(const std::string& text) {
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    tariffc::LoadFile("test.txt", "test.txt", text, db, diag);
+    if (diag.errors == 0) tariffc::Resolve(db, diag);
+    return diag;
+}
+
+std::string AllMessages(const Diagnostics& d) {
+    std::string s;
+    for (const auto& m : d.messages) s += m + "\n";
+    return s;
+}
+
+const char* kGood =
+    "record Good\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10 22\n"
+    " band 0.1/0.1 0.2/0.2\n band 0.3/0.3 0.4/0.4\nend\n";
+
+TEST(TariffCompiler, AcceptsTheRealDataAndAGoodRecord) {
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag);
+    if (diag.errors == 0) tariffc::Resolve(db, diag);
+    EXPECT_EQ(diag.errors, 0) << AllMessages(diag);
+    EXPECT_EQ(Compile(kGood).errors, 0) << AllMessages(Compile(kGood));
+}
+
+TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"record A\n shape round\n", "test.txt:2: shape is one of"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\n",
+         "has no 'end'"},
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10 22\n band 0.1/0.1 0.2/0.2\nend\n",
+         "1 band lines (one per limit)"},
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10\n band 0.1/0.1\nend\n",
+         "test.txt:7: band line holds 1 pairs, the record has 2 columns"},
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 1\n limits 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n",
+         "test.txt:6: a band list holds 1 to 17 limits, not 18"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1-0.1\nend\n",
+         "test.txt:7: bad price pair"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band .1/0.1\nend\n",
+         "bad price pair"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 limits 9999\n band 0.1/0.1\n"
+         " key 1 limits 9999\nend\n",
+         "test.txt:8: key 1 appears twice"},
+        {"record A\n shape flat\n K 18400\n schedule 47\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+         "schedule 47 is not in the schedule list"},
+        {"record A\n shape flat\n K 18400\n schedule 2\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+         "schedule 2 has no hours written"},
+        {"record A\n shape flat\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+         "has no calendar offset K"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\n K 5\nend\n",
+         "after the prices began"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n cells 82:1\n", "bad cell '82:1'"},
+        {std::string(kGood) + "record B\n names Good\n shape flat\n K 18400\n schedule 1\n columns 1\n"
+                              " limits 9999\n band 0.1/0.1\nend\n",
+         "tariff name Good already names"},
+        {"record A\n cells 52:9\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+         "cell 52:9 is filled twice"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n expect keys 2\n key 1 limits 9999\n"
+         " band 0.1/0.1\nend\n",
+         "the tables state 2 keys, the data holds 1"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 fill\nend\n",
+         "no published row to fill from"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 same-as 2\n key 2 same-as 1\nend\n",
+         "in a circle"},
+        {"schedule 1\n weekday 0-23:0\n", "differs from its definition"},
+        {"schedule 3\n weekday 0-22:0\n saturday 0-23:0\n sunday 0-23:0\n holiday 0-23:0\n",
+         "leaves an hour without a period"},
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1 \"x\nend\n",
+         "unterminated quote"},
+        {"frobnicate 3\n", "test.txt:1: unknown statement 'frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        Diagnostics d = Compile(c.text);
+        EXPECT_GT(d.errors, 0) << c.text;
+        EXPECT_NE(AllMessages(d).find(c.message), std::string::npos)
+            << "expected '" << c.message << "' for\n" << c.text << "got\n" << AllMessages(d);
+    }
+}
+
+TEST(TariffCompiler, FillsOpenRowsFromASiblingFirst) {
+    std::string text =
+        "record Sib\n shape state\n K 18400\n schedule 1\n columns 1\n key 4 limits 10 50\n band 0.2/0.1\n"
+        " band 0.4/0.3\n key 5 limits 9999\n band 0.9/0.9\nend\n"
+        "record Open\n shape state\n K 18400\n schedule 1\n columns 1\n fill-sibling Sib\n precision 2\n"
+        " fill-equal-pairs\n key 4 fill\n key 6 limits 9999\n band 0.5/0.5\nend\n";
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
+    tariffc::Resolve(db, diag);
+    ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
+    const tariffc::Record& open = db.records[db.nameIndex.at("Open")];
+    const tariffc::Row& row = open.rows[0];
+    ASSERT_EQ(row.limits, (std::vector<int>{10, 50}));
+    EXPECT_DOUBLE_EQ(row.bands[0][0].first, 0.2);
+    EXPECT_DOUBLE_EQ(row.bands[0][0].additional, 0.2);  // equal pairs
+    EXPECT_DOUBLE_EQ(row.bands[1][0].first, 0.4);
+    EXPECT_TRUE(row.bands[1][0].filled);
+    EXPECT_FALSE(open.rows[1].bands[0][0].filled);
+}
+
+TEST(TariffCompiler, BandsCountLeadingLimits) {
+    using tariffc::BandOf;
+    std::vector<int> r = {124, 9999, 55, 124};
+    EXPECT_EQ(BandOf(r, 0), 0);
+    EXPECT_EQ(BandOf(r, 124), 0);
+    EXPECT_EQ(BandOf(r, 9999), 3);
+    EXPECT_EQ(BandOf({10, 22, 55}, 22), 1);
+    EXPECT_EQ(BandOf({10, 22, 55}, 5), 0);
+}
+
+}  // namespace
