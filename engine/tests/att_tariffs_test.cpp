@@ -80,6 +80,7 @@ const PlanCase kPlanCases[] = {
     {"Reach Out World Canada, New Year's Day as a weekday", 27, {5, 300, 1000, kNewYear, 1, 60}, 0.59},
     {"Basic Canada, New Year's Day is a holiday", 3, {10, 0, 1000, kNewYear, 1, 60}, 0.23},
     {"Basic Canada, Independence Day is a weekday", 3, {10, 0, 1000, kJuly4, 1, 60}, 0.30},
+    {"Basic Canada, Christmas is a holiday", 3, {10, 0, 1000, kXmas, 1, 60}, 0.23},
     // Mexico
     {"residential Mexico, 200 s", 3, {22, 0, 1000, kWed, Mexico, 200}, 6.36},
     {"residential Mexico, off-peak alike", 3, {22, 0, 2000, kWed, Mexico, 200}, 6.36},
@@ -103,6 +104,7 @@ const PlanCase kPlanCases[] = {
     {"business Alabama, Thanksgiving", 3, {6, 20, 1000, 1127, 1, 60}, 0.12},
     {"business Alabama, Christmas", 3, {6, 20, 1000, kXmas, 1, 60}, 0.12},
     {"business Alabama, 16:59 split at 17:00", 3, {6, 20, 1659, kTue, 1, 180}, 0.26},
+    {"business Alabama, 15:59 into another day hour: one piece", 3, {6, 20, 1559, kTue, 1, 180}, 0.42},
     {"business kind-2 Alabama, same row", 3, {16, 20, 1000, kTue, 1, 150}, 0.42},
     {"business Arizona, 500 miles is band 4", 3, {6, 500, 1000, kTue, 2, 61}, 0.69},
     {"business Maine, 0 miles", 3, {6, 0, 1000, kTue, 19, 60}, 0.54},
