@@ -29,7 +29,8 @@ struct Call {
 };
 
 CallRecord Record(const Call& c, int first = 60, int next = 60) {
-    return CallRecord{c.rateClass, c.miles, c.miles, c.time, c.date, 1997, c.region, first, next, c.duration};
+    return CallRecord{c.rateClass, c.miles,  c.miles, c.time, c.date,
+                      1997,        c.region, first,   next,   c.duration};
 }
 
 // Mode 1: the user's own plan is the rated plan, so no carrier surcharge applies.
@@ -43,12 +44,20 @@ double RatePlan(int plan, const Call& c, int first = 60, int next = 60) {
 }
 
 double RateTariff(const char* name, const Call& c, int first = 60, int next = 60) {
-    return BrixRateTariff(name, c.rateClass - 1, c.miles, c.miles, c.time, c.date, 1997, c.region, first, next,
-                          c.duration, 2);
+    return BrixRateTariff(name, c.rateClass - 1, c.miles, c.miles, c.time, c.date, 1997, c.region,
+                          first, next, c.duration, 2);
 }
 
-enum { UK = 252, Finland = 84, Thailand = 238, Guam = 100, Mexico = 156, Algeria = 3, India = 111,
-       Egypt = 75 };
+enum {
+    UK = 252,
+    Finland = 84,
+    Thailand = 238,
+    Guam = 100,
+    Mexico = 156,
+    Algeria = 3,
+    India = 111,
+    Egypt = 75
+};
 
 struct PlanCase {
     const char* what;
@@ -57,6 +66,7 @@ struct PlanCase {
     double cost;
 };
 
+// clang-format off
 const PlanCase kPlanCases[] = {
     // Interstate and Canada
     {"business interstate, 1200 miles, 150 s", 3, {9, 1200, 1015, kWed, 1, 150}, 1.005},
@@ -179,6 +189,7 @@ const PlanCase kPlanCases[] = {
     {"business kind-4 Egypt, evening", 3, {27, 0, 1300, kWed, Egypt, 60}, 26.74},
     {"business kind-4 Egypt, evening, 61 s", 43, {27, 0, 1300, kWed, Egypt, 61}, 28.49},
 };
+// clang-format on
 
 TEST(AttTariffs, PublishedCasesThroughThePlans) {
     for (const PlanCase& c : kPlanCases)
@@ -199,6 +210,7 @@ struct RawCase {
     double result;
 };
 
+// clang-format off
 const RawCase kRawCases[] = {
     {"business Mexico off-peak, 30 s", "AttBasicBusMexico", {24, 0, 2000, kWed, Mexico, 30}, -5.59},
     {"business Mexico off-peak, 600 s", "AttBasicBusMexico", {24, 500, 2000, kWed, Mexico, 600}, -5.59},
@@ -214,6 +226,7 @@ const RawCase kRawCases[] = {
     {"residential Georgia, 10 miles", "AttBasicResIntrastate", {1, 10, 1015, kWed, 9, 90}, 0.0},
     {"residential kind-2 Georgia, 16 miles", "AttBasicResKind2Intrastate", {11, 16, 1015, kWed, 9, 90}, 0.0},
 };
+// clang-format on
 
 TEST(AttTariffs, RawTariffResults) {
     for (const RawCase& c : kRawCases)
@@ -222,7 +235,8 @@ TEST(AttTariffs, RawTariffResults) {
 
 TEST(AttTariffs, NegativeMarkerIsTheRunError) {
     // An off-peak business call to Mexico adds nothing and becomes the run's error.
-    CallRecord r[2] = {Record({24, 0, 2000, kWed, Mexico, 120}), Record({6, 20, 1000, kTue, 1, 60})};
+    CallRecord r[2] = {Record({24, 0, 2000, kWed, Mexico, 120}),
+                       Record({6, 20, 1000, kTue, 1, 60})};
     int plan = 0;
     double cost = 0;
     EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, 3, 2, r, &plan, &cost), -5);
@@ -253,17 +267,26 @@ TEST(AttTariffs, CarrierSurchargeForOtherCarriersUsers) {
 // The tariff of every (plan, rate class) cell of the AT&T plans; "" is an empty cell,
 // "variant" one of the engine's own variants.
 std::map<int, std::map<int, std::string>> ExpectedCells() {
-    const std::map<int, std::string> basic = {
-        {1, "AttBasicResIntrastate"},       {4, "AttBasicResInterstate"},
-        {5, "AttBasicResCanada"},           {6, "AttBasicBusIntrastate"},
-        {9, "AttBasicBusInterstate"},       {10, "AttBasicBusCanada"},
-        {11, "AttBasicResKind2Intrastate"}, {14, "AttBasicResKind2Interstate"},
-        {15, "AttBasicResKind2Canada"},     {16, "AttBasicBusKind2Intrastate"},
-        {19, "AttBasicBusKind2Interstate"}, {20, "AttBasicBusKind2Canada"},
-        {21, "AttBasicResIntl"},            {22, "AttBasicResMexico"},
-        {23, "AttBasicBusIntl"},            {24, "AttBasicBusMexico"},
-        {25, "AttBasicResKind4Intl"},       {26, "AttBasicResKind4Mexico"},
-        {27, "AttBasicBusKind4Intl"},       {28, "AttBasicBusKind4Mexico"}};
+    const std::map<int, std::string> basic = {{1, "AttBasicResIntrastate"},
+                                              {4, "AttBasicResInterstate"},
+                                              {5, "AttBasicResCanada"},
+                                              {6, "AttBasicBusIntrastate"},
+                                              {9, "AttBasicBusInterstate"},
+                                              {10, "AttBasicBusCanada"},
+                                              {11, "AttBasicResKind2Intrastate"},
+                                              {14, "AttBasicResKind2Interstate"},
+                                              {15, "AttBasicResKind2Canada"},
+                                              {16, "AttBasicBusKind2Intrastate"},
+                                              {19, "AttBasicBusKind2Interstate"},
+                                              {20, "AttBasicBusKind2Canada"},
+                                              {21, "AttBasicResIntl"},
+                                              {22, "AttBasicResMexico"},
+                                              {23, "AttBasicBusIntl"},
+                                              {24, "AttBasicBusMexico"},
+                                              {25, "AttBasicResKind4Intl"},
+                                              {26, "AttBasicResKind4Mexico"},
+                                              {27, "AttBasicBusKind4Intl"},
+                                              {28, "AttBasicBusKind4Mexico"}};
     auto pick = [&](std::initializer_list<int> classes) {
         std::map<int, std::string> m;
         for (int c : classes) m[c] = basic.at(c);
@@ -272,7 +295,8 @@ std::map<int, std::map<int, std::string>> ExpectedCells() {
     std::map<int, std::map<int, std::string>> cells;
     cells[3] = basic;
     cells[11] = basic;  // the surcharge variant, which adds nothing for an AT&T user
-    for (int p : {18, 27, 29, 30, 44, 45, 46, 47, 48}) cells[p] = pick({1, 4, 5, 11, 14, 15, 21, 22, 25, 26});
+    for (int p : {18, 27, 29, 30, 44, 45, 46, 47, 48})
+        cells[p] = pick({1, 4, 5, 11, 14, 15, 21, 22, 25, 26});
     for (int p : {35, 43, 52, 70}) cells[p] = pick({6, 9, 10, 16, 19, 20, 23, 24, 27, 28});
     cells[18][4] = "AttOneRateResInterstate";
     cells[27][5] = "AttReachOutWorldResCanada";
@@ -282,9 +306,19 @@ std::map<int, std::map<int, std::string>> ExpectedCells() {
     cells[30][4] = "AttSimpleRateResInterstate";
     cells[35][9] = "AttCustomNetBusInterstate";
     cells[43][10] = "AttPlanQBusCanada";
-    for (auto [p, c] : std::vector<std::pair<int, int>>{{44, 4}, {46, 1}, {46, 4}, {46, 11}, {46, 14}, {47, 1},
-                                                         {47, 4}, {47, 11}, {47, 14}, {48, 1}, {48, 4}, {52, 9},
-                                                         {70, 9}})
+    for (auto [p, c] : std::vector<std::pair<int, int>>{{44, 4},
+                                                        {46, 1},
+                                                        {46, 4},
+                                                        {46, 11},
+                                                        {46, 14},
+                                                        {47, 1},
+                                                        {47, 4},
+                                                        {47, 11},
+                                                        {47, 14},
+                                                        {48, 1},
+                                                        {48, 4},
+                                                        {52, 9},
+                                                        {70, 9}})
         cells[p][c] = "variant";
     return cells;
 }
@@ -294,9 +328,10 @@ TEST(AttTariffs, EveryCellRatesWithItsTariff) {
     int tariffCells = 0;
     for (const auto& [plan, byClass] : cells) {
         for (int rateClass = 1; rateClass <= 28; ++rateClass) {
-            int region = rateClass == 22 || rateClass == 24 || rateClass == 26 || rateClass == 28 ? Mexico
-                         : rateClass > 20                                                       ? UK
-                                                                                                : 1;
+            int region = rateClass == 22 || rateClass == 24 || rateClass == 26 || rateClass == 28
+                             ? Mexico
+                         : rateClass > 20 ? UK
+                                          : 1;
             Call probe{rateClass, 100, 1000, kWed, region, 120};
             CallRecord r = Record(probe);
             int outPlan = 0;
@@ -304,7 +339,8 @@ TEST(AttTariffs, EveryCellRatesWithItsTariff) {
             int rc = BrixHandler(RateOnePlan, PlanKindMaskAll, plan, 1, &r, &outPlan, &cost);
             auto it = byClass.find(rateClass);
             if (it == byClass.end()) {
-                EXPECT_EQ(rc, RateErrZeroCost) << "cell " << plan << ":" << rateClass << " should be empty";
+                EXPECT_EQ(rc, RateErrZeroCost)
+                    << "cell " << plan << ":" << rateClass << " should be empty";
                 continue;
             }
             ASSERT_EQ(rc, 1) << "cell " << plan << ":" << rateClass;
@@ -322,15 +358,18 @@ TEST(AttTariffs, CellsOfDifferentTariffsTellThemApart) {
     // The probe of the test above must separate the tariffs that share a rate class.
     Call day{4, 100, 1000, kWed, 1, 120};
     std::set<double> interstate;
-    for (const char* t : {"AttBasicResInterstate", "AttOneRateResInterstate", "AttSimpleRateResInterstate"})
+    for (const char* t :
+         {"AttBasicResInterstate", "AttOneRateResInterstate", "AttSimpleRateResInterstate"})
         interstate.insert(RateTariff(t, day));
     EXPECT_EQ(interstate.size(), 3u);
     std::set<double> canada;
-    for (const char* t : {"AttBasicResCanada", "AttReachOutWorldResCanada", "AttOverseasOneRateResCanada"})
+    for (const char* t :
+         {"AttBasicResCanada", "AttReachOutWorldResCanada", "AttOverseasOneRateResCanada"})
         canada.insert(RateTariff(t, {5, 100, 1000, kWed, 1, 120}));
     EXPECT_EQ(canada.size(), 3u);
     std::set<double> intl;
-    for (const char* t : {"AttBasicResIntl", "AttReachOutWorldResIntl", "AttOverseasOneRateResIntl"})
+    for (const char* t :
+         {"AttBasicResIntl", "AttReachOutWorldResIntl", "AttOverseasOneRateResIntl"})
         intl.insert(RateTariff(t, {21, 0, 1000, kWed, UK, 120}));
     EXPECT_EQ(intl.size(), 3u);
     EXPECT_NE(RateTariff("AttBasicBusCanada", {10, 100, 1000, kWed, 1, 120}),
