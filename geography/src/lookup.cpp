@@ -20,6 +20,11 @@ bool EqualNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+bool StartsWith(const char* s, const char* prefix) {
+    while (*prefix && *prefix == *s) ++prefix, ++s;
+    return *prefix == '\0';
+}
+
 void DropFront(char* s, std::size_t n) { std::memmove(s, s + n, std::strlen(s + n) + 1); }
 
 // The dial code of a row without its leading 'X' padding.
@@ -116,7 +121,7 @@ int FindPrefixRecord(char* number) {
 int FindCountryByPrefix(const char* digits) {
     for (int i = 0; i < kCountryCount; ++i) {
         const char* code = DialDigits(kCountryTable[i]);
-        if (*code && std::strncmp(digits, code, std::strlen(code)) == 0) return i + 1;
+        if (*code && StartsWith(digits, code)) return i + 1;
     }
     return 0;
 }
