@@ -114,7 +114,7 @@ const PlanCase kPlanCases[] = {
     {"business Alabama, Thanksgiving", 3, {6, 20, 1000, 1127, 1, 60}, 0.12},
     {"business Alabama, Christmas", 3, {6, 20, 1000, kXmas, 1, 60}, 0.12},
     {"business Alabama, 16:59 split at 17:00", 3, {6, 20, 1659, kTue, 1, 180}, 0.26},
-    {"business Alabama, 15:59 into another day hour: one piece", 3, {6, 20, 1559, kTue, 1, 180}, 0.42},
+    {"business Alabama, 15:59 into another day hour: not split", 3, {6, 20, 1559, kTue, 1, 180}, 0.42},
     {"business kind-2 Alabama, same row", 3, {16, 20, 1000, kTue, 1, 150}, 0.42},
     {"business Arizona, 500 miles is band 4", 3, {6, 500, 1000, kTue, 2, 61}, 0.69},
     {"business Maine, 0 miles", 3, {6, 0, 1000, kTue, 19, 60}, 0.54},
