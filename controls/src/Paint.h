@@ -1,0 +1,37 @@
+#pragma once
+// Helpers the control windows share: metrics, scroll bars, fonts and the 3D box.
+
+#include "grendal/Layout.h"
+
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+class QScrollBar;
+class QWidget;
+
+namespace grendal {
+
+// The size unit of the controls, the counterpart of the scroll-bar metric: the
+// style's scroll-bar extent, raised so that a row of the widget's font fits.
+int ScrollMetric(const QWidget* widget);
+
+// The parent's font (the application font without a parent) at a weight.
+QFont ParentFont(const QWidget* parent, int weight);
+
+// Sets a Qt scroll bar from a classic range (positions minimum .. maximum - page + 1).
+void ApplyScrollRange(QScrollBar* bar, const ScrollRange& range);
+// The classic action for a QAbstractSlider action.
+ScrollAction ScrollActionFor(int sliderAction);
+
+// A window's rectangle in screen coordinates (frame included for top-level windows).
+QRect ScreenRect(const QWidget* widget);
+
+// The 3D box of the charts over rect with depth d: light-grey left wall, lighter
+// floor, white back wall, black outlines.
+void Draw3DBox(QPainter& p, const QRect& rect, int d);
+
+// A 3D bar: front rectangle plus top and end faces in a colour, with light edges.
+void Draw3DBar(QPainter& p, const QRect& front, int depth, const QColor& colour);
+
+}  // namespace grendal

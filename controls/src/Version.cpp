@@ -1,0 +1,6 @@
+#include "grendal/Export.h"
+
+extern "C" {
+const char* GrendalFileVersion() { return GRENDAL_FILE_VERSION_TEXT; }
+const char* GrendalProductVersion() { return GRENDAL_FILE_VERSION_TEXT; }
+}
