@@ -51,23 +51,18 @@ void BM_FindPrefixRecordJerseyCity(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPrefixRecordJerseyCity);
 
-void BM_GetInfoDomestic(benchmark::State& state) {
-    char out[TORVIK_INFO_TEXT_SIZE];
-    if (Torvik_GetInfo("2012001234 12138411234", out, 1, 99) != 0) state.SkipWithError("the pair is not rated");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Torvik_GetInfo("2012001234 12138411234", out, 1, 99));
-    }
-}
-BENCHMARK(BM_GetInfoDomestic);
+// A domestic pair (Jersey City to Los Angeles) and an international one.
+const char* const kPairs[] = {"2012001234 12138411234", "2012001234 011441234"};
 
-void BM_GetInfoInternational(benchmark::State& state) {
+void BM_GetInfo(benchmark::State& state) {
+    const char* pair = kPairs[state.range(0)];
     char out[TORVIK_INFO_TEXT_SIZE];
-    if (Torvik_GetInfo("2012001234 011441234", out, 1, 99) != 0) state.SkipWithError("the pair is not rated");
+    if (Torvik_GetInfo(pair, out, 1, 99) != 0) state.SkipWithError("the pair is not rated");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Torvik_GetInfo("2012001234 011441234", out, 1, 99));
+        benchmark::DoNotOptimize(Torvik_GetInfo(pair, out, 1, 99));
     }
 }
-BENCHMARK(BM_GetInfoInternational);
+BENCHMARK(BM_GetInfo)->ArgName("international")->Arg(0)->Arg(1);
 
 void BM_GetPlace(benchmark::State& state) {
     char buf[TORVIK_BUFFER_SIZE];

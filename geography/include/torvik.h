@@ -100,7 +100,8 @@ TORVIK_API int Torvik_GetInfo(const char* numbers, char* out, int customer, int 
 
 // A call from one bare number (digits, at least NPA-NXX) with no destination.
 // interstate non-zero: interstate jurisdiction. country: a country name whose
-// identifier becomes the region, or null. kind 1 or 3 (99 is refused).
+// identifier (-1 if unknown) becomes the region; null or empty: the number's
+// state index. kind 1 or 3 (99 is refused).
 // Same answer and statuses as Torvik_GetInfo, distances 0.
 TORVIK_API int Torvik_GenerateInfo(const char* npaNxx, char* out, int customer, int kind,
                                    int interstate, const char* country);
