@@ -87,12 +87,13 @@ double RateTariff(const TariffRecord& t, const RateArgs& a) {
     int dayKind = kCalendars[calendar][a.date / 100 - 1][a.date % 100 - 1];
     int period = schedule[dayKind][hour];
 
-    bool mexico = t.shape == Shape::Mexico;
+    // a keyed Mexico record adds its add-on pair and is never split at the hour
+    bool mexicoAddOn = t.shape == Shape::Mexico && t.keyed;
     int64_t duration = a.duration;
     int64_t main = duration;
     int64_t tail = 0;
     int nextPeriod = period;
-    if (t.hourSplit && !mexico && duration > 60) {
+    if (t.hourSplit && !mexicoAddOn && duration > 60) {
         int64_t past = duration + 60LL * minute - 3600;
         if (past > 0) {
             int next = schedule[dayKind][(hour + 1) % 24];
@@ -109,7 +110,7 @@ double RateTariff(const TariffRecord& t, const RateArgs& a) {
     const TariffRow* row = kTariffRows + t.firstRow;
     const TariffRow* addOn = nullptr;
     if (t.keyed) {
-        if (mexico) {
+        if (mexicoAddOn) {
             addOn = FindRow(t, 707);
             if (!addOn) return DefaultPrice(a);
         }

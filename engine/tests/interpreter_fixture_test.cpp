@@ -72,7 +72,7 @@ const Call kCalls[] = {
     {"FxMexico", 21, 0, 0, 2000, 604, 1997, 156, 60, 30, -5.59, "negative marker, short call"},
     {"FxMexico", 21, 0, 0, 2000, 604, 1997, 156, 60, 600, -5.59, "negative marker, long call"},
     {"FxMexicoOtherKeys", 21, 0, 0, 1000, 604, 1997, 156, 60, 61, 3.00, "no key 156: default"},
-    {"FxMexicoUnkeyed", 21, 5, 0, 1859, 604, 1997, 0, 60, 120, 0.90, "unkeyed Mexico, never split"},
+    {"FxMexicoUnkeyed", 21, 5, 0, 1859, 604, 1997, 0, 60, 300, 0.50 + 3 * 0.20, "unkeyed Mexico splits"},
     {"FxNoCalendar", 3, 0, 0, 1000, 604, 1997, 1, 60, 60, RateErrNoCalendar, "no calendar"},
     {"FxSplit", 3, 0, 0, 1000, 604, 1999, 1, 60, 60, RateErrNoCalendar, "1999 has no calendar"},
     {"FxSplit", 3, 0, 0, 1000, 229, 1997, 1, 60, 60, RateErrPeriodNotRated, "Feb 29 1997"},
