@@ -1,0 +1,111 @@
+// CTarvexCdr: the rating service's description of one telephone call, and
+// CTarvexCdrHandler, a list of them.
+#ifndef POMELOR_CDR_H
+#define POMELOR_CDR_H
+
+#include <string>
+#include <vector>
+
+#include "pomelor/datetime.h"
+#include "pomelor/export.h"
+
+class CTarvexCdrImpl;
+
+// Status codes of a call detail record.
+enum CdrError {
+    CdrErrIllegalDate = -255,
+    CdrErrIllegalYear = -256,
+    CdrErrIllegalMonth = -257,
+    CdrErrIllegalDay = -258,
+    CdrErrIllegalHour = -259,
+    CdrErrIllegalMinutes = -260,
+    CdrErrGetInfo = -261,
+    CdrErrGetGuiPlan = -262,
+    CdrErrIllegalResBusInd = -263,
+    CdrErrUninitialized = -264,
+    CdrErrIllegalDuration = -266,
+    CdrErrIllegalCallType = -267
+};
+
+class POMELOR_API CTarvexCdr {
+public:
+    CTarvexCdr();
+    CTarvexCdr(const CTarvexCdr& other);
+    CTarvexCdr& operator=(const CTarvexCdr& other);
+    virtual ~CTarvexCdr();
+
+    // A call described by its kind only: call type 1 interstate, 2 intrastate,
+    // 3 international to the named country. Hour 1..12 with a PM flag.
+    virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        unsigned year, unsigned month, unsigned day, unsigned hour,
+                        unsigned minute, int pm, const std::string& ownNumber, int callType,
+                        const std::string& country);
+    virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        const CTime& start, const std::string& ownNumber, int callType,
+                        const std::string& country);
+    // A call from one number to another. For an international call (domestic 0) the to
+    // text is a country name, optionally followed by "=" and the dialled number.
+    virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        const CTime& start, const std::string& from, const std::string& to,
+                        int domestic);
+    virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        unsigned year, unsigned month, unsigned day, unsigned hour,
+                        unsigned minute, int pm, const std::string& from,
+                        const std::string& to, int domestic);
+    virtual int SetDate(const CTime& time, unsigned hour, unsigned minute);
+    virtual int SetDate(const CTime& time);
+    virtual int SetDuration(unsigned long seconds);
+    virtual void SetPlanName(const std::string& name);
+    // Writes the engine's ten numbers as text; out must hold 128 bytes.
+    virtual int GetBuffer(char* out);
+    virtual std::string GetOcpFormat();
+    virtual int IsValid() const;
+    virtual int IsInternational();
+    virtual void Copy(const CTarvexCdr& other);
+    virtual int GetUserPlanNum() const;
+    virtual int GetUserPlan(std::string& plan) const;
+    virtual std::string GetError(int code);
+    virtual CTime GetDate();
+
+    CTarvexCdrImpl* GetImpl() const { return impl_; }
+
+private:
+    void Init();
+
+    CTarvexCdrImpl* impl_ = nullptr;
+};
+
+class CTarvexCdrHandlerImpl;
+
+class POMELOR_API CTarvexCdrHandler {
+public:
+    CTarvexCdrHandler();
+    CTarvexCdrHandler(const CTarvexCdrHandler& other);
+    CTarvexCdrHandler& operator=(const CTarvexCdrHandler& other);
+    virtual ~CTarvexCdrHandler();
+
+    virtual int GetSize() const;
+    // Appends a new record; the pointer stays usable until the list next changes size.
+    virtual CTarvexCdr* CreateNew();
+    virtual int Add(const CTarvexCdr& cdr);
+    virtual int Add(const CTarvexCdr* cdr);
+    // An index outside the list is ignored.
+    virtual void RemoveAt(int index);
+    virtual void RemoveAll();
+    // Replaces the list's records by copies of the other's.
+    virtual void Copy(const CTarvexCdrHandler& other);
+    // Element access. An index outside the list gives a new record (for the reference
+    // forms, a spare record of the list that belongs to no position).
+    virtual CTarvexCdr operator[](int index) const;
+    virtual CTarvexCdr& operator[](int index);
+    virtual int Append(const CTarvexCdrHandler& other);
+    virtual CTarvexCdr GetAt(int index) const;
+    virtual CTarvexCdr& ElementAt(int index);
+    virtual void SetSize(int size);
+    virtual CTarvexCdrHandlerImpl* GetImpl() const;
+
+private:
+    CTarvexCdrHandlerImpl* impl_ = nullptr;
+};
+
+#endif  // POMELOR_CDR_H

@@ -1,0 +1,265 @@
+#include "pomelor/cdr.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "cdr_impl.h"
+#include "codes.h"
+#include "pomelor/backend.h"
+#include "pomelor/service.h"
+#include "text.h"
+
+using namespace pomelor;
+
+namespace {
+
+std::uint32_t ClampSeconds(unsigned long seconds) {
+    return seconds > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(seconds);
+}
+
+// Checks the date fields of the year/month/day forms and builds the local time.
+int BuildStart(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+               int pm, CTime& start) {
+    if (year > 9999) return CdrErrIllegalYear;
+    if (month == 0 || month > 12) return CdrErrIllegalMonth;
+    if (day == 0 || day > 31) return CdrErrIllegalDay;
+    if (hour == 0 || hour > 12) return CdrErrIllegalHour;
+    if (minute > 59) return CdrErrIllegalMinutes;
+    int hour24 = hour == 12 ? 0 : static_cast<int>(hour);
+    if (pm != 0) hour24 += 12;
+    start = CTime(ExpandYear(year), static_cast<int>(month), static_cast<int>(day), hour24,
+                  static_cast<int>(minute), 0);
+    return start.GetTime() == 0 ? CdrErrIllegalYear : 0;
+}
+
+// Takes over a successful call-information line and the user's plan.
+int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan,
+             unsigned long duration, const CTime& start) {
+    unsigned long straight = 0, tariff = 0;
+    int rateClass = 0, region = 0;
+    unsigned jurisdiction = 0;
+    if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
+                    &jurisdiction, &region) != 5) {
+        return CdrErrGetInfo;
+    }
+    int first = 0, nextIncrement = 0;
+    const int number = LookupPlan(plan, nullptr, &first, &nextIncrement);
+    if (number <= 0) return number;
+    next.straightMiles = static_cast<std::uint32_t>(straight);
+    next.tariffMiles = static_cast<std::uint32_t>(tariff);
+    next.rateClass = rateClass;
+    next.region = region;
+    next.planName = plan;
+    next.planNumber = number;
+    next.firstIncrement = first;
+    next.nextIncrement = nextIncrement;
+    next.duration = ClampSeconds(duration);
+    next.time = start;
+    return 0;
+}
+
+int CountDigits(int value) {
+    int digits = 1;
+    for (long v = value < 0 ? -static_cast<long>(value) : value; v >= 10; v /= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
+
+bool CTarvexCdrImpl::IsValid() const {
+    return rateClass != -1 && region != -1 && firstIncrement != 0 && nextIncrement != 0 &&
+           duration != 0 && time.GetTime() != 0 && planNumber > 0 && !planName.empty();
+}
+
+int CTarvexCdrImpl::FillCallRecord(CallRecord& out) const {
+    if (!IsValid()) return CdrErrUninitialized;
+    out.rateClass = rateClass;
+    out.straightMiles = static_cast<std::int32_t>(straightMiles > INT32_MAX ? INT32_MAX : straightMiles);
+    out.tariffMiles = static_cast<std::int32_t>(tariffMiles > INT32_MAX ? INT32_MAX : tariffMiles);
+    const CTime::Parts parts = time.GetParts();
+    out.time = parts.hour * 100 + parts.minute;
+    out.date = parts.month * 100 + parts.day;
+    out.year = parts.year;
+    out.region = region;
+    out.firstIncrement = firstIncrement;
+    out.nextIncrement = nextIncrement;
+    out.duration = static_cast<std::int32_t>(duration > INT32_MAX ? INT32_MAX : duration);
+    return 0;
+}
+
+CTarvexCdr::CTarvexCdr() { Init(); }
+
+CTarvexCdr::CTarvexCdr(const CTarvexCdr& other) {
+    Init();
+    Copy(other);
+}
+
+CTarvexCdr& CTarvexCdr::operator=(const CTarvexCdr& other) {
+    Copy(other);
+    return *this;
+}
+
+CTarvexCdr::~CTarvexCdr() { delete impl_; }
+
+void CTarvexCdr::Init() { impl_ = new CTarvexCdrImpl(); }
+
+int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        unsigned year, unsigned month, unsigned day, unsigned hour,
+                        unsigned minute, int pm, const std::string& ownNumber, int callType,
+                        const std::string& country) {
+    CTime start;
+    const int status = BuildStart(year, month, day, hour, minute, pm, start);
+    if (status != 0) return status;
+    return SetInfo(duration, customer, plan, start, ownNumber, callType, country);
+}
+
+int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        const CTime& start, const std::string& ownNumber, int callType,
+                        const std::string& country) {
+    if (customer != 'R' && customer != 'B') return CdrErrIllegalResBusInd;
+    if (callType < 1 || callType > 3) return CdrErrIllegalCallType;
+    char out[128] = {0};
+    const int status = Backend().GenerateInfo(
+        ownNumber.c_str(), out, customer == 'R' ? 1 : 2, callType == 3 ? 3 : 1,
+        callType == 1 ? 1 : 0, callType == 3 ? country.c_str() : nullptr);
+    if (status != 0) return MapGeographyCode(status);
+    CTarvexCdrImpl next = *impl_;
+    const int result = Complete(next, out, plan, duration, start);
+    if (result == 0) *impl_ = next;
+    return result;
+}
+
+int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        const CTime& start, const std::string& from, const std::string& to,
+                        int domestic) {
+    if (customer != 'R' && customer != 'B') return CdrErrIllegalResBusInd;
+    RatingBackend& backend = Backend();
+    CTarvexCdrImpl next = *impl_;
+    bool toUnknown = false;
+    std::string query;
+    if (domestic != 0) {
+        std::vector<char> place = Buffer(to);
+        toUnknown = backend.GetPlace(place.data()) != 0;
+        query = from + " " + to;
+        const std::string number = StripDialAround(to);
+        next.displayText =
+            Format("-1-(%s)-%s-%s", Left(number, 3).c_str(), Mid(number, 3, 3).c_str(),
+                   number.size() > 6 ? Mid(number, 6).c_str() : "XXXX");
+    } else {
+        const std::size_t equals = to.find('=');
+        std::vector<char> country = Buffer(to.substr(0, equals));
+        const int dialCode = backend.GetCountry(-1, country.data());
+        toUnknown = dialCode == -1;
+        std::string local = "XXXXXXXX";
+        if (equals != std::string::npos) {
+            local = Mid(StripDialAround(to.substr(equals + 1)),
+                        3 + static_cast<std::size_t>(CountDigits(dialCode)));
+        }
+        next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());
+        query = Format("%s 011%d1234", from.c_str(), dialCode);
+    }
+    std::vector<char> origin = Buffer(from);
+    if (backend.GetPlace(origin.data()) != 0) {
+        return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
+    }
+    if (toUnknown) return RsErrUnknownTo;
+    char out[128] = {0};
+    const int status =
+        backend.GetInfo(query.c_str(), out, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3);
+    if (status != 0) return MapGeographyCode(status);
+    const int result = Complete(next, out, plan, duration, start);
+    if (result == 0) *impl_ = next;
+    return result;
+}
+
+int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
+                        unsigned year, unsigned month, unsigned day, unsigned hour,
+                        unsigned minute, int pm, const std::string& from,
+                        const std::string& to, int domestic) {
+    CTime start;
+    const int status = BuildStart(year, month, day, hour, minute, pm, start);
+    if (status != 0) return status;
+    return SetInfo(duration, customer, plan, start, from, to, domestic);
+}
+
+int CTarvexCdr::SetDate(const CTime& time, unsigned hour, unsigned minute) {
+    if (time.GetTime() == 0) return CdrErrIllegalDate;
+    const CTime::Parts parts = time.GetParts();
+    impl_->time = CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
+                        static_cast<int>(minute), 0);
+    return 0;
+}
+
+int CTarvexCdr::SetDate(const CTime& time) {
+    if (time.GetTime() == 0) return CdrErrIllegalDate;
+    impl_->time = time;
+    return 0;
+}
+
+int CTarvexCdr::SetDuration(unsigned long seconds) {
+    if (seconds == 0) return CdrErrIllegalDuration;
+    impl_->duration = ClampSeconds(seconds);
+    return 0;
+}
+
+void CTarvexCdr::SetPlanName(const std::string& name) {
+    const int number = CTarvexSh::GetSh().GetPlanNumber(name);
+    if (number > 0) {
+        impl_->planNumber = number;
+        impl_->planName = name;
+    }
+}
+
+int CTarvexCdr::GetBuffer(char* out) {
+    CallRecord record;
+    const int status = impl_->FillCallRecord(record);
+    if (status != 0) return status;
+    std::snprintf(out, 128, "%d %lu %lu %d %d %d %u %u %u %lu", record.rateClass,
+                  static_cast<unsigned long>(impl_->straightMiles),
+                  static_cast<unsigned long>(impl_->tariffMiles), record.time, record.date,
+                  record.year % 100, static_cast<unsigned>(record.region),
+                  static_cast<unsigned>(record.firstIncrement),
+                  static_cast<unsigned>(record.nextIncrement),
+                  static_cast<unsigned long>(impl_->duration));
+    return 0;
+}
+
+std::string CTarvexCdr::GetOcpFormat() { return impl_->displayText; }
+
+int CTarvexCdr::IsValid() const { return impl_->IsValid() ? 1 : 0; }
+
+int CTarvexCdr::IsInternational() { return StartsWith(impl_->displayText, "-011") ? 1 : 0; }
+
+void CTarvexCdr::Copy(const CTarvexCdr& other) {
+    if (other.impl_ == nullptr || other.impl_ == impl_) return;
+    *impl_ = *other.impl_;
+}
+
+int CTarvexCdr::GetUserPlanNum() const {
+    return impl_->IsValid() ? impl_->planNumber : CdrErrUninitialized;
+}
+
+int CTarvexCdr::GetUserPlan(std::string& plan) const {
+    if (!impl_->IsValid()) return CdrErrUninitialized;
+    plan = impl_->planName;
+    return 0;
+}
+
+std::string CTarvexCdr::GetError(int code) {
+    switch (code) {
+        case CdrErrIllegalDate: return "Illegal Date";
+        case CdrErrIllegalYear: return "Illegal Year";
+        case CdrErrIllegalMonth: return "Illegal Month";
+        case CdrErrIllegalDay: return "Illegal Day";
+        case CdrErrIllegalHour: return "Illegal Hour";
+        case CdrErrIllegalMinutes: return "Illegal Minutes";
+        case CdrErrGetInfo: return "Torvik: GetInfo error";
+        case CdrErrGetGuiPlan: return "GetGuiPlan error";
+        case CdrErrIllegalResBusInd: return "Illegal ResBusInd";
+        case CdrErrUninitialized: return "Trying to use uninitialized Cdr object";
+        case CdrErrIllegalDuration: return "Illegal Duration";
+        default: return "Unknown error";
+    }
+}
+
+CTime CTarvexCdr::GetDate() { return impl_->time; }

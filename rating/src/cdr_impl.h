@@ -1,0 +1,31 @@
+#ifndef POMELOR_CDR_IMPL_H
+#define POMELOR_CDR_IMPL_H
+
+#include <brix.h>
+
+#include <cstdint>
+#include <string>
+
+#include "pomelor/cdr.h"
+
+// The state of one call detail record.
+class CTarvexCdrImpl {
+public:
+    std::int32_t rateClass = -1;
+    std::uint32_t straightMiles = 0;
+    std::uint32_t tariffMiles = 0;
+    CTime time;
+    std::int32_t region = -1;
+    std::int32_t firstIncrement = 0;
+    std::int32_t nextIncrement = 0;
+    std::uint32_t duration = 0;
+    std::string planName;
+    std::int32_t planNumber = -1;
+    std::string displayText;
+
+    bool IsValid() const;
+    // The engine's input for this call; CdrErrUninitialized for an invalid record.
+    int FillCallRecord(CallRecord& out) const;
+};
+
+#endif

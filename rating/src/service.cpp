@@ -1,0 +1,562 @@
+#include "pomelor/service.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include "cdr_impl.h"
+#include "codes.h"
+#include "lists.h"
+#include "pomelor/backend.h"
+#include "pomelor/carrier_table.h"
+#include "text.h"
+
+using namespace pomelor;
+
+class CTarvexShImpl {
+public:
+    CTarvexShImpl() {
+        carriers.AddCarrier("Frontier/Allnet", "1010444", "1-800-783-2020");
+        carriers.AddCarrier("Allnet", "1010444", "1-800-783-2020");
+        carriers.AddCarrier("Frontier", "1010444", "1-800-783-2020");
+        carriers.AddCarrier("AT&T", "1010288", "1-800-222-0300");
+        carriers.AddCarrier("Cable & Wireless", "1010223", "1-800-468-8686");
+        carriers.AddCarrier("Cable & Wireless Ltd.", "1010223", "1-800-468-8686");
+        carriers.AddCarrier("Excel", "1010752", "1-800-875-9235");
+        carriers.AddCarrier("LCI", "1010432", "1-800-860-1020");
+        carriers.AddCarrier("LDDS", "1010488", "1-800-275-0100");
+        carriers.AddCarrier("Matrix", "1010780", "1-800-282-0242");
+        carriers.AddCarrier("MCI", "1010222", "1-800-444-3333");
+        carriers.AddCarrier("Sprint", "1010333", "1-800-877-4646");
+        carriers.AddCarrier("WorldCom", "1010488", "1-800-275-0100");
+    }
+
+    CarrierTable carriers;
+};
+
+namespace {
+
+// The engine keeps its results in process-wide state: every run and the reads of
+// its results happen under this lock.
+std::recursive_mutex& EngineMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+using EngineLock = std::lock_guard<std::recursive_mutex>;
+
+// One ranked position of the last run with its catalogue row.
+struct RankedPlan {
+    PlanResultSummary summary{};
+    int number = 0;
+    std::string name;
+    std::string carrier;
+};
+
+// Reads a ranked position: -206 when the engine refuses it, -203 when the catalogue
+// refuses its plan.
+int ReadPosition(RatingBackend& backend, int position, RankedPlan& out) {
+    if (backend.KqGetResults(position, &out.summary) < 0) return RsErrResultPosition;
+    out.number = static_cast<int>(out.summary.plan);
+    char name[128] = {0}, carrier[128] = {0}, info[128] = {0};
+    if (backend.GetGuiPlan(out.number, name, carrier, info) != 0) return RsErrRankedPlan;
+    out.name = name;
+    out.carrier = carrier;
+    return 0;
+}
+
+// The record's plan and engine input; the record's code when it is not valid.
+int BuildInput(const CTarvexCdr& cdr, int& plan, CallRecord& record) {
+    plan = cdr.GetUserPlanNum();
+    if (plan < 0) return plan;
+    return cdr.GetImpl()->FillCallRecord(record);
+}
+
+// One engine run over one record; the run's result.
+int RunOne(RatingBackend& backend, int mode, int mask, int plan, const CallRecord& record,
+           double* cost = nullptr) {
+    int outPlan = 0;
+    double outCost = 0.0;
+    const int result = backend.BrixHandler(mode, mask, plan, 1, &record, &outPlan, &outCost);
+    if (cost != nullptr) *cost = outCost;
+    return result;
+}
+
+// The digits to dial for a carrier's code and a record's display text.
+std::string DialAroundText(const std::string& code, const CTarvexCdr& cdr) {
+    return code + cdr.GetImpl()->displayText;
+}
+
+// A failed part of a what-if answer: -140 ends the whole answer (returned nonzero);
+// -115 and -120 become the answer's result should every part fail.
+int NoteFailedRun(int run, int& result) {
+    if (run == RateErrYearNotRated) return RsErrYearNotRated;
+    if (run == RateErrRegionNotRated) result = RsErrNoRegionRate;
+    if (run == RateErrZeroCost) result = RsErrNoPlanRate;
+    return 0;
+}
+
+}  // namespace
+
+CTarvexSh& CTarvexSh::GetSh() {
+    static CTarvexSh service;
+    return service;
+}
+
+CTarvexSh* CTarvexSh::NewSh() { return &GetSh(); }
+
+namespace {
+// Builds the service when the library is loaded.
+[[maybe_unused]] CTarvexSh& g_loaded = CTarvexSh::GetSh();
+}  // namespace
+
+CTarvexSh::CTarvexSh() : impl_(new CTarvexShImpl()) {}
+
+CTarvexSh::~CTarvexSh() { delete impl_; }
+
+int CTarvexSh::IsInternational(const std::string& number) const {
+    if (number.size() < 6) return RsErrNumberTooShort;
+    const std::string text = StripDialAround(number);
+    return StartsWith(text, "001") || StartsWith(text, "011") ? 1 : 0;
+}
+
+int CTarvexSh::GetRate(const CTarvexCdr& cdr, double* cost) const {
+    int plan = 0;
+    CallRecord record;
+    const int status = BuildInput(cdr, plan, record);
+    if (status != 0) return status;
+    EngineLock lock(EngineMutex());
+    double total = 0.0;
+    const int result = RunOne(Backend(), RateOnePlan, PlanKindMaskAll, plan, record, &total);
+    if (result != 1) return MapEngineCode(result);
+    if (cost != nullptr) *cost = total;
+    return 0;
+}
+
+int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) const {
+    const std::vector<CTarvexCdr>& calls = cdrs.GetImpl()->Items();
+    if (calls.empty()) return RsErrEmptyList;
+    rows.RemoveAll();
+    const int plan = calls.front().GetUserPlanNum();
+    if (plan < 0) return plan;
+    std::string planName;
+    calls.front().GetUserPlan(planName);
+    std::vector<CallRecord> records;
+    try {
+        records.resize(calls.size());
+    } catch (const std::bad_alloc&) {
+        return RsErrNoRecordMemory;
+    }
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const int callPlan = calls[i].GetUserPlanNum();
+        if (callPlan < 0) return callPlan;
+        if (callPlan != plan) return RsErrSeveralPlans;
+        const int status = calls[i].GetImpl()->FillCallRecord(records[i]);
+        if (status != 0) return status;
+    }
+
+    RatingBackend& backend = Backend();
+    EngineLock lock(EngineMutex());
+    int outPlan = 0;
+    double outCost = 0.0;
+    const int ranked = backend.BrixHandler(RateAllPlansWithFees,
+                                           PlanKindMaskBasic | PlanKindMaskNamed, plan,
+                                           static_cast<int>(records.size()), records.data(),
+                                           &outPlan, &outCost);
+    if (ranked <= 0) return MapRankedCode(ranked);
+    char carrier[128] = {0}, info[128] = {0};
+    const int userPlan = backend.GetPlanNumber(planName.c_str(), carrier, info);
+    if (userPlan <= 0) return RsErrUserPlanUnknown;
+    int userRow = RsErrUserPlanNotRanked;
+    for (int position = 1; position <= ranked; ++position) {
+        RankedPlan row;
+        const int status = ReadPosition(backend, position, row);
+        if (status != 0) return status;
+        CQuorRecord* record = rows.CreateNew();
+        int set = record->SetPlan(row.name);
+        if (set == 0) set = record->SetLd(row.summary.categoryA);
+        if (set == 0) set = record->SetIntl(row.summary.categoryC);
+        if (set == 0) set = record->SetTotal(row.summary.total);
+        if (set != 0) return set;
+        if (row.number == userPlan) userRow = position - 1;
+    }
+    return userRow;
+}
+
+int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {
+    int plan = 0;
+    CallRecord record;
+    const int status = BuildInput(cdr, plan, record);
+    if (status != 0) return status;
+    RatingBackend& backend = Backend();
+    EngineLock lock(EngineMutex());
+    double userCost = 0.0;
+    int run = RunOne(backend, RateOnePlan, PlanKindMaskAll, plan, record, &userCost);
+    if (run != 1) return MapEngineCode(run);
+    result.SetUserRate(userCost);
+    run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, plan, record);
+    if (run <= 0) return MapRankedCode(run);
+    RankedPlan best;
+    const int read = ReadPosition(backend, 1, best);
+    if (read != 0) return read;
+    result.SetBest10xxxPlan(best.name);
+    result.SetBest10xxxRate(best.summary.total);
+    std::string code;
+    if (impl_->carriers.FindCodeByName(best.carrier, code) != 0) return RsErrCarrierNotFound;
+    const int stored = result.SetReal10xxxNum(DialAroundText(code, cdr), 1);
+    if (stored != 0) return stored;
+    return result.IsValid() ? 0 : RsErrPreDialIncomplete;
+}
+
+int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char* plan,
+                       int byCarrier) const {
+    int answer = RsErrNothingRated;
+    int userPlan = 0;
+    CallRecord record;
+    const bool built = BuildInput(cdr, userPlan, record) == 0;
+    RatingBackend& backend = Backend();
+    EngineLock lock(EngineMutex());
+
+    // The call under the user's own plan.
+    bool userDone = false;
+    if (built) {
+        double cost = 0.0;
+        const int run = RunOne(backend, RateOnePlan, PlanKindMaskAll, userPlan, record, &cost);
+        if (run > 0) {
+            result.SetUserRate(cost);
+            userDone = true;
+        } else if (const int end = NoteFailedRun(run, answer)) {
+            return end;
+        }
+    }
+    if (!userDone) result.SetUserRate(-1.0);
+
+    // The best plan of any carrier to change to.
+    bool changeDone = false;
+    int ranked = 0;
+    if (built) {
+        ranked = RunOne(backend, RateAllPlans, PlanKindMaskBasic | PlanKindMaskNamed, userPlan,
+                        record);
+        RankedPlan best;
+        if (ranked <= 0) {
+            if (const int end = NoteFailedRun(ranked, answer)) return end;
+        } else if (ReadPosition(backend, 1, best) == 0) {
+            result.SetBestOcpPlan(best.name);
+            result.SetBestOcpRate(best.summary.total);
+            std::string phone;
+            if (impl_->carriers.FindPhoneByName(best.carrier, phone) == 0) {
+                result.SetHowToChange(phone);
+                changeDone = true;
+            }
+        }
+    }
+    if (!changeDone) result.SetBestOcpRate(-1.0);
+
+    // The dial-around plan: the cheapest carrier default, or the plan or carrier asked for.
+    bool dialDone = false;
+    RankedPlan chosen;
+    if (plan == nullptr) {
+        if (built) {
+            const int run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, userPlan, record);
+            if (run <= 0) {
+                if (const int end = NoteFailedRun(run, answer)) return end;
+            } else {
+                dialDone = ReadPosition(backend, 1, chosen) == 0;
+            }
+        }
+    } else {
+        const std::string wanted = plan;
+        for (int position = 1; position <= ranked && !dialDone; ++position) {
+            const int read = ReadPosition(backend, position, chosen);
+            if (read != 0) return read;
+            dialDone = EqualsNoCase(byCarrier != 0 ? chosen.carrier : chosen.name, wanted);
+        }
+        if (!dialDone) {
+            if (byCarrier != 0) return RsErrUserPlanNotRanked;
+            std::string carrier;
+            const int number = LookupPlan(wanted, &carrier, nullptr, nullptr);
+            if (number <= 0) return number;
+            CTarvexCdr other(cdr);
+            other.SetPlanName(wanted);
+            double cost = 0.0;
+            const int rated = GetRate(other, &cost);
+            if (rated != 0) return rated;
+            chosen.name = wanted;
+            chosen.carrier = carrier;
+            chosen.summary.total = cost;
+            dialDone = true;
+        }
+    }
+    if (dialDone) {
+        result.SetBest10xxxPlan(chosen.name);
+        result.SetBest10xxxRate(chosen.summary.total);
+        std::string code;
+        if (impl_->carriers.FindCodeByName(chosen.carrier, code) == 0) {
+            result.SetHowToCall(DialAroundText(code, cdr));
+        } else {
+            dialDone = false;
+        }
+    } else {
+        result.SetBest10xxxRate(-1.0);
+    }
+    return userDone || changeDone || dialDone ? 0 : answer;
+}
+
+int CTarvexSh::GetRate(unsigned long duration, char customer, const std::string& userPlan,
+                       unsigned year, unsigned month, unsigned day, unsigned hour,
+                       unsigned minute, int pm, const std::string& from, const std::string& to,
+                       int domestic, CWhatIfResult& result, const char* plan,
+                       int byCarrier) const {
+    CTarvexCdr cdr;
+    const int status = cdr.SetInfo(duration, customer, userPlan, year, month, day, hour, minute,
+                                   pm, from, to, domestic);
+    if (status != 0) return status;
+    return GetRate(cdr, result, plan, byCarrier);
+}
+
+int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecord& sum) const {
+    const std::vector<CTarvexCdr>& calls = cdrs.GetImpl()->Items();
+    if (calls.empty()) return RsErrEmptyList;
+    sum.Empty();
+    // Groups of calls by their plan, in the order in which each plan first occurs.
+    std::vector<std::pair<int, std::vector<CallRecord>>> groups;
+    try {
+        for (const CTarvexCdr& call : calls) {
+            int plan = 0;
+            CallRecord record;
+            const int status = BuildInput(call, plan, record);
+            if (status != 0) return status;
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [plan](const auto& g) { return g.first == plan; });
+            if (group == groups.end()) {
+                groups.emplace_back(plan, std::vector<CallRecord>());
+                group = groups.end() - 1;
+            }
+            group->second.push_back(record);
+        }
+    } catch (const std::bad_alloc&) {
+        return RsErrNoRecordMemory;
+    }
+
+    RatingBackend& backend = Backend();
+    EngineLock lock(EngineMutex());
+    for (const auto& [plan, records] : groups) {
+        int outPlan = 0;
+        double outCost = 0.0;
+        const int ranked =
+            backend.BrixHandler(RateOnePlanWithFees, PlanKindMaskAll, plan,
+                                static_cast<int>(records.size()), records.data(), &outPlan,
+                                &outCost);
+        if (ranked != 1) return MapRankedCode(ranked);
+        PlanResultSummary summary{};
+        if (backend.KqGetResults(1, &summary) < 0) return RsErrResultPosition;
+        int set = sum.SetLd(sum.GetLd() + summary.categoryA);
+        if (set == 0) set = sum.SetIntl(sum.GetIntl() + summary.categoryC);
+        if (set == 0) set = sum.SetTotal(sum.GetTotal() + summary.total);
+        if (set != 0) return set;
+    }
+    return 0;
+}
+
+int CTarvexSh::GetPlanList(std::vector<std::string>& plans, int customer) const {
+    plans.clear();
+    RatingBackend& backend = Backend();
+    for (int number = 1; number <= BrixPlanCount + 1; ++number) {
+        char name[128] = {0}, carrier[128] = {0}, info[128] = {0};
+        if (backend.GetGuiPlan(number, name, carrier, info) != 0) break;
+        const std::string planName = name;
+        if (EqualsNoCase(planName, " Don't Know") || EqualsNoCase(planName, "Don't Know")) continue;
+        int kind = 0, customerClass = 0;
+        if (std::sscanf(info, "%d\t%d", &kind, &customerClass) != 2) continue;
+        if (kind != 1 && kind != 3) continue;
+        if (customer == -1 || customerClass == 3 || customerClass == (customer == 0 ? 1 : 2)) {
+            plans.push_back(planName);
+        }
+    }
+    if (plans.empty()) return RsErrNoPlans;
+    std::sort(plans.begin(), plans.end());
+    return 0;
+}
+
+int CTarvexSh::GetPlanNumber(const std::string& plan) const {
+    char carrier[128] = {0}, info[128] = {0};
+    const int number = Backend().GetPlanNumber(plan.c_str(), carrier, info);
+    return number > 0 ? number : RsErrPlanNotSupported;
+}
+
+void CTarvexSh::GetCicList(std::vector<std::string>& carriers) const {
+    carriers.clear();
+    std::string name;
+    for (int row = 0; impl_->carriers.GetNameAt(row, name) == 0; ++row) carriers.push_back(name);
+}
+
+int CTarvexSh::GetCountryList(std::vector<std::string>& countries) const {
+    countries.clear();
+    RatingBackend& backend = Backend();
+    for (int row = 1;; ++row) {
+        char buffer[128] = {0};
+        if (backend.GetCountry(row, buffer) <= 0) break;
+        std::string name = buffer;
+        name = name.substr(0, name.find('\t'));
+        if (std::find(countries.begin(), countries.end(), name) == countries.end()) {
+            countries.push_back(name);
+        }
+    }
+    return countries.empty() ? RsErrNoCountry : 0;
+}
+
+int CTarvexSh::GetPlace(const std::string& number, std::string& place, int role) const {
+    std::vector<char> buffer = Buffer(number);
+    const int status = Backend().GetState(buffer.data(), role);
+    if (status == 0) {
+        place = Text(buffer);
+        return 0;
+    }
+    if (status == -1) {
+        place = "Unknown location";
+        return -1;
+    }
+    return MapGeographyCode(status);
+}
+
+int CTarvexSh::GetHowToChange(const std::string& plan, std::string& phone,
+                              std::string& carrier) const {
+    if (GetPlanNumber(plan) <= 0) return RsErrPlanNotSupported;
+    std::string planCarrier;
+    const int number = LookupPlan(plan, &planCarrier, nullptr, nullptr);
+    if (number <= 0) return number;
+    const int result = impl_->carriers.FindPhoneByName(planCarrier, phone);
+    carrier = planCarrier;
+    return result;
+}
+
+int CTarvexSh::GetCountryCode(const std::string& country) const {
+    std::vector<char> buffer = Buffer(country);
+    const int code = Backend().GetCountry(-1, buffer.data());
+    return code == -1 ? RsErrUnknownCountry : code;
+}
+
+std::string CTarvexSh::GetError(int code) {
+    switch (code) {
+        case RsErrNoRegionRate:
+            return "Sorry, we currently do not support a rate for this State or Country.";
+        case RsErrNoPlanRate:
+            return "Sorry,  we currently do not support a rate for this operation or plan";
+        case RsErrUnknownBoth:
+            return "Unknown locations for the phone the call is placed from and to.";
+        case RsErrUnknownFrom: return "Unknown location for the phone the call is placed from.";
+        case RsErrUnknownTo: return "Unknown location for the phone the call is placed to.";
+        case RsErrNoMemory: return "Not enough memory";
+        case RsErrCaribbeanCanada:
+            return "Sorry, we currently support only US originated long distance calls.\n"
+                   "Calls to and from the Caribbeans and from Canada are not supported at this "
+                   "time.";
+        case RsErrIntraLata:
+            return "Sorry, we currently support only US originated long distance calls.\n"
+                   "Calls made within the same zone (IntraLATA) are not supported at this "
+                   "time.  ";
+        case RsErrNoState: return "Sorry, an error occurred and this call cannot be used.";
+        case RsErrYearNotRated: {
+            int* years = nullptr;
+            const int count = Backend().GetYearVec(&years);
+            if (count < 1 || years == nullptr) return "Sorry, the year you have entered is not supported";
+            return Format("Sorry, we currently support only the years %d to %d", years[0],
+                          years[count - 1]);
+        }
+        case RsErrPlanNotSupported: return "Sorry, your plan is no longer supported";
+        case RsErrTariff: return "Sorry, the rate tables cannot rate this call.";
+        case RsErrNothingRated: return "Sorry, an unknown error has occured";
+        case -300: return "Sorry, a phone number is missing or too short.";
+        case -305: return "Sorry, the area code and exchange or the country of this number are not known.";
+        case -320: return "Sorry, this kind of call is not supported.";
+        default: return Format("Sorry, an unknown error has occured (code %d)", code < 0 ? -code : code);
+    }
+}
+
+std::string CTarvexSh::GetInternationalFormat(const std::string& number) {
+    std::vector<char> buffer = Buffer(number);
+    Backend().GetPlace(buffer.data());
+    return Format("%s=%s", buffer.data(), number.c_str());
+}
+
+int CTarvexSh::GetEngineVersion() const { return Backend().EngineVersion(); }
+
+int CTarvexSh::GetTorvikVersion() const { return Backend().GeographyVersion(); }
+
+int CTarvexSh::GetVectorsYears(std::vector<unsigned>& years) const {
+    int* vector = nullptr;
+    const int count = Backend().GetYearVec(&vector);
+    if (count < 1 || vector == nullptr) return -1;
+    years.assign(vector, vector + count);
+    return 0;
+}
+
+int CTarvexSh::GetPhoneNumber(const CTarvexCdr& cdr, std::string& number, int always) const {
+    int plan = 0;
+    CallRecord record;
+    const int status = BuildInput(cdr, plan, record);
+    if (status != 0) return status;
+    RatingBackend& backend = Backend();
+    EngineLock lock(EngineMutex());
+    int run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, plan, record);
+    if (run <= 0) return MapRankedCode(run);
+    RankedPlan best;
+    const int read = ReadPosition(backend, 1, best);
+    if (read != 0) return read;
+    std::string code;
+    if (impl_->carriers.FindCodeByName(best.carrier, code) != 0) return RsErrCarrierNotFound;
+    const std::string dial = DigitsOnly(DialAroundText(code, cdr));
+    if (always == 3) {
+        number = dial;
+        return 0;
+    }
+    double userCost = 0.0;
+    run = RunOne(backend, RateOnePlan, PlanKindMaskAll, plan, record, &userCost);
+    if (run != 1) return MapEngineCode(run);
+    if (best.summary.total < userCost) number = dial;
+    return 0;
+}
+
+std::string CTarvexSh::GetCountry(const std::string& number) {
+    if (IsInternational(number) == 0) return "";
+    std::vector<char> buffer = Buffer(number);
+    return Backend().GetPlace(buffer.data()) == 1 ? Text(buffer) : std::string();
+}
+
+std::string CTarvexSh::Remove10XXX(const std::string& number) { return StripDialAround(number); }
+
+std::string CTarvexSh::CicNumToCicName(const std::string& number) {
+    std::string name;
+    if (impl_->carriers.FindNameByCode(Left(number, 7), name) != 0) return "";
+    return name;
+}
+
+int CTarvexSh::GetStateIndex(const std::string& number) const {
+    return Backend().GetStateIndex(number.c_str());
+}
+
+int CTarvexSh::GetPlanInfo(const std::string&, CUserPlanInfo&) const { return -1; }
+int CTarvexSh::GetPlanInfo(int, CUserPlanInfo&) const { return -1; }
+int CTarvexSh::GetContractType(const std::string&) const { return -1; }
+void CTarvexSh::AddContract(const CUserPlanInfo&) const {}
+void CTarvexSh::RemoveContract(const std::string&) const {}
+
+int CTarvexSh::GetCic(const std::string& plan, std::string& carrier) const {
+    std::string planCarrier;
+    const int number = LookupPlan(plan, &planCarrier, nullptr, nullptr);
+    if (number <= 0) return RsErrPlanNotSupported;
+    carrier = planCarrier;
+    return 0;
+}
+
+int CTarvexSh::GetContractsList(std::vector<std::string>&) const { return -1; }
+int CTarvexSh::IsContract(const std::string&) const { return 0; }
+int CTarvexSh::IsContract(int) const { return 0; }
+
+extern "C" int QuorGetVersion(int* torvikVersion, int* engineVersion) {
+    CTarvexSh& service = CTarvexSh::GetSh();
+    const int geography = service.GetTorvikVersion();
+    if (engineVersion != nullptr) *engineVersion = service.GetEngineVersion();
+    if (torvikVersion != nullptr) *torvikVersion = geography;
+    return geography;
+}
