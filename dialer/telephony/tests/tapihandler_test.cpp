@@ -62,7 +62,7 @@ const QString kEnded = "call 1";
 
 TelephonyTimings ShortTimings() {
   TelephonyTimings t;
-  t.commandMs = 300;
+  t.commandMs = 1000;
   t.dialExtraMs = 400;  // the scripted modem's S7 is 0
   t.s7UnitMs = 10;
   t.hangUpMs = 300;
@@ -191,6 +191,27 @@ TEST_F(LineHandlerTest, DialOutcomes) {
     EXPECT_EQ(m.Commands().last(), "ATH0");
     SerialPort port;
     EXPECT_EQ(port.Open(m.Path()), SerialPort::OpenResult::Ok);
+  }
+}
+
+TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
+  const std::pair<const char*, QStringList> cases[] = {
+      {"BUSY", {kStarted, kBusyBox, kEnded}},
+      {"NO CARRIER", {kStarted, kEnded}},
+      {"RING", {kStarted}},
+  };
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    ScriptedModem m;
+    events.clear();
+    Make({m.Path()});
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    m.SendRaw(QByteArray("\r\n") + line + "\r\n");
+    RunUntil([&] { return events.size() == expected.size() && Ended(); }, 300);
+    EXPECT_EQ(events, expected);
+    handler->HangUp();
   }
 }
 
@@ -483,6 +504,113 @@ TEST_F(LineHandlerTest, TerminationSignalHangsUpCleanly) {
   EXPECT_EQ(followedUp, SIGTERM);
   EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
   EXPECT_EQ(modem.Commands().last(), "ATH0");
+}
+
+// A back end whose lines are described by the test.
+class DescribedLines : public LineBackend {
+public:
+  struct Device {
+    QByteArray name;
+    quint32 format = STRINGFORMAT_ASCII;
+    quint32 highestVersion = TAPI_VERSION_1_4;
+  };
+  std::vector<Device> devices;
+  std::vector<LONG> initializeResults;  // one per call; 0 once they are used up
+  int initializeCalls = 0;
+
+  LONG lineInitialize(HLINEAPP* app, LINECALLBACK, const QString&, quint32* numDevs) override {
+    const size_t call = static_cast<size_t>(initializeCalls++);
+    if (call < initializeResults.size() && initializeResults[call] != 0)
+      return initializeResults[call];
+    *app = 1;
+    *numDevs = static_cast<quint32>(devices.size());
+    return 0;
+  }
+  LONG lineNegotiateAPIVersion(HLINEAPP, quint32 id, quint32 low, quint32 high,
+                               quint32* version) override {
+    const quint32 best = qMin(high, devices.at(id).highestVersion);
+    if (best < low) return LINEERR_INCOMPATIBLEAPIVERSION;
+    *version = best;
+    return 0;
+  }
+  LONG lineGetDevCaps(HLINEAPP, quint32 id, quint32, LINEDEVCAPS* caps) override {
+    caps->lineName = devices.at(id).name;
+    caps->dwStringFormat = devices.at(id).format;
+    caps->dwBearerModes = LINEBEARERMODE_VOICE;
+    caps->dwMediaModes = LINEMEDIAMODE_INTERACTIVEVOICE;
+    caps->dwLineFeatures = LINEFEATURE_MAKECALL;
+    return 0;
+  }
+  LONG lineOpen(HLINEAPP, quint32, HLINE* line, quint32, quint32, quint32) override {
+    *line = 1;
+    return 0;
+  }
+  LONG lineClose(HLINE) override { return 0; }
+  LONG lineGetAddressStatus(HLINE, quint32, LINEADDRESSSTATUS* status) override {
+    status->dwAddressFeatures = LINEADDRFEATURE_MAKECALL;
+    return 0;
+  }
+  LONG lineGetID(HLINE, quint32, HCALL, quint32, VARSTRING*, const QString&) override { return 0; }
+};
+
+TEST_F(LineHandlerTest, UsableLinesAndTheirNames) {
+  DescribedLines* lines = nullptr;
+  Make({}, [&](QStringList) {
+    auto b = std::make_unique<DescribedLines>();
+    lines = b.get();
+    b->devices = {
+        {QByteArray("Modem A\0", 8)},
+        {"Modem B"},  // no NUL at the end: loses its last character
+        {QByteArray("\0Modem C", 8)},
+        {QByteArray("Modem D\0", 8), 2},  // not ASCII
+        {QByteArray("Modem E\0", 8), STRINGFORMAT_ASCII, TAPI_VERSION_1_3},
+        {QByteArray()},
+    };
+    return b;
+  });
+  ASSERT_TRUE(Create());
+  QStringList names;
+  EXPECT_EQ(handler->GetLineNames(names), 2);
+  EXPECT_EQ(names, (QStringList{"Modem A", "Modem "}));
+  EXPECT_EQ(handler->DeviceCount(), 6u);
+  EXPECT_EQ(lines->initializeCalls, 1);
+}
+
+TEST_F(LineHandlerTest, TelephonyLayerRefusingToStart) {
+  const QString inUse =
+      "box Warning: The Telephony is in use by other application.\nIf you can't find this "
+      "application then reboot your computer and try again.";
+  const QString noDevices =
+      "box Warning: There are no devices configured for Telephony use.\nWould you like to run "
+      "the Modem Control Panel to add a modem driver?";
+  struct Case {
+    const char* name;
+    std::vector<LONG> results;
+    QStringList expected;
+    int calls;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"re-initialising once", {LINEERR_REINIT}, {}, 2, true},
+      {"re-initialising twice", {LINEERR_REINIT, LINEERR_REINIT}, {inUse}, 2, false},
+      {"no device", {LINEERR_NODEVICE}, {noDevices}, 1, false},
+      {"no telephony", {LINEERR_OPERATIONUNAVAIL}, {}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    DescribedLines* lines = nullptr;
+    Make({}, [&](QStringList) {
+      auto b = std::make_unique<DescribedLines>();
+      lines = b.get();
+      b->devices = {{QByteArray("Modem\0", 6)}};
+      b->initializeResults = c.results;
+      return b;
+    });
+    EXPECT_EQ(Create(), c.ready);
+    EXPECT_EQ(events, c.expected);
+    EXPECT_EQ(lines->initializeCalls, c.calls);
+  }
 }
 
 }  // namespace
