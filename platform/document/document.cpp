@@ -5,7 +5,8 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
   if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0)
     return false;
   QStringList countries;
-  for (const CTarvexCallDetail& call : invoice.GetCallDetailHandler(-1).Calls())
+  const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
+  for (const CTarvexCallDetail& call : calls.Calls())
     if (call.GetCallType() == CallInternational && !call.GetCountry().isEmpty() && !countries.contains(call.GetCountry()))
       countries.append(call.GetCountry());
   for (const QString& country : countries)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class CTarvexCdr;
 class CTarvexCdrHandler;
 
@@ -93,7 +95,10 @@ public:
   // bad call never fails a whole analysis. Lives in the OrblyRating library.
   int FillCdrHandler(CTarvexCdrHandler& records, int* skipped = nullptr) const;
 
-  const QList<CTarvexCallDetail>& Calls() const { return m_calls; }
+  // The calls, for range-for loops. On a temporary list (a getter's copy) the
+  // calls are handed out by value, so the loop never outlives them.
+  const QList<CTarvexCallDetail>& Calls() const& { return m_calls; }
+  QList<CTarvexCallDetail> Calls() && { return std::move(m_calls); }
   bool operator==(const CTarvexCallDetailHandler&) const = default;
 
 private:
