@@ -1,0 +1,291 @@
+// The rating service over the real engine and geography library.
+#include <brix.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pomelor/service.h"
+
+namespace {
+
+const char kHome[] = "2012001234";     // Jersey City, NJ
+const char kDialled[] = "12125551234";  // New York, NY
+
+CTarvexCdr Call(const std::string& plan, const std::string& to = kDialled, int domestic = 1,
+                unsigned long seconds = 300, unsigned year = 98, unsigned hour = 10,
+                int pm = 0) {
+    CTarvexCdr cdr;
+    EXPECT_EQ(cdr.SetInfo(seconds, 'R', plan, year, 3, 5, hour, 15, pm, kHome, to, domestic), 0)
+        << plan << " " << to;
+    return cdr;
+}
+
+// The engine's answer for one record built by hand from the geography's answer.
+double EngineCost(const CTarvexCdr& cdr, int mode, int mask, int position = 1) {
+    char line[128] = {0};
+    CTarvexCdr copy(cdr);
+    EXPECT_EQ(copy.GetBuffer(line), 0);
+    CallRecord r{};
+    int year = 0;
+    std::sscanf(line, "%d %d %d %d %d %d %d %d %d %d", &r.rateClass, &r.straightMiles,
+                &r.tariffMiles, &r.time, &r.date, &year, &r.region, &r.firstIncrement,
+                &r.nextIncrement, &r.duration);
+    r.year = 1900 + year;
+    int plan = 0;
+    double cost = 0.0;
+    const int result = BrixHandler(mode, mask, cdr.GetUserPlanNum(), 1, &r, &plan, &cost);
+    if (mode == RateOnePlan) return result == 1 ? cost : -1.0;
+    PlanResultSummary summary{};
+    return result >= position && KqGetResults(position, &summary) == 0 ? summary.total : -1.0;
+}
+
+std::string Rows(const CQuorRecordHandler& rows) {
+    std::string out;
+    char line[200];
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const CQuorRecord row = rows.GetAt(i);
+        std::snprintf(line, sizeof line, "%s %.4f %.4f %.4f\n", row.GetPlan().c_str(),
+                      row.GetTotal(), row.GetLd(), row.GetIntl());
+        out += line;
+    }
+    return out;
+}
+
+TEST(EndToEnd, CallRatedUnderItsPlanAndUnderEveryPlan) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    CTarvexCdr cdr = Call("AT&T Basic");
+    char line[128];
+    ASSERT_EQ(cdr.GetBuffer(line), 0);
+    EXPECT_EQ(std::string(line).substr(0, 2), "4 ");  // residential interstate
+    EXPECT_EQ(cdr.GetOcpFormat(), "-1-(212)-555-1234");
+
+    double cost = -1.0;
+    ASSERT_EQ(sh.GetRate(cdr, &cost), 0);
+    EXPECT_GT(cost, 0.0);
+    EXPECT_DOUBLE_EQ(cost, EngineCost(cdr, RateOnePlan, PlanKindMaskAll));
+
+    CTarvexCdrHandler calls;
+    calls.Add(cdr);
+    calls.Add(Call("AT&T Basic", "16092521234"));  // Princeton: intrastate
+    CQuorRecordHandler rows;
+    const int userRow = sh.GetRate(calls, rows);
+    ASSERT_GE(userRow, 0);
+    ASSERT_GT(rows.GetSize(), 1);
+    EXPECT_EQ(rows.GetAt(userRow).GetPlan(), "AT&T Basic");
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const CQuorRecord row = rows.GetAt(i);
+        EXPECT_GT(sh.GetPlanNumber(row.GetPlan()), 0) << row.GetPlan();
+        EXPECT_GT(row.GetLd(), 0.0) << row.GetPlan();
+        if (i > 0) {
+            EXPECT_LE(rows.GetAt(i - 1).GetTotal(), row.GetTotal());
+        }
+    }
+
+    CQuorRecord own;
+    ASSERT_EQ(sh.GetRate(calls, own), 0);
+    EXPECT_DOUBLE_EQ(own.GetTotal(), rows.GetAt(userRow).GetTotal());
+    EXPECT_DOUBLE_EQ(own.GetLd(), rows.GetAt(userRow).GetLd());
+}
+
+TEST(EndToEnd, WhatIfAnswer) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    const CTarvexCdr cdr = Call("AT&T Basic");
+    CWhatIfResult result;
+    ASSERT_EQ(sh.GetRate(cdr, result, nullptr, 0), 0);
+    EXPECT_DOUBLE_EQ(result.GetUserRate(), EngineCost(cdr, RateOnePlan, PlanKindMaskAll));
+    EXPECT_DOUBLE_EQ(result.GetBestOcpRate(),
+                     EngineCost(cdr, RateAllPlans, PlanKindMaskBasic | PlanKindMaskNamed));
+    EXPECT_DOUBLE_EQ(result.GetBest10xxxRate(),
+                     EngineCost(cdr, RateAllPlans, PlanKindMaskDefault));
+    EXPECT_LE(result.GetBestOcpRate(), result.GetUserRate());
+
+    std::string phone, carrier;
+    ASSERT_EQ(sh.GetHowToChange(result.GetBestOcpPlan(), phone, carrier), 0);
+    EXPECT_EQ(result.GetHowToChange(), phone);
+    const std::string howToCall = result.GetHowToCall();
+    ASSERT_EQ(howToCall.size(), 24u) << howToCall;
+    EXPECT_EQ(howToCall.substr(7), "-1-(212)-555-1234");
+    EXPECT_NE(sh.CicNumToCicName(howToCall), "");
+
+    // The same question described by its fields, and with a chosen plan.
+    CWhatIfResult described;
+    ASSERT_EQ(sh.GetRate(300, 'R', "AT&T Basic", 98, 3, 5, 10, 15, 0, kHome, kDialled, 1,
+                         described, nullptr, 0),
+              0);
+    EXPECT_EQ(described.GetBestOcpPlan(), result.GetBestOcpPlan());
+    CWhatIfResult chosen;
+    ASSERT_EQ(sh.GetRate(cdr, chosen, "MCI Basic", 0), 0);
+    EXPECT_EQ(chosen.GetBest10xxxPlan(), "MCI Basic");
+    EXPECT_EQ(chosen.GetHowToCall(), "1010222-1-(212)-555-1234");
+}
+
+TEST(EndToEnd, PreDialAnswerWithTheDialAroundCode) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    for (const char* plan : {"AT&T Basic", "MCI Basic", "Sprint Basic"}) {
+        const CTarvexCdr cdr = Call(plan);
+        CMonResult result;
+        ASSERT_EQ(sh.GetRate(cdr, result), 0) << plan;
+        std::string best, number, carrier;
+        ASSERT_EQ(result.GetBest10xxxPlan(best), 0);
+        ASSERT_EQ(result.GetReal10xxxNum(number), 0);
+        EXPECT_DOUBLE_EQ(result.GetUserRate(), EngineCost(cdr, RateOnePlan, PlanKindMaskAll));
+        EXPECT_DOUBLE_EQ(result.GetBest10xxxRate(),
+                         EngineCost(cdr, RateAllPlans, PlanKindMaskDefault));
+        ASSERT_EQ(number.size(), 18u) << number;
+        EXPECT_EQ(number.substr(7), kDialled);
+        ASSERT_EQ(sh.GetCic(best, carrier), 0);
+        EXPECT_NE(sh.CicNumToCicName(number), "") << carrier;
+        std::string always;
+        EXPECT_EQ(sh.GetPhoneNumber(cdr, always, 3), 0);
+        EXPECT_EQ(always, number);
+    }
+}
+
+TEST(EndToEnd, InternationalAndDescribedCalls) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    struct Case {
+        const char* to;
+        int domestic;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"France=011331234567", 0, "-011-(33)-1234567"},
+        {"Mexico City", 0, "-011-(52)-XXXXXXXX"},
+        {"14162031234", 1, "-1-(416)-203-1234"},  // Toronto
+    };
+    for (const Case& c : cases) {
+        const CTarvexCdr cdr = Call("AT&T Basic", c.to, c.domestic);
+        EXPECT_EQ(CTarvexCdr(cdr).GetOcpFormat(), c.display);
+        double cost = -1.0;
+        EXPECT_EQ(sh.GetRate(cdr, &cost), 0) << c.to;
+        EXPECT_GT(cost, 0.0) << c.to;
+    }
+    EXPECT_EQ(sh.GetInternationalFormat("011331234567"), "France=011331234567");
+    EXPECT_EQ(sh.GetCountry("011331234567"), "France");
+
+    CTarvexCdr byKind;
+    ASSERT_EQ(byKind.SetInfo(300, 'R', "Sprint Basic", 98, 3, 5, 10, 15, 1, "201200", 1, ""), 0);
+    double cost = -1.0;
+    EXPECT_EQ(sh.GetRate(byKind, &cost), 0);
+    EXPECT_GT(cost, 0.0);
+}
+
+TEST(EndToEnd, RefusedCallsAndTheirTexts) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* plan;
+        int expected;
+    };
+    const Case cases[] = {
+        {kHome, "19732301234", "AT&T Basic", -1007},   // Newark: same LATA
+        {kHome, "17877221234", "AT&T Basic", -1006},   // San Juan
+        {"4162031234", kDialled, "AT&T Basic", -1006}, // from Canada
+        {"0000000000", "0000000000", "AT&T Basic", -1002},
+        {"0000000000", kDialled, "AT&T Basic", -1003},
+        {kHome, "0000000000", "AT&T Basic", -1004},
+        {kHome, kDialled, "No Such Plan", -1010},
+    };
+    for (const Case& c : cases) {
+        CTarvexCdr cdr;
+        EXPECT_EQ(cdr.SetInfo(60, 'R', c.plan, 98, 3, 5, 10, 15, 0, c.from, c.to, 1), c.expected)
+            << c.from << " " << c.to;
+    }
+
+    // Two-digit years: 97 and 98 are rated, 99 and 00 (2000) are refused as not rated.
+    const std::pair<unsigned, int> years[] = {{97, 0}, {98, 0}, {99, -1009}, {0, -1009}};
+    for (const auto& [year, expected] : years) {
+        EXPECT_EQ(sh.GetRate(Call("AT&T Basic", kDialled, 1, 60, year), nullptr), expected)
+            << year;
+    }
+    EXPECT_EQ(sh.GetError(-1009), "Sorry, we currently support only the years 97 to 98");
+
+    CTarvexCdrHandler calls;
+    calls.Add(Call(" Don't Know"));
+    CQuorRecordHandler rows;
+    EXPECT_EQ(sh.GetRate(calls, rows), -213);
+    EXPECT_GT(rows.GetSize(), 0);
+}
+
+TEST(EndToEnd, PlansCountriesPlacesAndVersions) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    std::vector<std::string> plans;
+    ASSERT_EQ(sh.GetPlanList(plans, 0), 0);
+    EXPECT_TRUE(std::is_sorted(plans.begin(), plans.end()));
+    EXPECT_NE(std::find(plans.begin(), plans.end(), "AT&T Basic"), plans.end());
+    EXPECT_EQ(std::find(plans.begin(), plans.end(), "AT&T"), plans.end());  // a default
+    EXPECT_EQ(std::find(plans.begin(), plans.end(), " Don't Know"), plans.end());
+    EXPECT_EQ(std::find(plans.begin(), plans.end(), "AT&T CustomNet"), plans.end());  // business
+    std::vector<std::string> all;
+    ASSERT_EQ(sh.GetPlanList(all, -1), 0);
+    EXPECT_GT(all.size(), plans.size());
+
+    std::vector<std::string> countries;
+    ASSERT_EQ(sh.GetCountryList(countries), 0);
+    EXPECT_EQ(countries.size(), 94u);
+    EXPECT_EQ(countries.front(), "Algeria");
+    EXPECT_EQ(sh.GetCountryCode("france"), 33);
+    EXPECT_EQ(sh.GetCountryCode("Atlantis"), -214);
+
+    std::string place;
+    EXPECT_EQ(sh.GetPlace("212555", place, -1), 0);
+    EXPECT_EQ(place, "New York,NY");
+    EXPECT_EQ(sh.GetPlace("0000000000", place, 0), -1);
+    EXPECT_EQ(place, "Unknown location");
+    EXPECT_GT(sh.GetStateIndex(kHome), 0);
+
+    std::string phone, carrier;
+    EXPECT_EQ(sh.GetHowToChange("AT&T One Rate", phone, carrier), 0);
+    EXPECT_EQ(phone, "1-800-222-0300");
+    EXPECT_EQ(carrier, "AT&T");
+    EXPECT_EQ(sh.GetHowToChange(" Don't Know", phone, carrier), -276);
+    EXPECT_EQ(carrier, "DUMMY");
+
+    int geography = 0, engine = 0;
+    EXPECT_EQ(QuorGetVersion(&geography, &engine), 420);
+    EXPECT_EQ(geography, 420);
+    EXPECT_EQ(engine, 603);
+    std::vector<unsigned> years;
+    EXPECT_EQ(sh.GetVectorsYears(years), 0);
+    EXPECT_EQ(years, (std::vector<unsigned>{97, 98}));
+}
+
+// Two threads rate different lists under every plan at once; each must get exactly
+// the answer it gets alone.
+TEST(EndToEnd, ConcurrentRatingsGetTheSingleThreadAnswers) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    CTarvexCdrHandler lists[2];
+    for (int i = 0; i < 20; ++i) lists[0].Add(Call("AT&T Basic", kDialled, 1, 60 + 37 * i));
+    for (int i = 0; i < 5; ++i) {
+        lists[1].Add(Call("MCI Basic", "14162031234", 1, 600 + 61 * i, 98, 8, 1));
+    }
+    std::string expected[2];
+    int expectedRow[2];
+    for (int i = 0; i < 2; ++i) {
+        CQuorRecordHandler rows;
+        expectedRow[i] = sh.GetRate(lists[i], rows);
+        ASSERT_GE(expectedRow[i], 0);
+        expected[i] = Rows(rows);
+    }
+    ASSERT_NE(expected[0], expected[1]);
+    int mismatches[2] = {0, 0};
+    auto worker = [&](int i) {
+        for (int n = 0; n < 200; ++n) {
+            CQuorRecordHandler rows;
+            const int row = sh.GetRate(lists[i], rows);
+            if (row != expectedRow[i] || Rows(rows) != expected[i]) ++mismatches[i];
+        }
+    };
+    std::thread first(worker, 0), second(worker, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
+}
+
+}  // namespace
