@@ -253,11 +253,15 @@ LONG ModemLineBackend::lineMakeCall(HLINE line, HCALL* call, const QByteArray& d
   // Reset, set up (no echo, verbose results, all call progress results, hang
   // up on DTR loss), read the dial wait S7, then dial in voice mode.
   AtChannel* channel = l->channel;
-  auto setUpStep = [this, handle, request](const AtResponse& r) {
-    if (r.result != AtResult::Ok) FailRequest(handle, request);
-  };
-  channel->Send("ATZ", m_timings.commandMs, setUpStep);
-  channel->Send("ATE0V1Q0X4&D2", m_timings.commandMs, setUpStep);
+  // A profile restored by ATZ may keep the modem quiet (Q1): only the set-up
+  // that follows decides whether the modem is there.
+  channel->Send("ATZ", m_timings.commandMs, [this, handle, request](const AtResponse& r) {
+    if (r.result == AtResult::PortGone) FailRequest(handle, request);
+  });
+  channel->Send("ATE0V1Q0X4&D2", m_timings.commandMs,
+                [this, handle, request](const AtResponse& r) {
+                  if (r.result != AtResult::Ok) FailRequest(handle, request);
+                });
   channel->Send(
       "ATS7?", m_timings.commandMs,
       [this, handle, request, digits, partial](const AtResponse& r) {

@@ -18,14 +18,14 @@ QStringList DefaultDeviceLister::Devices() const {
 
   QStringList devices;
   QSet<QString> covered;
-  const QDir byId(QStringLiteral("/dev/serial/by-id"));
-  for (const QFileInfo& entry : byId.entryInfoList(QDir::System | QDir::Files, QDir::Name)) {
+  const QDir byId(m_deviceRoot + QStringLiteral("/serial/by-id"));
+  for (const QFileInfo& entry : byId.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
     devices << entry.absoluteFilePath();
     covered << entry.canonicalFilePath();
   }
-  const QDir dev(QStringLiteral("/dev"));
+  const QDir dev(m_deviceRoot);
   for (const QString& pattern : {QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")}) {
-    for (const QFileInfo& entry : dev.entryInfoList({pattern}, QDir::System, QDir::Name)) {
+    for (const QFileInfo& entry : dev.entryInfoList({pattern}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
       if (!covered.contains(entry.canonicalFilePath())) devices << entry.absoluteFilePath();
     }
   }

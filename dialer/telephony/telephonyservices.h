@@ -52,11 +52,14 @@ public:
 // /dev/ttyACM* and /dev/ttyUSB* that no by-id name already stands for.
 class DefaultDeviceLister : public DeviceLister {
 public:
-  explicit DefaultDeviceLister(QStringList configured = {}) : m_configured(std::move(configured)) {}
+  explicit DefaultDeviceLister(QStringList configured = {},
+                               QString deviceRoot = QStringLiteral("/dev"))
+      : m_configured(std::move(configured)), m_deviceRoot(std::move(deviceRoot)) {}
   QStringList Devices() const override;
 
 private:
   QStringList m_configured;
+  QString m_deviceRoot;
 };
 
 // Characters that a Hayes modem accepts in a dial command: digits, '*', '#',

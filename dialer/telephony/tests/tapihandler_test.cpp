@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,7 +63,7 @@ const QString kEnded = "call 1";
 
 TelephonyTimings ShortTimings() {
   TelephonyTimings t;
-  t.commandMs = 1000;
+  t.commandMs = 500;
   t.dialExtraMs = 400;  // the scripted modem's S7 is 0
   t.s7UnitMs = 10;
   t.hangUpMs = 300;
@@ -215,12 +216,45 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
   }
 }
 
-TEST_F(LineHandlerTest, ModemThatDoesNotAnswerTheResetFailsTheDial) {
-  modem.SetReply("ATZ", {});
+TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
+  modem.SetReply("AT", {});
   MakeAndCreate();
   EXPECT_FALSE(handler->Dial("5551234"));
   EXPECT_EQ(events, (QStringList{kEnded, kFailedToDialBox}));
-  EXPECT_EQ(modem.Commands(), QStringList{"ATZ"});
+  EXPECT_EQ(modem.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2"}));
+
+  // A modem whose stored profile keeps it quiet after ATZ still dials.
+  events.clear();
+  modem.SetReply("ATE0", {"OK"});
+  modem.SetReply("ATS7", {"000", "OK"});
+  modem.SetReply("ATD", {"OK"});
+  EXPECT_TRUE(handler->Dial("5551234"));
+  EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+}
+
+TEST_F(LineHandlerTest, CallThatNeverGoesIdleIsReleasedInTime) {
+  class NeverIdle : public ModemLineBackend {
+  public:
+    using ModemLineBackend::ModemLineBackend;
+    LONG lineDrop(HCALL) override { return 424242; }  // never answered
+  };
+  Make({modem.Path()}, [](QStringList d) {
+    return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
+  });
+  TelephonyTimings timings = ShortTimings();
+  timings.replyWaitMs = 150;
+  timings.idleWaitMs = 150;
+  handler->SetTimings(timings);
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(handler->Dial("5551234"));
+  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(handler->HangUp());
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+  SerialPort port;
+  EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
 }
 
 TEST_F(LineHandlerTest, PartialDialling) {

@@ -1,4 +1,10 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "telephony/telephonylibrary.h"
 #include "telephony/telephonyservices.h"
@@ -57,4 +63,23 @@ TEST(TelephonyServices, DialStringCleaning) {
   };
   for (const auto& [raw, clean] : cases)
     EXPECT_EQ(CleanDialString(QString::fromLatin1(raw)), QString::fromLatin1(clean)) << raw;
+}
+
+TEST(TelephonyServices, DeviceListPrefersSettingThenEnvironmentThenStableNames) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath("serial/by-id"));
+  for (const char* name : {"ttyACM0", "ttyACM1", "ttyUSB0", "ttyS0"}) {
+    QFile f(root.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString byId = root.filePath("serial/by-id/usb-Voice_Modem-if00");
+  ASSERT_TRUE(QFile::link(root.filePath("ttyACM1"), byId));
+
+  ::unsetenv("CALDERIN_MODEMS");
+  EXPECT_EQ(DefaultDeviceLister({}, root.path()).Devices(),
+            (QStringList{byId, root.filePath("ttyACM0"), root.filePath("ttyUSB0")}));
+  ::setenv("CALDERIN_MODEMS", "/dev/ttyS1:/dev/ttyS2", 1);
+  EXPECT_EQ(DefaultDeviceLister({}, root.path()).Devices(), (QStringList{"/dev/ttyS1", "/dev/ttyS2"}));
+  EXPECT_EQ(DefaultDeviceLister({"/dev/ttyS9"}, root.path()).Devices(), QStringList{"/dev/ttyS9"});
+  ::unsetenv("CALDERIN_MODEMS");
 }
