@@ -43,6 +43,14 @@ bool IsCount(const QJsonObject& o, const char* key) {
   return v >= 0 && v <= 4294967295.0 && v == static_cast<double>(static_cast<qint64>(v));
 }
 
+// A whole number of a small range (codes such as the call type).
+bool IsSmallInt(const QJsonObject& o, const char* key) {
+  if (!IsNumber(o, key))
+    return false;
+  const double v = Num(o, key);
+  return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
+}
+
 bool IsTypeLetter(const QString& s) { return s == QLatin1String("R") || s == QLatin1String("B"); }
 
 QString DateText(const QDate& d) { return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString(); }
@@ -172,7 +180,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
   for (const char* key : {"from", "to", "country", "line", "plan", "time"})
     if (!IsString(o, key))
       return false;
-  if (!IsNumber(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") || !IsCount(o, "perMonth") ||
+  if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") || !IsCount(o, "perMonth") ||
       !IsNumber(o, "amount"))
     return false;
   QDateTime time;

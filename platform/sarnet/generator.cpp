@@ -19,6 +19,7 @@
 // without an as-of date cannot be generated (ErrNoPeriod). When asked to, the
 // generator prices each call under its own user plan; a call that cannot be
 // priced keeps the amount it had (0 for estimate and typical-day calls).
+// More than kMaxCalls calls (only a damaged file asks for that) are refused.
 
 namespace {
 
@@ -78,6 +79,11 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     if (days <= 0)
       return ErrNoPeriod;
     const QDate first = invoice->GetDateAsOf().addDays(-days);
+    qint64 total = 0;
+    for (const CTarvexCallDetail& row : entered.Calls())
+      total += style == FillRoughEstimate ? row.GetEstimateNumOfCalls() : days;
+    if (total > kMaxCalls)
+      return ErrTooManyCalls;
     if (style == FillRoughEstimate) {
       for (const CTarvexCallDetail& row : entered.Calls()) {
         const qint64 n = row.GetEstimateNumOfCalls();

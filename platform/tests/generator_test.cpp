@@ -114,6 +114,10 @@ TEST(Generator, FailuresLeaveTheInvoiceAlone) {
   inv.SetGeneratedCallDetailHandler(Calls({Row(1, 10, 0, 60)}));
   EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrNoPeriod);
   EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
+  inv.SetDateAsOf(3, 15, 1998);
+  inv.SetCallDetailHandler(Calls({Row(4000000000u, 10, 0, 60)}));
+  EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrTooManyCalls);
+  EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
 }
 
 TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {

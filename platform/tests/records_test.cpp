@@ -126,6 +126,8 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
   futureVersion.replace("\"version\": 1", "\"version\": 2");
   QByteArray badCall = good;
   badCall.replace("\"seconds\": 3725", "\"seconds\": \"3725\"");
+  QByteArray hugeType = good;
+  hugeType.replace("\"type\": 0", "\"type\": 1e300");
   QByteArray wrongKind = good;
   wrongKind.replace("tarvex-invoice", "tarvex-phones");
   const struct {
@@ -139,9 +141,11 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
       {"future version", futureVersion},
       {"wrong kind", wrongKind},
       {"one bad call", badCall},
+      {"call type out of range", hugeType},
   };
   ASSERT_NE(futureVersion, good);
   ASSERT_NE(badCall, good);
+  ASSERT_NE(hugeType, good);
   unsigned number = 2;
   for (const auto& c : cases)
     WriteBytes(QStringLiteral("invoice-%1.json").arg(number++, 4, 10, QLatin1Char('0')), c.bytes);
@@ -150,12 +154,12 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
   QList<unsigned> failed;
   EXPECT_EQ(reread.Load(failed), 1);
   EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("Good"));
-  EXPECT_EQ(failed, (QList<unsigned>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(failed, (QList<unsigned>{2, 3, 4, 5, 6, 7, 8, 9}));
 
   // A new invoice never takes the number of a file kept for the user.
   reread.Add(FullInvoice(QStringLiteral("New")));
   ASSERT_EQ(reread.Save(1), 0);
-  EXPECT_EQ(reread.ElementAt(1).GetFileNumber(), 9u);
+  EXPECT_EQ(reread.ElementAt(1).GetFileNumber(), 10u);
 
   // Kept files are reported again; removed ones are gone.
   QList<unsigned> keep = failed;
@@ -163,7 +167,7 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
   QList<unsigned> again;
   EXPECT_EQ(reread.Load(again), 2);
   EXPECT_EQ(again, failed);
-  EXPECT_EQ(reread.RemoveAt(again, 1), 7);
+  EXPECT_EQ(reread.RemoveAt(again, 1), 8);
   QList<unsigned> none;
   EXPECT_EQ(reread.Load(none), 2);
   EXPECT_TRUE(none.isEmpty());

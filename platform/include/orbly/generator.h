@@ -13,7 +13,9 @@ using CallPricer = std::function<int(const CTarvexCallDetail& call, double& doll
 // the top of generator.cpp.
 class CTarvexGm {
 public:
-  enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3 };
+  enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3, ErrTooManyCalls = -4 };
+  // No invoice is generated into more calls than this.
+  static constexpr qint64 kMaxCalls = 1000000;
 
   CTarvexGm(); // prices with the default pricer, when one is installed
   explicit CTarvexGm(CallPricer pricer);
