@@ -119,6 +119,27 @@ TEST(TariffCompiler, FillsOpenRowsFromASiblingFirst) {
     EXPECT_FALSE(open.rows[1].bands[0][0].filled);
 }
 
+TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
+    std::string text =
+        "record Part\n shape state\n K 18400\n schedule 1\n columns 2\n bounds 0.05 0.9\n"
+        " key 1 limits 10 50\n band 0.2/0.1 0.3/0.3\n band 0.4/0.3 0.5/0.5\n"
+        " key 2 limits 10 50\n band 0.6/0.5 0.7/0.7\n band 0.8/0.7 0.9/0.9\n"
+        " key 3 limits 10 50\n band 0.25/0.25 fill\n band fill 0.01/0.01\nend\n";
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
+    tariffc::Resolve(db, diag);
+    ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
+    const tariffc::Row& row = db.records[db.nameIndex.at("Part")].rows[2];
+    EXPECT_DOUBLE_EQ(row.bands[0][0].first, 0.25);  // published, kept
+    EXPECT_FALSE(row.bands[0][0].filled);
+    EXPECT_DOUBLE_EQ(row.bands[0][1].first, 0.5);   // median of 0.3 and 0.7
+    EXPECT_TRUE(row.bands[0][1].filled);
+    EXPECT_DOUBLE_EQ(row.bands[1][0].first, 0.6);   // median of 0.4 and 0.8
+    EXPECT_DOUBLE_EQ(row.bands[1][1].first, 0.01);  // published: bounds clamp only filled prices
+}
+
 TEST(TariffCompiler, BandsCountLeadingLimits) {
     using tariffc::BandOf;
     std::vector<int> r = {124, 9999, 55, 124};

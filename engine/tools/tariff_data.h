@@ -22,6 +22,7 @@ struct Pair {
     double first = 0;
     double additional = 0;
     bool filled = false;
+    bool open = false;  // written as "fill": computed by the fill rule
 };
 
 struct Row {
@@ -31,6 +32,7 @@ struct Row {
     std::vector<int> limits;
     std::vector<std::vector<Pair>> bands;  // [band][column]
     bool fill = false;                     // prices (and maybe limits) left to the fill rule
+    bool partial = false;                  // some band line pairs are written "fill"
     bool sameAs = false;
     std::string sameAsRecord;              // empty: the same record
     int sameAsKey = 0;

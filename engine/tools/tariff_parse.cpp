@@ -322,7 +322,13 @@ struct Parser {
             std::vector<Pair> band;
             for (size_t i = 1; i < t.size(); ++i) {
                 Pair p;
-                if (!ParsePair(t[i], p)) return Err("bad price pair '" + t[i] + "' (FIRST/ADDITIONAL)");
+                if (t[i] == "fill") {
+                    p.open = true;
+                    row->partial = true;
+                    row->resolved = false;
+                } else if (!ParsePair(t[i], p)) {
+                    return Err("bad price pair '" + t[i] + "' (FIRST/ADDITIONAL or fill)");
+                }
                 band.push_back(p);
             }
             if (row->bands.size() >= row->limits.size())

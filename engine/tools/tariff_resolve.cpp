@@ -29,7 +29,7 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool Given(const Row& w) { return w.resolved && !w.fill && !w.sameAs; }
+bool Given(const Row& w) { return w.resolved && !w.fill && !w.sameAs && !w.partial; }
 
 const Row* FindRow(const Record& r, int key) {
     for (const Row& w : r.rows)
@@ -62,11 +62,11 @@ struct Resolver {
             const Row* sw = FindRow(*sib, w.key);
             if (!sw || !Given(*sw) || sib->columns != r.columns) continue;
             if (w.limits.empty()) w.limits = sw->limits;
-            w.bands.assign(r.shape == "country" ? 1 : w.limits.size(), std::vector<Pair>(r.columns));
+            OpenBands(r, w);
             for (size_t b = 0; b < w.bands.size(); ++b)
                 for (int c = 0; c < r.columns; ++c) {
                     int distance = r.shape == "country" ? 0 : w.limits[b];
-                    w.bands[b][c] = PriceAt(*sib, *sw, distance, c);
+                    if (w.bands[b][c].open) Assign(w.bands[b][c], PriceAt(*sib, *sw, distance, c));
                 }
             Finish(r, w);
             return;
@@ -111,9 +111,10 @@ struct Resolver {
                 w.limits = given[best]->limits;
             }
         }
-        w.bands.assign(r.shape == "country" ? 1 : w.limits.size(), std::vector<Pair>(r.columns));
+        OpenBands(r, w);
         for (size_t b = 0; b < w.bands.size(); ++b)
             for (int c = 0; c < r.columns; ++c) {
+                if (!w.bands[b][c].open) continue;
                 int distance = r.shape == "country" ? 0 : w.limits[b];
                 std::vector<double> firsts, adds;
                 for (const Row* g : given) {
@@ -121,14 +122,30 @@ struct Resolver {
                     firsts.push_back(p.first);
                     adds.push_back(p.additional);
                 }
-                w.bands[b][c] = Pair{Median(firsts), Median(adds), true};
+                Assign(w.bands[b][c], Pair{Median(firsts), Median(adds)});
             }
         Finish(r, w);
+    }
+
+    // A wholly open row gets one open pair per band and column; a partly open row keeps
+    // its published pairs.
+    void OpenBands(const Record& r, Row& w) {
+        if (w.partial) return;
+        Pair open;
+        open.open = true;
+        w.bands.assign(r.shape == "country" ? 1 : w.limits.size(), std::vector<Pair>(r.columns, open));
+    }
+
+    static void Assign(Pair& to, const Pair& from) {
+        to.first = from.first;
+        to.additional = from.additional;
     }
 
     void Finish(Record& r, Row& w) {
         for (auto& band : w.bands)
             for (Pair& p : band) {
+                if (!p.open) continue;
+                p.open = false;
                 p.filled = true;
                 p.first = Round(p.first, r.precision);
                 p.additional = Round(p.additional, r.precision);
@@ -183,7 +200,7 @@ struct Resolver {
         }
         for (Record& r : db.records)
             for (Row& w : r.rows)
-                if (!w.resolved && w.fill) Fill(r, w);
+                if (!w.resolved && (w.fill || w.partial)) Fill(r, w);
         for (bool progress = true; progress;) {
             progress = false;
             for (Record& r : db.records)
