@@ -238,8 +238,10 @@ bool CTarvexTour::ShowCurrentStep() {
     return false;
   }
   const CTarvexTourStep& step = d->steps[d->current];
-  CTarvexArrowWnd* arrow = d->arrow;
+  // Windows that were never made (or are gone) are left alone.
+  CTarvexArrowWnd* arrow = (d->arrow && d->arrow->parentWidget()) ? d->arrow.data() : nullptr;
   CTarvexTourText* text = d->text;
+  if (!arrow && (!text || !text->IsCreated())) return false;
   bool positioned = true;
   const QList<CTarvexArrow>& arrows = step.GetTourArrowArray();
   if (arrow) {

@@ -167,7 +167,7 @@ void CTarvexTourText::SetAlign(int mode, const QRect* rect) {
 void CTarvexTourText::Align() {
   if (m_alignMode < 0 || m_alignMode > 4) return;
   QRect ref = m_alignRect;
-  if (ref.left() == 0 && ref.top() == 0 && ref.right() == 0 && ref.bottom() == 0) {
+  if (ref.x() == 0 && ref.y() == 0 && ref.width() == 0 && ref.height() == 0) {
     if (m_parent)
       ref = grendal::ScreenRect(m_parent);
     else if (m_owner)
