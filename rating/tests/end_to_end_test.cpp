@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pomelor/service.h"
+#include "rating_checks.h"
 
 namespace {
 
@@ -41,18 +41,6 @@ double EngineCost(const CTarvexCdr& cdr, int mode, int mask, int position = 1) {
     if (mode == RateOnePlan) return result == 1 ? cost : -1.0;
     PlanResultSummary summary{};
     return result >= position && KqGetResults(position, &summary) == 0 ? summary.total : -1.0;
-}
-
-std::string Rows(const CQuorRecordHandler& rows) {
-    std::string out;
-    char line[200];
-    for (int i = 0; i < rows.GetSize(); ++i) {
-        const CQuorRecord row = rows.GetAt(i);
-        std::snprintf(line, sizeof line, "%s %.4f %.4f %.4f\n", row.GetPlan().c_str(),
-                      row.GetTotal(), row.GetLd(), row.GetIntl());
-        out += line;
-    }
-    return out;
 }
 
 TEST(EndToEnd, CallRatedUnderItsPlanAndUnderEveryPlan) {
@@ -258,34 +246,12 @@ TEST(EndToEnd, PlansCountriesPlacesAndVersions) {
 // Two threads rate different lists under every plan at once; each must get exactly
 // the answer it gets alone.
 TEST(EndToEnd, ConcurrentRatingsGetTheSingleThreadAnswers) {
-    CTarvexSh& sh = CTarvexSh::GetSh();
     CTarvexCdrHandler lists[2];
     for (int i = 0; i < 20; ++i) lists[0].Add(Call("AT&T Basic", kDialled, 1, 60 + 37 * i));
     for (int i = 0; i < 5; ++i) {
         lists[1].Add(Call("MCI Basic", "14162031234", 1, 600 + 61 * i, 98, 8, 1));
     }
-    std::string expected[2];
-    int expectedRow[2];
-    for (int i = 0; i < 2; ++i) {
-        CQuorRecordHandler rows;
-        expectedRow[i] = sh.GetRate(lists[i], rows);
-        ASSERT_GE(expectedRow[i], 0);
-        expected[i] = Rows(rows);
-    }
-    ASSERT_NE(expected[0], expected[1]);
-    int mismatches[2] = {0, 0};
-    auto worker = [&](int i) {
-        for (int n = 0; n < 200; ++n) {
-            CQuorRecordHandler rows;
-            const int row = sh.GetRate(lists[i], rows);
-            if (row != expectedRow[i] || Rows(rows) != expected[i]) ++mismatches[i];
-        }
-    };
-    std::thread first(worker, 0), second(worker, 1);
-    first.join();
-    second.join();
-    EXPECT_EQ(mismatches[0], 0);
-    EXPECT_EQ(mismatches[1], 0);
+    ExpectConcurrentRatingsMatch(lists, 200);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fake_backend.h"
 #include "pomelor/carrier_table.h"
 #include "pomelor/service.h"
+#include "rating_checks.h"
 
 namespace {
 
@@ -23,17 +23,6 @@ protected:
         CTarvexCdrHandler list;
         for (const char* plan : plans) list.Add(Call(plan));
         return list;
-    }
-    static std::string Rows(const CQuorRecordHandler& rows) {
-        std::string out;
-        char line[160];
-        for (int i = 0; i < rows.GetSize(); ++i) {
-            const CQuorRecord row = rows.GetAt(i);
-            std::snprintf(line, sizeof line, "%s %.2f %.2f %.2f;", row.GetPlan().c_str(),
-                          row.GetTotal(), row.GetLd(), row.GetIntl());
-            out += line;
-        }
-        return out;
     }
 };
 
@@ -87,9 +76,9 @@ TEST_F(ServiceTest, AllPlansRanksEveryPlanAndFindsTheUsersRow) {
     CQuorRecordHandler rows;
     rows.Add(CQuorRecord());  // emptied first
     EXPECT_EQ(sh.GetRate(List({"Alpha Basic", "Alpha Basic"}), rows), 3);
-    EXPECT_EQ(Rows(rows),
-              "Delta Business 0.32 0.32 0.00;Gamma Saver 0.40 0.40 0.00;"
-              "Beta Basic 0.60 0.60 0.00;Alpha Basic 0.80 0.80 0.00;");
+    EXPECT_EQ(DescribeRows(rows),
+              "Delta Business 0.3200 0.3200 0.0000;Gamma Saver 0.4000 0.4000 0.0000;"
+              "Beta Basic 0.6000 0.6000 0.0000;Alpha Basic 0.8000 0.8000 0.0000;");
     ASSERT_EQ(fake.runs.size(), 1u);
     EXPECT_EQ(fake.runs[0].mode, 4);
     EXPECT_EQ(fake.runs[0].mask, 5);
@@ -470,27 +459,7 @@ TEST_F(ServiceTest, ConcurrentRatingsDoNotMix) {
     fake.yieldInRuns = true;
     const CTarvexCdrHandler lists[2] = {List({"Alpha Basic", "Alpha Basic", "Alpha Basic"}),
                                         List({"Delta Business"})};
-    std::string expected[2];
-    int expectedRow[2];
-    for (int i = 0; i < 2; ++i) {
-        CQuorRecordHandler rows;
-        expectedRow[i] = sh.GetRate(lists[i], rows);
-        expected[i] = Rows(rows);
-    }
-    ASSERT_NE(expected[0], expected[1]);
-    int mismatches[2] = {0, 0};
-    auto worker = [&](int i) {
-        for (int n = 0; n < 300; ++n) {
-            CQuorRecordHandler rows;
-            const int row = sh.GetRate(lists[i], rows);
-            if (row != expectedRow[i] || Rows(rows) != expected[i]) ++mismatches[i];
-        }
-    };
-    std::thread first(worker, 0), second(worker, 1);
-    first.join();
-    second.join();
-    EXPECT_EQ(mismatches[0], 0);
-    EXPECT_EQ(mismatches[1], 0);
+    ExpectConcurrentRatingsMatch(lists, 300);
 }
 
 }  // namespace
