@@ -104,7 +104,9 @@ void SerialPort::OnWritable() {
 void SerialPort::OnReadable() {
   char buffer[2048];
   QByteArray received;
-  for (;;) {
+  // A few blocks at a time: a device that never stops sending must not hold
+  // the event loop; the notifier fires again for the rest.
+  for (int block = 0; block < 8; ++block) {
     if (m_fd < 0) return;
     const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
     if (n > 0) {

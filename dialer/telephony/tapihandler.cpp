@@ -294,7 +294,7 @@ void CTapiHandler::OnLineDevState(quint32 state, quint32 param2, quint32 param3)
         ShowLineMessage(QStringLiteral("Tapi line configuration has changed."));
       } else if (param2 == LINE_CREATE) {
         OnLineCreate(param3);
-      } else if (param2 == LINE_LINEDEVSTATE && param3 != LINEDEVSTATE_REINIT) {
+      } else if (param2 == LINE_LINEDEVSTATE) {
         OnLineDevState(param3, 0, 0);
       }
       break;

@@ -293,6 +293,61 @@ TEST_F(LineHandlerTest, PartialDialling) {
   }
 }
 
+// A modem back end that misreports what it can dial.
+class MisreportingModem : public ModemLineBackend {
+public:
+  using ModemLineBackend::ModemLineBackend;
+  LONG lineGetAddressCaps(HLINEAPP app, quint32 id, quint32 address, quint32 version,
+                          LINEADDRESSCAPS* caps) override {
+    const LONG result = ModemLineBackend::lineGetAddressCaps(app, id, address, version, caps);
+    if (!partialDial) caps->dwAddrCapFlags = 0;
+    return result;
+  }
+  LONG lineMakeCall(HLINE line, HCALL* call, const QByteArray& dest, quint32 country,
+                    const LINECALLPARAMS* params) override {
+    if (refuseAll || dest.contains('W')) return LINEERR_DIALDIALTONE;
+    return ModemLineBackend::lineMakeCall(line, call, dest, country, params);
+  }
+  bool partialDial = true;
+  bool refuseAll = false;
+};
+
+TEST_F(LineHandlerTest, LinesThatCannotDialWhatTheySaid) {
+  const QString secondTone = "box Dialing Paused: Wait for the second dial tone";
+  const QString noPartial = "box Warning: This line doesn't support partial dialing.\n";
+  struct Case {
+    const char* number;
+    bool partialDial, refuseAll;
+    QStringList expected;
+    QStringList commands;
+  };
+  const Case cases[] = {
+      // Said it waits for dial tones, refuses W: cut at W, with the prompt.
+      {"9W5551234", true, false, {secondTone, kStarted}, {"ATDT9;", "ATD5551234;"}},
+      // Refuses the same text again: the dial ends.
+      {"5551234", true, true, {kEnded, kFailedToDialBox}, {}},
+      // Cannot dial in pieces.
+      {"1?2", false, false, {noPartial, kEnded, kFailedToDialBox}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ScriptedModem m;
+    events.clear();
+    Make({m.Path()}, [&c](QStringList d) {
+      auto b = std::make_unique<MisreportingModem>(std::make_shared<FixedLister>(d), ShortTimings());
+      b->partialDial = c.partialDial;
+      b->refuseAll = c.refuseAll;
+      return b;
+    });
+    ASSERT_TRUE(Create());
+    handler->Dial(c.number);
+    RunUntil([&] { return events.size() >= c.expected.size(); }, 1000);
+    EXPECT_EQ(events, c.expected);
+    EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
+    handler->HangUp();
+  }
+}
+
 TEST_F(LineHandlerTest, HangUpWhileDialling) {
   // The first piece is answered, the pause box is open, the user hangs up.
   modem.SetReply("ATD5678", {});
