@@ -43,8 +43,10 @@ QList<unsigned> InvoiceFileNumbers() {
   const QStringList names = QDir(OrblyDataFolder()).entryList({QStringLiteral("invoice-*.json")}, QDir::Files);
   for (const QString& name : names) {
     const QRegularExpressionMatch m = pattern.match(name);
-    if (m.hasMatch() && m.captured(1).toUInt() > 0)
-      numbers.append(m.captured(1).toUInt());
+    const unsigned number = m.hasMatch() ? m.captured(1).toUInt() : 0;
+    // Only the names this library writes (a stray "invoice-1.json" is not ours).
+    if (number > 0 && InvoiceFilePath(number).endsWith(QLatin1Char('/') + name))
+      numbers.append(number);
   }
   std::sort(numbers.begin(), numbers.end());
   return numbers;

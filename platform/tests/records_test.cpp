@@ -150,6 +150,8 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
   for (const auto& c : cases)
     WriteBytes(QStringLiteral("invoice-%1.json").arg(number++, 4, 10, QLatin1Char('0')), c.bytes);
 
+  WriteBytes(QStringLiteral("invoice-1.json"), good); // not a name this library writes
+
   CTarvexInvoiceHandler reread;
   QList<unsigned> failed;
   EXPECT_EQ(reread.Load(failed), 1);
