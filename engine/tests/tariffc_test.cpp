@@ -140,6 +140,36 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
     EXPECT_DOUBLE_EQ(row.bands[1][1].first, 0.01);  // published: bounds clamp only filled prices
 }
 
+TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
+    std::string text =
+        "record Rel\n shape state\n K 18400\n schedule 1\n columns 3\n"
+        " key 1 limits 10 50\n band 0.2/0.1 0.3/0.2 0.4/0.3\n band 0.6/0.5 0.7/0.6 0.8/0.7\n"
+        " key 2 limits 10 50 fill same-bands night=evening equal-pairs\n"
+        " key 3 limits 10 50 same-columns\n band 0.25/0.25 fill fill\n band 0.3/0.3 0.3/0.3 0.3/0.3\nend\n"
+        "record Ctry\n shape country\n K 18700\n schedule 902\n columns 2\n"
+        " key 52 1.00/0.90 0.80/0.70\n key 53 2.00/1.90 fill evening=day\n key 54 fill\nend\n";
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
+    tariffc::Resolve(db, diag);
+    ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
+    const auto& rel = db.records[db.nameIndex.at("Rel")].rows;
+    // key 2: computed from key 1 (the only published row), band 1 = band 0, night = evening, first = additional
+    EXPECT_DOUBLE_EQ(rel[1].bands[0][0].first, 0.2);
+    EXPECT_DOUBLE_EQ(rel[1].bands[0][0].additional, 0.2);
+    EXPECT_DOUBLE_EQ(rel[1].bands[1][0].first, 0.2);
+    EXPECT_DOUBLE_EQ(rel[1].bands[0][2].first, 0.3);
+    // key 3 is partly published and takes "same-columns" for its open pairs only
+    EXPECT_DOUBLE_EQ(rel[2].bands[0][1].first, 0.25);
+    EXPECT_DOUBLE_EQ(rel[2].bands[0][2].first, 0.25);
+    EXPECT_DOUBLE_EQ(rel[2].bands[1][1].first, 0.3);
+    const auto& ctry = db.records[db.nameIndex.at("Ctry")].rows;
+    EXPECT_DOUBLE_EQ(ctry[1].bands[0][1].first, 2.00);
+    EXPECT_TRUE(ctry[1].bands[0][1].filled);
+    EXPECT_DOUBLE_EQ(ctry[2].bands[0][0].first, 1.00);  // the only fully given row
+}
+
 TEST(TariffCompiler, BandsCountLeadingLimits) {
     using tariffc::BandOf;
     std::vector<int> r = {124, 9999, 55, 124};

@@ -37,6 +37,8 @@ struct Row {
     std::string sameAsRecord;              // empty: the same record
     int sameAsKey = 0;
     bool resolved = true;                  // false until fill / same-as are applied
+    std::vector<std::string> relations;    // equal-pairs, same-bands, same-columns, evening=day,
+                                           // night=evening: applied to the computed pairs
 };
 
 struct Record {

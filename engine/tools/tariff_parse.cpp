@@ -128,6 +128,11 @@ bool ParseRule(const std::string& s, int& kind, double& f, double& a) {
     return ParseMoney(parts[1], f) && ParseMoney(parts[2], a);
 }
 
+bool IsRowRelation(const std::string& s) {
+    return s == "equal-pairs" || s == "same-bands" || s == "same-columns" || s == "evening=day" ||
+           s == "night=evening";
+}
+
 const char* kSettings[] = {"names", "shape", "K", "schedule", "distance", "split", "columns",
                            "unit", "cells", "expect", "fill-sibling", "fill-serve", "bounds",
                            "precision", "fill-equal-pairs"};
@@ -363,14 +368,19 @@ struct Parser {
                 return;
             }
             size_t end = t.size();
-            if (t.back() == "fill") {
+            // relations of the row's computed prices, written last on the line
+            while (end > 2 && IsRowRelation(t[end - 1])) w.relations.push_back(t[--end]);
+            if (end == 3 && t[2] == "fill") {
+                w.fill = true;
+                w.resolved = false;
+                end = 2;
+            } else if (end > 3 && t[end - 1] == "fill" && r.shape != "country") {
                 w.fill = true;
                 w.resolved = false;
                 --end;
             }
             if (r.shape == "country") {
                 if (w.fill) {
-                    if (end != 2) Err("a filled country row has no pairs");
                     row = nullptr;
                     return;
                 }
@@ -380,7 +390,13 @@ struct Parser {
                 std::vector<Pair> band;
                 for (size_t i = 2; i < end; ++i) {
                     Pair p;
-                    if (!ParsePair(t[i], p)) return Err("bad price pair '" + t[i] + "'");
+                    if (t[i] == "fill") {
+                        p.open = true;
+                        w.partial = true;
+                        w.resolved = false;
+                    } else if (!ParsePair(t[i], p)) {
+                        return Err("bad price pair '" + t[i] + "'");
+                    }
                     band.push_back(p);
                 }
                 w.limits = {0};

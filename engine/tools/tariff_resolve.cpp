@@ -145,15 +145,35 @@ struct Resolver {
         for (auto& band : w.bands)
             for (Pair& p : band) {
                 if (!p.open) continue;
-                p.open = false;
-                p.filled = true;
                 p.first = Round(p.first, r.precision);
                 p.additional = Round(p.additional, r.precision);
                 if (r.hasBounds) {
                     p.first = std::clamp(p.first, r.low, r.high);
                     p.additional = std::clamp(p.additional, r.low, r.high);
                 }
-                if (r.equalPairs) p.additional = p.first;
+            }
+        // the row's own relations, in a fixed order; each changes computed pairs only
+        auto has = [&](const char* rel) {
+            return std::find(w.relations.begin(), w.relations.end(), rel) != w.relations.end();
+        };
+        auto copy = [](Pair& to, const Pair& from) {
+            if (to.open) Assign(to, from);
+        };
+        if (has("same-bands"))
+            for (size_t b = 1; b < w.bands.size(); ++b)
+                for (int c = 0; c < r.columns; ++c) copy(w.bands[b][c], w.bands[0][c]);
+        for (auto& band : w.bands) {
+            if (has("same-columns"))
+                for (int c = 1; c < r.columns; ++c) copy(band[c], band[0]);
+            if (has("evening=day") && r.columns > 1) copy(band[1], band[0]);
+            if (has("night=evening") && r.columns > 2) copy(band[2], band[1]);
+        }
+        for (auto& band : w.bands)
+            for (Pair& p : band) {
+                if (!p.open) continue;
+                if (r.equalPairs || has("equal-pairs")) p.additional = p.first;
+                p.open = false;
+                p.filled = true;
             }
         w.resolved = true;
     }
