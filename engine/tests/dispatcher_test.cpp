@@ -173,6 +173,23 @@ TEST(Dispatcher, ModeOneLeavesTheTableUnranked) {
     EXPECT_NEAR(handlengine(70, 3), 0.133, 1e-12);
 }
 
+TEST(PostRateAdjust, ZeroBecomesTheDefaultPriceAndMciSundaysCostFiveCents) {
+    // rate class index, miles, time, date, year, region, increments, duration, plan index
+    brix::RateArgs intl{20, 0, 0, 1000, 604, 1997, 52, 60, 60, 61, 2};
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.0, intl), 3.00);
+    brix::RateArgs domestic{3, 10, 10, 1000, 604, 1997, 1, 60, 60, 121, 2};
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.0, domestic), 0.60);
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(-7.0, domestic), -7.0);
+    brix::RateArgs sunday{5, 10, 10, 1000, 608, 1997, 1, 60, 60, 61, 39};  // plan 40 "MCI Prism"
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.42, sunday), 0.10);
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(-7.0, sunday), 0.10);
+    sunday.planIndex = 9;  // plan 10 "MCI": its tariff's price stands
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.42, sunday), 0.42);
+    sunday.planIndex = 39;
+    sunday.rateClassIndex = 6;  // class 7 and above: no Sunday rule
+    EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.42, sunday), 0.42);
+}
+
 TEST(DayOfWeek, CountsFromSunday) {
     EXPECT_EQ(brix::DayOfWeek(1, 1, 1997), 4);
     EXPECT_EQ(brix::DayOfWeek(4, 1, 1998), 1);
