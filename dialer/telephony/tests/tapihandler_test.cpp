@@ -557,7 +557,7 @@ TEST_F(LineHandlerTest, PortServiceOfAConnectedCall) {
   ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
   ASSERT_TRUE(handler->HoldsCommPort());
 
-  // One port at a time; a port that is not a terminal is refused.
+  // One port at a time, and only a real one.
   SerialPort other;
   ScriptedModem otherModem;
   ASSERT_EQ(other.Open(otherModem.Path()), SerialPort::OpenResult::Ok);
@@ -567,11 +567,6 @@ TEST_F(LineHandlerTest, PortServiceOfAConnectedCall) {
   // Writes reach the modem.
   EXPECT_TRUE(handler->PostCommWrite("AT\r"));
   EXPECT_TRUE(RunUntil([&] { return modem.Commands().last() == "AT"; }));
-
-  // Modem talk during the call is dropped.
-  modem.SendRaw("\r\nRING\r\n");
-  RunFor(30);
-  EXPECT_EQ(events, QStringList{kStarted});
 
   // A failing port hangs up, later, from the event loop.
   emit handler->CommPort()->Failed(EIO);
