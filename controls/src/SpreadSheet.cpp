@@ -37,6 +37,7 @@ class CTarvexSpreadSheetImpl {
   int dividerX = -1;
   int dragStartX = -1;
   bool dragging = false;
+  bool settingColumns = false;
   bool tooltipsOn = true;
   QFont normalFont, boldFont;
   QList<unsigned> colourOrder;
@@ -208,7 +209,14 @@ bool CTarvexSpreadSheet::Create(unsigned style, const QRect& rect, QWidget* pare
   connect(d->header, &QHeaderView::sectionClicked, this, [this](int column) { SortItems(column, true); });
   connect(d->header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
     CTarvexSpreadSheetImpl* d = m_impl;
-    const int x = d->Grid().left() + d->WidthsBefore(column) + size;
+    if (d->settingColumns) return;  // not a drag of the user
+    int x = d->Grid().left() + d->WidthsBefore(column) + size;
+    // A divider is never dragged past the grid's right edge.
+    const int limit = d->Grid().right() - 1;
+    if (x > limit && size > d->header->minimumSectionSize()) {
+      d->header->resizeSection(column, std::max(d->header->minimumSectionSize(), size - (x - limit)));
+      return;
+    }
     if (!d->dragging) d->dragStartX = x;
     d->dragging = true;
     d->dividerX = x;
@@ -307,9 +315,9 @@ int CTarvexSpreadSheet::InsertColumn(int index, const QString& heading, int form
   d->headings->setHeaderData(index, Qt::Horizontal, heading);
   d->headings->setHeaderData(index, Qt::Horizontal, QVariant::fromValue(int(align | Qt::AlignVCenter)),
                              Qt::TextAlignmentRole);
+  d->settingColumns = true;
   d->header->resizeSection(index, std::max(0, width));
-  d->dragging = false;
-  d->dividerX = -1;
+  d->settingColumns = false;
   update();
   return index;
 }

@@ -1,12 +1,6 @@
 // Renders every control into a PNG under the build folder so that anyone can look
 // at it. Nothing is compared: the test fails only when an image cannot be written.
-#include "grendal/BarChart.h"
-#include "grendal/Graphs.h"
-#include "grendal/ListCtrl.h"
-#include "grendal/MessageBox.h"
-#include "grendal/SpreadSheet.h"
-#include "grendal/Tour.h"
-#include "grendal/TourWindows.h"
+#include "grendal/Grendal.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -129,6 +129,17 @@ class SpreadSheetTest : public QObject {
     QCOMPARE(sheet->GetSortColumn(), 0);
   }
 
+  void dividerDragStaysInTheGrid() {
+    QHeaderView* header = sheet->GetHeader();
+    header->resizeSection(0, 2000);  // as a drag of the divider far to the right
+    const int gridRight = sheet->GetClientRect().right() - sheet->GetItemHeight();
+    QVERIFY(header->sectionSize(0) > 200);
+    QVERIFY(sheet->GetClientRect().left() + header->sectionSize(0) <= gridRight - 1);
+    // Columns set up by the program are not limited.
+    sheet->InsertColumn(3, "Wide", 0, 1500);
+    QCOMPARE(header->sectionSize(3), 1500);
+  }
+
   void scrollingWithFewRows() {
     Fill(3);
     QCOMPARE(sheet->GetScrollRange(), (grendal::ScrollRange{0, 30001, 30000}));
