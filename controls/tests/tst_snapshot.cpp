@@ -190,9 +190,34 @@ class SnapshotTest : public QObject {
                       {"Teenager's line", "(503) 555-0119", "$9.75", 1},
                       {"Old fax line (removed)", "(503) 555-0100", "$0.00", 3},
                       {"Vacation cabin with a very long descriptive name", "(541) 555-0133", "$17.20", 1}};
+    // Small images as the phone screens use them: 0 home, 1 business.
+    QPixmap home(16, 16), office(16, 16);
+    home.fill(Qt::transparent);
+    office.fill(Qt::transparent);
+    {
+      QPainter p(&home);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(QColor(40, 70, 120), 1));
+      p.setBrush(QColor(70, 130, 200));
+      p.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(8, 1.5), QPointF(14.5, 8)}));
+      p.setBrush(QColor(235, 225, 200));
+      p.drawRect(QRectF(3.5, 8, 9, 6.5));
+      p.setBrush(QColor(120, 80, 40));
+      p.drawRect(QRectF(7, 10.5, 2.5, 4));
+    }
+    {
+      QPainter p(&office);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(QColor(90, 55, 20), 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(5.5, 2.5, 5, 3), 1, 1);
+      p.setBrush(QColor(170, 110, 50));
+      p.drawRoundedRect(QRectF(1.5, 5, 13, 9.5), 1.5, 1.5);
+    }
+    list.SetSmallImageList({home, office});
     int i = 0;
     for (const R& r : rows) {
-      list.InsertItem(i, QString::fromLatin1(r.name));
+      list.InsertItem(i, QString::fromLatin1(r.name), i == 1 ? 1 : 0);
       list.SetItemText(i, 1, QString::fromLatin1(r.number));
       list.SetItemText(i, 2, QString::fromLatin1(r.cost));
       list.SetStateImage(i, r.state);
