@@ -53,16 +53,23 @@ struct RankedPlan {
     std::string carrier;
 };
 
-// Reads a ranked position: -206 when the engine refuses it, -203 when the catalogue
-// refuses its plan.
+// Reads a ranked position: -206 when the engine refuses it, the catalogue's own code
+// when the catalogue refuses its plan.
 int ReadPosition(RatingBackend& backend, int position, RankedPlan& out) {
     if (backend.KqGetResults(position, &out.summary) < 0) return RsErrResultPosition;
     out.number = static_cast<int>(out.summary.plan);
     char name[128] = {0}, carrier[128] = {0}, info[128] = {0};
-    if (backend.GetGuiPlan(out.number, name, carrier, info) != 0) return RsErrRankedPlan;
+    const int status = backend.GetGuiPlan(out.number, name, carrier, info);
+    if (status != 0) return status;
     out.name = name;
     out.carrier = carrier;
     return 0;
+}
+
+// ReadPosition's failure as the list questions report it: -206, or -203 for a plan
+// that the catalogue refuses.
+int ListReadError(int status) {
+    return status == RsErrResultPosition ? status : RsErrRankedPlan;
 }
 
 // The record's plan and engine input; the record's code when it is not valid.
@@ -171,7 +178,7 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) 
     for (int position = 1; position <= ranked; ++position) {
         RankedPlan row;
         const int status = ReadPosition(backend, position, row);
-        if (status != 0) return status;
+        if (status != 0) return ListReadError(status);
         CQuorRecord* record = rows.CreateNew();
         int set = record->SetPlan(row.name);
         if (set == 0) set = record->SetLd(row.summary.categoryA);
@@ -268,7 +275,7 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char*
         const std::string wanted = plan;
         for (int position = 1; position <= ranked && !dialDone; ++position) {
             const int read = ReadPosition(backend, position, chosen);
-            if (read != 0) return read;
+            if (read != 0) return ListReadError(read);
             dialDone = EqualsNoCase(byCarrier != 0 ? chosen.carrier : chosen.name, wanted);
         }
         if (!dialDone) {

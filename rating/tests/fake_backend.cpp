@@ -104,6 +104,7 @@ int FakeBackend::KqGetResults(int position, PlanResultSummary* out) {
 int FakeBackend::GetGuiPlan(int planNumber, char* name, char* carrier, char* info) {
     if (planNumber < 1) return RateErrBadArgument;
     if (planNumber > static_cast<int>(plans.size())) return RateErrUnknownPlan;
+    if (planNumber == refusedPlan) return RateErrEmptyPlan;
     const FakePlan& plan = plans[static_cast<std::size_t>(planNumber - 1)];
     std::snprintf(name, 100, "%s", plan.name.c_str());
     std::snprintf(carrier, 50, "%s", plan.carrier.c_str());

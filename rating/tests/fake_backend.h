@@ -39,6 +39,7 @@ public:
     int tariffError = 0;                  // nonzero: a mode-1 run returns it after a total
     std::map<int, int> failRun;           // mode -> result forced for runs of that mode
     int failPosition = 0;                 // KqGetResults refuses this position
+    int refusedPlan = 0;                  // GetGuiPlan refuses this plan with -100
     bool yieldInRuns = false;             // widen the window between a run and its reads
     // The log of runs (kept unless yieldInRuns is set).
     std::vector<FakeRun> runs;

@@ -117,9 +117,8 @@ TEST_F(ServiceTest, AllPlansRefusals) {
     fake.failPosition = 2;
     EXPECT_EQ(sh.GetRate(list, rows), -206);
     fake.failPosition = 0;
-    fake.plans[3].name = "";  // the catalogue refuses a ranked plan
-    fake.plans[5].name = "";
-    EXPECT_LT(sh.GetRate(list, rows), 0);
+    fake.refusedPlan = 5;  // the catalogue refuses a ranked plan
+    EXPECT_EQ(sh.GetRate(list, rows), -203);
 }
 
 TEST_F(ServiceTest, AllPlansForAUserWhoDoesNotKnowHisPlan) {
@@ -196,6 +195,9 @@ TEST_F(ServiceTest, PreDialFailures) {
     fake.failPosition = 1;
     EXPECT_EQ(sh.GetRate(cdr, result), -206);
     fake.failPosition = 0;
+    fake.refusedPlan = 4;  // the best dial-around plan: the catalogue's own code
+    EXPECT_EQ(sh.GetRate(cdr, result), -100);
+    fake.refusedPlan = 0;
     fake.plans[3].carrier = "Nobody";
     EXPECT_EQ(sh.GetRate(cdr, result), -276);
 }
@@ -236,6 +238,9 @@ TEST_F(ServiceTest, WhatIfWithAChosenPlanOrCarrier) {
         EXPECT_DOUBLE_EQ(result.GetBest10xxxRate(), c.rate) << c.plan;
         EXPECT_EQ(result.GetHowToCall(), c.howToCall) << c.plan;
     }
+    fake.refusedPlan = 6;  // the first ranked plan
+    CWhatIfResult refused;
+    EXPECT_EQ(sh.GetRate(Call("Alpha Basic"), refused, "Beta Basic", 0), -203);
 }
 
 TEST_F(ServiceTest, WhatIfFailures) {
