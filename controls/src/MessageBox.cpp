@@ -49,6 +49,20 @@ class CTarvexMessageBoxDlg : public QDialog {
   unsigned alignment = TMB_ALIGNRIGHT;
   int icon = 0;
 
+  void CopySettings(const CTarvexMessageBoxDlg& o) {
+    defaultButton = o.defaultButton;
+    title = o.title;
+    message = o.message;
+    for (int i = 0; i < 4; ++i) {
+      names[i] = o.names[i];
+      ids[i] = o.ids[i];
+    }
+    checkText = o.checkText;
+    checked = o.checked;
+    alignment = o.alignment;
+    icon = o.icon;
+  }
+
   grendal::MessageBoxContent Content() const {
     grendal::MessageBoxContent c;
     c.message = message;
@@ -217,17 +231,7 @@ unsigned CTarvexMessageBox::DoModal(QWidget* parent) {
   // A fresh dialog each time, so that the box can be shown again with other settings.
   auto* dlg = new (std::nothrow) CTarvexMessageBoxDlg;
   if (!dlg) return 0;
-  dlg->defaultButton = m_impl->defaultButton;
-  dlg->title = m_impl->title;
-  dlg->message = m_impl->message;
-  for (int i = 0; i < 4; ++i) {
-    dlg->names[i] = m_impl->names[i];
-    dlg->ids[i] = m_impl->ids[i];
-  }
-  dlg->checkText = m_impl->checkText;
-  dlg->checked = m_impl->checked;
-  dlg->alignment = m_impl->alignment;
-  dlg->icon = m_impl->icon;
+  dlg->CopySettings(*m_impl);
   dlg->Build(parent);
   QPointer<CTarvexMessageBoxDlg> guard(dlg);
   const int result = dlg->exec();
