@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "brix.h"
 #include "tariff_data.h"
@@ -151,6 +152,10 @@ const PlanCase kPlanCases[] = {
     {"bus intrastate GA 22 mi", 1, 6, 22, 1000, 305, 1997, 9, 150, 0.54},
     {"bus intrastate CA 25 mi evening", 1, 6, 25, 2000, 305, 1997, 4, 61, 0.19},
     {"bus kind-2 intrastate CA 400 mi night", 1, 16, 400, 200, 305, 1997, 4, 120, 0.26},
+    // Nebraska's unordered list 20 35 55 124 9999 292 9999 and its published day pairs
+    {"bus intrastate NE 30 mi day", 1, 6, 30, 1000, 305, 1997, 48, 60, 0.16},
+    {"bus intrastate NE 5000 mi day: band from 124", 1, 6, 5000, 1000, 305, 1997, 48, 120, 0.38},
+    {"bus intrastate NE 9999 mi day: no price, default", 1, 6, 9999, 1000, 305, 1997, 48, 61, 0.40},
     // Residential intrastate, second number kind
     {"res kind 2 AL 50 mi 60 s", 1, 11, 50, 1000, 312, 1997, 1, 60, 0.19},
     {"res kind 2 AL 50 mi 61 s", 1, 11, 50, 1000, 312, 1997, 1, 61, 0.38},
@@ -171,6 +176,7 @@ const PlanCase kPlanCases[] = {
     {"res kind 2 RI 0 mi", 1, 11, 0, 1000, 312, 1997, 49, 60, 0.35},
     {"res kind 2 RI 9999 mi", 1, 11, 9999, 1000, 312, 1997, 49, 60, 0.35},
     {"res kind 2 HI Saturday 90 s", 1, 11, 300, 1200, 315, 1997, 50, 90, 0.18},
+    {"res kind 2 IL 150 mi night: additional above first", 1, 11, 150, 200, 312, 1997, 12, 120, 0.27},
     // International
     {"intl country 3 60 s", 1, 21, 0, 1000, 312, 1997, 3, 60, 2.38},
     {"intl country 3 61 s", 1, 21, 0, 1000, 312, 1997, 3, 61, 4.76},
@@ -234,6 +240,7 @@ const TariffCase kTariffCases[] = {
     {"SprintBasicBusIntrastate", 6, 21, 1000, 305, 1997, 9, 60, 150, 0.0},
     {"SprintBasicBusKind2Intrastate", 16, 0, 1000, 305, 1997, 9, 60, 150, 0.0},
     {"SprintBasicResKind2Intrastate", 11, 21, 1000, 312, 1997, 9, 60, 60, 0.0},
+    {"SprintBasicBusIntrastate", 6, 9999, 1000, 305, 1997, 48, 60, 61, 0.0},  // NE day, 9999 mi
     // a year without a calendar, before any row is looked up
     {"SprintBasicBusIntrastate", 6, 15, 1000, 305, 1999, 1, 60, 60, -112.0},
     {"SprintBasicBusKind2Intrastate", 16, 15, 1000, 305, 1999, 43, 60, 60, -112.0},
@@ -320,6 +327,51 @@ TEST(SprintTariffs, RowsDeclaredEqualRateAlike) {
                 double b = BrixRateTariff(s.b, 5, m, m, t, 305, 1997, s.stateB, 60, 60, 150, 0);
                 EXPECT_EQ(a, b);
             }
+}
+
+// Relations that the tables state for single rows hold at every distance and period:
+// first = additional price, the same pairs in every band, evening = night.
+TEST(SprintTariffs, StatedRowRelationsHold) {
+    struct Rows {
+        const char* tariff;
+        const char* equalPairs;
+        const char* sameBands;
+        const char* eveningIsNight;
+    } rows[] = {
+        {"SprintBasicResIntrastate", "1 4 6 7 8 9 16 21 23 27 28 35 37 38 44", "4 6 7 27 37", ""},
+        {"SprintBasicBusIntrastate", "1 6 7 8 9 16 21 23 27 28 35 38 42", "7 27 42", "7 35"},
+        {"SprintBasicBusKind2Intrastate", "6 8 9 16 19 21 23 27 28 38 41 42 49", "19 27 42", ""},
+    };
+    auto states = [](const char* list) {
+        std::vector<int> v;
+        std::stringstream in(list);
+        for (int s; in >> s;) v.push_back(s);
+        return v;
+    };
+    const int miles[] = {0, 12, 15, 22, 30, 55, 70, 124, 200, 300, 500, 1000, 9999};
+    const int times[] = {1000, 2000, 200};
+    auto cost = [](const char* tariff, int state, int m, int t, int seconds) {
+        return BrixRateTariff(tariff, 5, m, m, t, 305, 1997, state, 60, 60, seconds, 0);
+    };
+    for (const Rows& r : rows) {
+        for (int s : states(r.equalPairs))
+            for (int m : miles)
+                for (int t : times) {
+                    SCOPED_TRACE(std::string(r.tariff) + " equal pairs " + std::to_string(s));
+                    EXPECT_NEAR(cost(r.tariff, s, m, t, 120), 2 * cost(r.tariff, s, m, t, 60), kTolerance);
+                }
+        for (int s : states(r.sameBands))
+            for (int m : miles)
+                for (int t : times) {
+                    SCOPED_TRACE(std::string(r.tariff) + " same bands " + std::to_string(s));
+                    EXPECT_EQ(cost(r.tariff, s, m, t, 120), cost(r.tariff, s, 0, t, 120));
+                }
+        for (int s : states(r.eveningIsNight))
+            for (int m : miles) {
+                SCOPED_TRACE(std::string(r.tariff) + " evening = night " + std::to_string(s));
+                EXPECT_EQ(cost(r.tariff, s, m, 2000, 120), cost(r.tariff, s, m, 200, 120));
+            }
+    }
 }
 
 // The list ending at 124 miles gives its last band every distance from there on.
