@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brix.h"
+#include "tariff_data.h"
 
 namespace {
 
@@ -134,6 +136,9 @@ const PlanCase kPlanCases[] = {
     {"business kind-2 Washington, 123 miles", 3, {16, 123, 1000, kTue, 44, 60}, 0.19},
     {"business kind-2 Washington, 124 miles", 3, {16, 124, 1000, kTue, 44, 60}, 0.24},
     {"business kind-2 Idaho, one price", 3, {16, 500, 2300, kTue, 11, 61}, 0.80},
+    {"business kind-2 Georgia from 22 miles, day", 3, {16, 22, 1000, kTue, 9, 61}, 0.40},
+    {"business kind-2 Georgia at 124 miles, day", 35, {16, 124, 1000, kTue, 9, 61}, 0.52},
+    {"business kind-2 Georgia at 9999 miles, day", 43, {16, 9999, 1000, kTue, 9, 60}, 0.26},
     // Residential intrastate
     {"residential: Washington DC, 180 s", 3, {1, 25, 1015, kWed, 43, 180}, 0.60},
     {"residential kind-2: Alaska, 180 s", 3, {11, 25, 1015, kWed, 67, 180}, 0.60},
@@ -188,6 +193,10 @@ const PlanCase kPlanCases[] = {
     {"business India, 17:00", 35, {23, 0, 1700, kWed, India, 120}, 6.84},
     {"business kind-4 Egypt, evening", 3, {27, 0, 1300, kWed, Egypt, 60}, 26.74},
     {"business kind-4 Egypt, evening, 61 s", 43, {27, 0, 1300, kWed, Egypt, 61}, 28.49},
+    {"business kind-4 Algeria, day, 61 s", 52, {27, 0, 1000, kWed, Algeria, 61}, 6.12},
+    {"business kind-4 Philippines, night, 61 s", 70, {27, 0, 2300, kSat, 193, 61}, 3.74},
+    {"residential kind-4 Philippines, off-peak, 61 s", 45, {25, 0, 1300, kWed, 193, 61}, 4.36},
+    {"residential kind-4 France, peak, 61 s", 46, {25, 0, 600, kSun, 85, 61}, 2.98},
 };
 // clang-format on
 
@@ -241,6 +250,117 @@ TEST(AttTariffs, NegativeMarkerIsTheRunError) {
     double cost = 0;
     EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, 3, 2, r, &plan, &cost), -5);
     EXPECT_NEAR(cost, 0.14, kTolerance);
+}
+
+// The rate data as the compiler resolves it: published pairs of partly open rows are kept,
+// only the open pairs are filled, and filled rows keep the relations the tables state.
+class AttResolvedData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        db_ = new tariffc::Database;
+        tariffc::Diagnostics diag;
+        tariffc::LoadDirectory(TARIFF_DATA_DIR, *db_, diag);
+        if (diag.errors == 0) tariffc::Resolve(*db_, diag);
+        ASSERT_EQ(diag.errors, 0) << (diag.messages.empty() ? "" : diag.messages[0]);
+    }
+    static void TearDownTestSuite() { delete db_; }
+
+    static const tariffc::Record& Rec(const char* name) {
+        for (const tariffc::Record& r : db_->records)
+            if (r.names[0] == name) return r;
+        ADD_FAILURE() << "no record " << name;
+        return db_->records.front();
+    }
+    static const tariffc::Row* RowOf(const tariffc::Record& r, int key) {
+        for (const tariffc::Row& w : r.rows)
+            if (w.key == key) return &w;
+        ADD_FAILURE() << "no key " << key << " in " << r.names[0];
+        return nullptr;
+    }
+
+    static tariffc::Database* db_;
+};
+tariffc::Database* AttResolvedData::db_ = nullptr;
+
+TEST_F(AttResolvedData, GeorgiaKeepsItsPublishedPairsAndFillsTheOthersInBounds) {
+    using P = std::pair<double, double>;
+    const P none{-1, -1};  // open: filled by the data tool
+    const P zero{0, 0};
+    struct Case {
+        const char* tariff;
+        double high;                       // upper bound of the tariff's prices
+        std::vector<std::vector<P>> bands;  // published pairs of bands 0.., day/evening/night
+    } cases[] = {
+        {"AttBasicResIntrastate", 0.78,
+         {{zero, zero, zero}, {zero, zero, zero}, {{0.18, 0.18}, {0.16, 0.16}, {0.13, 0.13}}}},
+        {"AttBasicResKind2Intrastate", 0.78,
+         {{zero, zero, zero}, {zero, zero, zero}, {{0.27, 0.27}, {0.21, 0.21}, {0.18, 0.18}}}},
+        {"AttBasicBusKind2Intrastate", 0.58,
+         {{zero, zero, zero},
+          {zero, zero, zero},
+          {{0.20, 0.20}, none, none},
+          {none, none, none}, {none, none, none}, {none, none, none}, {none, none, none},
+          {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none},
+          {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none}}},
+    };
+    for (const Case& c : cases) {
+        const tariffc::Row* w = RowOf(Rec(c.tariff), 9);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->bands.size(), 11u) << c.tariff;
+        for (size_t b = 0; b < w->bands.size(); ++b)
+            for (int col = 0; col < 3; ++col) {
+                const tariffc::Pair& p = w->bands[b][col];
+                P want = b < c.bands.size() ? c.bands[b][col] : none;
+                if (want == none) {
+                    EXPECT_TRUE(p.filled) << c.tariff << " band " << b << " column " << col;
+                    EXPECT_GE(p.first, 0);
+                    EXPECT_LE(p.first, c.high);
+                    EXPECT_GE(p.additional, 0);
+                    EXPECT_LE(p.additional, c.high);
+                } else {
+                    EXPECT_FALSE(p.filled) << c.tariff << " band " << b << " column " << col;
+                    EXPECT_EQ(P(p.first, p.additional), want) << c.tariff << " band " << b;
+                }
+            }
+    }
+}
+
+TEST_F(AttResolvedData, BusinessKind4PairsDifferAndNeverRise) {
+    const tariffc::Record& r = Rec("AttBasicBusKind4Intl");
+    ASSERT_EQ(r.rows.size(), 93u);
+    int filledRows = 0;
+    for (const tariffc::Row& w : r.rows) {
+        const auto& p = w.bands[0];
+        filledRows += p[0].filled;
+        const bool marked = w.key == India || w.key == 171;
+        for (int col = 0; col < 3; ++col) {
+            if (marked && col == 1) continue;  // the -7.00/-7.00 marker
+            EXPECT_NE(p[col].first, p[col].additional) << "key " << w.key << " column " << col;
+        }
+        if (marked || w.key == Egypt) continue;
+        for (int col = 1; col < 3; ++col) {
+            EXPECT_LE(p[col].first, p[col - 1].first) << "key " << w.key;
+            EXPECT_LE(p[col].additional, p[col - 1].additional) << "key " << w.key;
+        }
+    }
+    EXPECT_EQ(filledRows, 81);
+}
+
+TEST_F(AttResolvedData, ResidentialKind4HasThe32RowsOfEqualPairs) {
+    // Algeria to France in table order, Ireland and the United Arab Emirates; the other rows
+    // hold the business kind-4 pairs, whose prices differ, or values of their own.
+    const std::set<int> equalRows = {3,  5,  6,  13, 15, 17, 19, 23, 27, 28, 29,
+                                     34, 35, 37, 41, 50, 52, 53, 57, 62, 63, 66,
+                                     67, 74, 75, 76, 80, 83, 84, 85, 119, 251};
+    ASSERT_EQ(equalRows.size(), 32u);
+    const tariffc::Record& r = Rec("AttBasicResKind4Intl");
+    ASSERT_EQ(r.rows.size(), 93u);
+    std::set<int> found;
+    for (const tariffc::Row& w : r.rows) {
+        const auto& p = w.bands[0];
+        if (p[0].first == p[0].additional && p[1].first == p[1].additional) found.insert(w.key);
+    }
+    EXPECT_EQ(found, equalRows);
 }
 
 // The cost of plan 11 when the user's own plan (MCI Basic) is not an AT&T plan.
