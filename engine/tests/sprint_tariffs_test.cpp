@@ -374,6 +374,34 @@ TEST(SprintTariffs, StatedRowRelationsHold) {
     }
 }
 
+// The residential second-kind tables: within a band day >= evening >= night, and the first
+// minute costs at least an additional one, but for Illinois' night pair from 124 miles.
+TEST(SprintTariffs, ResidentialKind2PricesAreOrdered) {
+    const int miles[] = {0, 12, 15, 22, 30, 55, 70, 124, 200, 300, 500, 1000, 9999};
+    auto cost = [](int state, int m, int t, int seconds) {
+        return BrixRateTariff("SprintBasicResKind2Intrastate", 10, m, m, t, 312, 1997, state, 60, 60,
+                              seconds, 0);
+    };
+    for (int state = 1; state <= 50; ++state) {
+        if (state == 43) continue;
+        for (int m : miles) {
+            SCOPED_TRACE(std::to_string(state) + " at " + std::to_string(m));
+            double day = cost(state, m, 1000, 60), evening = cost(state, m, 2000, 60),
+                   night = cost(state, m, 200, 60);
+            EXPECT_GE(day, evening);
+            EXPECT_GE(evening, night);
+            for (int t : {1000, 2000, 200}) {
+                double first = cost(state, m, t, 60), additional = cost(state, m, t, 120) - first;
+                if (state == 12 && m >= 124 && m < 292 && t == 200) {
+                    EXPECT_NEAR(additional - first, 0.01, kTolerance);
+                } else {
+                    EXPECT_GE(first + kTolerance, additional);
+                }
+            }
+        }
+    }
+}
+
 // The list ending at 124 miles gives its last band every distance from there on.
 TEST(SprintTariffs, ListWithoutFinalLimitKeepsItsLastBand) {
     for (int t : {1000, 2000, 200}) {
