@@ -2,8 +2,11 @@
 // the MCI tables, the post-rating rules around them and the cells the data fills.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +154,11 @@ const PlanCall kPlanCalls[] = {
     {2, {1, 35, 1000, kSat, 1, 60, 0.084, "Saturday is night"}},
     {2, {1, 50, 1000, kWed, 31, 120, 0.297 + 0.185, "New York band 1"}},
     {25, {1, 35, 1000, kSun, 1, 150, 0.15, "Sunday rule, class 1"}},
+    {2, {1, 35, 1000, kWed, 3, 60, 0.2, "Arkansas band 5"}},
+    {2, {6, 35, 1000, kWed, 3, 60, 0.2, "class 6 Arkansas is the residential row"}},
+    // published pairs of rows whose other pairs are open
+    {2, {1, 30, 1000, kWed, 12, 120, 0.181 + 0.118, "Illinois band 1 by day"}},
+    {2, {1, 5000, 2000, kWed, 19, 120, 0.3 + 0.33, "Maine evening"}},
 
     // international
     {2, {23, 0, 1000, kWed, 252, 60, 1.57, "business, United Kingdom"}},
@@ -188,6 +196,26 @@ const PlanCall kPlanCalls[] = {
     {2, {11, 5000, 1000, kWed, 2, 180, 0.75, "Arizona by day"}},
     {2, {11, 5, 1658, kWed, 2, 300, 0.50, "Arizona: a day call adds nothing past the hour"}},
     {2, {11, 9999, 1000, kWed, 40, 60, 0.195, "Utah row 1"}},
+    {2, {11, 5, 1000, kWed, 9, 90, 0.40, "Georgia row 0: the default per minute"}},
+    {2, {11, 21, 2000, kWed, 9, 61, 0.40, "Georgia row 1 in the evening"}},
+    // published pairs of rows whose other pairs are open
+    {2, {11, 22, 1000, kWed, 9, 120, 0.21 + 0.15, "Georgia row 2 by day"}},
+    {2, {11, 29, 2000, kWed, 9, 120, 0.157 + 0.112, "Georgia row 2 evening"}},
+    {2, {11, 29, 1000, kSat, 9, 120, 0.136 + 0.097, "Georgia row 2 night"}},
+    {2, {11, 15, 1000, kSat, 11, 120, 0.15 + 0.16, "Idaho night, row 0"}},
+    {2, {11, 21, 1000, kSat, 11, 120, 0.15 + 0.16, "Idaho night, row 1"}},
+    {2, {11, 5, 1000, kWed, 19, 120, 2 * 0.54, "Maine by day"}},
+    {2, {11, 5000, 1000, kSat, 19, 120, 2 * 0.21, "Maine at night"}},
+    {2, {11, 5, 1000, kWed, 21, 120, 0.18 + 0.13, "Minnesota row 0 by day"}},
+    {2, {11, 9999, 1000, kWed, 21, 120, 0.44 + 0.34, "Minnesota row 14 by day"}},
+    {2, {11, 500, 2000, kWed, 21, 120, 2 * 0.14, "Minnesota evening"}},
+    {2, {11, 5, 1000, kSat, 30, 120, 0.16 + 0.06, "Nevada row 0 at night"}},
+    {2, {11, 9999, 1000, kWed, 30, 120, 0.5 + 0.33, "Nevada row 6 by day"}},
+    {2, {21, 0, 1000, kWed, 6, 60, 4.46, "Angola, the dearest day price"}},
+    {2, {21, 0, 2000, kWed, 6, 120, 3.67 + 3.68, "Angola at night"}},
+    {2, {21, 0, 2000, kWed, 92, 60, 0.81, "Germany, the cheapest night price"}},
+    {26, {21, 0, 1000, kWed, 50, 60, 5.88, "Friends, Central African Rep by day"}},
+    {26, {21, 0, 2000, kWed, 50, 60, 4.01, "Friends, Central African Rep at night"}},
 };
 
 void PrintTo(const PlanCall& p, std::ostream* os) {
@@ -241,6 +269,8 @@ const TariffCall kTariffCalls[] = {
      1997,
      {11, 5, 758, kWed, 2, 300, -7.0 + 2 * 0.25, "marker + day tail"}},
     {"MciBasicResKind2Intrastate", 1997, {11, 5, 2258, kWed, 2, 600, -7.0, "evening into night"}},
+    {"MciBasicResKind2Intrastate", 1997, {11, 5, 1000, kWed, 9, 90, 0.0, "Georgia row 0"}},
+    {"MciBasicResKind2Intrastate", 1997, {11, 16, 1659, kWed, 9, 600, 0.0, "Georgia row 1, split"}},
     {"MciWorldSavingsResIntl", 1999, {21, 0, 1000, kWed, 74, 300, -112.0, "calendar before key"}},
     {"MciBasicResIntrastate", 1998, {1, 35, 1000, 907, 1, 60, 0.114, "Labor Day 1998 is evening"}},
     {"MciBasicBusCanada", 1999, {10, 500, 1000, kWed, 1, 60, -112.0, "no calendar for 1999"}},
@@ -271,6 +301,7 @@ double Rate(const char* tariff, int rateClass, int region, int miles) {
 TEST(MciTariffs, ShortListsKeepTheLastBandForLongerCalls) {
     const std::pair<const char*, int> tariffs[] = {{"MciBasicBusIntrastate", 6},
                                                    {"MciBasicBusKind2Intrastate", 16},
+                                                   {"MciBasicResIntrastate", 1},
                                                    {"MciBasicResKind2Intrastate", 11}};
     for (auto [t, rateClass] : tariffs) {
         EXPECT_DOUBLE_EQ(Rate(t, rateClass, 8, 700), Rate(t, rateClass, 8, 624)) << t << " Florida";
@@ -311,6 +342,118 @@ TEST(MciTariffs, PlanMciAddsItsSurchargeForOtherCarriersUsers) {
         found = true;
     }
     EXPECT_TRUE(found);
+}
+
+// The data as the rate-data compiler resolves it, open rows filled.
+const tariffc::Database& Resolved() {
+    static const tariffc::Database* db = [] {
+        auto* d = new tariffc::Database;
+        tariffc::Diagnostics diag;
+        tariffc::LoadDirectory(TARIFF_DATA_DIR, *d, diag);
+        if (diag.errors == 0) tariffc::Resolve(*d, diag);
+        EXPECT_EQ(diag.errors, 0) << (diag.messages.empty() ? "" : diag.messages[0]);
+        return d;
+    }();
+    return *db;
+}
+
+const tariffc::Row& RowOf(const char* tariff, int key) {
+    const tariffc::Database& db = Resolved();
+    auto it = db.nameIndex.find(tariff);
+    if (it == db.nameIndex.end()) throw std::runtime_error(std::string("no tariff ") + tariff);
+    for (const tariffc::Row& w : db.records[it->second].rows)
+        if (w.key == key) return w;
+    throw std::runtime_error(std::string(tariff) + " has no key " + std::to_string(key));
+}
+
+bool SamePair(const tariffc::Pair& a, const tariffc::Pair& b) {
+    return a.first == b.first && a.additional == b.additional;
+}
+
+const int kIntrastateKeys[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                               33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49};
+
+TEST(MciTariffs, BandListsEndWhereTheTablesSay) {
+    const std::map<int, int> class1 = {{1, 410}, {8, 624}, {15, 430}, {16, 430},
+                                       {27, 124}, {42, 999}, {45, 392}};
+    const std::map<int, int> class11 = {{8, 624}, {15, 430}, {16, 430}, {23, 392},
+                                        {45, 392}, {27, 124}, {49, 124}, {42, 999}};
+    for (int key : kIntrastateKeys) {
+        auto last = [](const std::map<int, int>& m, int k) {
+            auto it = m.find(k);
+            return it == m.end() ? 9999 : it->second;
+        };
+        EXPECT_EQ(RowOf("MciBasicResIntrastate", key).limits.back(), last(class1, key)) << key;
+        EXPECT_EQ(RowOf("MciBasicResKind2Intrastate", key).limits.back(), last(class11, key)) << key;
+    }
+}
+
+TEST(MciTariffs, BandListsThatTheTablesDeclareEqual) {
+    // the residential records: the same lists in 29 states, different ones in the other 19
+    const std::set<int> sameResidential = {2,  3,  6,  8,  9,  10, 12, 13, 14, 15, 16, 19, 20, 22, 24,
+                                           25, 26, 27, 28, 29, 30, 31, 33, 34, 36, 37, 38, 39, 45};
+    // the business records: the same lists in 24 of the 41 states of rate class 16
+    const std::set<int> sameBusiness = {2,  3,  7,  8,  11, 12, 13, 14, 15, 16, 19, 20,
+                                        22, 24, 25, 27, 29, 30, 31, 33, 34, 35, 38, 44};
+    ASSERT_EQ(sameResidential.size(), 29u);
+    ASSERT_EQ(sameBusiness.size(), 24u);
+    for (int key : kIntrastateKeys) {
+        EXPECT_EQ(RowOf("MciBasicResIntrastate", key).limits ==
+                      RowOf("MciBasicResKind2Intrastate", key).limits,
+                  sameResidential.count(key) == 1)
+            << key;
+        const bool noKind2Row = key == 4 || key == 9 || key == 28 || key == 36 || key == 45 ||
+                                key == 46 || key == 47;
+        if (noKind2Row) continue;
+        EXPECT_EQ(RowOf("MciBasicBusIntrastate", key).limits ==
+                      RowOf("MciBasicBusKind2Intrastate", key).limits,
+                  sameBusiness.count(key) == 1)
+            << key;
+    }
+    // rows equal in band list and prices: rate class 1 and 6
+    for (int key : {3, 12, 15, 20, 23, 25, 29, 33, 38}) {
+        const tariffc::Row& a = RowOf("MciBasicResIntrastate", key);
+        const tariffc::Row& b = RowOf("MciBasicBusIntrastate", key);
+        ASSERT_EQ(a.limits, b.limits) << key;
+        for (size_t band = 0; band < a.bands.size(); ++band)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(SamePair(a.bands[band][c], b.bands[band][c])) << key << " band " << band;
+    }
+}
+
+TEST(MciTariffs, RowRelationsHoldForOpenPrices) {
+    // one-band residential states: evening = night
+    for (int key : {2, 7, 11, 17, 21, 35, 44, 46, 48}) {
+        const tariffc::Row& w = RowOf("MciBasicResIntrastate", key);
+        ASSERT_EQ(w.limits, std::vector<int>{9999}) << key;
+        EXPECT_TRUE(SamePair(w.bands[0][1], w.bands[0][2])) << key;
+    }
+    // rate class 11: periods 1 and 2 alike in five states, all three in Nevada and Utah
+    for (int key : {2, 21, 28, 30, 40}) {
+        const tariffc::Row& w = RowOf("MciBasicResKind2Intrastate", key);
+        for (size_t band = 0; band < w.bands.size(); ++band) {
+            EXPECT_TRUE(SamePair(w.bands[band][1], w.bands[band][2])) << key << " band " << band;
+            if (key == 30 || key == 40) {
+                EXPECT_TRUE(SamePair(w.bands[band][0], w.bands[band][1])) << key << " band " << band;
+            }
+        }
+    }
+    // residential international: evening = day but for India, the Netherlands and Paraguay
+    const tariffc::Database& db = Resolved();
+    for (const char* t : {"MciBasicResIntl", "MciBasicResKind4Intl"})
+        for (const tariffc::Row& w : db.records[db.nameIndex.at(t)].rows) {
+            if (std::string(t) == "MciBasicResIntl" && (w.key == 111 || w.key == 172 || w.key == 191))
+                continue;
+            EXPECT_TRUE(SamePair(w.bands[0][0], w.bands[0][1])) << t << " " << w.key;
+        }
+    // published pairs stay published, open ones are marked filled
+    const tariffc::Row& georgia = RowOf("MciBasicResKind2Intrastate", 9);
+    EXPECT_FALSE(georgia.bands[2][1].filled);
+    EXPECT_TRUE(georgia.bands[3][1].filled);
+    const tariffc::Row& maine = RowOf("MciBasicResIntrastate", 19);
+    EXPECT_FALSE(maine.bands[6][1].filled);
+    EXPECT_TRUE(maine.bands[6][0].filled);
 }
 
 // The cells that the MCI records fill, plan by plan.
