@@ -88,6 +88,8 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
         {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1 \"x\nend\n",
          "unterminated quote"},
         {"frobnicate 3\n", "test.txt:1: unknown statement 'frobnicate'"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as 2 columns 0\n",
+         "same-as names one source column for each of the record's 2 columns"},
     };
     for (const Case& c : cases) {
         Diagnostics d = Compile(c.text);
@@ -147,7 +149,8 @@ TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
         " key 2 limits 10 50 fill same-bands night=evening equal-pairs\n"
         " key 3 limits 10 50 same-columns\n band 0.25/0.25 fill fill\n band 0.3/0.3 0.3/0.3 0.3/0.3\nend\n"
         "record Ctry\n shape country\n K 18700\n schedule 902\n columns 2\n"
-        " key 52 1.00/0.90 0.80/0.70\n key 53 2.00/1.90 fill evening=day\n key 54 fill\nend\n";
+        " key 52 1.00/0.90 0.80/0.70\n key 53 2.00/1.90 fill evening=day\n key 54 fill\nend\n"
+        "record Two\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as Rel 1 columns 0 2\nend\n";
     Database db;
     Diagnostics diag;
     tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
@@ -165,6 +168,9 @@ TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
     EXPECT_DOUBLE_EQ(rel[2].bands[0][2].first, 0.25);
     EXPECT_DOUBLE_EQ(rel[2].bands[1][1].first, 0.3);
     const auto& ctry = db.records[db.nameIndex.at("Ctry")].rows;
+    const auto& two = db.records[db.nameIndex.at("Two")].rows;
+    EXPECT_DOUBLE_EQ(two[0].bands[0][0].first, 0.2);   // day of Rel's key 1
+    EXPECT_DOUBLE_EQ(two[0].bands[1][1].first, 0.8);   // night of Rel's key 1
     EXPECT_DOUBLE_EQ(ctry[1].bands[0][1].first, 2.00);
     EXPECT_TRUE(ctry[1].bands[0][1].filled);
     EXPECT_DOUBLE_EQ(ctry[2].bands[0][0].first, 1.00);  // the only fully given row

@@ -36,6 +36,7 @@ struct Row {
     bool sameAs = false;
     std::string sameAsRecord;              // empty: the same record
     int sameAsKey = 0;
+    std::vector<int> sameAsColumns;        // source column of each column (empty: the same)
     bool resolved = true;                  // false until fill / same-as are applied
     std::vector<std::string> relations;    // equal-pairs, same-bands, same-columns, evening=day,
                                            // night=evening: applied to the computed pairs

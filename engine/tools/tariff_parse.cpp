@@ -353,14 +353,29 @@ struct Parser {
             Row& w = NewRow(true, static_cast<int>(key));
             row = &w;
             if (t[2] == "same-as") {
+                // key K same-as [RECORD] KEY [columns C...]
+                size_t end = t.size();
+                for (size_t i = 3; i < t.size(); ++i)
+                    if (t[i] == "columns") {
+                        end = i;
+                        for (size_t j = i + 1; j < t.size(); ++j) {
+                            long c;
+                            if (!ParseInt(t[j], c) || c < 0 || c > 2) return Err("columns are 0, 1 or 2");
+                            w.sameAsColumns.push_back(static_cast<int>(c));
+                        }
+                        if (w.sameAsColumns.size() != static_cast<size_t>(r.columns))
+                            return Err("same-as names one source column for each of the record's " +
+                                       std::to_string(r.columns) + " columns");
+                        break;
+                    }
                 long other;
-                if (t.size() == 4 && ParseInt(t[3], other)) {
+                if (end == 4 && ParseInt(t[3], other)) {
                     w.sameAsKey = static_cast<int>(other);
-                } else if (t.size() == 5 && ParseInt(t[4], other)) {
+                } else if (end == 5 && ParseInt(t[4], other)) {
                     w.sameAsRecord = t[3];
                     w.sameAsKey = static_cast<int>(other);
                 } else {
-                    return Err("key K same-as [RECORD] KEY");
+                    return Err("key K same-as [RECORD] KEY [columns C...]");
                 }
                 w.sameAs = true;
                 w.resolved = false;

@@ -192,13 +192,26 @@ struct Resolver {
             return true;
         }
         if (!sw->resolved) return false;
-        if (src->columns != r.columns) {
-            diag.Error(RowWhere(r, w), "same-as row has another number of columns");
+        if (w.sameAsColumns.empty() && src->columns != r.columns) {
+            diag.Error(RowWhere(r, w), "same-as row has another number of columns (name them with 'columns')");
             w.resolved = true;
             return true;
         }
+        for (int c : w.sameAsColumns)
+            if (c >= src->columns) {
+                diag.Error(RowWhere(r, w), "same-as names column " + std::to_string(c) + " of a record with " +
+                                               std::to_string(src->columns));
+                w.resolved = true;
+                return true;
+            }
         w.limits = sw->limits;
         w.bands = sw->bands;
+        if (!w.sameAsColumns.empty())
+            for (size_t b = 0; b < w.bands.size(); ++b) {
+                std::vector<Pair> band;
+                for (int c : w.sameAsColumns) band.push_back(sw->bands[b][c]);
+                w.bands[b] = band;
+            }
         w.resolved = true;
         return true;
     }
