@@ -142,6 +142,28 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
     EXPECT_DOUBLE_EQ(row.bands[1][1].first, 0.01);  // published: bounds clamp only filled prices
 }
 
+TEST(TariffCompiler, FillsHalfOpenPairs) {
+    std::string text =
+        "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n"
+        " key 1 limits 9999\n band 0.2/0.1\n key 2 limits 9999\n band 0.4/0.3\n"
+        " key 3 limits 9999 equal-pairs\n band 0.25/fill\n"
+        " key 4 limits 9999\n band fill/0.05\nend\n";
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
+    tariffc::Resolve(db, diag);
+    ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
+    const auto& rows = db.records[db.nameIndex.at("Half")].rows;
+    EXPECT_DOUBLE_EQ(rows[2].bands[0][0].first, 0.25);
+    EXPECT_DOUBLE_EQ(rows[2].bands[0][0].additional, 0.25);  // equal pairs, from the published half
+    EXPECT_DOUBLE_EQ(rows[3].bands[0][0].first, 0.3);        // median of 0.2 and 0.4
+    EXPECT_DOUBLE_EQ(rows[3].bands[0][0].additional, 0.05);
+    EXPECT_TRUE(rows[3].bands[0][0].filled);
+    EXPECT_GT(Compile("record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band fill/fill\nend\n")
+                  .errors, 0);
+}
+
 TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
     std::string text =
         "record Rel\n shape state\n K 18400\n schedule 1\n columns 3\n"

@@ -22,7 +22,11 @@ struct Pair {
     double first = 0;
     double additional = 0;
     bool filled = false;
-    bool open = false;  // written as "fill": computed by the fill rule
+    // halves written as "fill": computed by the fill rule
+    bool openFirst = false;
+    bool openAdditional = false;
+    bool Open() const { return openFirst || openAdditional; }
+    void SetOpen() { openFirst = openAdditional = true; }
 };
 
 struct Row {

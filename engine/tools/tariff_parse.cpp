@@ -71,10 +71,15 @@ bool ParseMoney(const std::string& s, double& v) {
     return std::isfinite(v);
 }
 
+// FIRST/ADDITIONAL; either half may be "fill" (left to the fill rule), not both.
 bool ParsePair(const std::string& s, Pair& p) {
     size_t slash = s.find('/');
     if (slash == std::string::npos) return false;
-    return ParseMoney(s.substr(0, slash), p.first) && ParseMoney(s.substr(slash + 1), p.additional);
+    std::string first = s.substr(0, slash), additional = s.substr(slash + 1);
+    p.openFirst = first == "fill";
+    p.openAdditional = additional == "fill";
+    if (p.openFirst && p.openAdditional) return false;
+    return (p.openFirst || ParseMoney(first, p.first)) && (p.openAdditional || ParseMoney(additional, p.additional));
 }
 
 bool ParseCell(const std::string& s, int& plan, int& rateClass) {
@@ -328,11 +333,13 @@ struct Parser {
             for (size_t i = 1; i < t.size(); ++i) {
                 Pair p;
                 if (t[i] == "fill") {
-                    p.open = true;
-                    row->partial = true;
-                    row->resolved = false;
+                    p.SetOpen();
                 } else if (!ParsePair(t[i], p)) {
                     return Err("bad price pair '" + t[i] + "' (FIRST/ADDITIONAL or fill)");
+                }
+                if (p.Open()) {
+                    row->partial = true;
+                    row->resolved = false;
                 }
                 band.push_back(p);
             }
@@ -406,11 +413,13 @@ struct Parser {
                 for (size_t i = 2; i < end; ++i) {
                     Pair p;
                     if (t[i] == "fill") {
-                        p.open = true;
-                        w.partial = true;
-                        w.resolved = false;
+                        p.SetOpen();
                     } else if (!ParsePair(t[i], p)) {
                         return Err("bad price pair '" + t[i] + "'");
+                    }
+                    if (p.Open()) {
+                        w.partial = true;
+                        w.resolved = false;
                     }
                     band.push_back(p);
                 }

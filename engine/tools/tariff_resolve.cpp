@@ -66,7 +66,7 @@ struct Resolver {
             for (size_t b = 0; b < w.bands.size(); ++b)
                 for (int c = 0; c < r.columns; ++c) {
                     int distance = r.shape == "country" ? 0 : w.limits[b];
-                    if (w.bands[b][c].open) Assign(w.bands[b][c], PriceAt(*sib, *sw, distance, c));
+                    if (w.bands[b][c].Open()) Assign(w.bands[b][c], PriceAt(*sib, *sw, distance, c));
                 }
             Finish(r, w);
             return;
@@ -114,7 +114,7 @@ struct Resolver {
         OpenBands(r, w);
         for (size_t b = 0; b < w.bands.size(); ++b)
             for (int c = 0; c < r.columns; ++c) {
-                if (!w.bands[b][c].open) continue;
+                if (!w.bands[b][c].Open()) continue;
                 int distance = r.shape == "country" ? 0 : w.limits[b];
                 std::vector<double> firsts, adds;
                 for (const Row* g : given) {
@@ -132,24 +132,24 @@ struct Resolver {
     void OpenBands(const Record& r, Row& w) {
         if (w.partial) return;
         Pair open;
-        open.open = true;
+        open.SetOpen();
         w.bands.assign(r.shape == "country" ? 1 : w.limits.size(), std::vector<Pair>(r.columns, open));
     }
 
+    // copies the open halves of a pair
     static void Assign(Pair& to, const Pair& from) {
-        to.first = from.first;
-        to.additional = from.additional;
+        if (to.openFirst) to.first = from.first;
+        if (to.openAdditional) to.additional = from.additional;
     }
 
     void Finish(Record& r, Row& w) {
         for (auto& band : w.bands)
             for (Pair& p : band) {
-                if (!p.open) continue;
-                p.first = Round(p.first, r.precision);
-                p.additional = Round(p.additional, r.precision);
+                if (p.openFirst) p.first = Round(p.first, r.precision);
+                if (p.openAdditional) p.additional = Round(p.additional, r.precision);
                 if (r.hasBounds) {
-                    p.first = std::clamp(p.first, r.low, r.high);
-                    p.additional = std::clamp(p.additional, r.low, r.high);
+                    if (p.openFirst) p.first = std::clamp(p.first, r.low, r.high);
+                    if (p.openAdditional) p.additional = std::clamp(p.additional, r.low, r.high);
                 }
             }
         // the row's own relations, in a fixed order; each changes computed pairs only
@@ -157,7 +157,7 @@ struct Resolver {
             return std::find(w.relations.begin(), w.relations.end(), rel) != w.relations.end();
         };
         auto copy = [](Pair& to, const Pair& from) {
-            if (to.open) Assign(to, from);
+            Assign(to, from);
         };
         if (has("same-bands"))
             for (size_t b = 1; b < w.bands.size(); ++b)
@@ -170,9 +170,10 @@ struct Resolver {
         }
         for (auto& band : w.bands)
             for (Pair& p : band) {
-                if (!p.open) continue;
-                if (r.equalPairs || has("equal-pairs")) p.additional = p.first;
-                p.open = false;
+                if (!p.Open()) continue;
+                if ((r.equalPairs || has("equal-pairs")) && p.openAdditional) p.additional = p.first;
+                if ((r.equalPairs || has("equal-pairs")) && p.openFirst && !p.openAdditional) p.first = p.additional;
+                p.openFirst = p.openAdditional = false;
                 p.filled = true;
             }
         w.resolved = true;
