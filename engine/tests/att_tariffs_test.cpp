@@ -346,13 +346,16 @@ TEST_F(AttResolvedData, BusinessKind4PairsDifferAndNeverRise) {
     EXPECT_EQ(filledRows, 81);
 }
 
+// Residential kind-4 rows: Algeria to France in table order, Ireland and the United Arab
+// Emirates have equal pairs; these seven have prices of their own; the other 54 hold the
+// business kind-4 day and night pairs, whose prices differ.
+const std::set<int> kResKind4EqualRows = {3,  5,  6,  13, 15, 17, 19, 23, 27, 28, 29,
+                                          34, 35, 37, 41, 50, 52, 53, 57, 62, 63, 66,
+                                          67, 74, 75, 76, 80, 83, 84, 85, 119, 251};
+const std::set<int> kResKind4OwnRows = {102, 117, 120, 193, 217, 232, 268};
+
 TEST_F(AttResolvedData, ResidentialKind4HasThe32RowsOfEqualPairs) {
-    // Algeria to France in table order, Ireland and the United Arab Emirates; the other rows
-    // hold the business kind-4 pairs, whose prices differ, or values of their own.
-    const std::set<int> equalRows = {3,  5,  6,  13, 15, 17, 19, 23, 27, 28, 29,
-                                     34, 35, 37, 41, 50, 52, 53, 57, 62, 63, 66,
-                                     67, 74, 75, 76, 80, 83, 84, 85, 119, 251};
-    ASSERT_EQ(equalRows.size(), 32u);
+    ASSERT_EQ(kResKind4EqualRows.size(), 32u);
     const tariffc::Record& r = Rec("AttBasicResKind4Intl");
     ASSERT_EQ(r.rows.size(), 93u);
     std::set<int> found;
@@ -360,7 +363,28 @@ TEST_F(AttResolvedData, ResidentialKind4HasThe32RowsOfEqualPairs) {
         const auto& p = w.bands[0];
         if (p[0].first == p[0].additional && p[1].first == p[1].additional) found.insert(w.key);
     }
-    EXPECT_EQ(found, equalRows);
+    EXPECT_EQ(found, kResKind4EqualRows);
+}
+
+TEST_F(AttResolvedData, ResidentialKind4Holds54BusinessDayAndNightPairs) {
+    const tariffc::Record& res = Rec("AttBasicResKind4Intl");
+    const tariffc::Record& bus = Rec("AttBasicBusKind4Intl");
+    int rows = 0;
+    for (const tariffc::Row& w : res.rows) {
+        if (kResKind4EqualRows.count(w.key) || kResKind4OwnRows.count(w.key)) continue;
+        ++rows;
+        const tariffc::Row* b = RowOf(bus, w.key);
+        ASSERT_NE(b, nullptr);
+        const int source[2] = {0, 2};  // day; evening and night are the business night pair
+        for (int col = 0; col < 2; ++col) {
+            const tariffc::Pair& got = w.bands[0][col];
+            const tariffc::Pair& want = b->bands[0][source[col]];
+            EXPECT_EQ(got.first, want.first) << "key " << w.key << " column " << col;
+            EXPECT_EQ(got.additional, want.additional) << "key " << w.key << " column " << col;
+            EXPECT_EQ(got.filled, want.filled) << "key " << w.key << " column " << col;
+        }
+    }
+    EXPECT_EQ(rows, 54);
 }
 
 // The cost of plan 11 when the user's own plan (MCI Basic) is not an AT&T plan.
