@@ -147,7 +147,8 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
         "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n"
         " key 1 limits 9999\n band 0.2/0.1\n key 2 limits 9999\n band 0.4/0.3\n"
         " key 3 limits 9999 equal-pairs\n band 0.25/fill\n"
-        " key 4 limits 9999\n band fill/0.05\nend\n";
+        " key 4 limits 9999\n band fill/0.05\n"
+        " key 5 limits 9999 fill additional=first+0.01\n key 6 limits 9999 additional=first-0.001\n band 0.3/fill\nend\n";
     Database db;
     Diagnostics diag;
     tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
@@ -160,6 +161,8 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
     EXPECT_DOUBLE_EQ(rows[3].bands[0][0].first, 0.3);        // median of 0.2 and 0.4
     EXPECT_DOUBLE_EQ(rows[3].bands[0][0].additional, 0.05);
     EXPECT_TRUE(rows[3].bands[0][0].filled);
+    EXPECT_DOUBLE_EQ(rows[4].bands[0][0].additional, rows[4].bands[0][0].first + 0.01);
+    EXPECT_DOUBLE_EQ(rows[5].bands[0][0].additional, 0.299);
     EXPECT_GT(Compile("record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band fill/fill\nend\n")
                   .errors, 0);
 }

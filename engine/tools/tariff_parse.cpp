@@ -134,6 +134,9 @@ bool ParseRule(const std::string& s, int& kind, double& f, double& a) {
 }
 
 bool IsRowRelation(const std::string& s) {
+    double offset;
+    if (s.rfind("additional=first", 0) == 0)
+        return s.size() > 16 && (s[16] == '+' || s[16] == '-') && ParseMoney(s.substr(16), offset);
     return s == "equal-pairs" || s == "same-bands" || s == "same-columns" || s == "evening=day" ||
            s == "night=evening";
 }

@@ -1,6 +1,7 @@
 // Checking the rate data as a whole, filling open rows and building the cell table.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "tariff_data.h"
@@ -168,9 +169,18 @@ struct Resolver {
             if (has("evening=day") && r.columns > 1) copy(band[1], band[0]);
             if (has("night=evening") && r.columns > 2) copy(band[2], band[1]);
         }
+        double offset = 0;
+        bool hasOffset = false;
+        for (const std::string& rel : w.relations)
+            if (rel.rfind("additional=first", 0) == 0) {
+                offset = std::strtod(rel.c_str() + 16, nullptr);
+                hasOffset = true;
+            }
         for (auto& band : w.bands)
             for (Pair& p : band) {
                 if (!p.Open()) continue;
+                if (hasOffset && p.openAdditional) p.additional = Round(p.first + offset, r.precision);
+                if (hasOffset && p.openFirst && !p.openAdditional) p.first = Round(p.additional - offset, r.precision);
                 if ((r.equalPairs || has("equal-pairs")) && p.openAdditional) p.additional = p.first;
                 if ((r.equalPairs || has("equal-pairs")) && p.openFirst && !p.openAdditional) p.first = p.additional;
                 p.openFirst = p.openAdditional = false;
