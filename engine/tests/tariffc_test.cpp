@@ -144,7 +144,7 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
 
 TEST(TariffCompiler, FillsHalfOpenPairs) {
     std::string text =
-        "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n"
+        "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n fill-equal-pairs\n"
         " key 1 limits 9999\n band 0.2/0.1\n key 2 limits 9999\n band 0.4/0.3\n"
         " key 3 limits 9999 equal-pairs\n band 0.25/fill\n"
         " key 4 limits 9999\n band fill/0.05\n"

@@ -181,8 +181,10 @@ struct Resolver {
                 if (!p.Open()) continue;
                 if (hasOffset && p.openAdditional) p.additional = Round(p.first + offset, r.precision);
                 if (hasOffset && p.openFirst && !p.openAdditional) p.first = Round(p.additional - offset, r.precision);
-                if ((r.equalPairs || has("equal-pairs")) && p.openAdditional) p.additional = p.first;
-                if ((r.equalPairs || has("equal-pairs")) && p.openFirst && !p.openAdditional) p.first = p.additional;
+                // a row's stated offset stands in place of the record's equal pairs
+                bool equal = !hasOffset && (r.equalPairs || has("equal-pairs"));
+                if (equal && p.openAdditional) p.additional = p.first;
+                if (equal && p.openFirst && !p.openAdditional) p.first = p.additional;
                 p.openFirst = p.openAdditional = false;
                 p.filled = true;
             }
