@@ -144,11 +144,14 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
 
 TEST(TariffCompiler, FillsHalfOpenPairs) {
     std::string text =
-        "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n fill-equal-pairs\n"
+        "record Half\n shape state\n K 18400\n schedule 1\n columns 1\n"
         " key 1 limits 9999\n band 0.2/0.1\n key 2 limits 9999\n band 0.4/0.3\n"
         " key 3 limits 9999 equal-pairs\n band 0.25/fill\n"
         " key 4 limits 9999\n band fill/0.05\n"
-        " key 5 limits 9999 fill additional=first+0.01\n key 6 limits 9999 additional=first-0.001\n band 0.3/fill\nend\n";
+        " key 5 limits 9999 fill additional=first+0.01\n key 6 limits 9999 additional=first-0.001\n band 0.3/fill\nend\n"
+        "record Off\n shape state\n K 18400\n schedule 1\n columns 1\n fill-equal-pairs\n"
+        " key 1 limits 9999\n band 0.2/0.2\n key 2 limits 9999 additional=first+0.01\n band 0.3/fill\n"
+        " key 3 limits 9999\n band 0.3/fill\nend\n";
     Database db;
     Diagnostics diag;
     tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
@@ -163,6 +166,9 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
     EXPECT_TRUE(rows[3].bands[0][0].filled);
     EXPECT_DOUBLE_EQ(rows[4].bands[0][0].additional, rows[4].bands[0][0].first + 0.01);
     EXPECT_DOUBLE_EQ(rows[5].bands[0][0].additional, 0.299);
+    const auto& off = db.records[db.nameIndex.at("Off")].rows;
+    EXPECT_DOUBLE_EQ(off[1].bands[0][0].additional, 0.31);  // the row's offset wins
+    EXPECT_DOUBLE_EQ(off[2].bands[0][0].additional, 0.3);   // the record's equal pairs
     EXPECT_GT(Compile("record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band fill/fill\nend\n")
                   .errors, 0);
 }
