@@ -13,6 +13,7 @@
 #include "brix.h"
 #include "rate.h"
 #include "tariff_data.h"
+#include "tariff_test_support.h"
 
 namespace {
 
@@ -461,39 +462,14 @@ const char* const kOthersCells =
     "72: 1 5 11 14 15 21 22 25 26; 74: 6 10 16 19 20 23 24 28; 76: 6 23 24 28; "
     "77: 1 6 21 22 23 24 26 28; 78: 6 23 24 28; 79: 6 23 24 28; 80: 6 23 24 28";
 
-std::set<std::pair<int, int>> ListedCells() {
-    std::set<std::pair<int, int>> cells;
-    std::stringstream all(kOthersCells);
-    std::string group;
-    while (std::getline(all, group, ';')) {
-        std::stringstream g(group);
-        int plan = 0, rateClass = 0;
-        char colon = 0;
-        g >> plan >> colon;
-        while (g >> rateClass) cells.insert({plan, rateClass});
-    }
-    return cells;
-}
+std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kOthersCells); }
 
 TEST(OthersTariffs, RecordsFillExactlyTheListedCells) {
     std::set<std::pair<int, int>> listed = ListedCells();
     ASSERT_EQ(listed.size(), 321u);
-
-    tariffc::Database db;
-    tariffc::Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag);
-    ASSERT_EQ(diag.errors, 0);
-    std::set<std::pair<int, int>> filled;
     int count = 0;
-    for (const tariffc::Record& r : db.records) {
-        if (r.file != "others.txt") continue;
-        for (auto cell : r.cells) {
-            filled.insert(cell);
-            ++count;
-        }
-    }
+    EXPECT_EQ(tariff_test::CellsOfFile("others.txt", &count), listed);
     EXPECT_EQ(count, 321);
-    EXPECT_EQ(filled, listed);
 }
 
 // Every listed cell rates a call of its class under its plan.

@@ -13,6 +13,7 @@
 
 #include "brix.h"
 #include "tariff_data.h"
+#include "tariff_test_support.h"
 
 namespace {
 
@@ -421,39 +422,14 @@ const char* const kSprintCells =
     "66: 1 5 11 14 15 21 22 25 26; 71: 1 5 11 14 15 21 22 25 26; 73: 1 5 11 14 15 21 22 25 26; "
     "75: 6 10 16 19 20 24 28";
 
-std::set<std::pair<int, int>> ListedCells() {
-    std::set<std::pair<int, int>> cells;
-    std::stringstream all(kSprintCells);
-    std::string group;
-    while (std::getline(all, group, ';')) {
-        std::stringstream g(group);
-        int plan = 0, rateClass = 0;
-        char colon = 0;
-        g >> plan >> colon;
-        while (g >> rateClass) cells.insert({plan, rateClass});
-    }
-    return cells;
-}
+std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kSprintCells); }
 
 TEST(SprintTariffs, RecordsFillExactlyTheListedCells) {
     std::set<std::pair<int, int>> listed = ListedCells();
     ASSERT_EQ(listed.size(), 144u);
-
-    tariffc::Database db;
-    tariffc::Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag);
-    ASSERT_EQ(diag.errors, 0);
-    std::set<std::pair<int, int>> filled;
     int count = 0;
-    for (const tariffc::Record& r : db.records) {
-        if (r.file != "sprint.txt") continue;
-        for (auto cell : r.cells) {
-            filled.insert(cell);
-            ++count;
-        }
-    }
+    EXPECT_EQ(tariff_test::CellsOfFile("sprint.txt", &count), listed);
     EXPECT_EQ(count, 144);
-    EXPECT_EQ(filled, listed);
 }
 
 // Every listed cell rates a call of its class under its plan.

@@ -1,0 +1,51 @@
+// Helpers shared by the carriers' rate-data tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "tariff_data.h"
+
+namespace tariff_test {
+
+using CellSet = std::set<std::pair<int, int>>;
+
+// A cell list written as the catalogue's tariff lists give it: "plan: class class; plan: ...".
+inline CellSet ParseCellList(const char* list) {
+    CellSet cells;
+    std::stringstream all(list);
+    std::string group;
+    while (std::getline(all, group, ';')) {
+        std::stringstream g(group);
+        int plan = 0, rateClass = 0;
+        char colon = 0;
+        g >> plan >> colon;
+        while (g >> rateClass) cells.insert({plan, rateClass});
+    }
+    return cells;
+}
+
+// The cells that the records of one data file fill, as the data compiler reads them;
+// *count receives the number of cell entries (a cell named twice counts twice).
+inline CellSet CellsOfFile(const std::string& file, int* count) {
+    tariffc::Database db;
+    tariffc::Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag);
+    EXPECT_EQ(diag.errors, 0);
+    CellSet filled;
+    *count = 0;
+    for (const tariffc::Record& r : db.records) {
+        if (r.file != file) continue;
+        for (auto cell : r.cells) {
+            filled.insert(cell);
+            ++*count;
+        }
+    }
+    return filled;
+}
+
+}  // namespace tariff_test
