@@ -456,6 +456,74 @@ TEST(MciTariffs, RowRelationsHoldForOpenPrices) {
     EXPECT_TRUE(maine.bands[6][0].filled);
 }
 
+// Pairs of which the tables give one price: that price stays, the other half is filled
+// and keeps the additional price at or below the first, as these rows do.
+TEST(MciTariffs, HalfGivenPairsKeepTheirPublishedHalf) {
+    struct Half {
+        const char* tariff;
+        int key, band, column;
+        bool firstGiven;
+        double price;
+    };
+    const Half halves[] = {
+        {"MciBasicResIntrastate", 3, 5, 0, true, 0.2},      // Arkansas, 31 miles
+        {"MciBasicResIntrastate", 12, 0, 0, false, 0.16},    // Illinois
+        {"MciBasicResIntrastate", 12, 1, 1, false, 0.138},
+        {"MciBasicResIntrastate", 25, 1, 1, false, 0.082},   // North Carolina
+        {"MciBasicResIntrastate", 25, 1, 2, false, 0.087},
+        {"MciBasicResIntrastate", 45, 5, 0, false, 0.24},    // Wisconsin
+        {"MciBasicResIntrastate", 45, 6, 0, false, 0.225},
+        {"MciBasicResKind2Intrastate", 4, 8, 0, false, 0.18},  // California
+        {"MciBasicResKind2Intrastate", 4, 9, 0, false, 0.17},
+        {"MciBasicResKind2Intrastate", 4, 14, 0, false, 0.2},
+        {"MciBasicResKind2Intrastate", 4, 15, 0, false, 0.17},
+        {"MciBasicResKind2Intrastate", 9, 6, 0, true, 0.27},   // Georgia
+        {"MciBasicResKind2Intrastate", 9, 7, 0, true, 0.269},
+        {"MciBasicResKind2Intrastate", 44, 0, 0, true, 0.27},  // Washington
+        {"MciBasicResKind2Intrastate", 44, 1, 0, true, 0.26},
+    };
+    for (const Half& h : halves) {
+        const tariffc::Row& w = RowOf(h.tariff, h.key);
+        ASSERT_LT(static_cast<size_t>(h.band), w.bands.size()) << h.tariff << " " << h.key;
+        const tariffc::Pair& p = w.bands[h.band][h.column];
+        EXPECT_EQ(h.firstGiven ? p.first : p.additional, h.price)
+            << h.tariff << " " << h.key << " band " << h.band;
+        EXPECT_TRUE(p.filled) << h.tariff << " " << h.key << " band " << h.band;
+        EXPECT_LE(p.additional, p.first) << h.tariff << " " << h.key << " band " << h.band;
+    }
+}
+
+// Rows whose additional price is the first plus a fixed amount.
+TEST(MciTariffs, FixedDifferencesHoldInEveryPair) {
+    auto expectOffset = [](const char* tariff, const tariffc::Row& w, double offset,
+                           auto&& except) {
+        for (size_t band = 0; band < w.bands.size(); ++band)
+            for (size_t c = 0; c < w.bands[band].size(); ++c) {
+                if (except(band, c)) continue;
+                const tariffc::Pair& p = w.bands[band][c];
+                EXPECT_NEAR(p.additional - p.first, offset, kTolerance)
+                    << tariff << " " << w.key << " band " << band << " column " << c;
+            }
+    };
+    auto none = [](size_t, size_t) { return false; };
+    // Mississippi (the business row, which the residential one equals): 0.001 below
+    expectOffset("MciBasicBusIntrastate", RowOf("MciBasicBusIntrastate", 23), -0.001, none);
+    expectOffset("MciBasicResIntrastate", RowOf("MciBasicResIntrastate", 23), -0.001, none);
+    // New Jersey: 0.01 above
+    expectOffset("MciBasicResIntrastate", RowOf("MciBasicResIntrastate", 28), 0.01, none);
+    // Virginia: 0.01 above; the evening pairs of bands 0 and 1, equal in the tables, are
+    // beyond what the row relation expresses and not checked
+    expectOffset("MciBasicResIntrastate", RowOf("MciBasicResIntrastate", 41), 0.01,
+                 [](size_t band, size_t c) { return band < 2 && c == 1; });
+    // residential international: 0.01 above but in Paraguay's evening pair
+    const tariffc::Database& db = Resolved();
+    const tariffc::Record& intl = db.records[db.nameIndex.at("MciBasicResIntl")];
+    ASSERT_EQ(intl.rows.size(), 93u);
+    for (const tariffc::Row& w : intl.rows)
+        expectOffset("MciBasicResIntl", w, 0.01,
+                     [&](size_t, size_t c) { return w.key == 191 && c == 1; });
+}
+
 // The cells that the MCI records fill, plan by plan.
 TEST(MciTariffs, FillTheListedCells) {
     const std::pair<int, std::vector<int>> lists[] = {
