@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
     LoadDirectory(args[0], db, diag, engineOnly);
     for (const auto& dir : extra) LoadDirectory(dir, db, diag);
     if (diag.errors == 0) Resolve(db, diag);
-    for (const auto& w : diag.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    for (const auto& w : diag.warnings) {
+        // fixture builds leave the carriers' files out on purpose
+        if (engineOnly && w.rfind("carrier file ", 0) == 0) continue;
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
+    }
     for (const auto& e : diag.messages) std::fprintf(stderr, "error: %s\n", e.c_str());
     if (diag.errors) {
         std::fprintf(stderr, "tariffc: %d error(s); no tables written\n", diag.errors);
