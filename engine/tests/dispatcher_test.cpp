@@ -190,6 +190,19 @@ TEST(PostRateAdjust, ZeroBecomesTheDefaultPriceAndMciSundaysCostFiveCents) {
     EXPECT_DOUBLE_EQ(brix::PostRateAdjust(0.42, sunday), 0.42);
 }
 
+TEST(CellTable, HoldsEveryCarrierCellAndEveryEngineVariant) {
+    int counts[6] = {};
+    for (const auto& plan : brix::kCells)
+        for (const brix::Cell& cell : plan) ++counts[static_cast<int>(cell.kind)];
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Tariff)], 137 + 151 + 144 + 321);
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Surcharge)], 72);
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Flat)], 39);  // 38 functions, one in two cells
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::PeakOffPeak)], 8);
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::FreeFriday)], 1);
+    for (int c = 0; c < brix::kRateClassCount; ++c)
+        EXPECT_EQ(brix::kCells[80][c].kind, brix::CellKind::Empty);  // " Don't Know" rates nothing
+}
+
 TEST(DayOfWeek, CountsFromSunday) {
     EXPECT_EQ(brix::DayOfWeek(1, 1, 1997), 4);
     EXPECT_EQ(brix::DayOfWeek(4, 1, 1998), 1);
