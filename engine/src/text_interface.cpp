@@ -38,9 +38,7 @@ void WriteAnswer(char* out, int plan, double cost) {
 int ReadLine(std::FILE* f, char* buf) {
     if (!std::fgets(buf, kLineLimit + 2, f)) return 0;
     size_t n = std::strlen(buf);
-    if (n > kLineLimit && buf[n - 1] != '\n') return -1;
-    if (n == kLineLimit + 1 && buf[n - 1] != '\n') return -1;
-    return 1;
+    return n > kLineLimit && buf[n - 1] != '\n' ? -1 : 1;
 }
 
 }  // namespace

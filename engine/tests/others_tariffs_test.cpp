@@ -464,13 +464,7 @@ const char* const kOthersCells =
 
 std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kOthersCells); }
 
-TEST(OthersTariffs, RecordsFillExactlyTheListedCells) {
-    std::set<std::pair<int, int>> listed = ListedCells();
-    ASSERT_EQ(listed.size(), 321u);
-    int count = 0;
-    EXPECT_EQ(tariff_test::CellsOfFile("others.txt", &count), listed);
-    EXPECT_EQ(count, 321);
-}
+TEST(OthersTariffs, RecordsFillExactlyTheListedCells) { tariff_test::ExpectFileFillsExactly(kOthersCells, "others.txt", 321); }
 
 // Every listed cell rates a call of its class under its plan.
 TEST(OthersTariffs, EveryListedCellRates) {

@@ -424,13 +424,7 @@ const char* const kSprintCells =
 
 std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kSprintCells); }
 
-TEST(SprintTariffs, RecordsFillExactlyTheListedCells) {
-    std::set<std::pair<int, int>> listed = ListedCells();
-    ASSERT_EQ(listed.size(), 144u);
-    int count = 0;
-    EXPECT_EQ(tariff_test::CellsOfFile("sprint.txt", &count), listed);
-    EXPECT_EQ(count, 144);
-}
+TEST(SprintTariffs, RecordsFillExactlyTheListedCells) { tariff_test::ExpectFileFillsExactly(kSprintCells, "sprint.txt", 144); }
 
 // Every listed cell rates a call of its class under its plan.
 TEST(SprintTariffs, EveryListedCellRates) {

@@ -48,4 +48,13 @@ inline CellSet CellsOfFile(const std::string& file, int* count) {
     return filled;
 }
 
+// The records of `file` fill exactly the `count` cells of `list`, each once.
+inline void ExpectFileFillsExactly(const char* list, const std::string& file, int count) {
+    CellSet listed = ParseCellList(list);
+    ASSERT_EQ(static_cast<int>(listed.size()), count);
+    int entries = 0;
+    EXPECT_EQ(CellsOfFile(file, &entries), listed);
+    EXPECT_EQ(entries, count);
+}
+
 }  // namespace tariff_test

@@ -11,14 +11,18 @@ namespace {
 using tariffc::Database;
 using tariffc::Diagnostics;
 
-// The engine's own files with one carrier file made of `text`.
-Diagnostics Compile(const std::string& text) {
-    Database db;
+// The engine's own files with one carrier file made of `text`, compiled into db.
+Diagnostics Compile(const std::string& text, Database& db) {
     Diagnostics diag;
     tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
     tariffc::LoadFile("test.txt", "test.txt", text, db, diag);
     if (diag.errors == 0) tariffc::Resolve(db, diag);
     return diag;
+}
+
+Diagnostics Compile(const std::string& text) {
+    Database db;
+    return Compile(text, db);
 }
 
 std::string AllMessages(const Diagnostics& d) {
@@ -106,10 +110,7 @@ TEST(TariffCompiler, FillsOpenRowsFromASiblingFirst) {
         "record Open\n shape state\n K 18400\n schedule 1\n columns 1\n fill-sibling Sib\n precision 2\n"
         " fill-equal-pairs\n key 4 fill\n key 6 limits 9999\n band 0.5/0.5\nend\n";
     Database db;
-    Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
-    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
-    tariffc::Resolve(db, diag);
+    Diagnostics diag = Compile(text, db);
     ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
     const tariffc::Record& open = db.records[db.nameIndex.at("Open")];
     const tariffc::Row& row = open.rows[0];
@@ -128,10 +129,7 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
         " key 2 limits 10 50\n band 0.6/0.5 0.7/0.7\n band 0.8/0.7 0.9/0.9\n"
         " key 3 limits 10 50\n band 0.25/0.25 fill\n band fill 0.01/0.01\nend\n";
     Database db;
-    Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
-    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
-    tariffc::Resolve(db, diag);
+    Diagnostics diag = Compile(text, db);
     ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
     const tariffc::Row& row = db.records[db.nameIndex.at("Part")].rows[2];
     EXPECT_DOUBLE_EQ(row.bands[0][0].first, 0.25);  // published, kept
@@ -153,10 +151,7 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
         " key 1 limits 9999\n band 0.2/0.2\n key 2 limits 9999 additional=first+0.01\n band 0.3/fill\n"
         " key 3 limits 9999\n band 0.3/fill\nend\n";
     Database db;
-    Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
-    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
-    tariffc::Resolve(db, diag);
+    Diagnostics diag = Compile(text, db);
     ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
     const auto& rows = db.records[db.nameIndex.at("Half")].rows;
     EXPECT_DOUBLE_EQ(rows[2].bands[0][0].first, 0.25);
@@ -183,10 +178,7 @@ TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
         " key 52 1.00/0.90 0.80/0.70\n key 53 2.00/1.90 fill evening=day\n key 54 fill\nend\n"
         "record Two\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as Rel 1 columns 0 2\nend\n";
     Database db;
-    Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
-    tariffc::LoadFile("t.txt", "t.txt", text, db, diag);
-    tariffc::Resolve(db, diag);
+    Diagnostics diag = Compile(text, db);
     ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
     const auto& rel = db.records[db.nameIndex.at("Rel")].rows;
     // key 2: computed from key 1 (the only published row), band 1 = band 0, night = evening, first = additional

@@ -247,7 +247,7 @@ def main():
     state_region = {s[0]: s[2] for s in states}
     province_map = dict(read_rows("province_codes.txt", 2))
     countries = read_rows("countries.txt", 4)
-    special = [(int(a), int(b)) for a, b in read_rows("special_npa.txt", 2)]
+    special = [(int(a), int(b)) for a, b in read_rows("area_code_kinds.txt", 2)]
     rate_classes = [tuple(int(x) for x in r) for r in read_rows("rate_classes.txt", 4)]
     latas = read_rows("latas.txt", 4)
     extra = read_rows("extra_places.txt", 6)
