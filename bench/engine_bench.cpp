@@ -20,12 +20,13 @@ std::vector<CallRecord> Invoice(int n) {
     for (int i = 0; i < n; ++i) {
         int rateClass = kClasses[next(10)];
         bool intl = rateClass > 20;
-        int region = intl ? (rateClass == 22 || rateClass == 24 ? 156 : kCountries[next(6)]) : 1 + next(49);
+        int region =
+            intl ? (rateClass == 22 || rateClass == 24 ? 156 : kCountries[next(6)]) : 1 + next(49);
         int miles = intl ? 0 : 1 + next(3000);
         int month = 1 + next(12), day = 1 + next(28);
-        calls.push_back(CallRecord{rateClass, miles, miles, static_cast<int>(next(24) * 100 + next(60)),
-                                   month * 100 + day, 1997 + static_cast<int>(next(2)), region, 60, 60,
-                                   1 + static_cast<int>(next(1800))});
+        calls.push_back(CallRecord{
+            rateClass, miles, miles, static_cast<int>(next(24) * 100 + next(60)), month * 100 + day,
+            1997 + static_cast<int>(next(2)), region, 60, 60, 1 + static_cast<int>(next(1800))});
     }
     return calls;
 }
@@ -35,16 +36,17 @@ void BM_AllPlansWithFees(benchmark::State& state) {
     int plan = 0;
     double cost = 0;
     for (auto _ : state) {
-        int ranked = BrixHandler(RateAllPlansWithFees, 7, 3, static_cast<int>(calls.size()), calls.data(), &plan,
-                                 &cost);
+        int ranked = BrixHandler(RateAllPlansWithFees, 7, 3, static_cast<int>(calls.size()),
+                                 calls.data(), &plan, &cost);
         benchmark::DoNotOptimize(ranked);
         benchmark::DoNotOptimize(cost);
     }
     state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(calls.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_call_plan"] = benchmark::Counter(static_cast<double>(calls.size()) * static_cast<double>(BrixPlanCount),
-                                                            benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+        static_cast<double>(calls.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call_plan"] = benchmark::Counter(
+        static_cast<double>(calls.size()) * static_cast<double>(BrixPlanCount),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AllPlansWithFees)->Arg(10000)->Unit(benchmark::kMillisecond);
 

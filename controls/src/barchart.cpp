@@ -1,269 +1,310 @@
-#include "grendal/BarChart.h"
-
-#include "Paint.h"
+#include "grendal/barchart.h"
 
 #include <QFocusEvent>
 #include <QPainter>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
+
+#include "paint.h"
 
 namespace {
 constexpr int kMaxLabelWidth = 200;
 
 QColor TextOn(const QColor& background) {
-  return qGray(background.rgb()) < 140 ? QColor(Qt::white) : QColor(Qt::black);
+    return qGray(background.rgb()) < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
 }  // namespace
 
 class CTarvexBarChartImpl {
- public:
-  explicit CTarvexBarChartImpl(CTarvexBarChart* s) : shell(s) {}
-  virtual ~CTarvexBarChartImpl() = default;
+public:
+    explicit CTarvexBarChartImpl(CTarvexBarChart* s) : shell(s) {}
+    virtual ~CTarvexBarChartImpl() = default;
 
-  CTarvexBarChart* shell;
-  int cx = 16;
-  grendal::BarChartMetrics m = grendal::BarChartMetricsFor(16);
-  int lastPainted = 0;
-  int labelWidth = 0;
-  bool scrolled = false;
-  QFont normalFont, boldFont;
-  double middle = -4294967296.0;
-  QString numberFormat = QStringLiteral("%0.02lf");
-  QList<unsigned> colourOrder;
-  QScrollBar* bar = nullptr;
-  QStringList labels;
-  QList<unsigned> colours;
-  QList<double> values;
+    CTarvexBarChart* shell;
+    int cx = 16;
+    grendal::BarChartMetrics m = grendal::BarChartMetricsFor(16);
+    int lastPainted = 0;
+    int labelWidth = 0;
+    bool scrolled = false;
+    QFont normalFont, boldFont;
+    double middle = -4294967296.0;
+    QString numberFormat = QStringLiteral("%0.02lf");
+    QList<unsigned> colourOrder;
+    QScrollBar* bar = nullptr;
+    QStringList labels;
+    QList<unsigned> colours;
+    QList<double> values;
 
-  QRect Plot() const { return QRect(0, 0, std::max(0, shell->width() - cx), shell->height()); }
-  int CountPerPage(const QRect& plot) const {
-    return std::max(0, (plot.height() - 3 * m.innerMargin) / std::max(1, m.pitch()));
-  }
-  int Position() const { return bar ? bar->value() : 0; }
-  QString ValueText(double v) const { return grendal::FormatNumber(numberFormat, v, QStringLiteral("%0.02lf")); }
-  int PlotWidth(const QRect& plot) const { return plot.width() - 2 * m.innerMargin - labelWidth; }
-
-  grendal::ScrollRange Range() const {
-    const QRect plot = Plot();
-    return grendal::ComputeScrollRange(static_cast<int>(values.size()), m.pitch(),
-                                       plot.height() - 3 * m.innerMargin - plot.top());
-  }
-  void UpdateScrollRange() {
-    if (bar) grendal::ApplyScrollRange(bar, Range());
-  }
-
-  void Sort() {
-    grendal::SelectionSort(
-        static_cast<int>(values.size()),
-        [&](int j, int best) {
-          return values[j] < values[best] ||
-                 (values[j] == values[best] && grendal::ColourDifference(colours[j], colours[best]) > 0);
-        },
-        [&](int i, int best) {
-          values.swapItemsAt(i, best);
-          colours.swapItemsAt(i, best);
-          labels.swapItemsAt(i, best);
-        });
-  }
-
-  void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage) {
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    grendal::Draw3DBox(p, plot, m.depth);
-    scrolled = false;
-    lastPainted = scroll;
-    // A middle number of 0 or below gives no scale: the box stays empty.
-    if (!(middle > 0) || !std::isfinite(middle)) return;
-    const int W = PlotWidth(plot);
-    const int L = plot.left(), b = m.barOffset, t = m.thickness, d = m.depth;
-    int y = plot.top() - scroll + m.innerMargin + d;
-    int drawn = 0;
-    p.setFont(normalFont);
-    const QFontMetrics fm(normalFont);
-    for (int i = 0; i < values.size() && drawn < countPerPage; ++i, y += m.pitch()) {
-      if (y < plot.top()) continue;
-      ++drawn;
-      const QColor colour = QColor::fromRgb(colours[i]);
-      const QString text = ValueText(values[i]);
-      const int textWidth = fm.horizontalAdvance(text);
-      int len = grendal::BarLength(values[i], middle, W, d);
-      const int maxLen = plot.right() - labelWidth - m.textGap - d - L;
-      if (len > maxLen) len = std::max(0, maxLen - m.textGap - m.valueGap - textWidth);
-      if (len > 0) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(colour.darker(150), 1));
-        p.setBrush(colour.lighter(130));
-        p.drawPolygon(QPolygonF({QPointF(L + b, y), QPointF(L + b + len, y), QPointF(L + len + d - b, y + 2 * b - d),
-                                 QPointF(L + d - b, y + 2 * b - d)}));
-        p.setBrush(colour.darker(125));
-        p.drawPolygon(QPolygonF({QPointF(L + len + b, y), QPointF(L + len + b, y + t),
-                                 QPointF(L + len + d - b, y + 2 * b + t - d), QPointF(L + len + d - b, y + 2 * b - d)}));
-        p.setBrush(colour);
-        p.drawRect(QRectF(L + b, y, len, t));
-        p.setPen(QPen(QColor(255, 255, 255, 170), 1));
-        p.drawLine(QPointF(L + b + 1, y + 1.5), QPointF(L + b + len - 1, y + 1.5));
-        p.restore();
-      }
-      const QRect front(L + b, y, len, t);
-      if (textWidth + m.margin2 <= len) {
-        p.setPen(TextOn(colour));
-        p.drawText(front.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
-      } else {
-        const QRect out(L + b + len + (d - 2 * b) + m.textGap, y, textWidth + 2, t);
-        p.fillRect(out, Qt::white);
-        p.setPen(Qt::black);
-        p.drawText(out, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-      }
-      const QRect label(plot.right() - m.textGap - labelWidth, y + 1 + 2 * m.innerMargin - d, labelWidth,
-                        t + d - 2 * b);
-      const QString shown = grendal::CutWithEllipsis(labels[i], label.width(),
-                                                     [&](const QString& s) { return fm.horizontalAdvance(s); });
-      p.fillRect(label, Qt::white);
-      p.setPen(Qt::black);
-      p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    QRect Plot() const { return QRect(0, 0, std::max(0, shell->width() - cx), shell->height()); }
+    int CountPerPage(const QRect& plot) const {
+        return std::max(0, (plot.height() - 3 * m.innerMargin) / std::max(1, m.pitch()));
     }
-  }
+    int Position() const { return bar ? bar->value() : 0; }
+    QString ValueText(double v) const {
+        return grendal::FormatNumber(numberFormat, v, QStringLiteral("%0.02lf"));
+    }
+    int PlotWidth(const QRect& plot) const { return plot.width() - 2 * m.innerMargin - labelWidth; }
+
+    grendal::ScrollRange Range() const {
+        const QRect plot = Plot();
+        return grendal::ComputeScrollRange(static_cast<int>(values.size()), m.pitch(),
+                                           plot.height() - 3 * m.innerMargin - plot.top());
+    }
+    void UpdateScrollRange() {
+        if (bar) grendal::ApplyScrollRange(bar, Range());
+    }
+
+    void Sort() {
+        grendal::SelectionSort(
+            static_cast<int>(values.size()),
+            [&](int j, int best) {
+                return values[j] < values[best] ||
+                       (values[j] == values[best] &&
+                        grendal::ColourDifference(colours[j], colours[best]) > 0);
+            },
+            [&](int i, int best) {
+                values.swapItemsAt(i, best);
+                colours.swapItemsAt(i, best);
+                labels.swapItemsAt(i, best);
+            });
+    }
+
+    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage) {
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        grendal::Draw3DBox(p, plot, m.depth);
+        scrolled = false;
+        lastPainted = scroll;
+        // A middle number of 0 or below gives no scale: the box stays empty.
+        if (!(middle > 0) || !std::isfinite(middle)) return;
+        const int W = PlotWidth(plot);
+        const int L = plot.left(), b = m.barOffset, t = m.thickness, d = m.depth;
+        int y = plot.top() - scroll + m.innerMargin + d;
+        int drawn = 0;
+        p.setFont(normalFont);
+        const QFontMetrics fm(normalFont);
+        for (int i = 0; i < values.size() && drawn < countPerPage; ++i, y += m.pitch()) {
+            if (y < plot.top()) continue;
+            ++drawn;
+            const QColor colour = QColor::fromRgb(colours[i]);
+            const QString text = ValueText(values[i]);
+            const int textWidth = fm.horizontalAdvance(text);
+            int len = grendal::BarLength(values[i], middle, W, d);
+            const int maxLen = plot.right() - labelWidth - m.textGap - d - L;
+            if (len > maxLen) len = std::max(0, maxLen - m.textGap - m.valueGap - textWidth);
+            if (len > 0) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(QPen(colour.darker(150), 1));
+                p.setBrush(colour.lighter(130));
+                p.drawPolygon(QPolygonF({QPointF(L + b, y), QPointF(L + b + len, y),
+                                         QPointF(L + len + d - b, y + 2 * b - d),
+                                         QPointF(L + d - b, y + 2 * b - d)}));
+                p.setBrush(colour.darker(125));
+                p.drawPolygon(QPolygonF({QPointF(L + len + b, y), QPointF(L + len + b, y + t),
+                                         QPointF(L + len + d - b, y + 2 * b + t - d),
+                                         QPointF(L + len + d - b, y + 2 * b - d)}));
+                p.setBrush(colour);
+                p.drawRect(QRectF(L + b, y, len, t));
+                p.setPen(QPen(QColor(255, 255, 255, 170), 1));
+                p.drawLine(QPointF(L + b + 1, y + 1.5), QPointF(L + b + len - 1, y + 1.5));
+                p.restore();
+            }
+            const QRect front(L + b, y, len, t);
+            if (textWidth + m.margin2 <= len) {
+                p.setPen(TextOn(colour));
+                p.drawText(front.adjusted(0, 0, -2, 0),
+                           Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            } else {
+                const QRect out(L + b + len + (d - 2 * b) + m.textGap, y, textWidth + 2, t);
+                p.fillRect(out, Qt::white);
+                p.setPen(Qt::black);
+                p.drawText(out, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            }
+            const QRect label(plot.right() - m.textGap - labelWidth, y + 1 + 2 * m.innerMargin - d,
+                              labelWidth, t + d - 2 * b);
+            const QString shown =
+                grendal::CutWithEllipsis(labels[i], label.width(),
+                                         [&](const QString& s) { return fm.horizontalAdvance(s); });
+            p.fillRect(label, Qt::white);
+            p.setPen(Qt::black);
+            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        }
+    }
 };
 
-void CTarvexBarChart::Init() { m_impl = new (std::nothrow) CTarvexBarChartImpl(this); }
+void CTarvexBarChart::Init() {
+    m_impl = new (std::nothrow) CTarvexBarChartImpl(this);
+}
 
-CTarvexBarChart::CTarvexBarChart() { Init(); }
+CTarvexBarChart::CTarvexBarChart() {
+    Init();
+}
 
-CTarvexBarChart::~CTarvexBarChart() { delete m_impl; }
+CTarvexBarChart::~CTarvexBarChart() {
+    delete m_impl;
+}
 
 bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned) {
-  if (!m_impl || !parent) return false;
-  CTarvexBarChartImpl* d = m_impl;
-  setParent(parent);
-  d->normalFont = grendal::ParentFont(parent, 400);
-  d->boldFont = grendal::ParentFont(parent, 700);
-  setFont(d->normalFont);
-  d->cx = grendal::ScrollMetric(this);
-  d->m = grendal::BarChartMetricsFor(d->cx);
-  setGeometry(rect);
-  d->bar = new QScrollBar(Qt::Vertical, this);
-  d->bar->setFocusPolicy(Qt::StrongFocus);
-  connect(d->bar, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (!m_impl || !parent) return false;
     CTarvexBarChartImpl* d = m_impl;
-    const int total = static_cast<int>(d->values.size()) * d->m.pitch();
-    const int target = grendal::ComputeScrollTarget(grendal::ScrollActionFor(action), d->Position(),
-                                                    d->bar->sliderPosition(), d->m.pitch(), d->Plot().height(),
-                                                    total, d->CountPerPage(d->Plot()));
-    d->bar->setSliderPosition(std::clamp(target, d->bar->minimum(), d->bar->maximum()));
-  });
-  connect(d->bar, &QScrollBar::valueChanged, this, [this] {
-    m_impl->scrolled = true;
-    update();
-  });
-  resizeEvent(nullptr);
-  setVisible(style != 0);
-  return true;
+    setParent(parent);
+    d->normalFont = grendal::ParentFont(parent, 400);
+    d->boldFont = grendal::ParentFont(parent, 700);
+    setFont(d->normalFont);
+    d->cx = grendal::ScrollMetric(this);
+    d->m = grendal::BarChartMetricsFor(d->cx);
+    setGeometry(rect);
+    d->bar = new QScrollBar(Qt::Vertical, this);
+    d->bar->setFocusPolicy(Qt::StrongFocus);
+    connect(d->bar, &QScrollBar::actionTriggered, this, [this](int action) {
+        CTarvexBarChartImpl* d = m_impl;
+        const int total = static_cast<int>(d->values.size()) * d->m.pitch();
+        const int target = grendal::ComputeScrollTarget(
+            grendal::ScrollActionFor(action), d->Position(), d->bar->sliderPosition(), d->m.pitch(),
+            d->Plot().height(), total, d->CountPerPage(d->Plot()));
+        d->bar->setSliderPosition(std::clamp(target, d->bar->minimum(), d->bar->maximum()));
+    });
+    connect(d->bar, &QScrollBar::valueChanged, this, [this] {
+        m_impl->scrolled = true;
+        update();
+    });
+    resizeEvent(nullptr);
+    setVisible(style != 0);
+    return true;
 }
 
 void CTarvexBarChart::resizeEvent(QResizeEvent*) {
-  if (!m_impl || !m_impl->bar) return;
-  const int w = width(), h = height(), cx = m_impl->cx;
-  m_impl->bar->setGeometry(w - cx - 1, 1, cx, std::max(0, h - m_impl->m.depth - 1));
-  m_impl->UpdateScrollRange();
+    if (!m_impl || !m_impl->bar) return;
+    const int w = width(), h = height(), cx = m_impl->cx;
+    m_impl->bar->setGeometry(w - cx - 1, 1, cx, std::max(0, h - m_impl->m.depth - 1));
+    m_impl->UpdateScrollRange();
 }
 
-int CTarvexBarChart::GetItemCount() const { return m_impl ? static_cast<int>(m_impl->values.size()) : 0; }
-int CTarvexBarChart::GetCountPerPage() const { return m_impl ? m_impl->CountPerPage(m_impl->Plot()) : 0; }
-QRect CTarvexBarChart::GetClientRect() const { return m_impl ? m_impl->Plot() : rect(); }
+int CTarvexBarChart::GetItemCount() const {
+    return m_impl ? static_cast<int>(m_impl->values.size()) : 0;
+}
+int CTarvexBarChart::GetCountPerPage() const {
+    return m_impl ? m_impl->CountPerPage(m_impl->Plot()) : 0;
+}
+QRect CTarvexBarChart::GetClientRect() const {
+    return m_impl ? m_impl->Plot() : rect();
+}
 
 void CTarvexBarChart::SetColorOrder(const QList<unsigned>& order) {
-  if (m_impl) m_impl->colourOrder = order;
+    if (m_impl) m_impl->colourOrder = order;
 }
 void CTarvexBarChart::SetNumberFormat(const QString& format) {
-  if (m_impl) m_impl->numberFormat = format;
+    if (m_impl) m_impl->numberFormat = format;
 }
 void CTarvexBarChart::SetMiddleNumber(double middle) {
-  if (m_impl) m_impl->middle = middle;
+    if (m_impl) m_impl->middle = middle;
 }
 
 int CTarvexBarChart::InsertItem(int index, const QString& label, unsigned colour, double value) {
-  if (!m_impl) return -1;
-  CTarvexBarChartImpl* d = m_impl;
-  index = std::clamp(index, 0, static_cast<int>(d->values.size()));
-  d->labels.insert(index, label);
-  d->values.insert(index, value);
-  d->colours.insert(index, colour);
-  d->labelWidth = std::min(kMaxLabelWidth, std::max(d->labelWidth, QFontMetrics(d->normalFont).horizontalAdvance(label)));
-  update();
-  d->UpdateScrollRange();
-  d->Sort();
-  return index;
+    if (!m_impl) return -1;
+    CTarvexBarChartImpl* d = m_impl;
+    index = std::clamp(index, 0, static_cast<int>(d->values.size()));
+    d->labels.insert(index, label);
+    d->values.insert(index, value);
+    d->colours.insert(index, colour);
+    d->labelWidth =
+        std::min(kMaxLabelWidth,
+                 std::max(d->labelWidth, QFontMetrics(d->normalFont).horizontalAdvance(label)));
+    update();
+    d->UpdateScrollRange();
+    d->Sort();
+    return index;
 }
 
 bool CTarvexBarChart::DeleteAllItems() {
-  if (!m_impl) return false;
-  m_impl->labels.clear();
-  m_impl->values.clear();
-  m_impl->colours.clear();
-  m_impl->middle = 0.0;
-  m_impl->labelWidth = 0;
-  m_impl->UpdateScrollRange();
-  update();
-  return true;
+    if (!m_impl) return false;
+    m_impl->labels.clear();
+    m_impl->values.clear();
+    m_impl->colours.clear();
+    m_impl->middle = 0.0;
+    m_impl->labelWidth = 0;
+    m_impl->UpdateScrollRange();
+    update();
+    return true;
 }
 
 void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
-  if (!m_impl || !painter) return;
-  CTarvexBarChartImpl* d = m_impl;
-  // The chart as tall as all bars need, scaled into the target keeping its proportions.
-  const int w = std::max(width() - d->cx, 200);
-  const int h = std::max(height(), static_cast<int>(d->values.size()) * d->m.pitch() + 3 * d->m.innerMargin +
-                                       d->m.depth + d->m.innerMargin);
-  const double scale = std::min(target.width() / double(w), target.height() / double(h));
-  painter->save();
-  painter->translate(target.topLeft());
-  painter->scale(scale, scale);
-  const QRect plot(0, 0, w, h);
-  d->Paint(*painter, plot, 0, d->CountPerPage(plot));
-  painter->restore();
+    if (!m_impl || !painter) return;
+    CTarvexBarChartImpl* d = m_impl;
+    // The chart as tall as all bars need, scaled into the target keeping its proportions.
+    const int w = std::max(width() - d->cx, 200);
+    const int h = std::max(height(), static_cast<int>(d->values.size()) * d->m.pitch() +
+                                         3 * d->m.innerMargin + d->m.depth + d->m.innerMargin);
+    const double scale = std::min(target.width() / double(w), target.height() / double(h));
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(scale, scale);
+    const QRect plot(0, 0, w, h);
+    d->Paint(*painter, plot, 0, d->CountPerPage(plot));
+    painter->restore();
 }
 
-QString CTarvexBarChart::GetItemLabel(int i) const { return m_impl ? m_impl->labels.value(i) : QString(); }
-double CTarvexBarChart::GetItemValue(int i) const { return m_impl ? m_impl->values.value(i) : 0.0; }
-unsigned CTarvexBarChart::GetItemColor(int i) const { return m_impl ? m_impl->colours.value(i) : 0; }
-double CTarvexBarChart::GetMiddleNumber() const { return m_impl ? m_impl->middle : 0.0; }
-int CTarvexBarChart::GetLabelColumnWidth() const { return m_impl ? m_impl->labelWidth : 0; }
-grendal::BarChartMetrics CTarvexBarChart::GetMetrics() const { return m_impl ? m_impl->m : grendal::BarChartMetrics{}; }
-grendal::ScrollRange CTarvexBarChart::GetScrollRange() const { return m_impl ? m_impl->Range() : grendal::ScrollRange{}; }
-int CTarvexBarChart::GetScrollPosition() const { return m_impl ? m_impl->Position() : 0; }
-QScrollBar* CTarvexBarChart::GetScrollBar() const { return m_impl ? m_impl->bar : nullptr; }
+QString CTarvexBarChart::GetItemLabel(int i) const {
+    return m_impl ? m_impl->labels.value(i) : QString();
+}
+double CTarvexBarChart::GetItemValue(int i) const {
+    return m_impl ? m_impl->values.value(i) : 0.0;
+}
+unsigned CTarvexBarChart::GetItemColor(int i) const {
+    return m_impl ? m_impl->colours.value(i) : 0;
+}
+double CTarvexBarChart::GetMiddleNumber() const {
+    return m_impl ? m_impl->middle : 0.0;
+}
+int CTarvexBarChart::GetLabelColumnWidth() const {
+    return m_impl ? m_impl->labelWidth : 0;
+}
+grendal::BarChartMetrics CTarvexBarChart::GetMetrics() const {
+    return m_impl ? m_impl->m : grendal::BarChartMetrics{};
+}
+grendal::ScrollRange CTarvexBarChart::GetScrollRange() const {
+    return m_impl ? m_impl->Range() : grendal::ScrollRange{};
+}
+int CTarvexBarChart::GetScrollPosition() const {
+    return m_impl ? m_impl->Position() : 0;
+}
+QScrollBar* CTarvexBarChart::GetScrollBar() const {
+    return m_impl ? m_impl->bar : nullptr;
+}
 
 int CTarvexBarChart::GetBarLength(int i) const {
-  if (!m_impl || i < 0 || i >= m_impl->values.size()) return 0;
-  return grendal::BarLength(m_impl->values[i], m_impl->middle, m_impl->PlotWidth(m_impl->Plot()), m_impl->m.depth);
+    if (!m_impl || i < 0 || i >= m_impl->values.size()) return 0;
+    return grendal::BarLength(m_impl->values[i], m_impl->middle, m_impl->PlotWidth(m_impl->Plot()),
+                              m_impl->m.depth);
 }
 
 void CTarvexBarChart::Scroll(grendal::ScrollAction action, int thumb) {
-  if (!m_impl || !m_impl->bar) return;
-  CTarvexBarChartImpl* d = m_impl;
-  const int total = static_cast<int>(d->values.size()) * d->m.pitch();
-  const int target = grendal::ComputeScrollTarget(action, d->Position(), thumb, d->m.pitch(), d->Plot().height(),
-                                                  total, d->CountPerPage(d->Plot()));
-  if (target == d->lastPainted && target == d->Position()) return;
-  d->bar->setValue(target);
-  d->scrolled = true;
-  update();
+    if (!m_impl || !m_impl->bar) return;
+    CTarvexBarChartImpl* d = m_impl;
+    const int total = static_cast<int>(d->values.size()) * d->m.pitch();
+    const int target =
+        grendal::ComputeScrollTarget(action, d->Position(), thumb, d->m.pitch(), d->Plot().height(),
+                                     total, d->CountPerPage(d->Plot()));
+    if (target == d->lastPainted && target == d->Position()) return;
+    d->bar->setValue(target);
+    d->scrolled = true;
+    update();
 }
 
 void CTarvexBarChart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (!m_impl) {
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    return;
-  }
-  p.fillRect(QRect(m_impl->Plot().right() + 1, 0, width(), height()), palette().color(QPalette::Window));
-  m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()));
+    QPainter p(this);
+    if (!m_impl) {
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        return;
+    }
+    p.fillRect(QRect(m_impl->Plot().right() + 1, 0, width(), height()),
+               palette().color(QPalette::Window));
+    m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()));
 }
 
 void CTarvexBarChart::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  if (m_impl && m_impl->bar) m_impl->bar->setFocus();
+    QWidget::focusInEvent(event);
+    if (m_impl && m_impl->bar) m_impl->bar->setFocus();
 }

@@ -1,346 +1,375 @@
-#include "grendal/Graphs.h"
-
-#include "Paint.h"
+#include "grendal/graphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
 
+#include "paint.h"
+
 namespace {
 struct Series {
-  unsigned colourA = 0, colourB = 0;
-  QString name;
-  QList<double> values;
+    unsigned colourA = 0, colourB = 0;
+    QString name;
+    QList<double> values;
 };
 }  // namespace
 
 class CTarvexGraphsImpl {
- public:
-  explicit CTarvexGraphsImpl(CTarvexGraphs* s) : shell(s) {}
-  virtual ~CTarvexGraphsImpl() = default;
+public:
+    explicit CTarvexGraphsImpl(CTarvexGraphs* s) : shell(s) {}
+    virtual ~CTarvexGraphsImpl() = default;
 
-  CTarvexGraphs* shell;
-  int cx = 16;
-  int graphStyle = GRAPH_STYLE_BARS;
-  int displayStyle = GRAPH_DISPLAY_3D;
-  bool dataChanged = false;
-  QFont font;
-  QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle;
-  QList<Series> series;
-  QStringList bottomTexts;
+    CTarvexGraphs* shell;
+    int cx = 16;
+    int graphStyle = GRAPH_STYLE_BARS;
+    int displayStyle = GRAPH_DISPLAY_3D;
+    bool dataChanged = false;
+    QFont font;
+    QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle;
+    QList<Series> series;
+    QStringList bottomTexts;
 
-  int N() const {
-    int n = 0;
-    for (const Series& s : series) n = std::max(n, static_cast<int>(s.values.size()));
-    return n;
-  }
-  double Largest() const {
-    double v = 0.0;
-    for (const Series& s : series)
-      for (double x : s.values)
-        if (std::isfinite(x)) v = std::max(v, x);
-    return v;
-  }
-  bool Flat() const { return displayStyle == GRAPH_DISPLAY_FLAT; }
-  QString LeftText(double v) const { return grendal::FormatNumber(leftFormat, v, QStringLiteral("%0.0lf ")); }
-  QFont TitleFont(bool printing) const {
-    QFont f = font;
-    f.setPixelSize(printing ? 18 : 20);
-    f.setWeight(printing ? QFont::Normal : QFont::Bold);
-    return f;
-  }
-
-  QRect ChartRect(const QSize& size, bool printing) const {
-    const QFontMetrics fm(font);
-    const int left = std::max(fm.horizontalAdvance(LeftText(Largest())), fm.horizontalAdvance(QStringLiteral("0 "))) + 6;
-    const int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
-    const int bottom = fm.height() + 6 + (xTitle.isEmpty() ? 0 : fm.height() + 6);
-    return QRect(left, top, std::max(0, size.width() - left - 1), std::max(0, size.height() - top - bottom));
-  }
-
-  int Depth(const QRect& chart) const {
-    if (Flat()) return 0;
-    const int n = N(), s = static_cast<int>(series.size());
-    if (n == 0 || s == 0) return static_cast<int>(cx * 1.125);
-    return grendal::GraphDepth(chart.width(), n, s);
-  }
-
-  void Paint(QPainter& p, const QSize& size, bool printing) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(QRect(QPoint(0, 0), size), printing ? QColor(Qt::white) : shell->palette().color(QPalette::Window));
-    const QRect chart = ChartRect(size, printing);
-    const int d = Depth(chart);
-    const int L = chart.left(), T = chart.top(), R = chart.right(), B = chart.bottom();
-    if (Flat()) {
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.fillRect(chart, Qt::white);
-      p.setPen(Qt::black);
-      p.drawRect(chart.adjusted(0, 0, -1, -1));
-      p.restore();
-    } else {
-      grendal::Draw3DBox(p, chart, d);
+    int N() const {
+        int n = 0;
+        for (const Series& s : series) n = std::max(n, static_cast<int>(s.values.size()));
+        return n;
     }
-    dataChanged = false;
-    p.setFont(font);
-    const QFontMetrics fm(font);
-
-    // Legend at the top right of the back wall.
-    int legendHeight = 0;
-    QStringList names;
-    for (const Series& s : series)
-      if (!s.name.isEmpty()) names << s.name;
-    if (!names.isEmpty()) {
-      int widest = 0;
-      for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
-      const int sw = fm.height() - 6;
-      const int w = widest + sw + 14, h = static_cast<int>(names.size()) * fm.height() + 6;
-      const QRect box(R - w - 6, T + 6, w, h);
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.fillRect(box, Qt::white);
-      p.setPen(Qt::black);
-      p.drawRect(box);
-      int y = box.top() + 3;
-      for (const Series& s : series) {
-        if (s.name.isEmpty()) continue;
-        const unsigned c = graphStyle == GRAPH_STYLE_LINES ? s.colourA : s.colourB;
-        const QRect swatch(box.left() + 5, y + (fm.height() - sw) / 2, sw, sw);
-        p.fillRect(swatch, QColor::fromRgb(c));
-        p.drawRect(swatch);
-        p.drawText(QRect(swatch.right() + 5, y, widest + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, s.name);
-        y += fm.height();
-      }
-      p.restore();
-      legendHeight = h + 10 + d + 2;
+    double Largest() const {
+        double v = 0.0;
+        for (const Series& s : series)
+            for (double x : s.values)
+                if (std::isfinite(x)) v = std::max(v, x);
+        return v;
+    }
+    bool Flat() const { return displayStyle == GRAPH_DISPLAY_FLAT; }
+    QString LeftText(double v) const {
+        return grendal::FormatNumber(leftFormat, v, QStringLiteral("%0.0lf "));
+    }
+    QFont TitleFont(bool printing) const {
+        QFont f = font;
+        f.setPixelSize(printing ? 18 : 20);
+        f.setWeight(printing ? QFont::Normal : QFont::Bold);
+        return f;
     }
 
-    // Title.
-    if (!title.isEmpty()) {
-      p.save();
-      p.setFont(TitleFont(printing));
-      p.setPen(Qt::black);
-      const int th = QFontMetrics(p.font()).height();
-      p.drawText(QRect(L + d / 2, 4, std::max(0, R - L), th), Qt::AlignHCenter | Qt::TextSingleLine, title);
-      p.restore();
+    QRect ChartRect(const QSize& size, bool printing) const {
+        const QFontMetrics fm(font);
+        const int left = std::max(fm.horizontalAdvance(LeftText(Largest())),
+                                  fm.horizontalAdvance(QStringLiteral("0 "))) +
+                         6;
+        const int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
+        const int bottom = fm.height() + 6 + (xTitle.isEmpty() ? 0 : fm.height() + 6);
+        return QRect(left, top, std::max(0, size.width() - left - 1),
+                     std::max(0, size.height() - top - bottom));
     }
 
-    const int n = N(), S = static_cast<int>(series.size());
-    const double V = Largest();
-    const int H = (B - T) - d - std::max(legendHeight + 5, 40);
-    // Slots and labels need at least one value; the scale needs a positive largest value.
-    if (n > 0 && S > 0) {
-      const int w = ((R - L) - d) / n;
-      const int rem = ((R - L) - d) % n;
-      const int first = L + w / 2 + rem / 2;
-      // Slot labels, thinned out so that they never overlap.
-      int widest = 1;
-      for (int i = 0; i < n; ++i) widest = std::max(widest, fm.horizontalAdvance(bottomTexts.value(i)));
-      const int every = std::max(1, (widest + 6 + std::max(1, w) - 1) / std::max(1, w));
-      p.setPen(Qt::black);
-      for (int i = 0; i < n; i += every) {
-        const int x = first + i * w;
-        p.drawText(QRect(x - widest, B + 3, 2 * widest, fm.height()), Qt::AlignHCenter | Qt::TextSingleLine,
-                   bottomTexts.value(i));
-      }
-      if (V > 0 && H > 0) {
-        const double scale = H / V;
-        PaintAxis(p, chart, d, V, scale, fm);
-        if (graphStyle & GRAPH_STYLE_LINES) {
-          p.save();
-          p.setPen(QPen(QColor(224, 224, 224), 1));
-          for (int i = 0; i < n; ++i) {
-            const int x = first + i * w + d;
-            p.drawLine(QPointF(x, B - d), QPointF(x, B - d - std::floor(V * scale)));
-          }
-          p.restore();
+    int Depth(const QRect& chart) const {
+        if (Flat()) return 0;
+        const int n = N(), s = static_cast<int>(series.size());
+        if (n == 0 || s == 0) return static_cast<int>(cx * 1.125);
+        return grendal::GraphDepth(chart.width(), n, s);
+    }
+
+    void Paint(QPainter& p, const QSize& size, bool printing) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.fillRect(QRect(QPoint(0, 0), size),
+                   printing ? QColor(Qt::white) : shell->palette().color(QPalette::Window));
+        const QRect chart = ChartRect(size, printing);
+        const int d = Depth(chart);
+        const int L = chart.left(), T = chart.top(), R = chart.right(), B = chart.bottom();
+        if (Flat()) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(chart, Qt::white);
+            p.setPen(Qt::black);
+            p.drawRect(chart.adjusted(0, 0, -1, -1));
+            p.restore();
+        } else {
+            grendal::Draw3DBox(p, chart, d);
         }
-        for (int k = 0; k < S; ++k) {
-          // Series 0 stands at the back, the last one in front.
-          const int shift = Flat() ? 0 : (S - 1 - k) * d / S;
-          const Series& s = series[k];
-          if (graphStyle & GRAPH_STYLE_BARS) PaintBars(p, s, k, S, first, w, B, d, shift, scale);
-          if (graphStyle & GRAPH_STYLE_LINES) PaintLine(p, s, k, S, first, w, B, shift, scale);
+        dataChanged = false;
+        p.setFont(font);
+        const QFontMetrics fm(font);
+
+        // Legend at the top right of the back wall.
+        int legendHeight = 0;
+        QStringList names;
+        for (const Series& s : series)
+            if (!s.name.isEmpty()) names << s.name;
+        if (!names.isEmpty()) {
+            int widest = 0;
+            for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
+            const int sw = fm.height() - 6;
+            const int w = widest + sw + 14, h = static_cast<int>(names.size()) * fm.height() + 6;
+            const QRect box(R - w - 6, T + 6, w, h);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(box, Qt::white);
+            p.setPen(Qt::black);
+            p.drawRect(box);
+            int y = box.top() + 3;
+            for (const Series& s : series) {
+                if (s.name.isEmpty()) continue;
+                const unsigned c = graphStyle == GRAPH_STYLE_LINES ? s.colourA : s.colourB;
+                const QRect swatch(box.left() + 5, y + (fm.height() - sw) / 2, sw, sw);
+                p.fillRect(swatch, QColor::fromRgb(c));
+                p.drawRect(swatch);
+                p.drawText(QRect(swatch.right() + 5, y, widest + 2, fm.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter, s.name);
+                y += fm.height();
+            }
+            p.restore();
+            legendHeight = h + 10 + d + 2;
         }
-      }
-    }
-    if (!xTitle.isEmpty()) {
-      p.setPen(Qt::black);
-      p.drawText(QRect(L + d / 2, size.height() - fm.height() - 3, std::max(0, R - L), fm.height()),
-                 Qt::AlignHCenter | Qt::TextSingleLine, xTitle);
-    }
-  }
 
-  void PaintAxis(QPainter& p, const QRect& chart, int d, double V, double scale, const QFontMetrics& fm) {
-    const int L = chart.left(), R = chart.right(), B = chart.bottom();
-    const int h = fm.height();
-    auto line = [&](int y, double value) {
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setPen(QColor(224, 224, 224));
-      p.drawLine(L + d + 1, y, R - 1, y);
-      p.setPen(Qt::black);
-      p.drawLine(L + d, y, L - 4, y + d);
-      p.restore();
-      p.setPen(Qt::black);
-      p.drawText(QRect(0, y + d - h / 2, L - 5, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                 LeftText(value));
-    };
-    const int topY = B - d - static_cast<int>(std::floor(V * scale));
-    line(topY, V);
-    const int topLabel = topY + d - h / 2;
-    const int k = (B - h - topLabel) / std::max(1, h);
-    if (k >= 2) {
-      for (int i = 1; i <= k / 2; ++i) {
-        const int y = B - d - 2 * h * i;
-        if (y + d - h / 2 < topLabel + h + 2) break;
-        line(y, (B - d - y) / scale);
-      }
-    }
-  }
+        // Title.
+        if (!title.isEmpty()) {
+            p.save();
+            p.setFont(TitleFont(printing));
+            p.setPen(Qt::black);
+            const int th = QFontMetrics(p.font()).height();
+            p.drawText(QRect(L + d / 2, 4, std::max(0, R - L), th),
+                       Qt::AlignHCenter | Qt::TextSingleLine, title);
+            p.restore();
+        }
 
-  void PaintBars(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int d, int shift,
-                 double scale) {
-    const QColor colour = QColor::fromRgb(s.colourB);
-    for (int i = 0; i < s.values.size(); ++i) {
-      const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
-      const int top = static_cast<int>(std::floor(v * scale));
-      const int cx = first + i * w;
-      QRect front;
-      if (Flat()) {
-        const int bw = std::max(2, w / 4);
-        const int left = cx - S * bw / 2 + k * bw;
-        front = QRect(left, B - top, bw - 1, top);
-      } else {
-        const int bw = std::max(3, w * 3 / 5);
-        front = QRect(cx - bw / 2 + shift, B - shift - top, bw, top);
-      }
-      if (top <= 0) continue;
-      if (Flat())
-        p.fillRect(front, colour), p.setPen(colour.darker(140)), p.drawRect(front);
-      else
-        grendal::Draw3DBar(p, front, std::max(2, d / S - 1), colour);
+        const int n = N(), S = static_cast<int>(series.size());
+        const double V = Largest();
+        const int H = (B - T) - d - std::max(legendHeight + 5, 40);
+        // Slots and labels need at least one value; the scale needs a positive largest value.
+        if (n > 0 && S > 0) {
+            const int w = ((R - L) - d) / n;
+            const int rem = ((R - L) - d) % n;
+            const int first = L + w / 2 + rem / 2;
+            // Slot labels, thinned out so that they never overlap.
+            int widest = 1;
+            for (int i = 0; i < n; ++i)
+                widest = std::max(widest, fm.horizontalAdvance(bottomTexts.value(i)));
+            const int every = std::max(1, (widest + 6 + std::max(1, w) - 1) / std::max(1, w));
+            p.setPen(Qt::black);
+            for (int i = 0; i < n; i += every) {
+                const int x = first + i * w;
+                p.drawText(QRect(x - widest, B + 3, 2 * widest, fm.height()),
+                           Qt::AlignHCenter | Qt::TextSingleLine, bottomTexts.value(i));
+            }
+            if (V > 0 && H > 0) {
+                const double scale = H / V;
+                PaintAxis(p, chart, d, V, scale, fm);
+                if (graphStyle & GRAPH_STYLE_LINES) {
+                    p.save();
+                    p.setPen(QPen(QColor(224, 224, 224), 1));
+                    for (int i = 0; i < n; ++i) {
+                        const int x = first + i * w + d;
+                        p.drawLine(QPointF(x, B - d), QPointF(x, B - d - std::floor(V * scale)));
+                    }
+                    p.restore();
+                }
+                for (int k = 0; k < S; ++k) {
+                    // Series 0 stands at the back, the last one in front.
+                    const int shift = Flat() ? 0 : (S - 1 - k) * d / S;
+                    const Series& s = series[k];
+                    if (graphStyle & GRAPH_STYLE_BARS)
+                        PaintBars(p, s, k, S, first, w, B, d, shift, scale);
+                    if (graphStyle & GRAPH_STYLE_LINES)
+                        PaintLine(p, s, k, S, first, w, B, shift, scale);
+                }
+            }
+        }
+        if (!xTitle.isEmpty()) {
+            p.setPen(Qt::black);
+            p.drawText(
+                QRect(L + d / 2, size.height() - fm.height() - 3, std::max(0, R - L), fm.height()),
+                Qt::AlignHCenter | Qt::TextSingleLine, xTitle);
+        }
     }
-  }
 
-  void PaintLine(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int shift, double scale) {
-    Q_UNUSED(k);
-    Q_UNUSED(S);
-    if (s.values.isEmpty()) return;
-    const QColor colour = QColor::fromRgb(s.colourA);
-    QPolygonF points;
-    for (int i = 0; i < s.values.size(); ++i) {
-      const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
-      points << QPointF(first + i * w + shift, B - shift - std::floor(v * scale));
+    void PaintAxis(QPainter& p, const QRect& chart, int d, double V, double scale,
+                   const QFontMetrics& fm) {
+        const int L = chart.left(), R = chart.right(), B = chart.bottom();
+        const int h = fm.height();
+        auto line = [&](int y, double value) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QColor(224, 224, 224));
+            p.drawLine(L + d + 1, y, R - 1, y);
+            p.setPen(Qt::black);
+            p.drawLine(L + d, y, L - 4, y + d);
+            p.restore();
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, y + d - h / 2, L - 5, h),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, LeftText(value));
+        };
+        const int topY = B - d - static_cast<int>(std::floor(V * scale));
+        line(topY, V);
+        const int topLabel = topY + d - h / 2;
+        const int k = (B - h - topLabel) / std::max(1, h);
+        if (k >= 2) {
+            for (int i = 1; i <= k / 2; ++i) {
+                const int y = B - d - 2 * h * i;
+                if (y + d - h / 2 < topLabel + h + 2) break;
+                line(y, (B - d - y) / scale);
+            }
+        }
     }
-    p.save();
-    p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(points);
-    p.setBrush(Qt::white);
-    p.setPen(QPen(colour, 1.5));
-    if (w >= 8)
-      for (const QPointF& pt : points) p.drawEllipse(pt, 2.5, 2.5);
-    p.restore();
-  }
+
+    void PaintBars(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int d,
+                   int shift, double scale) {
+        const QColor colour = QColor::fromRgb(s.colourB);
+        for (int i = 0; i < s.values.size(); ++i) {
+            const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
+            const int top = static_cast<int>(std::floor(v * scale));
+            const int cx = first + i * w;
+            QRect front;
+            if (Flat()) {
+                const int bw = std::max(2, w / 4);
+                const int left = cx - S * bw / 2 + k * bw;
+                front = QRect(left, B - top, bw - 1, top);
+            } else {
+                const int bw = std::max(3, w * 3 / 5);
+                front = QRect(cx - bw / 2 + shift, B - shift - top, bw, top);
+            }
+            if (top <= 0) continue;
+            if (Flat())
+                p.fillRect(front, colour), p.setPen(colour.darker(140)), p.drawRect(front);
+            else
+                grendal::Draw3DBar(p, front, std::max(2, d / S - 1), colour);
+        }
+    }
+
+    void PaintLine(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int shift,
+                   double scale) {
+        Q_UNUSED(k);
+        Q_UNUSED(S);
+        if (s.values.isEmpty()) return;
+        const QColor colour = QColor::fromRgb(s.colourA);
+        QPolygonF points;
+        for (int i = 0; i < s.values.size(); ++i) {
+            const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
+            points << QPointF(first + i * w + shift, B - shift - std::floor(v * scale));
+        }
+        p.save();
+        p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(points);
+        p.setBrush(Qt::white);
+        p.setPen(QPen(colour, 1.5));
+        if (w >= 8)
+            for (const QPointF& pt : points) p.drawEllipse(pt, 2.5, 2.5);
+        p.restore();
+    }
 };
 
-void CTarvexGraphs::Init() { m_impl = new (std::nothrow) CTarvexGraphsImpl(this); }
+void CTarvexGraphs::Init() {
+    m_impl = new (std::nothrow) CTarvexGraphsImpl(this);
+}
 
-CTarvexGraphs::CTarvexGraphs() { Init(); }
+CTarvexGraphs::CTarvexGraphs() {
+    Init();
+}
 
 CTarvexGraphs::~CTarvexGraphs() {
-  DeleteAllItems();
-  delete m_impl;
+    DeleteAllItems();
+    delete m_impl;
 }
 
 bool CTarvexGraphs::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned) {
-  if (!m_impl || !parent) return false;
-  setParent(parent);
-  m_impl->font = grendal::ParentFont(parent, 400);
-  setFont(m_impl->font);
-  m_impl->cx = grendal::ScrollMetric(this);
-  setGeometry(rect);
-  setVisible(style != 0);
-  return true;
+    if (!m_impl || !parent) return false;
+    setParent(parent);
+    m_impl->font = grendal::ParentFont(parent, 400);
+    setFont(m_impl->font);
+    m_impl->cx = grendal::ScrollMetric(this);
+    setGeometry(rect);
+    setVisible(style != 0);
+    return true;
 }
 
 void CTarvexGraphs::SetGraphStyle(int style) {
-  if (m_impl) m_impl->graphStyle = style;
-  update();
+    if (m_impl) m_impl->graphStyle = style;
+    update();
 }
 void CTarvexGraphs::SetGraphDisplayStyle(int style) {
-  if (m_impl) m_impl->displayStyle = style;
-  update();
+    if (m_impl) m_impl->displayStyle = style;
+    update();
 }
 void CTarvexGraphs::SetBottomTextList(const QStringList& labels) {
-  if (m_impl) m_impl->bottomTexts = labels;
+    if (m_impl) m_impl->bottomTexts = labels;
 }
 void CTarvexGraphs::SetLeftTextFormat(const QString& format) {
-  if (m_impl) m_impl->leftFormat = format;
+    if (m_impl) m_impl->leftFormat = format;
 }
 void CTarvexGraphs::SetTitle(const QString& title) {
-  if (m_impl) m_impl->title = title;
+    if (m_impl) m_impl->title = title;
 }
 void CTarvexGraphs::SetXTitle(const QString& title) {
-  if (m_impl) m_impl->xTitle = title;
+    if (m_impl) m_impl->xTitle = title;
 }
 
 int CTarvexGraphs::InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB) {
-  if (!m_impl) return -1;
-  index = std::clamp(index, 0, static_cast<int>(m_impl->series.size()));
-  m_impl->series.insert(index, Series{colourA, colourB, name, {}});
-  m_impl->dataChanged = true;
-  update();
-  return index;
+    if (!m_impl) return -1;
+    index = std::clamp(index, 0, static_cast<int>(m_impl->series.size()));
+    m_impl->series.insert(index, Series{colourA, colourB, name, {}});
+    m_impl->dataChanged = true;
+    update();
+    return index;
 }
 
 int CTarvexGraphs::InsertItem(int series, int position, double value) {
-  if (!m_impl || series < 0 || series >= m_impl->series.size()) return -1;
-  QList<double>& values = m_impl->series[series].values;
-  position = std::clamp(position, 0, static_cast<int>(values.size()));
-  values.insert(position, value);
-  m_impl->dataChanged = true;
-  update();
-  return position;
+    if (!m_impl || series < 0 || series >= m_impl->series.size()) return -1;
+    QList<double>& values = m_impl->series[series].values;
+    position = std::clamp(position, 0, static_cast<int>(values.size()));
+    values.insert(position, value);
+    m_impl->dataChanged = true;
+    update();
+    return position;
 }
 
 bool CTarvexGraphs::DeleteAllItems() {
-  if (!m_impl) return false;
-  m_impl->series.clear();
-  m_impl->dataChanged = true;
-  update();
-  return true;
+    if (!m_impl) return false;
+    m_impl->series.clear();
+    m_impl->dataChanged = true;
+    update();
+    return true;
 }
 
 void CTarvexGraphs::OnPrint(QPainter* painter, const QRect& target) {
-  if (!m_impl || !painter) return;
-  const QSize size(std::max(width(), 320), std::max(height(), 200));
-  const double scale = std::min(target.width() / double(size.width()), target.height() / double(size.height()));
-  painter->save();
-  painter->translate(target.topLeft());
-  painter->scale(scale, scale);
-  m_impl->Paint(*painter, size, true);
-  painter->restore();
+    if (!m_impl || !painter) return;
+    const QSize size(std::max(width(), 320), std::max(height(), 200));
+    const double scale =
+        std::min(target.width() / double(size.width()), target.height() / double(size.height()));
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(scale, scale);
+    m_impl->Paint(*painter, size, true);
+    painter->restore();
 }
 
-int CTarvexGraphs::GetGraphCount() const { return m_impl ? static_cast<int>(m_impl->series.size()) : 0; }
-QList<double> CTarvexGraphs::GetValues(int series) const {
-  return (m_impl && series >= 0 && series < m_impl->series.size()) ? m_impl->series[series].values : QList<double>();
+int CTarvexGraphs::GetGraphCount() const {
+    return m_impl ? static_cast<int>(m_impl->series.size()) : 0;
 }
-int CTarvexGraphs::GetGraphStyle() const { return m_impl ? m_impl->graphStyle : 0; }
-int CTarvexGraphs::GetGraphDisplayStyle() const { return m_impl ? m_impl->displayStyle : 0; }
-int CTarvexGraphs::GetDepth() const { return m_impl ? m_impl->Depth(GetChartRect()) : 0; }
-QRect CTarvexGraphs::GetChartRect() const { return m_impl ? m_impl->ChartRect(size(), false) : QRect(); }
+QList<double> CTarvexGraphs::GetValues(int series) const {
+    return (m_impl && series >= 0 && series < m_impl->series.size()) ? m_impl->series[series].values
+                                                                     : QList<double>();
+}
+int CTarvexGraphs::GetGraphStyle() const {
+    return m_impl ? m_impl->graphStyle : 0;
+}
+int CTarvexGraphs::GetGraphDisplayStyle() const {
+    return m_impl ? m_impl->displayStyle : 0;
+}
+int CTarvexGraphs::GetDepth() const {
+    return m_impl ? m_impl->Depth(GetChartRect()) : 0;
+}
+QRect CTarvexGraphs::GetChartRect() const {
+    return m_impl ? m_impl->ChartRect(size(), false) : QRect();
+}
 
 void CTarvexGraphs::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (!m_impl) {
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    return;
-  }
-  m_impl->Paint(p, size(), false);
+    QPainter p(this);
+    if (!m_impl) {
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        return;
+    }
+    m_impl->Paint(p, size(), false);
 }

@@ -1,4 +1,4 @@
-#include "grendal/Layout.h"
+#include "grendal/layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,210 +9,273 @@ namespace grendal {
 
 namespace {
 int FloorToMultiple(int value, int step) {
-  if (step <= 0) return value;
-  int q = value / step;
-  if (value % step != 0 && value < 0) --q;
-  return q * step;
+    if (step <= 0) return value;
+    int q = value / step;
+    if (value % step != 0 && value < 0) --q;
+    return q * step;
 }
 }  // namespace
 
 ScrollRange ComputeScrollRange(int count, int step, int visible) {
-  if (step <= 0) return {0, 30001, 30000};
-  const int whole = std::max(0, visible / step) * step;
-  if (count * step <= whole) return {0, 30001, 30000};
-  return {0, count * step, whole};
+    if (step <= 0) return {0, 30001, 30000};
+    const int whole = std::max(0, visible / step) * step;
+    if (count * step <= whole) return {0, 30001, 30000};
+    return {0, count * step, whole};
 }
 
 int ComputeScrollTarget(ScrollAction action, int pos, int thumb, int step, int page, int total,
                         int countPerPage) {
-  int r = pos;
-  switch (action) {
-    case ScrollAction::LineUp: r = pos - step; break;
-    case ScrollAction::LineDown: r = pos + step; break;
-    case ScrollAction::PageUp: r = pos - page; break;
-    case ScrollAction::PageDown: r = pos + page; break;
-    case ScrollAction::ThumbPosition:
-    case ScrollAction::ThumbTrack: r = thumb; break;
-    case ScrollAction::Top: r = 0; break;
-    case ScrollAction::Bottom: r = total; break;
-    case ScrollAction::Other: r = pos; break;
-  }
-  r = FloorToMultiple(r, step);
-  return std::min(r, total - step * countPerPage);
+    int r = pos;
+    switch (action) {
+        case ScrollAction::LineUp:
+            r = pos - step;
+            break;
+        case ScrollAction::LineDown:
+            r = pos + step;
+            break;
+        case ScrollAction::PageUp:
+            r = pos - page;
+            break;
+        case ScrollAction::PageDown:
+            r = pos + page;
+            break;
+        case ScrollAction::ThumbPosition:
+        case ScrollAction::ThumbTrack:
+            r = thumb;
+            break;
+        case ScrollAction::Top:
+            r = 0;
+            break;
+        case ScrollAction::Bottom:
+            r = total;
+            break;
+        case ScrollAction::Other:
+            r = pos;
+            break;
+    }
+    r = FloorToMultiple(r, step);
+    return std::min(r, total - step * countPerPage);
 }
 
 QString CutWithEllipsis(const QString& text, int available,
                         const std::function<int(const QString&)>& width) {
-  if (width(text) <= available) return text;
-  static const QString dots = QStringLiteral("...");
-  int keep = 1;
-  for (int n = text.size() - 1; n > 1; --n) {
-    if (width(text.left(n) + dots) <= available) {
-      keep = n;
-      break;
+    if (width(text) <= available) return text;
+    static const QString dots = QStringLiteral("...");
+    int keep = 1;
+    for (int n = text.size() - 1; n > 1; --n) {
+        if (width(text.left(n) + dots) <= available) {
+            keep = n;
+            break;
+        }
     }
-  }
-  return text.left(std::min<int>(keep, text.size())) + dots;
+    return text.left(std::min<int>(keep, text.size())) + dots;
 }
 
 int CompareBytes(const QString& a, const QString& b) {
-  const QByteArray x = a.toUtf8(), y = b.toUtf8();
-  const int n = std::min(x.size(), y.size());
-  for (int i = 0; i < n; ++i) {
-    const auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
-    if (cx != cy) return cx < cy ? -1 : 1;
-  }
-  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const int n = std::min(x.size(), y.size());
+    for (int i = 0; i < n; ++i) {
+        const auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
 bool IsMoneyText(const QString& text) {
-  return text.size() >= 2 && text[0] == u'$' && text[1] >= u'0' && text[1] <= u'9';
+    return text.size() >= 2 && text[0] == u'$' && text[1] >= u'0' && text[1] <= u'9';
 }
 
 double MoneyValue(const QString& text) {
-  // Leading decimal number after the "$", always with "." as the point.
-  int i = 1;
-  const int n = text.size();
-  auto digits = [&] {
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
-  };
-  digits();
-  if (i < n && text[i] == u'.') {
-    ++i;
+    // Leading decimal number after the "$", always with "." as the point.
+    int i = 1;
+    const int n = text.size();
+    auto digits = [&] {
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+    };
     digits();
-  }
-  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-    int j = i + 1;
-    if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-    if (j < n && text[j] >= u'0' && text[j] <= u'9') {
-      i = j;
-      digits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        digits();
     }
-  }
-  return text.mid(1, i - 1).toDouble();
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        int j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (j < n && text[j] >= u'0' && text[j] <= u'9') {
+            i = j;
+            digits();
+        }
+    }
+    return text.mid(1, i - 1).toDouble();
 }
 
 int CompareListCells(const QString& a, const QString& b) {
-  if (IsMoneyText(a) && IsMoneyText(b)) {
-    const double x = MoneyValue(a), y = MoneyValue(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  return CompareBytes(a, b);
+    if (IsMoneyText(a) && IsMoneyText(b)) {
+        const double x = MoneyValue(a), y = MoneyValue(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return CompareBytes(a, b);
 }
 
 bool ArrowShapeFor(int direction, ArrowShape* shape) {
-  struct Row {
-    QPoint tip;
-    QList<QPoint> outline;
-  };
-  static const Row rows[8] = {
-      {{11, 22}, {{0, 11}, {7, 11}, {7, 0}, {16, 0}, {16, 11}, {23, 11}, {11, 23}, {11, 22}}},
-      {{0, 22}, {{0, 5}, {1, 5}, {5, 9}, {5, 10}, {15, 0}, {16, 0}, {23, 7}, {13, 17}, {18, 22}, {18, 23}, {0, 23}}},
-      {{0, 11}, {{0, 11}, {11, 0}, {12, 0}, {12, 7}, {23, 7}, {23, 16}, {12, 16}, {12, 23}, {11, 22}}},
-      {{0, 0}, {{0, 0}, {18, 0}, {13, 5}, {23, 15}, {15, 23}, {15, 22}, {5, 12}, {5, 13}, {0, 18}}},
-      {{11, 0}, {{0, 11}, {11, 0}, {12, 0}, {23, 11}, {23, 12}, {15, 12}, {16, 12}, {16, 23}, {7, 23}, {7, 12}, {0, 12}}},
-      {{22, 0}, {{0, 15}, {10, 5}, {5, 0}, {23, 0}, {23, 18}, {22, 17}, {17, 12}, {17, 13}, {7, 23}, {7, 22}}},
-      {{22, 11}, {{0, 7}, {11, 7}, {11, 0}, {12, 0}, {23, 11}, {11, 23}, {11, 22}, {11, 16}, {0, 16}}},
-      {{22, 22}, {{0, 7}, {7, 0}, {8, 0}, {17, 9}, {17, 10}, {22, 5}, {23, 5}, {23, 23}, {5, 23}, {5, 22}, {10, 17}}},
-  };
-  if (direction == 999) {
-    if (shape) *shape = ArrowShape{};
+    struct Row {
+        QPoint tip;
+        QList<QPoint> outline;
+    };
+    static const Row rows[8] = {
+        {{11, 22}, {{0, 11}, {7, 11}, {7, 0}, {16, 0}, {16, 11}, {23, 11}, {11, 23}, {11, 22}}},
+        {{0, 22},
+         {{0, 5},
+          {1, 5},
+          {5, 9},
+          {5, 10},
+          {15, 0},
+          {16, 0},
+          {23, 7},
+          {13, 17},
+          {18, 22},
+          {18, 23},
+          {0, 23}}},
+        {{0, 11},
+         {{0, 11}, {11, 0}, {12, 0}, {12, 7}, {23, 7}, {23, 16}, {12, 16}, {12, 23}, {11, 22}}},
+        {{0, 0},
+         {{0, 0}, {18, 0}, {13, 5}, {23, 15}, {15, 23}, {15, 22}, {5, 12}, {5, 13}, {0, 18}}},
+        {{11, 0},
+         {{0, 11},
+          {11, 0},
+          {12, 0},
+          {23, 11},
+          {23, 12},
+          {15, 12},
+          {16, 12},
+          {16, 23},
+          {7, 23},
+          {7, 12},
+          {0, 12}}},
+        {{22, 0},
+         {{0, 15},
+          {10, 5},
+          {5, 0},
+          {23, 0},
+          {23, 18},
+          {22, 17},
+          {17, 12},
+          {17, 13},
+          {7, 23},
+          {7, 22}}},
+        {{22, 11},
+         {{0, 7}, {11, 7}, {11, 0}, {12, 0}, {23, 11}, {11, 23}, {11, 22}, {11, 16}, {0, 16}}},
+        {{22, 22},
+         {{0, 7},
+          {7, 0},
+          {8, 0},
+          {17, 9},
+          {17, 10},
+          {22, 5},
+          {23, 5},
+          {23, 23},
+          {5, 23},
+          {5, 22},
+          {10, 17}}},
+    };
+    if (direction == 999) {
+        if (shape) *shape = ArrowShape{};
+        return true;
+    }
+    if (direction < 0 || direction > 7) return false;
+    if (shape) {
+        shape->tip = rows[direction].tip;
+        shape->outline = QPolygon(rows[direction].outline);
+    }
     return true;
-  }
-  if (direction < 0 || direction > 7) return false;
-  if (shape) {
-    shape->tip = rows[direction].tip;
-    shape->outline = QPolygon(rows[direction].outline);
-  }
-  return true;
 }
 
 MessageBoxLayout LayoutMessageBox(const MessageBoxContent& c,
                                   const std::function<QSize(const QString&)>& measure, double f) {
-  if (f <= 0) f = 1;
-  auto units = [f](int px) { return static_cast<int>(px / f); };
-  MessageBoxLayout out;
-  int x0 = 10, y = 10, right = 0;
-  if (c.icon != 0) {
-    out.items.append({MessageBoxItem::Icon, QRect(10, 10, 20, 20), 30000, {}, false});
-    x0 = 50;
-  }
-  QStringList lines = c.message.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (const QString& line : lines) {
-    const QSize px = measure(line);
-    const QRect r(x0, y, units(px.width()), units(px.height()));
-    out.items.append({MessageBoxItem::Line, r, 0xFFFF, line, false});
-    right = std::max(right, x0 + r.width());
+    if (f <= 0) f = 1;
+    auto units = [f](int px) { return static_cast<int>(px / f); };
+    MessageBoxLayout out;
+    int x0 = 10, y = 10, right = 0;
+    if (c.icon != 0) {
+        out.items.append({MessageBoxItem::Icon, QRect(10, 10, 20, 20), 30000, {}, false});
+        x0 = 50;
+    }
+    QStringList lines = c.message.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (const QString& line : lines) {
+        const QSize px = measure(line);
+        const QRect r(x0, y, units(px.width()), units(px.height()));
+        out.items.append({MessageBoxItem::Line, r, 0xFFFF, line, false});
+        right = std::max(right, x0 + r.width());
+        y += 10;
+    }
+    if (c.icon != 0) {
+        y = std::max(y, 40);
+        x0 = 10;
+    }
+    if (!c.checkText.isEmpty()) {
+        y += 5;
+        const QSize px = measure(c.checkText);
+        const QRect r(x0, y, units(px.width() + 16), units(px.height()));
+        out.items.append({MessageBoxItem::Check, r, 30001, c.checkText, false});
+        right = std::max(right, x0 + r.width());
+        y += 10;
+    }
     y += 10;
-  }
-  if (c.icon != 0) {
-    y = std::max(y, 40);
-    x0 = 10;
-  }
-  if (!c.checkText.isEmpty()) {
-    y += 5;
-    const QSize px = measure(c.checkText);
-    const QRect r(x0, y, units(px.width() + 16), units(px.height()));
-    out.items.append({MessageBoxItem::Check, r, 30001, c.checkText, false});
-    right = std::max(right, x0 + r.width());
-    y += 10;
-  }
-  y += 10;
-  int n = 0;
-  for (int i = 0; i < 4; ++i)
-    if (!c.names[i].isEmpty() && c.ids[i] != 0) ++n;
-  const int buttons = n * 50 + std::max(n - 1, 0) * 7;
-  right = std::max(right, buttons + 10);
-  const int width = right + 7;
-  out.size = QSize(width, y + 14 + 7);
-  int start = width;
-  if (c.alignment == 0x20000000u)
-    start = 7 + (width + buttons) / 2;
-  else if (c.alignment == 0x40000000u)
-    start = 57 * n + 10;
-  int def = (c.defaultButton >= 0 && c.defaultButton < 4) ? c.defaultButton : 0;
-  if (c.names[def].isEmpty() || c.ids[def] == 0) def = 0;
-  for (int i = 3; i >= 0; --i) {
-    if (c.names[i].isEmpty() || c.ids[i] == 0) continue;
-    start -= 57;
-    out.items.append({MessageBoxItem::Button, QRect(start, y, 50, 14), c.ids[i], c.names[i], i == def});
-  }
-  return out;
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!c.names[i].isEmpty() && c.ids[i] != 0) ++n;
+    const int buttons = n * 50 + std::max(n - 1, 0) * 7;
+    right = std::max(right, buttons + 10);
+    const int width = right + 7;
+    out.size = QSize(width, y + 14 + 7);
+    int start = width;
+    if (c.alignment == 0x20000000u)
+        start = 7 + (width + buttons) / 2;
+    else if (c.alignment == 0x40000000u)
+        start = 57 * n + 10;
+    int def = (c.defaultButton >= 0 && c.defaultButton < 4) ? c.defaultButton : 0;
+    if (c.names[def].isEmpty() || c.ids[def] == 0) def = 0;
+    for (int i = 3; i >= 0; --i) {
+        if (c.names[i].isEmpty() || c.ids[i] == 0) continue;
+        start -= 57;
+        out.items.append(
+            {MessageBoxItem::Button, QRect(start, y, 50, 14), c.ids[i], c.names[i], i == def});
+    }
+    return out;
 }
 
 int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight, int rowCount,
                      int scrollOffset) {
-  if (rowHeight <= 0 || p.x() < 0 || p.x() >= stripWidth) return -1;
-  const int firstRow = scrollOffset / rowHeight;
-  const int visible = std::min(gridHeight / rowHeight, std::max(0, rowCount - firstRow));
-  if (p.y() < rowHeight || p.y() >= rowHeight + visible * rowHeight) return -1;
-  return p.y() / rowHeight - 1;
+    if (rowHeight <= 0 || p.x() < 0 || p.x() >= stripWidth) return -1;
+    const int firstRow = scrollOffset / rowHeight;
+    const int visible = std::min(gridHeight / rowHeight, std::max(0, rowCount - firstRow));
+    if (p.y() < rowHeight || p.y() >= rowHeight + visible * rowHeight) return -1;
+    return p.y() / rowHeight - 1;
 }
 
 BarChartMetrics BarChartMetricsFor(int cx) {
-  BarChartMetrics m;
-  m.innerMargin = static_cast<int>(cx * 0.125);
-  m.depth = static_cast<int>(cx * 0.75);
-  m.margin2 = static_cast<int>(cx * 0.125);
-  m.valueGap = static_cast<int>(cx * 0.25);
-  m.textGap = static_cast<int>(cx * 0.3125);
-  m.barOffset = static_cast<int>(cx * 0.1875);
-  m.thickness = static_cast<int>(cx * 0.875);
-  return m;
+    BarChartMetrics m;
+    m.innerMargin = static_cast<int>(cx * 0.125);
+    m.depth = static_cast<int>(cx * 0.75);
+    m.margin2 = static_cast<int>(cx * 0.125);
+    m.valueGap = static_cast<int>(cx * 0.25);
+    m.textGap = static_cast<int>(cx * 0.3125);
+    m.barOffset = static_cast<int>(cx * 0.1875);
+    m.thickness = static_cast<int>(cx * 0.875);
+    return m;
 }
 
 int BarLength(double value, double middle, int plotWidth, int depth) {
-  if (!(middle > 0) || !(value > 0) || !std::isfinite(value) || !std::isfinite(middle)) return 0;
-  const int half = (plotWidth - depth) / 2;
-  if (half <= 0) return 0;
-  const double len = std::floor(value / middle * half);
-  return len > 1e6 ? 1000000 : static_cast<int>(len);
+    if (!(middle > 0) || !(value > 0) || !std::isfinite(value) || !std::isfinite(middle)) return 0;
+    const int half = (plotWidth - depth) / 2;
+    if (half <= 0) return 0;
+    const double len = std::floor(value / middle * half);
+    return len > 1e6 ? 1000000 : static_cast<int>(len);
 }
 
 int GraphDepth(int chartWidth, int n, int s) {
-  if (n <= 0 || s <= 0 || chartWidth <= 0) return 0;
-  return static_cast<int>(static_cast<double>(chartWidth) / (n + 1) * (1.0 / 3.0) * (s * 0.5));
+    if (n <= 0 || s <= 0 || chartWidth <= 0) return 0;
+    return static_cast<int>(static_cast<double>(chartWidth) / (n + 1) * (1.0 / 3.0) * (s * 0.5));
 }
 
 }  // namespace grendal
@@ -221,40 +284,40 @@ namespace grendal {
 
 namespace {
 bool IsSafeDoubleFormat(const QByteArray& f) {
-  int conversions = 0;
-  for (int i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    if (i + 1 < f.size() && f[i + 1] == '%') {
-      ++i;
-      continue;
+    int conversions = 0;
+    for (int i = 0; i < f.size(); ++i) {
+        if (f[i] != '%') continue;
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        ++i;
+        while (i < f.size() && std::strchr("-+ #0", f[i])) ++i;
+        int digits = 0;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9' && digits < 3) ++i, ++digits;
+        if (i < f.size() && f[i] == '.') {
+            ++i;
+            digits = 0;
+            while (i < f.size() && f[i] >= '0' && f[i] <= '9' && digits < 2) ++i, ++digits;
+        }
+        if (i < f.size() && (f[i] == 'l' || f[i] == 'L')) {
+            if (f[i] == 'L') return false;
+            ++i;
+        }
+        if (i >= f.size() || !std::strchr("feEgG", f[i])) return false;
+        ++conversions;
     }
-    ++i;
-    while (i < f.size() && std::strchr("-+ #0", f[i])) ++i;
-    int digits = 0;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9' && digits < 3) ++i, ++digits;
-    if (i < f.size() && f[i] == '.') {
-      ++i;
-      digits = 0;
-      while (i < f.size() && f[i] >= '0' && f[i] <= '9' && digits < 2) ++i, ++digits;
-    }
-    if (i < f.size() && (f[i] == 'l' || f[i] == 'L')) {
-      if (f[i] == 'L') return false;
-      ++i;
-    }
-    if (i >= f.size() || !std::strchr("feEgG", f[i])) return false;
-    ++conversions;
-  }
-  return conversions == 1;
+    return conversions == 1;
 }
 }  // namespace
 
 QString FormatNumber(const QString& format, double value, const QString& fallback) {
-  QByteArray f = format.toUtf8();
-  if (!IsSafeDoubleFormat(f)) f = fallback.toUtf8();
-  if (!IsSafeDoubleFormat(f)) f = "%g";
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, f.constData(), value);
-  return QString::fromUtf8(buffer);
+    QByteArray f = format.toUtf8();
+    if (!IsSafeDoubleFormat(f)) f = fallback.toUtf8();
+    if (!IsSafeDoubleFormat(f)) f = "%g";
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, f.constData(), value);
+    return QString::fromUtf8(buffer);
 }
 
 }  // namespace grendal

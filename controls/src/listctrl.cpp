@@ -1,6 +1,4 @@
-#include "grendal/ListCtrl.h"
-
-#include "grendal/Layout.h"
+#include "grendal/listctrl.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -10,9 +8,10 @@
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-
 #include <algorithm>
 #include <new>
+
+#include "grendal/layout.h"
 
 namespace {
 constexpr int kStateRole = Qt::UserRole + 1;
@@ -27,369 +26,386 @@ int g_lastKey = -1;
 }  // namespace
 
 class CTarvexListCtrlImpl {
- public:
-  explicit CTarvexListCtrlImpl(CTarvexListCtrl* s) : shell(s) {}
-  virtual ~CTarvexListCtrlImpl() = default;
+public:
+    explicit CTarvexListCtrlImpl(CTarvexListCtrl* s) : shell(s) {}
+    virtual ~CTarvexListCtrlImpl() = default;
 
-  CTarvexListCtrl* shell;
-  bool showSelection = true;
-  bool showSelAlways = false;
-  QList<QPixmap> stateImages;
-  QList<QPixmap> smallImages;
+    CTarvexListCtrl* shell;
+    bool showSelection = true;
+    bool showSelAlways = false;
+    QList<QPixmap> stateImages;
+    QList<QPixmap> smallImages;
 
-  QTreeWidgetItem* Item(int row) const {
-    return (row >= 0 && row < shell->topLevelItemCount()) ? shell->topLevelItem(row) : nullptr;
-  }
-  int RowHeight() const { return std::max(kImageSize + 4, shell->fontMetrics().height() + 6); }
-
-  void DrawStateImage(QPainter* p, const QRect& r, int image) const {
-    if (image < 1) return;
-    if (image - 1 < stateImages.size()) {
-      p->drawPixmap(r.topLeft(), stateImages[image - 1]);
-      return;
+    QTreeWidgetItem* Item(int row) const {
+        return (row >= 0 && row < shell->topLevelItemCount()) ? shell->topLevelItem(row) : nullptr;
     }
-    // Without images of the owner: a check box, image 3 with a dimmed tick.
-    const QRectF box = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, true);
-    p->setPen(QPen(image == 3 ? QColor(150, 150, 150) : QColor(110, 110, 110), 1));
-    p->setBrush(image == 3 ? QColor(238, 238, 238) : QColor(Qt::white));
-    p->drawRoundedRect(box, 2, 2);
-    if (image != 1) {
-      QPainterPath tick;
-      tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
-      tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.74);
-      tick.lineTo(box.left() + box.width() * 0.80, box.top() + box.height() * 0.26);
-      p->setPen(QPen(image == 3 ? QColor(140, 140, 140) : QColor(20, 20, 20), 2, Qt::SolidLine, Qt::RoundCap,
-                     Qt::RoundJoin));
-      p->setBrush(Qt::NoBrush);
-      p->drawPath(tick);
+    int RowHeight() const { return std::max(kImageSize + 4, shell->fontMetrics().height() + 6); }
+
+    void DrawStateImage(QPainter* p, const QRect& r, int image) const {
+        if (image < 1) return;
+        if (image - 1 < stateImages.size()) {
+            p->drawPixmap(r.topLeft(), stateImages[image - 1]);
+            return;
+        }
+        // Without images of the owner: a check box, image 3 with a dimmed tick.
+        const QRectF box = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(QPen(image == 3 ? QColor(150, 150, 150) : QColor(110, 110, 110), 1));
+        p->setBrush(image == 3 ? QColor(238, 238, 238) : QColor(Qt::white));
+        p->drawRoundedRect(box, 2, 2);
+        if (image != 1) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+            tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.74);
+            tick.lineTo(box.left() + box.width() * 0.80, box.top() + box.height() * 0.26);
+            p->setPen(QPen(image == 3 ? QColor(140, 140, 140) : QColor(20, 20, 20), 2,
+                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p->setBrush(Qt::NoBrush);
+            p->drawPath(tick);
+        }
+        p->restore();
     }
-    p->restore();
-  }
 };
 
-void CTarvexListCtrl::Init() { m_impl = new (std::nothrow) CTarvexListCtrlImpl(this); }
-
-CTarvexListCtrl::CTarvexListCtrl(QWidget* parent) : QTreeWidget(parent) {
-  Init();
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setIndentation(0);
-  setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSortingEnabled(false);
-  setColumnCount(0);
-  header()->setSectionsClickable(true);
-  header()->setStretchLastSection(false);
-  header()->setHighlightSections(false);
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortItems(column); });
+void CTarvexListCtrl::Init() {
+    m_impl = new (std::nothrow) CTarvexListCtrlImpl(this);
 }
 
-CTarvexListCtrl::~CTarvexListCtrl() { delete m_impl; }
+CTarvexListCtrl::CTarvexListCtrl(QWidget* parent) : QTreeWidget(parent) {
+    Init();
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setColumnCount(0);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    header()->setHighlightSections(false);
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortItems(column); });
+}
+
+CTarvexListCtrl::~CTarvexListCtrl() {
+    delete m_impl;
+}
 
 int CTarvexListCtrl::InsertColumn(int column, const QString& heading, int format, int width) {
-  const int count = columnCount();
-  column = std::clamp(column, 0, count);
-  QTreeWidgetItem* head = headerItem();
-  QStringList headings;
-  QList<int> aligns;
-  for (int c = 0; c < count; ++c) {
-    headings << head->text(c);
-    aligns << head->data(c, Qt::TextAlignmentRole).toInt();
-  }
-  const int align = (format == 1 ? Qt::AlignRight : format == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-  headings.insert(column, heading);
-  aligns.insert(column, align);
-  setColumnCount(count + 1);
-  // Cells of later columns move one place on with their heading.
-  for (int r = 0; r < topLevelItemCount(); ++r) {
-    QTreeWidgetItem* it = topLevelItem(r);
-    for (int c = count; c > column && c > 0; --c) it->setText(c, it->text(c - 1));
-    if (column > 0) it->setText(column, QString());
-  }
-  for (int c = 0; c <= count; ++c) {
-    head->setText(c, headings[c]);
-    head->setData(c, Qt::TextAlignmentRole, aligns[c]);
-  }
-  if (width < 0) width = fontMetrics().horizontalAdvance(heading) + 24;
-  header()->resizeSection(column, width);
-  return column;
+    const int count = columnCount();
+    column = std::clamp(column, 0, count);
+    QTreeWidgetItem* head = headerItem();
+    QStringList headings;
+    QList<int> aligns;
+    for (int c = 0; c < count; ++c) {
+        headings << head->text(c);
+        aligns << head->data(c, Qt::TextAlignmentRole).toInt();
+    }
+    const int align = (format == 1   ? Qt::AlignRight
+                       : format == 2 ? Qt::AlignHCenter
+                                     : Qt::AlignLeft) |
+                      Qt::AlignVCenter;
+    headings.insert(column, heading);
+    aligns.insert(column, align);
+    setColumnCount(count + 1);
+    // Cells of later columns move one place on with their heading.
+    for (int r = 0; r < topLevelItemCount(); ++r) {
+        QTreeWidgetItem* it = topLevelItem(r);
+        for (int c = count; c > column && c > 0; --c) it->setText(c, it->text(c - 1));
+        if (column > 0) it->setText(column, QString());
+    }
+    for (int c = 0; c <= count; ++c) {
+        head->setText(c, headings[c]);
+        head->setData(c, Qt::TextAlignmentRole, aligns[c]);
+    }
+    if (width < 0) width = fontMetrics().horizontalAdvance(heading) + 24;
+    header()->resizeSection(column, width);
+    return column;
 }
 
 int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
-  row = std::clamp(row, 0, topLevelItemCount());
-  auto* it = new QTreeWidgetItem;
-  it->setText(0, text);
-  it->setData(0, kStateRole, 0);
-  it->setData(0, kRememberRole, 0);
-  it->setData(0, kImageRole, image);
-  it->setSizeHint(0, QSize(0, m_impl ? m_impl->RowHeight() : 20));
-  insertTopLevelItem(row, it);
-  return row;
+    row = std::clamp(row, 0, topLevelItemCount());
+    auto* it = new QTreeWidgetItem;
+    it->setText(0, text);
+    it->setData(0, kStateRole, 0);
+    it->setData(0, kRememberRole, 0);
+    it->setData(0, kImageRole, image);
+    it->setSizeHint(0, QSize(0, m_impl ? m_impl->RowHeight() : 20));
+    insertTopLevelItem(row, it);
+    return row;
 }
 
 bool CTarvexListCtrl::SetItemText(int row, int column, const QString& text) {
-  QTreeWidgetItem* it = topLevelItem(row);
-  if (!it || row < 0 || column < 0 || column >= std::max(1, columnCount())) return false;
-  it->setText(column, text);
-  return true;
+    QTreeWidgetItem* it = topLevelItem(row);
+    if (!it || row < 0 || column < 0 || column >= std::max(1, columnCount())) return false;
+    it->setText(column, text);
+    return true;
 }
 
 QString CTarvexListCtrl::GetItemText(int row, int column) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  return it ? it->text(column) : QString();
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    return it ? it->text(column) : QString();
 }
 
-int CTarvexListCtrl::GetItemCount() const { return topLevelItemCount(); }
+int CTarvexListCtrl::GetItemCount() const {
+    return topLevelItemCount();
+}
 
 bool CTarvexListCtrl::DeleteItem(int row) {
-  if (row < 0 || row >= topLevelItemCount()) return false;
-  delete takeTopLevelItem(row);
-  viewport()->update();
-  return true;
+    if (row < 0 || row >= topLevelItemCount()) return false;
+    delete takeTopLevelItem(row);
+    viewport()->update();
+    return true;
 }
 
 bool CTarvexListCtrl::DeleteAllItems() {
-  clear();
-  viewport()->update();
-  return true;
+    clear();
+    viewport()->update();
+    return true;
 }
 
 void CTarvexListCtrl::SetStateImage(int row, int image) {
-  if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr) it->setData(0, kStateRole, image);
+    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
+        it->setData(0, kStateRole, image);
 }
 
 int CTarvexListCtrl::GetStateImage(int row) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  return it ? it->data(0, kStateRole).toInt() : 0;
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    return it ? it->data(0, kStateRole).toInt() : 0;
 }
 
 void CTarvexListCtrl::SetItemImage(int row, int image) {
-  if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr) it->setData(0, kImageRole, image);
+    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
+        it->setData(0, kImageRole, image);
 }
 
 int CTarvexListCtrl::GetItemImage(int row) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  return it ? it->data(0, kImageRole).toInt() : -1;
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    return it ? it->data(0, kImageRole).toInt() : -1;
 }
 
 void CTarvexListCtrl::SetItemData(int row, quintptr data) {
-  if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
-    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
+        it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
 }
 
 quintptr CTarvexListCtrl::GetItemData(int row) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  return it ? static_cast<quintptr>(it->data(0, kDataRole).toULongLong()) : 0;
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    return it ? static_cast<quintptr>(it->data(0, kDataRole).toULongLong()) : 0;
 }
 
 void CTarvexListCtrl::SetStateImageList(const QList<QPixmap>& images) {
-  if (m_impl) m_impl->stateImages = images;
-  viewport()->update();
+    if (m_impl) m_impl->stateImages = images;
+    viewport()->update();
 }
 
 void CTarvexListCtrl::SetSmallImageList(const QList<QPixmap>& images) {
-  if (m_impl) m_impl->smallImages = images;
-  viewport()->update();
+    if (m_impl) m_impl->smallImages = images;
+    viewport()->update();
 }
 
 void CTarvexListCtrl::SelectItem(int row) {
-  QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  if (!it) return;
-  setCurrentItem(it);
-  it->setSelected(true);
+    QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!it) return;
+    setCurrentItem(it);
+    it->setSelected(true);
 }
 
 int CTarvexListCtrl::GetNextSelectedItem(int after) const {
-  for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r)
-    if (topLevelItem(r)->isSelected()) return r;
-  return -1;
+    for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r)
+        if (topLevelItem(r)->isSelected()) return r;
+    return -1;
 }
 
 void CTarvexListCtrl::SetShowSelAlways(bool on) {
-  if (m_impl) m_impl->showSelAlways = on;
-  viewport()->update();
+    if (m_impl) m_impl->showSelAlways = on;
+    viewport()->update();
 }
 
 int CTarvexListCtrl::GetNextStateSelectedItem(int after) const {
-  if (!m_impl) return -1;
-  for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r) {
-    const int image = GetStateImage(r);
-    if (image == 2 || image == 3) return r;
-  }
-  return -1;
+    if (!m_impl) return -1;
+    for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r) {
+        const int image = GetStateImage(r);
+        if (image == 2 || image == 3) return r;
+    }
+    return -1;
 }
 
 void CTarvexListCtrl::ShowSelection(bool show) {
-  if (m_impl) m_impl->showSelection = show;
-  viewport()->update();
+    if (m_impl) m_impl->showSelection = show;
+    viewport()->update();
 }
 
 bool CTarvexListCtrl::SortItems(int column) {
-  if (!m_impl) return false;
-  int key = column;
-  if (column == -1) {
-    column = g_lastColumn;
-    key = g_lastColumn + 1000;
-  }
-  const bool ascending = key != g_lastKey;
-  g_lastKey = ascending ? column : column + 1000;
-  g_lastColumn = column;
+    if (!m_impl) return false;
+    int key = column;
+    if (column == -1) {
+        column = g_lastColumn;
+        key = g_lastColumn + 1000;
+    }
+    const bool ascending = key != g_lastKey;
+    g_lastKey = ascending ? column : column + 1000;
+    g_lastColumn = column;
 
-  QList<QTreeWidgetItem*> items;
-  QTreeWidgetItem* current = currentItem();
-  QList<QTreeWidgetItem*> selected = selectedItems();
-  while (topLevelItemCount() > 0) items.append(takeTopLevelItem(0));
-  grendal::SelectionSort(
-      static_cast<int>(items.size()),
-      [&](int j, int best) {
-        const int cmp = grendal::CompareListCells(items[best]->text(column), items[j]->text(column));
-        return ascending ? cmp > 0 : cmp < 0;
-      },
-      [&](int i, int best) { items.swapItemsAt(i, best); });
-  addTopLevelItems(items);
-  if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-  for (QTreeWidgetItem* it : selected) it->setSelected(true);
-  viewport()->update();
-  return true;
+    QList<QTreeWidgetItem*> items;
+    QTreeWidgetItem* current = currentItem();
+    QList<QTreeWidgetItem*> selected = selectedItems();
+    while (topLevelItemCount() > 0) items.append(takeTopLevelItem(0));
+    grendal::SelectionSort(
+        static_cast<int>(items.size()),
+        [&](int j, int best) {
+            const int cmp =
+                grendal::CompareListCells(items[best]->text(column), items[j]->text(column));
+            return ascending ? cmp > 0 : cmp < 0;
+        },
+        [&](int i, int best) { items.swapItemsAt(i, best); });
+    addTopLevelItems(items);
+    if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* it : selected) it->setSelected(true);
+    viewport()->update();
+    return true;
 }
 
 void CTarvexListCtrl::ToggleItem(int row) {
-  QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  if (!it) return;
-  const int image = it->data(0, kStateRole).toInt();
-  if (image == 2 || image == 3) {
-    it->setData(0, kStateRole, 1);
-    it->setData(0, kRememberRole, image);
-  } else {
-    const int remembered = it->data(0, kRememberRole).toInt();
-    it->setData(0, kStateRole, remembered ? remembered : 2);
-  }
-  SelectItem(row);
+    QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!it) return;
+    const int image = it->data(0, kStateRole).toInt();
+    if (image == 2 || image == 3) {
+        it->setData(0, kStateRole, 1);
+        it->setData(0, kRememberRole, image);
+    } else {
+        const int remembered = it->data(0, kRememberRole).toInt();
+        it->setData(0, kStateRole, remembered ? remembered : 2);
+    }
+    SelectItem(row);
 }
 
 int CTarvexListCtrl::GetRememberedImage(int row) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  return it ? it->data(0, kRememberRole).toInt() : 0;
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    return it ? it->data(0, kRememberRole).toInt() : 0;
 }
 
 QRect CTarvexListCtrl::GetStateImageRect(int row) const {
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  if (!it) return {};
-  const QRect r = visualItemRect(it);
-  const int left = header()->sectionViewportPosition(0);
-  return QRect(left + 3, r.top() + (r.height() - kImageSize) / 2, kImageSize, kImageSize);
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!it) return {};
+    const QRect r = visualItemRect(it);
+    const int left = header()->sectionViewportPosition(0);
+    return QRect(left + 3, r.top() + (r.height() - kImageSize) / 2, kImageSize, kImageSize);
 }
 
 QRect CTarvexListCtrl::GetIconRect(int row) const {
-  const QRect s = GetStateImageRect(row);
-  if (s.isNull()) return {};
-  const int width = (m_impl && !m_impl->smallImages.isEmpty()) ? kImageSize : 0;
-  return QRect(s.right() + 3, s.top(), width, kImageSize);
+    const QRect s = GetStateImageRect(row);
+    if (s.isNull()) return {};
+    const int width = (m_impl && !m_impl->smallImages.isEmpty()) ? kImageSize : 0;
+    return QRect(s.right() + 3, s.top(), width, kImageSize);
 }
 
 QRect CTarvexListCtrl::GetLabelRect(int row) const {
-  const QRect icon = GetIconRect(row);
-  const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-  if (!it) return {};
-  const QRect r = visualItemRect(it);
-  const int left = icon.left() + icon.width() + 2;
-  const int right = header()->sectionViewportPosition(0) + header()->sectionSize(0);
-  return QRect(left, r.top(), std::max(0, right - left), r.height());
+    const QRect icon = GetIconRect(row);
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!it) return {};
+    const QRect r = visualItemRect(it);
+    const int left = icon.left() + icon.width() + 2;
+    const int right = header()->sectionViewportPosition(0) + header()->sectionSize(0);
+    return QRect(left, r.top(), std::max(0, right - left), r.height());
 }
 
 void CTarvexListCtrl::DrawItem(QPainter* p, const QStyleOptionViewItem& option, int row) const {
-  const QTreeWidgetItem* it = topLevelItem(row);
-  if (!m_impl || !it) return;
-  const bool focused = hasFocus() && m_impl->showSelection;
-  const bool selected = m_impl->showSelection && it->isSelected() && (focused || m_impl->showSelAlways);
-  QRect rowRect = option.rect;
-  rowRect.setLeft(0);
-  if (rowRect.right() < viewport()->width() - 1) rowRect.setRight(viewport()->width() - 1);
-  const QPalette& pal = palette();
-  QColor text = pal.color(QPalette::Text);
-  if (selected && focused) {
-    p->fillRect(rowRect, pal.color(QPalette::Highlight));
-    text = pal.color(QPalette::HighlightedText);
-  } else if (selected) {
-    p->fillRect(rowRect, pal.color(QPalette::Button));
-  } else {
-    p->fillRect(rowRect, pal.color(QPalette::Base));
-  }
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing, true);
-  const int state = it->data(0, kStateRole).toInt();
-  m_impl->DrawStateImage(p, GetStateImageRect(row), state);
-  const QRect icon = GetIconRect(row);
-  const int image = it->data(0, kImageRole).toInt();
-  if (icon.width() > 1 && image >= 0 && image < m_impl->smallImages.size())
-    p->drawPixmap(icon, m_impl->smallImages[image]);
-  p->setPen(text);
-  p->setFont(font());
-  const QFontMetrics fm(font());
-  auto width = [&](const QString& s) { return fm.horizontalAdvance(s); };
-  for (int c = 0; c < columnCount(); ++c) {
-    QRect cell;
-    int allowance = 12;
-    if (c == 0) {
-      cell = GetLabelRect(row);
-      allowance = 4;
+    const QTreeWidgetItem* it = topLevelItem(row);
+    if (!m_impl || !it) return;
+    const bool focused = hasFocus() && m_impl->showSelection;
+    const bool selected =
+        m_impl->showSelection && it->isSelected() && (focused || m_impl->showSelAlways);
+    QRect rowRect = option.rect;
+    rowRect.setLeft(0);
+    if (rowRect.right() < viewport()->width() - 1) rowRect.setRight(viewport()->width() - 1);
+    const QPalette& pal = palette();
+    QColor text = pal.color(QPalette::Text);
+    if (selected && focused) {
+        p->fillRect(rowRect, pal.color(QPalette::Highlight));
+        text = pal.color(QPalette::HighlightedText);
+    } else if (selected) {
+        p->fillRect(rowRect, pal.color(QPalette::Button));
     } else {
-      cell = QRect(header()->sectionViewportPosition(c), rowRect.top(), header()->sectionSize(c), rowRect.height());
+        p->fillRect(rowRect, pal.color(QPalette::Base));
     }
-    const int inset = c == 0 ? 2 : 6;
-    const QString full = it->text(c);
-    const QString shown = grendal::CutWithEllipsis(full, cell.width() - allowance, width);
-    int align = Qt::AlignLeft;
-    if (c > 0 && shown == full) {
-      const int a = headerItem()->data(c, Qt::TextAlignmentRole).toInt();
-      if (a & Qt::AlignRight) align = Qt::AlignRight;
-      if (a & Qt::AlignHCenter) align = Qt::AlignHCenter;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    const int state = it->data(0, kStateRole).toInt();
+    m_impl->DrawStateImage(p, GetStateImageRect(row), state);
+    const QRect icon = GetIconRect(row);
+    const int image = it->data(0, kImageRole).toInt();
+    if (icon.width() > 1 && image >= 0 && image < m_impl->smallImages.size())
+        p->drawPixmap(icon, m_impl->smallImages[image]);
+    p->setPen(text);
+    p->setFont(font());
+    const QFontMetrics fm(font());
+    auto width = [&](const QString& s) { return fm.horizontalAdvance(s); };
+    for (int c = 0; c < columnCount(); ++c) {
+        QRect cell;
+        int allowance = 12;
+        if (c == 0) {
+            cell = GetLabelRect(row);
+            allowance = 4;
+        } else {
+            cell = QRect(header()->sectionViewportPosition(c), rowRect.top(),
+                         header()->sectionSize(c), rowRect.height());
+        }
+        const int inset = c == 0 ? 2 : 6;
+        const QString full = it->text(c);
+        const QString shown = grendal::CutWithEllipsis(full, cell.width() - allowance, width);
+        int align = Qt::AlignLeft;
+        if (c > 0 && shown == full) {
+            const int a = headerItem()->data(c, Qt::TextAlignmentRole).toInt();
+            if (a & Qt::AlignRight) align = Qt::AlignRight;
+            if (a & Qt::AlignHCenter) align = Qt::AlignHCenter;
+        }
+        p->drawText(cell.adjusted(inset, 0, -inset, 0),
+                    align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
-    p->drawText(cell.adjusted(inset, 0, -inset, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-  if (focused && currentItem() == it) {
-    QStyleOptionFocusRect fo;
-    fo.initFrom(this);
-    fo.rect = rowRect;
-    fo.backgroundColor = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fo, p, this);
-  }
-  p->restore();
+    if (focused && currentItem() == it) {
+        QStyleOptionFocusRect fo;
+        fo.initFrom(this);
+        fo.rect = rowRect;
+        fo.backgroundColor = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fo, p, this);
+    }
+    p->restore();
 }
 
-void CTarvexListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (!m_impl) {
-    QTreeWidget::drawRow(painter, option, index);
-    return;
-  }
-  DrawItem(painter, option, index.row());
+void CTarvexListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (!m_impl) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    DrawItem(painter, option, index.row());
 }
 
 void CTarvexListCtrl::mousePressEvent(QMouseEvent* event) {
-  if (m_impl && event->button() == Qt::LeftButton) {
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (index.isValid() && pos.x() < GetIconRect(index.row()).left()) ToggleItem(index.row());
-  }
-  QTreeWidget::mousePressEvent(event);
+    if (m_impl && event->button() == Qt::LeftButton) {
+        const QPoint pos = event->position().toPoint();
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid() && pos.x() < GetIconRect(index.row()).left()) ToggleItem(index.row());
+    }
+    QTreeWidget::mousePressEvent(event);
 }
 
 void CTarvexListCtrl::keyPressEvent(QKeyEvent* event) {
-  if (m_impl && event->key() == Qt::Key_Space) {
-    const int row = GetNextSelectedItem(-1);
-    if (row >= 0) ToggleItem(row);
-    event->accept();
-    return;
-  }
-  QTreeWidget::keyPressEvent(event);
+    if (m_impl && event->key() == Qt::Key_Space) {
+        const int row = GetNextSelectedItem(-1);
+        if (row >= 0) ToggleItem(row);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CTarvexListCtrl::focusInEvent(QFocusEvent* event) {
-  QTreeWidget::focusInEvent(event);
-  if (m_impl && selectedItems().isEmpty() && topLevelItemCount() > 0) SelectItem(0);
-  viewport()->update();
+    QTreeWidget::focusInEvent(event);
+    if (m_impl && selectedItems().isEmpty() && topLevelItemCount() > 0) SelectItem(0);
+    viewport()->update();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers the control windows share: metrics, scroll bars, fonts and the 3D box.
 
-#include "grendal/Layout.h"
-
 #include <QFont>
 #include <QRect>
+
+#include "grendal/layout.h"
 
 class QPainter;
 class QScrollBar;

@@ -1,6 +1,4 @@
-#include "grendal/TourWindows.h"
-
-#include "Paint.h"
+#include "grendal/tourwindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,8 +6,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
+
+#include "paint.h"
 
 namespace {
 const QString kShowMe = QStringLiteral("Show Me");
@@ -20,7 +19,7 @@ constexpr int kMinWidth = 2 * kButtonWidth + 30;
 const QString kMarker = QStringLiteral("<B:");
 
 void TakeFocusAway() {
-  if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
+    if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
 }
 }  // namespace
 
@@ -28,7 +27,7 @@ void TakeFocusAway() {
 
 CTarvexShowMeButton::CTarvexShowMeButton(unsigned id, const QString& caption, QWidget* parent)
     : QPushButton(caption, parent), m_id(id) {
-  setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 CTarvexShowMeButton::~CTarvexShowMeButton() = default;
@@ -36,304 +35,327 @@ CTarvexShowMeButton::~CTarvexShowMeButton() = default;
 // ---- Text window ---------------------------------------------------------------
 
 CTarvexTourText::CTarvexTourText() {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_WindowPropagation);
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive && m_parent) m_parent->window()->raise();
-  });
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_WindowPropagation);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && m_parent) m_parent->window()->raise();
+            });
 }
 
 CTarvexTourText::~CTarvexTourText() = default;
 
-bool CTarvexTourText::CreateBalloon(const QPoint& at, QWidget* parent, QWidget* owner, unsigned notificationId,
-                                    unsigned controlId, CTarvexTour* tour, const QString& title,
-                                    const QString& text) {
-  setParent(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setWindowTitle(title);
-  setGeometry(at.x(), at.y(), 1, 1);
-  auto makeButton = [this](unsigned id, const QString& caption) {
-    auto* b = new CTarvexShowMeButton(id, caption, this);
-    b->hide();
-    connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-    return b;
-  };
-  if (!m_back) m_back = makeButton(ID_TOUR_BACK, QStringLiteral("< Back"));
-  if (!m_next) m_next = makeButton(ID_TOUR_CONTINUE, QStringLiteral("Continue >"));
-  m_tour = tour;
-  m_controlId = controlId;
-  m_parent = parent;
-  m_owner = owner ? owner : parent;
-  m_notifyId = notificationId ? notificationId : controlId;
-  m_created = true;
-  if (!text.isEmpty()) return SetTourText(text);
-  return true;
+bool CTarvexTourText::CreateBalloon(const QPoint& at, QWidget* parent, QWidget* owner,
+                                    unsigned notificationId, unsigned controlId, CTarvexTour* tour,
+                                    const QString& title, const QString& text) {
+    setParent(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(title);
+    setGeometry(at.x(), at.y(), 1, 1);
+    auto makeButton = [this](unsigned id, const QString& caption) {
+        auto* b = new CTarvexShowMeButton(id, caption, this);
+        b->hide();
+        connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        return b;
+    };
+    if (!m_back) m_back = makeButton(ID_TOUR_BACK, QStringLiteral("< Back"));
+    if (!m_next) m_next = makeButton(ID_TOUR_CONTINUE, QStringLiteral("Continue >"));
+    m_tour = tour;
+    m_controlId = controlId;
+    m_parent = parent;
+    m_owner = owner ? owner : parent;
+    m_notifyId = notificationId ? notificationId : controlId;
+    m_created = true;
+    if (!text.isEmpty()) return SetTourText(text);
+    return true;
 }
 
 bool CTarvexTourText::Create(const QRect& rect, QWidget* parent, unsigned id) {
-  return CreateBalloon(rect.topLeft(), parent, parent, id, id, nullptr, QString(), QString());
+    return CreateBalloon(rect.topLeft(), parent, parent, id, id, nullptr, QString(), QString());
 }
 
-QFont CTarvexTourText::CurrentFont() const { return m_hasFont ? m_font : font(); }
+QFont CTarvexTourText::CurrentFont() const {
+    return m_hasFont ? m_font : font();
+}
 
 QSize CTarvexTourText::GetShowMeSize() const {
-  // The extent of the caption plus room for a push button's bevel, so that the
-  // caption is readable with any font.
-  const QFontMetrics fm(CurrentFont());
-  return QSize(fm.horizontalAdvance(kShowMe) + 2 * 2 + 12, fm.height() + 6);
+    // The extent of the caption plus room for a push button's bevel, so that the
+    // caption is readable with any font.
+    const QFontMetrics fm(CurrentFont());
+    return QSize(fm.horizontalAdvance(kShowMe) + 2 * 2 + 12, fm.height() + 6);
 }
 
 void CTarvexTourText::WalkText(const std::function<void(const QString&, QPoint)>& drawText,
-                               const std::function<void(unsigned, QPoint)>& showMe, int* widest) const {
-  const QFontMetrics fm(CurrentFont());
-  const QSize button = GetShowMeSize();
-  const QStringList lines = m_text.split(u'\n');
-  int maxX = 0;
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    QPoint pos(kMargin, kMargin + i * button.height());
-    auto out = [&](const QString& part) {
-      if (part.isEmpty()) return;
-      if (drawText) drawText(part, pos);
-      pos.rx() += fm.horizontalAdvance(part);
-    };
-    for (qsizetype at = line.indexOf(kMarker); at >= 0; at = line.indexOf(kMarker)) {
-      const qsizetype close = line.indexOf(u'>', at + kMarker.size());
-      if (close < 0) break;
-      out(line.left(at));
-      bool ok = false;
-      qulonglong n = line.mid(at + kMarker.size(), close - at - kMarker.size()).trimmed().toULongLong(&ok);
-      n = std::min<qulonglong>(ok ? n : 0, 1000000);
-      if (showMe) showMe(ID_TOUR_SHOWME_BASE + static_cast<unsigned>(n), pos);
-      pos.rx() += button.width();
-      line = line.mid(close + 1);
+                               const std::function<void(unsigned, QPoint)>& showMe,
+                               int* widest) const {
+    const QFontMetrics fm(CurrentFont());
+    const QSize button = GetShowMeSize();
+    const QStringList lines = m_text.split(u'\n');
+    int maxX = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        QPoint pos(kMargin, kMargin + i * button.height());
+        auto out = [&](const QString& part) {
+            if (part.isEmpty()) return;
+            if (drawText) drawText(part, pos);
+            pos.rx() += fm.horizontalAdvance(part);
+        };
+        for (qsizetype at = line.indexOf(kMarker); at >= 0; at = line.indexOf(kMarker)) {
+            const qsizetype close = line.indexOf(u'>', at + kMarker.size());
+            if (close < 0) break;
+            out(line.left(at));
+            bool ok = false;
+            qulonglong n = line.mid(at + kMarker.size(), close - at - kMarker.size())
+                               .trimmed()
+                               .toULongLong(&ok);
+            n = std::min<qulonglong>(ok ? n : 0, 1000000);
+            if (showMe) showMe(ID_TOUR_SHOWME_BASE + static_cast<unsigned>(n), pos);
+            pos.rx() += button.width();
+            line = line.mid(close + 1);
+        }
+        out(line);
+        maxX = std::max(maxX, pos.x());
     }
-    out(line);
-    maxX = std::max(maxX, pos.x());
-  }
-  if (widest) *widest = maxX;
+    if (widest) *widest = maxX;
 }
 
 bool CTarvexTourText::SetTourText(const QString& text) {
-  m_text = text;
-  qDeleteAll(m_showMe);
-  m_showMe.clear();
-  const QSize button = GetShowMeSize();
-  int widest = 0;
-  WalkText(nullptr,
-           [&](unsigned id, QPoint pos) {
-             auto* b = new CTarvexShowMeButton(id, kShowMe, this);
-             if (m_hasFont) b->setFont(m_font);
-             b->setGeometry(QRect(pos, button));
-             connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-             b->show();
-             m_showMe.append(b);
-           },
-           &widest);
-  const int lines = static_cast<int>(m_text.split(u'\n').size());
-  int width = widest + kMargin;
-  int height = button.height() * lines + 2 * kMargin;
-  if (m_backLen != 0 || m_nextLen != 0) height += kButtonHeight + kMargin;
-  width = std::max(width, kMinWidth);
-  resize(width, height);
-  Align();
-  const QFontMetrics fm(CurrentFont());
-  const int bw = std::max({kButtonWidth, fm.horizontalAdvance(m_back->text()) + 20,
-                           fm.horizontalAdvance(m_next->text()) + 20});
-  const int y = height - kButtonHeight - kMargin;
-  m_back->setGeometry(width / 2 - bw - 3, y, bw, kButtonHeight);
-  m_back->setVisible(!m_back->text().isEmpty());
-  m_next->setGeometry(width / 2 + 3, y, bw, kButtonHeight);
-  m_next->setVisible(!m_next->text().isEmpty());
-  update();
-  return true;
+    m_text = text;
+    qDeleteAll(m_showMe);
+    m_showMe.clear();
+    const QSize button = GetShowMeSize();
+    int widest = 0;
+    WalkText(
+        nullptr,
+        [&](unsigned id, QPoint pos) {
+            auto* b = new CTarvexShowMeButton(id, kShowMe, this);
+            if (m_hasFont) b->setFont(m_font);
+            b->setGeometry(QRect(pos, button));
+            connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+            b->show();
+            m_showMe.append(b);
+        },
+        &widest);
+    const int lines = static_cast<int>(m_text.split(u'\n').size());
+    int width = widest + kMargin;
+    int height = button.height() * lines + 2 * kMargin;
+    if (m_backLen != 0 || m_nextLen != 0) height += kButtonHeight + kMargin;
+    width = std::max(width, kMinWidth);
+    resize(width, height);
+    Align();
+    const QFontMetrics fm(CurrentFont());
+    const int bw = std::max({kButtonWidth, fm.horizontalAdvance(m_back->text()) + 20,
+                             fm.horizontalAdvance(m_next->text()) + 20});
+    const int y = height - kButtonHeight - kMargin;
+    m_back->setGeometry(width / 2 - bw - 3, y, bw, kButtonHeight);
+    m_back->setVisible(!m_back->text().isEmpty());
+    m_next->setGeometry(width / 2 + 3, y, bw, kButtonHeight);
+    m_next->setVisible(!m_next->text().isEmpty());
+    update();
+    return true;
 }
 
 void CTarvexTourText::SetButtonNames(const QString& back, const QString& next) {
-  if (m_back) m_back->setText(back);
-  if (m_next) m_next->setText(next);
+    if (m_back) m_back->setText(back);
+    if (m_next) m_next->setText(next);
 }
 
 void CTarvexTourText::SetButtonLengths(int backLen, int nextLen) {
-  m_backLen = backLen;
-  m_nextLen = nextLen;
+    m_backLen = backLen;
+    m_nextLen = nextLen;
 }
 
 void CTarvexTourText::SetAlign(int mode, const QRect* rect) {
-  if (rect) m_alignRect = *rect;
-  if (mode != -1) m_alignMode = mode;
-  Align();
+    if (rect) m_alignRect = *rect;
+    if (mode != -1) m_alignMode = mode;
+    Align();
 }
 
 void CTarvexTourText::Align() {
-  if (m_alignMode < 0 || m_alignMode > 4) return;
-  QRect ref = m_alignRect;
-  if (ref.x() == 0 && ref.y() == 0 && ref.width() == 0 && ref.height() == 0) {
-    if (m_parent)
-      ref = grendal::ScreenRect(m_parent);
-    else if (m_owner)
-      ref = grendal::ScreenRect(m_owner);
-    else if (QScreen* s = QGuiApplication::primaryScreen())
-      ref = s->geometry();
-  }
-  const QSize size = frameGeometry().size();
-  const int w = size.width(), h = size.height();
-  // Right and bottom as exclusive edges, as rectangles of the platform have them.
-  const int left = ref.left(), top = ref.top(), right = ref.left() + ref.width(), bottom = ref.top() + ref.height();
-  QPoint at;
-  switch (m_alignMode) {
-    case 0: at = QPoint((left + right) / 2 - w / 2, (top + bottom) / 2 - h / 2); break;
-    case 1: at = QPoint(left, top); break;
-    case 2: at = QPoint(right - w, top); break;
-    case 3: at = QPoint(left, bottom - h); break;
-    case 4: at = QPoint(right - w, bottom - h); break;
-  }
-  move(at);
+    if (m_alignMode < 0 || m_alignMode > 4) return;
+    QRect ref = m_alignRect;
+    if (ref.x() == 0 && ref.y() == 0 && ref.width() == 0 && ref.height() == 0) {
+        if (m_parent)
+            ref = grendal::ScreenRect(m_parent);
+        else if (m_owner)
+            ref = grendal::ScreenRect(m_owner);
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            ref = s->geometry();
+    }
+    const QSize size = frameGeometry().size();
+    const int w = size.width(), h = size.height();
+    // Right and bottom as exclusive edges, as rectangles of the platform have them.
+    const int left = ref.left(), top = ref.top(), right = ref.left() + ref.width(),
+              bottom = ref.top() + ref.height();
+    QPoint at;
+    switch (m_alignMode) {
+        case 0:
+            at = QPoint((left + right) / 2 - w / 2, (top + bottom) / 2 - h / 2);
+            break;
+        case 1:
+            at = QPoint(left, top);
+            break;
+        case 2:
+            at = QPoint(right - w, top);
+            break;
+        case 3:
+            at = QPoint(left, bottom - h);
+            break;
+        case 4:
+            at = QPoint(right - w, bottom - h);
+            break;
+    }
+    move(at);
 }
 
 bool CTarvexTourText::MoveToOffset(const QPoint& offset) {
-  m_offset = offset;
-  m_alignMode = -1;
-  if (!m_created) return false;
-  const QPoint origin = m_parent ? grendal::ScreenRect(m_parent).topLeft() : QPoint(0, 0);
-  move(origin + offset);
-  return true;
+    m_offset = offset;
+    m_alignMode = -1;
+    if (!m_created) return false;
+    const QPoint origin = m_parent ? grendal::ScreenRect(m_parent).topLeft() : QPoint(0, 0);
+    move(origin + offset);
+    return true;
 }
 
 void CTarvexTourText::SetTextFont(const QFont& font) {
-  m_font = font;
-  m_hasFont = true;
-  if (m_back) m_back->setFont(font);
-  if (m_next) m_next->setFont(font);
-  SetTourText(m_text);
+    m_font = font;
+    m_hasFont = true;
+    if (m_back) m_back->setFont(font);
+    if (m_next) m_next->setFont(font);
+    SetTourText(m_text);
 }
 
-QWidget* CTarvexTourText::Target() const { return m_owner ? m_owner.data() : m_parent.data(); }
+QWidget* CTarvexTourText::Target() const {
+    return m_owner ? m_owner.data() : m_parent.data();
+}
 
 int CTarvexTourText::SendNotify(int code, int a, int b) {
-  QWidget* target = Target();
-  if (!target) return 0;
-  TourNotify record;
-  record.hwndFrom = this;
-  record.idFrom = m_notifyId;
-  record.code = code;
-  record.data[0] = a;
-  record.data[1] = b;
-  record.target = target;
-  emit notify(&record);
-  return record.result;
+    QWidget* target = Target();
+    if (!target) return 0;
+    TourNotify record;
+    record.hwndFrom = this;
+    record.idFrom = m_notifyId;
+    record.code = code;
+    record.data[0] = a;
+    record.data[1] = b;
+    record.target = target;
+    emit notify(&record);
+    return record.result;
 }
 
 bool CTarvexTourText::OnCommand(unsigned id) {
-  TakeFocusAway();
-  int code = TOURN_OTHER, n = static_cast<int>(id);
-  if (id >= ID_TOUR_SHOWME_BASE && id <= ID_TOUR_SHOWME_BASE + 999) {
-    code = TOURN_SHOWME;
-    n = static_cast<int>(id - ID_TOUR_SHOWME_BASE);
-  } else if (id == ID_TOUR_BACK || id == ID_TOUR_CONTINUE) {
-    code = TOURN_BUTTON;
-    n = id == ID_TOUR_BACK ? 0 : 1;
-  }
-  // The owner may end the tour (and so this window) inside the notification.
-  QPointer<CTarvexTourText> self(this);
-  const int result = SendNotify(code, n, 0);
-  if (!self || result == -1 || !m_tour) return true;
-  if (code == TOURN_SHOWME)
-    m_tour->OnShowButtonPressed(n);
-  else if (code == TOURN_BUTTON)
-    m_tour->OnControlButtonPressed(n);
-  return true;
+    TakeFocusAway();
+    int code = TOURN_OTHER, n = static_cast<int>(id);
+    if (id >= ID_TOUR_SHOWME_BASE && id <= ID_TOUR_SHOWME_BASE + 999) {
+        code = TOURN_SHOWME;
+        n = static_cast<int>(id - ID_TOUR_SHOWME_BASE);
+    } else if (id == ID_TOUR_BACK || id == ID_TOUR_CONTINUE) {
+        code = TOURN_BUTTON;
+        n = id == ID_TOUR_BACK ? 0 : 1;
+    }
+    // The owner may end the tour (and so this window) inside the notification.
+    QPointer<CTarvexTourText> self(this);
+    const int result = SendNotify(code, n, 0);
+    if (!self || result == -1 || !m_tour) return true;
+    if (code == TOURN_SHOWME)
+        m_tour->OnShowButtonPressed(n);
+    else if (code == TOURN_BUTTON)
+        m_tour->OnControlButtonPressed(n);
+    return true;
 }
 
 void CTarvexTourText::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.fillRect(rect(), palette().color(QPalette::ToolTipBase));
-  p.setPen(palette().color(QPalette::ToolTipBase).darker(160));
-  p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  p.setFont(CurrentFont());
-  p.setPen(palette().color(QPalette::ToolTipText));
-  const int h = GetShowMeSize().height();
-  WalkText(
-      [&](const QString& part, QPoint pos) {
-        p.drawText(QRect(pos.x(), pos.y(), width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   part);
-      },
-      nullptr, nullptr);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect(), palette().color(QPalette::ToolTipBase));
+    p.setPen(palette().color(QPalette::ToolTipBase).darker(160));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setFont(CurrentFont());
+    p.setPen(palette().color(QPalette::ToolTipText));
+    const int h = GetShowMeSize().height();
+    WalkText(
+        [&](const QString& part, QPoint pos) {
+            p.drawText(QRect(pos.x(), pos.y(), width(), h),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+        },
+        nullptr, nullptr);
 }
 
 void CTarvexTourText::closeEvent(QCloseEvent* event) {
-  TakeFocusAway();
-  QPointer<CTarvexTourText> self(this);
-  const int result = SendNotify(TOURN_CLOSE, 0, 0);
-  if (!self) return;
-  if (result == -1) {
-    event->ignore();
-    return;
-  }
-  m_created = false;
-  event->accept();
+    TakeFocusAway();
+    QPointer<CTarvexTourText> self(this);
+    const int result = SendNotify(TOURN_CLOSE, 0, 0);
+    if (!self) return;
+    if (result == -1) {
+        event->ignore();
+        return;
+    }
+    m_created = false;
+    event->accept();
 }
 
 void CTarvexTourText::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  if (!m_parent || !m_created) return;
-  m_offset = frameGeometry().topLeft() - grendal::ScreenRect(m_parent).topLeft();
-  SendNotify(TOURN_MOVED, m_offset.x(), m_offset.y());
+    QWidget::moveEvent(event);
+    if (!m_parent || !m_created) return;
+    m_offset = frameGeometry().topLeft() - grendal::ScreenRect(m_parent).topLeft();
+    SendNotify(TOURN_MOVED, m_offset.x(), m_offset.y());
 }
 
 // ---- Arrow window ----------------------------------------------------------------
 
-CTarvexArrowWnd::CTarvexArrowWnd() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+CTarvexArrowWnd::CTarvexArrowWnd() {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 CTarvexArrowWnd::~CTarvexArrowWnd() = default;
 
 bool CTarvexArrowWnd::CreateArrow(const QPoint& at, int direction, QWidget* parent, unsigned id) {
-  if (!parent) return false;
-  setParent(parent);
-  setGeometry(at.x(), at.y(), grendal::kArrowSize, grendal::kArrowSize);
-  m_id = id;
-  m_created = true;
-  hide();
-  raise();
-  SetArrowType(direction, false);
-  return true;
+    if (!parent) return false;
+    setParent(parent);
+    setGeometry(at.x(), at.y(), grendal::kArrowSize, grendal::kArrowSize);
+    m_id = id;
+    m_created = true;
+    hide();
+    raise();
+    SetArrowType(direction, false);
+    return true;
 }
 
 bool CTarvexArrowWnd::Create(const QRect& rect, QWidget* parent, unsigned id) {
-  return CreateArrow(rect.topLeft(), CTarvexArrow::ArrowNone, parent, id);
+    return CreateArrow(rect.topLeft(), CTarvexArrow::ArrowNone, parent, id);
 }
 
 bool CTarvexArrowWnd::SetArrowType(int direction, bool redraw) {
-  grendal::ArrowShape shape;
-  if (!grendal::ArrowShapeFor(direction, &shape)) return false;
-  m_direction = direction;
-  if (shape.outline.isEmpty())
-    setMask(QRegion(-2, -2, 1, 1));  // nothing of the window is left
-  else
-    setMask(QRegion(shape.outline, Qt::OddEvenFill));
-  if (m_created) move(m_point - shape.tip);
-  if (redraw) update();
-  return true;
+    grendal::ArrowShape shape;
+    if (!grendal::ArrowShapeFor(direction, &shape)) return false;
+    m_direction = direction;
+    if (shape.outline.isEmpty())
+        setMask(QRegion(-2, -2, 1, 1));  // nothing of the window is left
+    else
+        setMask(QRegion(shape.outline, Qt::OddEvenFill));
+    if (m_created) move(m_point - shape.tip);
+    if (redraw) update();
+    return true;
 }
 
 bool CTarvexArrowWnd::SetPoint(const QPoint& point) {
-  if (!m_created) return false;
-  update();
-  m_point = point;
-  raise();
-  grendal::ArrowShape shape;
-  grendal::ArrowShapeFor(m_direction, &shape);
-  move(point - shape.tip);
-  return true;
+    if (!m_created) return false;
+    update();
+    m_point = point;
+    raise();
+    grendal::ArrowShape shape;
+    grendal::ArrowShapeFor(m_direction, &shape);
+    move(point - shape.tip);
+    return true;
 }
 
 void CTarvexArrowWnd::paintEvent(QPaintEvent*) {
-  grendal::ArrowShape shape;
-  if (!grendal::ArrowShapeFor(m_direction, &shape) || shape.outline.isEmpty()) return;
-  QPainter p(this);
-  p.fillRect(rect(), QColor(255, 255, 0));
-  p.setPen(QPen(Qt::black, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolygon(shape.outline, Qt::OddEvenFill);
+    grendal::ArrowShape shape;
+    if (!grendal::ArrowShapeFor(m_direction, &shape) || shape.outline.isEmpty()) return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(255, 255, 0));
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(shape.outline, Qt::OddEvenFill);
 }

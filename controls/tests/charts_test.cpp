@@ -1,186 +1,191 @@
 // The bar chart and the multi-series graph: order of bars, scaling and
 // scrolling, series handling, depth, and painting of awkward data.
-#include "grendal/BarChart.h"
-#include "grendal/Graphs.h"
-
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
 
+#include "grendal/barchart.h"
+#include "grendal/graphs.h"
+
 namespace {
 bool HasInk(const QImage& img, const QColor& ground) {
-  for (int y = 0; y < img.height(); y += 2)
-    for (int x = 0; x < img.width(); x += 2)
-      if (img.pixelColor(x, y) != ground) return true;
-  return false;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            if (img.pixelColor(x, y) != ground) return true;
+    return false;
 }
 }  // namespace
 
 class ChartsTest : public QObject {
-  Q_OBJECT
- private:
-  QWidget* host = nullptr;
-  CTarvexBarChart* bars = nullptr;
-  CTarvexGraphs* graph = nullptr;
+    Q_OBJECT
+private:
+    QWidget* host = nullptr;
+    CTarvexBarChart* bars = nullptr;
+    CTarvexGraphs* graph = nullptr;
 
-  QList<double> Values() const {
-    QList<double> v;
-    for (int i = 0; i < bars->GetItemCount(); ++i) v << bars->GetItemValue(i);
-    return v;
-  }
-
- private slots:
-  void init() {
-    host = new QWidget;
-    host->resize(700, 500);
-    bars = new CTarvexBarChart;
-    QVERIFY(bars->Create(1, QRect(0, 0, 500, 200), host, 1));
-    graph = new CTarvexGraphs;
-    QVERIFY(graph->Create(1, QRect(0, 200, 600, 300), host, 2));
-    host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host));
-  }
-  void cleanup() { delete host; }
-
-  void barOrder() {
-    QCOMPARE(bars->GetMiddleNumber(), -4294967296.0);
-    QCOMPARE(bars->InsertItem(0, "five", 1, 5), 0);
-    QCOMPARE(bars->InsertItem(1, "one", 1, 1), 1);
-    QCOMPARE(bars->InsertItem(9, "three", 1, 3), 2);
-    QCOMPARE(Values(), (QList<double>{1, 3, 5}));
-    QCOMPARE(bars->GetItemLabel(0), QStringLiteral("one"));
-    // Equal values: the larger colour word above.
-    bars->InsertItem(0, "blue", 7, 3);
-    QCOMPARE(bars->GetItemLabel(1), QStringLiteral("blue"));
-    QCOMPARE(bars->GetItemLabel(2), QStringLiteral("three"));
-  }
-
-  void labelColumn() {
-    bars->InsertItem(0, "short", 1, 1);
-    const int w = bars->GetLabelColumnWidth();
-    QCOMPARE(w, bars->fontMetrics().horizontalAdvance("short"));
-    bars->InsertItem(0, QString(200, QChar('W')), 1, 2);
-    QCOMPARE(bars->GetLabelColumnWidth(), 200);
-    QVERIFY(bars->DeleteAllItems());
-    QCOMPARE(bars->GetLabelColumnWidth(), 0);
-    QCOMPARE(bars->GetMiddleNumber(), 0.0);
-    QCOMPARE(bars->GetItemCount(), 0);
-  }
-
-  void barScale() {
-    bars->SetMiddleNumber(40);
-    bars->InsertItem(0, "plan", 1, 40);
-    bars->InsertItem(0, "other", 1, 20);
-    const grendal::BarChartMetrics m = bars->GetMetrics();
-    const int W = bars->GetClientRect().width() - 2 * m.innerMargin - bars->GetLabelColumnWidth();
-    QCOMPARE(bars->GetBarLength(1), (W - m.depth) / 2);
-    QCOMPARE(bars->GetBarLength(0), ((W - m.depth) / 2) / 2);
-    // A middle number of 0 or below scales nothing, and painting copes.
-    for (double middle : {0.0, -3.0}) {
-      bars->SetMiddleNumber(middle);
-      QCOMPARE(bars->GetBarLength(1), 0);
-      QVERIFY(!bars->grab().isNull());
+    QList<double> Values() const {
+        QList<double> v;
+        for (int i = 0; i < bars->GetItemCount(); ++i) v << bars->GetItemValue(i);
+        return v;
     }
-  }
 
-  void barScrolling() {
-    const int pitch = bars->GetMetrics().pitch();
-    bars->InsertItem(0, "a", 1, 1);
-    QCOMPARE(bars->GetScrollRange(), (grendal::ScrollRange{0, 30001, 30000}));
-    for (int i = 0; i < 20; ++i) bars->InsertItem(i, QString::number(i), 1, i);
-    const int count = bars->GetItemCount();
-    QCOMPARE(bars->GetScrollRange().maximum, count * pitch);
-    QCOMPARE(bars->GetCountPerPage(), (bars->GetClientRect().height() - 3 * bars->GetMetrics().innerMargin) / pitch);
-    bars->GetScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(bars->GetScrollPosition(), pitch);
-    bars->Scroll(grendal::ScrollAction::Bottom);
-    QCOMPARE(bars->GetScrollPosition(), std::min(bars->GetScrollBar()->maximum(), (count - bars->GetCountPerPage()) * pitch));
-    bars->Scroll(grendal::ScrollAction::Top);
-    QCOMPARE(bars->GetScrollPosition(), 0);
-  }
-
-  void barPrinting() {
-    bars->SetMiddleNumber(10);
-    for (int i = 0; i < 30; ++i) bars->InsertItem(i, QStringLiteral("Plan %1").arg(i), 0xFF2060C0u, 5 + i);
-    QImage page(400, 800, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter p(&page);
-    bars->OnPrint(&p, page.rect());
-    p.end();
-    // The lowest part of the page holds the last bars: all bars fit.
-    QVERIFY(HasInk(page.copy(0, 400, 400, 400), Qt::white));
-  }
-
-  void graphSeries() {
-    QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_BARS);
-    QCOMPARE(graph->GetGraphDisplayStyle(), GRAPH_DISPLAY_3D);
-    QCOMPARE(graph->InsertGraph(5, "A", 1, 2), 0);
-    QCOMPARE(graph->InsertGraph(0, "B", 3, 4), 0);
-    QCOMPARE(graph->GetGraphCount(), 2);
-    QCOMPARE(graph->InsertItem(2, 0, 1.0), -1);
-    QCOMPARE(graph->InsertItem(-1, 0, 1.0), -1);
-    QCOMPARE(graph->InsertItem(1, 0, 1.0), 0);
-    QCOMPARE(graph->InsertItem(1, 9, 3.0), 1);
-    QCOMPARE(graph->InsertItem(1, 1, 2.0), 1);  // later values move one place on
-    QCOMPARE(graph->GetValues(1), (QList<double>{1.0, 2.0, 3.0}));
-    QVERIFY(graph->DeleteAllItems());
-    QCOMPARE(graph->GetGraphCount(), 0);
-  }
-
-  void graphDepth() {
-    for (int s = 0; s < 3; ++s) {
-      graph->InsertGraph(s, QStringLiteral("S%1").arg(s), 1, 2);
-      for (int i = 0; i < 12; ++i) graph->InsertItem(s, i, i + s);
+private slots:
+    void init() {
+        host = new QWidget;
+        host->resize(700, 500);
+        bars = new CTarvexBarChart;
+        QVERIFY(bars->Create(1, QRect(0, 0, 500, 200), host, 1));
+        graph = new CTarvexGraphs;
+        QVERIFY(graph->Create(1, QRect(0, 200, 600, 300), host, 2));
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
     }
-    QCOMPARE(graph->GetDepth(), grendal::GraphDepth(graph->GetChartRect().width(), 12, 3));
-    graph->SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
-    QCOMPARE(graph->GetDepth(), 0);
-  }
+    void cleanup() { delete host; }
 
-  void graphBackgrounds() {
-    graph->InsertGraph(0, "A", 0xFFFF0000u, 0xFFFF0000u);
-    graph->InsertItem(0, 0, 1.0);
-    const QRect c = graph->GetChartRect();
-    const int d = graph->GetDepth();
-    QImage img = graph->grab().toImage();
-    QCOMPARE(img.pixelColor(c.left() + 2, c.top() + d + 20), QColor(192, 192, 192));  // left wall
-    QCOMPARE(img.pixelColor(c.left() + d + 5, c.top() + 5), QColor(Qt::white));      // back wall
-    graph->SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
-    img = graph->grab().toImage();
-    QCOMPARE(img.pixelColor(c.left(), c.top() + 20), QColor(Qt::black));  // border
-    QCOMPARE(img.pixelColor(c.left() + 2, c.top() + 5), QColor(Qt::white));
-  }
+    void barOrder() {
+        QCOMPARE(bars->GetMiddleNumber(), -4294967296.0);
+        QCOMPARE(bars->InsertItem(0, "five", 1, 5), 0);
+        QCOMPARE(bars->InsertItem(1, "one", 1, 1), 1);
+        QCOMPARE(bars->InsertItem(9, "three", 1, 3), 2);
+        QCOMPARE(Values(), (QList<double>{1, 3, 5}));
+        QCOMPARE(bars->GetItemLabel(0), QStringLiteral("one"));
+        // Equal values: the larger colour word above.
+        bars->InsertItem(0, "blue", 7, 3);
+        QCOMPARE(bars->GetItemLabel(1), QStringLiteral("blue"));
+        QCOMPARE(bars->GetItemLabel(2), QStringLiteral("three"));
+    }
 
-  void graphAwkwardData_data() {
-    QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<int>("style");
-    QTest::newRow("no series") << QList<double>{} << -1;
-    QTest::newRow("empty series") << QList<double>{} << GRAPH_STYLE_BARS;
-    QTest::newRow("only negative") << QList<double>{-1, -5} << GRAPH_STYLE_BARS;
-    QTest::newRow("only zero, lines") << QList<double>{0, 0} << GRAPH_STYLE_LINES;
-    QTest::newRow("infinite and nan") << QList<double>{qInf(), qQNaN(), 2} << GRAPH_STYLE_LINES;
-    QTest::newRow("one value") << QList<double>{3} << GRAPH_STYLE_BARS;
-  }
-  void graphAwkwardData() {
-    QFETCH(QList<double>, values);
-    QFETCH(int, style);
-    graph->SetTitle("Title");
-    graph->SetXTitle("X");
-    if (style >= 0) {
-      graph->SetGraphStyle(style);
-      graph->InsertGraph(0, "A", 0xFFFF0000u, 0xFFFF0000u);
-      graph->InsertGraph(1, "", 0xFF00FF00u, 0xFF00FF00u);
-      for (double v : values) graph->InsertItem(0, 99, v);
+    void labelColumn() {
+        bars->InsertItem(0, "short", 1, 1);
+        const int w = bars->GetLabelColumnWidth();
+        QCOMPARE(w, bars->fontMetrics().horizontalAdvance("short"));
+        bars->InsertItem(0, QString(200, QChar('W')), 1, 2);
+        QCOMPARE(bars->GetLabelColumnWidth(), 200);
+        QVERIFY(bars->DeleteAllItems());
+        QCOMPARE(bars->GetLabelColumnWidth(), 0);
+        QCOMPARE(bars->GetMiddleNumber(), 0.0);
+        QCOMPARE(bars->GetItemCount(), 0);
     }
-    for (int display : {GRAPH_DISPLAY_3D, GRAPH_DISPLAY_FLAT}) {
-      graph->SetGraphDisplayStyle(display);
-      QVERIFY(!graph->grab().isNull());
-      QImage page(300, 200, QImage::Format_RGB32);
-      QPainter p(&page);
-      graph->OnPrint(&p, page.rect());
+
+    void barScale() {
+        bars->SetMiddleNumber(40);
+        bars->InsertItem(0, "plan", 1, 40);
+        bars->InsertItem(0, "other", 1, 20);
+        const grendal::BarChartMetrics m = bars->GetMetrics();
+        const int W =
+            bars->GetClientRect().width() - 2 * m.innerMargin - bars->GetLabelColumnWidth();
+        QCOMPARE(bars->GetBarLength(1), (W - m.depth) / 2);
+        QCOMPARE(bars->GetBarLength(0), ((W - m.depth) / 2) / 2);
+        // A middle number of 0 or below scales nothing, and painting copes.
+        for (double middle : {0.0, -3.0}) {
+            bars->SetMiddleNumber(middle);
+            QCOMPARE(bars->GetBarLength(1), 0);
+            QVERIFY(!bars->grab().isNull());
+        }
     }
-  }
+
+    void barScrolling() {
+        const int pitch = bars->GetMetrics().pitch();
+        bars->InsertItem(0, "a", 1, 1);
+        QCOMPARE(bars->GetScrollRange(), (grendal::ScrollRange{0, 30001, 30000}));
+        for (int i = 0; i < 20; ++i) bars->InsertItem(i, QString::number(i), 1, i);
+        const int count = bars->GetItemCount();
+        QCOMPARE(bars->GetScrollRange().maximum, count * pitch);
+        QCOMPARE(bars->GetCountPerPage(),
+                 (bars->GetClientRect().height() - 3 * bars->GetMetrics().innerMargin) / pitch);
+        bars->GetScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bars->GetScrollPosition(), pitch);
+        bars->Scroll(grendal::ScrollAction::Bottom);
+        QCOMPARE(bars->GetScrollPosition(), std::min(bars->GetScrollBar()->maximum(),
+                                                     (count - bars->GetCountPerPage()) * pitch));
+        bars->Scroll(grendal::ScrollAction::Top);
+        QCOMPARE(bars->GetScrollPosition(), 0);
+    }
+
+    void barPrinting() {
+        bars->SetMiddleNumber(10);
+        for (int i = 0; i < 30; ++i)
+            bars->InsertItem(i, QStringLiteral("Plan %1").arg(i), 0xFF2060C0u, 5 + i);
+        QImage page(400, 800, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        bars->OnPrint(&p, page.rect());
+        p.end();
+        // The lowest part of the page holds the last bars: all bars fit.
+        QVERIFY(HasInk(page.copy(0, 400, 400, 400), Qt::white));
+    }
+
+    void graphSeries() {
+        QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_BARS);
+        QCOMPARE(graph->GetGraphDisplayStyle(), GRAPH_DISPLAY_3D);
+        QCOMPARE(graph->InsertGraph(5, "A", 1, 2), 0);
+        QCOMPARE(graph->InsertGraph(0, "B", 3, 4), 0);
+        QCOMPARE(graph->GetGraphCount(), 2);
+        QCOMPARE(graph->InsertItem(2, 0, 1.0), -1);
+        QCOMPARE(graph->InsertItem(-1, 0, 1.0), -1);
+        QCOMPARE(graph->InsertItem(1, 0, 1.0), 0);
+        QCOMPARE(graph->InsertItem(1, 9, 3.0), 1);
+        QCOMPARE(graph->InsertItem(1, 1, 2.0), 1);  // later values move one place on
+        QCOMPARE(graph->GetValues(1), (QList<double>{1.0, 2.0, 3.0}));
+        QVERIFY(graph->DeleteAllItems());
+        QCOMPARE(graph->GetGraphCount(), 0);
+    }
+
+    void graphDepth() {
+        for (int s = 0; s < 3; ++s) {
+            graph->InsertGraph(s, QStringLiteral("S%1").arg(s), 1, 2);
+            for (int i = 0; i < 12; ++i) graph->InsertItem(s, i, i + s);
+        }
+        QCOMPARE(graph->GetDepth(), grendal::GraphDepth(graph->GetChartRect().width(), 12, 3));
+        graph->SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
+        QCOMPARE(graph->GetDepth(), 0);
+    }
+
+    void graphBackgrounds() {
+        graph->InsertGraph(0, "A", 0xFFFF0000u, 0xFFFF0000u);
+        graph->InsertItem(0, 0, 1.0);
+        const QRect c = graph->GetChartRect();
+        const int d = graph->GetDepth();
+        QImage img = graph->grab().toImage();
+        QCOMPARE(img.pixelColor(c.left() + 2, c.top() + d + 20),
+                 QColor(192, 192, 192));                                             // left wall
+        QCOMPARE(img.pixelColor(c.left() + d + 5, c.top() + 5), QColor(Qt::white));  // back wall
+        graph->SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
+        img = graph->grab().toImage();
+        QCOMPARE(img.pixelColor(c.left(), c.top() + 20), QColor(Qt::black));  // border
+        QCOMPARE(img.pixelColor(c.left() + 2, c.top() + 5), QColor(Qt::white));
+    }
+
+    void graphAwkwardData_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("style");
+        QTest::newRow("no series") << QList<double>{} << -1;
+        QTest::newRow("empty series") << QList<double>{} << GRAPH_STYLE_BARS;
+        QTest::newRow("only negative") << QList<double>{-1, -5} << GRAPH_STYLE_BARS;
+        QTest::newRow("only zero, lines") << QList<double>{0, 0} << GRAPH_STYLE_LINES;
+        QTest::newRow("infinite and nan") << QList<double>{qInf(), qQNaN(), 2} << GRAPH_STYLE_LINES;
+        QTest::newRow("one value") << QList<double>{3} << GRAPH_STYLE_BARS;
+    }
+    void graphAwkwardData() {
+        QFETCH(QList<double>, values);
+        QFETCH(int, style);
+        graph->SetTitle("Title");
+        graph->SetXTitle("X");
+        if (style >= 0) {
+            graph->SetGraphStyle(style);
+            graph->InsertGraph(0, "A", 0xFFFF0000u, 0xFFFF0000u);
+            graph->InsertGraph(1, "", 0xFF00FF00u, 0xFF00FF00u);
+            for (double v : values) graph->InsertItem(0, 99, v);
+        }
+        for (int display : {GRAPH_DISPLAY_3D, GRAPH_DISPLAY_FLAT}) {
+            graph->SetGraphDisplayStyle(display);
+            QVERIFY(!graph->grab().isNull());
+            QImage page(300, 200, QImage::Format_RGB32);
+            QPainter p(&page);
+            graph->OnPrint(&p, page.rect());
+        }
+    }
 };
 
 QTEST_MAIN(ChartsTest)
-#include "tst_charts.moc"
+#include "charts_test.moc"

@@ -1,275 +1,289 @@
 // The arithmetic of the controls without windows: scrolling, text cutting,
 // comparisons, arrow outlines, the message box layout and chart geometry.
-#include "grendal/Export.h"
-#include "grendal/Layout.h"
-
 #include <QtTest>
+
+#include "grendal/layout.h"
+#include "grendal/version.h"
 
 using namespace grendal;
 Q_DECLARE_METATYPE(grendal::ScrollAction)
 
 class GeometryTest : public QObject {
-  Q_OBJECT
- private slots:
-  void fileVersion() {
-    QCOMPARE(QByteArray(GrendalFileVersion()), QByteArray("1.1"));
-    QCOMPARE(QByteArray(GrendalProductVersion()), QByteArray("1.1"));
-  }
+    Q_OBJECT
+private slots:
+    void fileVersion() {
+        QCOMPARE(QByteArray(GrendalFileVersion()), QByteArray("1.1"));
+        QCOMPARE(QByteArray(GrendalProductVersion()), QByteArray("1.1"));
+    }
 
-  void scrollRange_data() {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("visible");
-    QTest::addColumn<int>("maximum");
-    QTest::addColumn<int>("page");
-    QTest::newRow("few rows: full bar") << 3 << 200 << 30001 << 30000;
-    QTest::newRow("exactly a page") << 10 << 200 << 30001 << 30000;
-    QTest::newRow("one row more") << 11 << 200 << 220 << 200;
-    QTest::newRow("partial last row") << 11 << 210 << 220 << 200;
-    QTest::newRow("no rows") << 0 << 0 << 30001 << 30000;
-  }
-  void scrollRange() {
-    QFETCH(int, count);
-    QFETCH(int, visible);
-    QFETCH(int, maximum);
-    QFETCH(int, page);
-    QCOMPARE(ComputeScrollRange(count, 20, visible), (ScrollRange{0, maximum, page}));
-  }
+    void scrollRange_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("visible");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("page");
+        QTest::newRow("few rows: full bar") << 3 << 200 << 30001 << 30000;
+        QTest::newRow("exactly a page") << 10 << 200 << 30001 << 30000;
+        QTest::newRow("one row more") << 11 << 200 << 220 << 200;
+        QTest::newRow("partial last row") << 11 << 210 << 220 << 200;
+        QTest::newRow("no rows") << 0 << 0 << 30001 << 30000;
+    }
+    void scrollRange() {
+        QFETCH(int, count);
+        QFETCH(int, visible);
+        QFETCH(int, maximum);
+        QFETCH(int, page);
+        QCOMPARE(ComputeScrollRange(count, 20, visible), (ScrollRange{0, maximum, page}));
+    }
 
-  void scrollTarget_data() {
-    QTest::addColumn<ScrollAction>("action");
-    QTest::addColumn<int>("pos");
-    QTest::addColumn<int>("thumb");
-    QTest::addColumn<int>("expected");
-    // 20 rows of 20 pixels in a page of 210: total 21 rows, 11 per page, so at most 200.
-    QTest::newRow("line down") << ScrollAction::LineDown << 0 << 0 << 20;
-    QTest::newRow("line up at top") << ScrollAction::LineUp << 0 << 0 << -20;
-    QTest::newRow("page down rounds down") << ScrollAction::PageDown << 0 << 0 << 200;
-    QTest::newRow("page down limited") << ScrollAction::PageDown << 100 << 0 << 200;
-    QTest::newRow("page up") << ScrollAction::PageUp << 200 << 0 << -20;
-    QTest::newRow("thumb rounds down") << ScrollAction::ThumbTrack << 0 << 133 << 120;
-    QTest::newRow("thumb position") << ScrollAction::ThumbPosition << 0 << 60 << 60;
-    QTest::newRow("top") << ScrollAction::Top << 120 << 0 << 0;
-    QTest::newRow("bottom limited") << ScrollAction::Bottom << 0 << 0 << 200;
-    QTest::newRow("other keeps") << ScrollAction::Other << 40 << 0 << 40;
-  }
-  void scrollTarget() {
-    QFETCH(ScrollAction, action);
-    QFETCH(int, pos);
-    QFETCH(int, thumb);
-    QFETCH(int, expected);
-    QCOMPARE(ComputeScrollTarget(action, pos, thumb, 20, 210, 21 * 20, 11), expected);
-  }
+    void scrollTarget_data() {
+        QTest::addColumn<ScrollAction>("action");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("thumb");
+        QTest::addColumn<int>("expected");
+        // 20 rows of 20 pixels in a page of 210: total 21 rows, 11 per page, so at most 200.
+        QTest::newRow("line down") << ScrollAction::LineDown << 0 << 0 << 20;
+        QTest::newRow("line up at top") << ScrollAction::LineUp << 0 << 0 << -20;
+        QTest::newRow("page down rounds down") << ScrollAction::PageDown << 0 << 0 << 200;
+        QTest::newRow("page down limited") << ScrollAction::PageDown << 100 << 0 << 200;
+        QTest::newRow("page up") << ScrollAction::PageUp << 200 << 0 << -20;
+        QTest::newRow("thumb rounds down") << ScrollAction::ThumbTrack << 0 << 133 << 120;
+        QTest::newRow("thumb position") << ScrollAction::ThumbPosition << 0 << 60 << 60;
+        QTest::newRow("top") << ScrollAction::Top << 120 << 0 << 0;
+        QTest::newRow("bottom limited") << ScrollAction::Bottom << 0 << 0 << 200;
+        QTest::newRow("other keeps") << ScrollAction::Other << 40 << 0 << 40;
+    }
+    void scrollTarget() {
+        QFETCH(ScrollAction, action);
+        QFETCH(int, pos);
+        QFETCH(int, thumb);
+        QFETCH(int, expected);
+        QCOMPARE(ComputeScrollTarget(action, pos, thumb, 20, 210, 21 * 20, 11), expected);
+    }
 
-  void scrollTargetWithFewRows() {
-    // Three rows in a page of ten: line down leads nowhere (the bar keeps 0).
-    QVERIFY(ComputeScrollTarget(ScrollAction::LineDown, 0, 0, 20, 200, 60, 10) <= 0);
-  }
+    void scrollTargetWithFewRows() {
+        // Three rows in a page of ten: line down leads nowhere (the bar keeps 0).
+        QVERIFY(ComputeScrollTarget(ScrollAction::LineDown, 0, 0, 20, 200, 60, 10) <= 0);
+    }
 
-  void cutWithEllipsis_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("available");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("fits") << "Hello" << 50 << "Hello";
-    QTest::newRow("cut") << "Hello world" << 60 << "Hel...";
-    QTest::newRow("at least one character") << "Hello" << 5 << "H...";
-    QTest::newRow("one character column") << "Wide" << 10 << "W...";
-    QTest::newRow("empty") << "" << 0 << "";
-  }
-  void cutWithEllipsis() {
-    QFETCH(QString, text);
-    QFETCH(int, available);
-    QFETCH(QString, expected);
-    QCOMPARE(CutWithEllipsis(text, available, [](const QString& s) { return int(s.size()) * 10; }), expected);
-  }
+    void cutWithEllipsis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fits") << "Hello" << 50 << "Hello";
+        QTest::newRow("cut") << "Hello world" << 60 << "Hel...";
+        QTest::newRow("at least one character") << "Hello" << 5 << "H...";
+        QTest::newRow("one character column") << "Wide" << 10 << "W...";
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+    void cutWithEllipsis() {
+        QFETCH(QString, text);
+        QFETCH(int, available);
+        QFETCH(QString, expected);
+        QCOMPARE(
+            CutWithEllipsis(text, available, [](const QString& s) { return int(s.size()) * 10; }),
+            expected);
+    }
 
-  void compareListCells_data() {
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("b");
-    QTest::addColumn<int>("sign");
-    QTest::newRow("money by amount") << "$9.50" << "$10" << -1;
-    QTest::newRow("money larger") << "$10" << "$9.5" << 1;
-    QTest::newRow("equal amounts") << "$5.00" << "$5" << 0;
-    QTest::newRow("exponent") << "$1e2" << "$99" << 1;
-    QTest::newRow("dollar letter is text") << "$a" << "$10" << 1;
-    QTest::newRow("text") << "abc" << "abd" << -1;
-    QTest::newRow("case-sensitive") << "B" << "a" << -1;
-    QTest::newRow("prefix first") << "ab" << "abc" << -1;
-    QTest::newRow("unsigned bytes") << "\u00e9" << "z" << 1;
-  }
-  void compareListCells() {
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(int, sign);
-    const int c = CompareListCells(a, b);
-    QCOMPARE((c > 0) - (c < 0), sign);
-  }
+    void compareListCells_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("money by amount") << "$9.50"
+                                         << "$10" << -1;
+        QTest::newRow("money larger") << "$10"
+                                      << "$9.5" << 1;
+        QTest::newRow("equal amounts") << "$5.00"
+                                       << "$5" << 0;
+        QTest::newRow("exponent") << "$1e2"
+                                  << "$99" << 1;
+        QTest::newRow("dollar letter is text") << "$a"
+                                               << "$10" << 1;
+        QTest::newRow("text") << "abc"
+                              << "abd" << -1;
+        QTest::newRow("case-sensitive") << "B"
+                                        << "a" << -1;
+        QTest::newRow("prefix first") << "ab"
+                                      << "abc" << -1;
+        QTest::newRow("unsigned bytes") << "\u00e9"
+                                        << "z" << 1;
+    }
+    void compareListCells() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        const int c = CompareListCells(a, b);
+        QCOMPARE((c > 0) - (c < 0), sign);
+    }
 
-  void formatNumber_data() {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("default") << "%0.02lf" << 3.14159 << "3.14";
-    QTest::newRow("dollars") << "$%0.2lf " << 2.0 << "$2.00 ";
-    QTest::newRow("percent sign") << "100%% %0.0lf" << 5.0 << "100% 5";
-    QTest::newRow("string conversion refused") << "%s" << 1.0 << "1.00";
-    QTest::newRow("integer conversion refused") << "%d" << 1.0 << "1.00";
-    QTest::newRow("two conversions refused") << "%f %f" << 1.0 << "1.00";
-    QTest::newRow("write-back refused") << "%n" << 1.0 << "1.00";
-    QTest::newRow("no conversion refused") << "abc" << 1.0 << "1.00";
-  }
-  void formatNumber() {
-    QFETCH(QString, format);
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(FormatNumber(format, value, QStringLiteral("%0.02lf")), expected);
-  }
+    void formatNumber_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << "%0.02lf" << 3.14159 << "3.14";
+        QTest::newRow("dollars") << "$%0.2lf " << 2.0 << "$2.00 ";
+        QTest::newRow("percent sign") << "100%% %0.0lf" << 5.0 << "100% 5";
+        QTest::newRow("string conversion refused") << "%s" << 1.0 << "1.00";
+        QTest::newRow("integer conversion refused") << "%d" << 1.0 << "1.00";
+        QTest::newRow("two conversions refused") << "%f %f" << 1.0 << "1.00";
+        QTest::newRow("write-back refused") << "%n" << 1.0 << "1.00";
+        QTest::newRow("no conversion refused") << "abc" << 1.0 << "1.00";
+    }
+    void formatNumber() {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatNumber(format, value, QStringLiteral("%0.02lf")), expected);
+    }
 
-  void arrowShapes_data() {
-    QTest::addColumn<int>("direction");
-    QTest::addColumn<QPoint>("tip");
-    QTest::newRow("down") << 0 << QPoint(11, 22);
-    QTest::newRow("down-left") << 1 << QPoint(0, 22);
-    QTest::newRow("left") << 2 << QPoint(0, 11);
-    QTest::newRow("up-left") << 3 << QPoint(0, 0);
-    QTest::newRow("up") << 4 << QPoint(11, 0);
-    QTest::newRow("up-right") << 5 << QPoint(22, 0);
-    QTest::newRow("right") << 6 << QPoint(22, 11);
-    QTest::newRow("down-right") << 7 << QPoint(22, 22);
-  }
-  void arrowShapes() {
-    QFETCH(int, direction);
-    QFETCH(QPoint, tip);
-    ArrowShape shape;
-    QVERIFY(ArrowShapeFor(direction, &shape));
-    QCOMPARE(shape.tip, tip);
-    QVERIFY(shape.outline.size() >= 8);
-    // The outline stays within the 23 x 23 window and reaches the tip.
-    QVERIFY(QRect(0, 0, 24, 24).contains(shape.outline.boundingRect()));
-    QVERIFY(QRegion(shape.outline, Qt::OddEvenFill).boundingRect().adjusted(-1, -1, 1, 1).contains(tip));
-  }
-  void arrowShapeRefusals() {
-    ArrowShape shape;
-    QVERIFY(ArrowShapeFor(999, &shape));
-    QVERIFY(shape.outline.isEmpty());
-    QCOMPARE(shape.tip, QPoint(0, 0));
-    for (int bad : {-1, 8, 998, 1000}) QVERIFY(!ArrowShapeFor(bad, &shape));
-  }
+    void arrowShapes_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QPoint>("tip");
+        QTest::newRow("down") << 0 << QPoint(11, 22);
+        QTest::newRow("down-left") << 1 << QPoint(0, 22);
+        QTest::newRow("left") << 2 << QPoint(0, 11);
+        QTest::newRow("up-left") << 3 << QPoint(0, 0);
+        QTest::newRow("up") << 4 << QPoint(11, 0);
+        QTest::newRow("up-right") << 5 << QPoint(22, 0);
+        QTest::newRow("right") << 6 << QPoint(22, 11);
+        QTest::newRow("down-right") << 7 << QPoint(22, 22);
+    }
+    void arrowShapes() {
+        QFETCH(int, direction);
+        QFETCH(QPoint, tip);
+        ArrowShape shape;
+        QVERIFY(ArrowShapeFor(direction, &shape));
+        QCOMPARE(shape.tip, tip);
+        QVERIFY(shape.outline.size() >= 8);
+        // The outline stays within the 23 x 23 window and reaches the tip.
+        QVERIFY(QRect(0, 0, 24, 24).contains(shape.outline.boundingRect()));
+        QVERIFY(QRegion(shape.outline, Qt::OddEvenFill)
+                    .boundingRect()
+                    .adjusted(-1, -1, 1, 1)
+                    .contains(tip));
+    }
+    void arrowShapeRefusals() {
+        ArrowShape shape;
+        QVERIFY(ArrowShapeFor(999, &shape));
+        QVERIFY(shape.outline.isEmpty());
+        QCOMPARE(shape.tip, QPoint(0, 0));
+        for (int bad : {-1, 8, 998, 1000}) QVERIFY(!ArrowShapeFor(bad, &shape));
+    }
 
-  void messageBoxLayout() {
-    // A font of 6 x 13 pixels per character and one pixel per unit.
-    auto measure = [](const QString& s) { return QSize(int(s.size()) * 6, 13); };
-    MessageBoxContent c;
-    c.message = QStringLiteral("One\nTwo\nThree\n");
-    c.names[0] = QStringLiteral("&Ok");
-    c.ids[0] = 1;
-    c.alignment = 0x20000000u;
-    MessageBoxLayout l = LayoutMessageBox(c, measure, 1.0);
-    QCOMPARE(l.items.size(), 4);  // three lines (the empty last part is skipped), one button
-    QCOMPARE(l.items[0].rect, QRect(10, 10, 18, 13));
-    QCOMPARE(l.items[2].rect.top(), 30);  // 10 units per line, whatever the text height
-    const MessageBoxItem& ok = l.items[3];
-    QCOMPARE(ok.kind, MessageBoxItem::Button);
-    QCOMPARE(ok.rect, QRect(8, 50, 50, 14));  // centred in a 67-unit dialog
-    QVERIFY(ok.isDefault);
-    QCOMPARE(l.size, QSize(67, 71));
+    void messageBoxLayout() {
+        // A font of 6 x 13 pixels per character and one pixel per unit.
+        auto measure = [](const QString& s) { return QSize(int(s.size()) * 6, 13); };
+        MessageBoxContent c;
+        c.message = QStringLiteral("One\nTwo\nThree\n");
+        c.names[0] = QStringLiteral("&Ok");
+        c.ids[0] = 1;
+        c.alignment = 0x20000000u;
+        MessageBoxLayout l = LayoutMessageBox(c, measure, 1.0);
+        QCOMPARE(l.items.size(), 4);  // three lines (the empty last part is skipped), one button
+        QCOMPARE(l.items[0].rect, QRect(10, 10, 18, 13));
+        QCOMPARE(l.items[2].rect.top(), 30);  // 10 units per line, whatever the text height
+        const MessageBoxItem& ok = l.items[3];
+        QCOMPARE(ok.kind, MessageBoxItem::Button);
+        QCOMPARE(ok.rect, QRect(8, 50, 50, 14));  // centred in a 67-unit dialog
+        QVERIFY(ok.isDefault);
+        QCOMPARE(l.size, QSize(67, 71));
 
-    // Icon, check box and three buttons aligned right; the first button leftmost.
-    c.message = QStringLiteral("A rather long line of text here");
-    c.icon = 0x40;
-    c.checkText = QStringLiteral("Don't show me again");
-    c.names[1] = QStringLiteral("&No");
-    c.ids[1] = 7;
-    c.names[2] = QStringLiteral("&Cancel");
-    c.ids[2] = 2;
-    c.names[3] = QStringLiteral("&Later");  // no id: not shown
-    c.defaultButton = 2;
-    c.alignment = 0;
-    l = LayoutMessageBox(c, measure, 1.0);
-    QCOMPARE(l.items[0].kind, MessageBoxItem::Icon);
-    QCOMPARE(l.items[0].rect, QRect(10, 10, 20, 20));
-    QCOMPARE(l.items[1].rect.topLeft(), QPoint(50, 10));
-    QCOMPARE(l.items[2].kind, MessageBoxItem::Check);
-    QCOMPARE(l.items[2].rect, QRect(10, 45, 19 * 6 + 16, 13));
-    const int width = 50 + 31 * 6 + 7;
-    QCOMPARE(l.size.width(), width);
-    QCOMPARE(l.items.size(), 6);
-    QCOMPARE(l.items[3].text, QStringLiteral("&Cancel"));
-    QCOMPARE(l.items[3].rect, QRect(width - 57, 65, 50, 14));
-    QVERIFY(l.items[3].isDefault);
-    QCOMPARE(l.items[5].text, QStringLiteral("&Ok"));
-    QCOMPARE(l.items[5].rect.left(), width - 3 * 57);
-    QVERIFY(!l.items[5].isDefault);
+        // Icon, check box and three buttons aligned right; the first button leftmost.
+        c.message = QStringLiteral("A rather long line of text here");
+        c.icon = 0x40;
+        c.checkText = QStringLiteral("Don't show me again");
+        c.names[1] = QStringLiteral("&No");
+        c.ids[1] = 7;
+        c.names[2] = QStringLiteral("&Cancel");
+        c.ids[2] = 2;
+        c.names[3] = QStringLiteral("&Later");  // no id: not shown
+        c.defaultButton = 2;
+        c.alignment = 0;
+        l = LayoutMessageBox(c, measure, 1.0);
+        QCOMPARE(l.items[0].kind, MessageBoxItem::Icon);
+        QCOMPARE(l.items[0].rect, QRect(10, 10, 20, 20));
+        QCOMPARE(l.items[1].rect.topLeft(), QPoint(50, 10));
+        QCOMPARE(l.items[2].kind, MessageBoxItem::Check);
+        QCOMPARE(l.items[2].rect, QRect(10, 45, 19 * 6 + 16, 13));
+        const int width = 50 + 31 * 6 + 7;
+        QCOMPARE(l.size.width(), width);
+        QCOMPARE(l.items.size(), 6);
+        QCOMPARE(l.items[3].text, QStringLiteral("&Cancel"));
+        QCOMPARE(l.items[3].rect, QRect(width - 57, 65, 50, 14));
+        QVERIFY(l.items[3].isDefault);
+        QCOMPARE(l.items[5].text, QStringLiteral("&Ok"));
+        QCOMPARE(l.items[5].rect.left(), width - 3 * 57);
+        QVERIFY(!l.items[5].isDefault);
 
-    // Left alignment: the first button 10 units from the left edge; a default
-    // index without a button falls back to the first.
-    c.alignment = 0x40000000u;
-    c.defaultButton = 3;
-    l = LayoutMessageBox(c, measure, 1.0);
-    QCOMPARE(l.items[5].rect.left(), 10);
-    QVERIFY(l.items[5].isDefault);
-  }
+        // Left alignment: the first button 10 units from the left edge; a default
+        // index without a button falls back to the first.
+        c.alignment = 0x40000000u;
+        c.defaultButton = 3;
+        l = LayoutMessageBox(c, measure, 1.0);
+        QCOMPARE(l.items[5].rect.left(), 10);
+        QVERIFY(l.items[5].isDefault);
+    }
 
-  void sheetRowButtonHitTest_data() {
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("third visible row") << QPoint(5, 20 + 2 * 20 + 5) << 10 << 40 << 2;
-    QTest::newRow("right of the strip") << QPoint(25, 65) << 10 << 40 << -1;
-    QTest::newRow("on the header") << QPoint(5, 10) << 10 << 0 << -1;
-    QTest::newRow("below the last row") << QPoint(5, 20 + 3 * 20 + 5) << 3 << 0 << -1;
-    QTest::newRow("last row") << QPoint(5, 20 + 2 * 20 + 19) << 3 << 0 << 2;
-    QTest::newRow("partial row at the bottom") << QPoint(5, 20 + 10 * 20 + 5) << 30 << 0 << -1;
-  }
-  void sheetRowButtonHitTest() {
-    QFETCH(QPoint, point);
-    QFETCH(int, rows);
-    QFETCH(int, offset);
-    QFETCH(int, expected);
-    QCOMPARE(SheetRowButtonAt(point, 20, 20, 210, rows, offset), expected);
-  }
+    void sheetRowButtonHitTest_data() {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("third visible row") << QPoint(5, 20 + 2 * 20 + 5) << 10 << 40 << 2;
+        QTest::newRow("right of the strip") << QPoint(25, 65) << 10 << 40 << -1;
+        QTest::newRow("on the header") << QPoint(5, 10) << 10 << 0 << -1;
+        QTest::newRow("below the last row") << QPoint(5, 20 + 3 * 20 + 5) << 3 << 0 << -1;
+        QTest::newRow("last row") << QPoint(5, 20 + 2 * 20 + 19) << 3 << 0 << 2;
+        QTest::newRow("partial row at the bottom") << QPoint(5, 20 + 10 * 20 + 5) << 30 << 0 << -1;
+    }
+    void sheetRowButtonHitTest() {
+        QFETCH(QPoint, point);
+        QFETCH(int, rows);
+        QFETCH(int, offset);
+        QFETCH(int, expected);
+        QCOMPARE(SheetRowButtonAt(point, 20, 20, 210, rows, offset), expected);
+    }
 
-  void barGeometry() {
-    const BarChartMetrics m = BarChartMetricsFor(16);
-    QCOMPARE(m.innerMargin, 2);
-    QCOMPARE(m.depth, 12);
-    QCOMPARE(m.margin2, 2);
-    QCOMPARE(m.valueGap, 4);
-    QCOMPARE(m.textGap, 5);
-    QCOMPARE(m.barOffset, 3);
-    QCOMPARE(m.thickness, 14);
-    QCOMPARE(m.pitch(), 26);
-  }
+    void barGeometry() {
+        const BarChartMetrics m = BarChartMetricsFor(16);
+        QCOMPARE(m.innerMargin, 2);
+        QCOMPARE(m.depth, 12);
+        QCOMPARE(m.margin2, 2);
+        QCOMPARE(m.valueGap, 4);
+        QCOMPARE(m.textGap, 5);
+        QCOMPARE(m.barOffset, 3);
+        QCOMPARE(m.thickness, 14);
+        QCOMPARE(m.pitch(), 26);
+    }
 
-  void barLength_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("middle");
-    QTest::addColumn<int>("expected");
-    // Plotting width 412 and depth 12: half is 200.
-    QTest::newRow("value equals middle") << 40.0 << 40.0 << 200;
-    QTest::newRow("half the middle") << 20.0 << 40.0 << 100;
-    QTest::newRow("twice the middle") << 80.0 << 40.0 << 400;
-    QTest::newRow("truncated") << 1.0 << 3.0 << 66;
-    QTest::newRow("middle zero") << 5.0 << 0.0 << 0;
-    QTest::newRow("middle negative") << 5.0 << -4294967296.0 << 0;
-    QTest::newRow("value zero") << 0.0 << 40.0 << 0;
-    QTest::newRow("value negative") << -5.0 << 40.0 << 0;
-    QTest::newRow("not a number") << qQNaN() << 40.0 << 0;
-  }
-  void barLength() {
-    QFETCH(double, value);
-    QFETCH(double, middle);
-    QFETCH(int, expected);
-    QCOMPARE(BarLength(value, middle, 412, 12), expected);
-  }
+    void barLength_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("middle");
+        QTest::addColumn<int>("expected");
+        // Plotting width 412 and depth 12: half is 200.
+        QTest::newRow("value equals middle") << 40.0 << 40.0 << 200;
+        QTest::newRow("half the middle") << 20.0 << 40.0 << 100;
+        QTest::newRow("twice the middle") << 80.0 << 40.0 << 400;
+        QTest::newRow("truncated") << 1.0 << 3.0 << 66;
+        QTest::newRow("middle zero") << 5.0 << 0.0 << 0;
+        QTest::newRow("middle negative") << 5.0 << -4294967296.0 << 0;
+        QTest::newRow("value zero") << 0.0 << 40.0 << 0;
+        QTest::newRow("value negative") << -5.0 << 40.0 << 0;
+        QTest::newRow("not a number") << qQNaN() << 40.0 << 0;
+    }
+    void barLength() {
+        QFETCH(double, value);
+        QFETCH(double, middle);
+        QFETCH(int, expected);
+        QCOMPARE(BarLength(value, middle, 412, 12), expected);
+    }
 
-  void graphDepth() {
-    QCOMPARE(GraphDepth(600, 12, 3), 23);
-    QCOMPARE(GraphDepth(600, 12, 1), 7);
-    QCOMPARE(GraphDepth(600, 0, 3), 0);
-    QCOMPARE(GraphDepth(600, 12, 0), 0);
-  }
+    void graphDepth() {
+        QCOMPARE(GraphDepth(600, 12, 3), 23);
+        QCOMPARE(GraphDepth(600, 12, 1), 7);
+        QCOMPARE(GraphDepth(600, 0, 3), 0);
+        QCOMPARE(GraphDepth(600, 12, 0), 0);
+    }
 };
 
 QTEST_APPLESS_MAIN(GeometryTest)
-#include "tst_geometry.moc"
+#include "geometry_test.moc"

@@ -1,192 +1,195 @@
 // The check-box list: toggling by click and space bar, the checked-row query,
 // sorting with its shared state and money cells, and row painting.
-#include "grendal/ListCtrl.h"
+#include "grendal/listctrl.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QtTest>
 
 class ListCtrlTest : public QObject {
-  Q_OBJECT
- private:
-  QWidget* host = nullptr;
-  CTarvexListCtrl* list = nullptr;
+    Q_OBJECT
+private:
+    QWidget* host = nullptr;
+    CTarvexListCtrl* list = nullptr;
 
-  void Add(const QString& name, const QString& cost, int state) {
-    const int row = list->InsertItem(list->GetItemCount(), name);
-    list->SetItemText(row, 1, cost);
-    list->SetStateImage(row, state);
-    list->SetItemData(row, quintptr(1000 + row));
-  }
-  QStringList Column(int c) const {
-    QStringList out;
-    for (int r = 0; r < list->GetItemCount(); ++r) out << list->GetItemText(r, c);
-    return out;
-  }
-  int RowOf(const QString& name) const { return int(Column(0).indexOf(name)); }
-  void ClickImage(int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetStateImageRect(row).center());
-  }
+    void Add(const QString& name, const QString& cost, int state) {
+        const int row = list->InsertItem(list->GetItemCount(), name);
+        list->SetItemText(row, 1, cost);
+        list->SetStateImage(row, state);
+        list->SetItemData(row, quintptr(1000 + row));
+    }
+    QStringList Column(int c) const {
+        QStringList out;
+        for (int r = 0; r < list->GetItemCount(); ++r) out << list->GetItemText(r, c);
+        return out;
+    }
+    int RowOf(const QString& name) const { return int(Column(0).indexOf(name)); }
+    void ClickImage(int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->GetStateImageRect(row).center());
+    }
 
- private slots:
-  void init() {
-    host = new QWidget;
-    host->resize(400, 300);
-    list = new CTarvexListCtrl(host);
-    list->setGeometry(0, 0, 400, 300);
-    list->InsertColumn(0, "Name", 0, 150);
-    list->InsertColumn(1, "Cost", 1, 100);
-    list->InsertColumn(2, "Note", 0, -1);
-    host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host));
-  }
-  void cleanup() { delete host; }
+private slots:
+    void init() {
+        host = new QWidget;
+        host->resize(400, 300);
+        list = new CTarvexListCtrl(host);
+        list->setGeometry(0, 0, 400, 300);
+        list->InsertColumn(0, "Name", 0, 150);
+        list->InsertColumn(1, "Cost", 1, 100);
+        list->InsertColumn(2, "Note", 0, -1);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+    }
+    void cleanup() { delete host; }
 
-  void toggling() {
-    Add("never", "$1", 1);
-    Add("kind3", "$2", 3);
-    Add("none", "$3", 0);
-    ClickImage(0);
-    QCOMPARE(list->GetStateImage(0), 2);  // never checked: image 2
-    QCOMPARE(list->GetNextSelectedItem(-1), 0);
-    ClickImage(1);
-    QCOMPARE(list->GetStateImage(1), 1);
-    QCOMPARE(list->GetRememberedImage(1), 3);
-    ClickImage(1);
-    QCOMPARE(list->GetStateImage(1), 3);  // the kind comes back
-    // A click on the label selects but does not toggle.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetLabelRect(0).center());
-    QCOMPARE(list->GetStateImage(0), 2);
-    QCOMPARE(list->GetNextSelectedItem(-1), 0);
-    // The space bar toggles the selected row.
-    QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(list->GetStateImage(0), 1);
-    QCOMPARE(list->GetRememberedImage(0), 2);
-  }
+    void toggling() {
+        Add("never", "$1", 1);
+        Add("kind3", "$2", 3);
+        Add("none", "$3", 0);
+        ClickImage(0);
+        QCOMPARE(list->GetStateImage(0), 2);  // never checked: image 2
+        QCOMPARE(list->GetNextSelectedItem(-1), 0);
+        ClickImage(1);
+        QCOMPARE(list->GetStateImage(1), 1);
+        QCOMPARE(list->GetRememberedImage(1), 3);
+        ClickImage(1);
+        QCOMPARE(list->GetStateImage(1), 3);  // the kind comes back
+        // A click on the label selects but does not toggle.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->GetLabelRect(0).center());
+        QCOMPARE(list->GetStateImage(0), 2);
+        QCOMPARE(list->GetNextSelectedItem(-1), 0);
+        // The space bar toggles the selected row.
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->GetStateImage(0), 1);
+        QCOMPARE(list->GetRememberedImage(0), 2);
+    }
 
-  void spaceWithoutSelection() {
-    Add("a", "$1", 1);
-    list->clearSelection();
-    QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(list->GetStateImage(0), 1);
-  }
+    void spaceWithoutSelection() {
+        Add("a", "$1", 1);
+        list->clearSelection();
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->GetStateImage(0), 1);
+    }
 
-  void checkedRows() {
-    Add("a", "$1", 1);
-    Add("b", "$1", 0);
-    Add("c", "$1", 1);
-    QCOMPARE(list->GetNextStateSelectedItem(-1), -1);  // a row without image is not checked
-    list->SetStateImage(2, 3);
-    list->SetStateImage(0, 2);
-    QCOMPARE(list->GetNextStateSelectedItem(-1), 0);
-    QCOMPARE(list->GetNextStateSelectedItem(0), 2);
-    QCOMPARE(list->GetNextStateSelectedItem(2), -1);
-    QCOMPARE(list->GetNextStateSelectedItem(10), -1);
-  }
+    void checkedRows() {
+        Add("a", "$1", 1);
+        Add("b", "$1", 0);
+        Add("c", "$1", 1);
+        QCOMPARE(list->GetNextStateSelectedItem(-1), -1);  // a row without image is not checked
+        list->SetStateImage(2, 3);
+        list->SetStateImage(0, 2);
+        QCOMPARE(list->GetNextStateSelectedItem(-1), 0);
+        QCOMPARE(list->GetNextStateSelectedItem(0), 2);
+        QCOMPARE(list->GetNextStateSelectedItem(2), -1);
+        QCOMPARE(list->GetNextStateSelectedItem(10), -1);
+    }
 
-  void sortingAlternates() {
-    Add("b", "$10", 1);
-    Add("a", "$9.50", 2);
-    Add("c", "$a", 3);
-    list->SortItems(0);
-    list->SortItems(1);  // a column other than the last: ascending
-    QCOMPARE(Column(1), (QStringList{"$9.50", "$10", "$a"}));
-    list->SortItems(1);
-    QCOMPARE(Column(1), (QStringList{"$a", "$10", "$9.50"}));
-    list->SortItems(-1);  // repeats the descending sort
-    QCOMPARE(Column(1), (QStringList{"$a", "$10", "$9.50"}));
-    list->SortItems(0);
-    QCOMPARE(Column(0), (QStringList{"a", "b", "c"}));
-    list->SortItems(-1);  // repeats ascending
-    QCOMPARE(Column(0), (QStringList{"a", "b", "c"}));
-    // Everything of a row moves with it.
-    QCOMPARE(list->GetStateImage(RowOf("c")), 3);
-    QCOMPARE(list->GetItemData(RowOf("a")), quintptr(1001));
-  }
+    void sortingAlternates() {
+        Add("b", "$10", 1);
+        Add("a", "$9.50", 2);
+        Add("c", "$a", 3);
+        list->SortItems(0);
+        list->SortItems(1);  // a column other than the last: ascending
+        QCOMPARE(Column(1), (QStringList{"$9.50", "$10", "$a"}));
+        list->SortItems(1);
+        QCOMPARE(Column(1), (QStringList{"$a", "$10", "$9.50"}));
+        list->SortItems(-1);  // repeats the descending sort
+        QCOMPARE(Column(1), (QStringList{"$a", "$10", "$9.50"}));
+        list->SortItems(0);
+        QCOMPARE(Column(0), (QStringList{"a", "b", "c"}));
+        list->SortItems(-1);  // repeats ascending
+        QCOMPARE(Column(0), (QStringList{"a", "b", "c"}));
+        // Everything of a row moves with it.
+        QCOMPARE(list->GetStateImage(RowOf("c")), 3);
+        QCOMPARE(list->GetItemData(RowOf("a")), quintptr(1001));
+    }
 
-  void sortStateIsShared() {
-    CTarvexListCtrl other;
-    other.InsertColumn(0, "Name");
-    for (const char* t : {"y", "x", "z"}) other.InsertItem(99, t);
-    Add("q", "", 1);
-    list->SortItems(1);
-    list->SortItems(0);
-    other.SortItems(0);  // the second list continues the first one's state: descending
-    QCOMPARE(other.GetItemText(0, 0), QStringLiteral("z"));
-  }
+    void sortStateIsShared() {
+        CTarvexListCtrl other;
+        other.InsertColumn(0, "Name");
+        for (const char* t : {"y", "x", "z"}) other.InsertItem(99, t);
+        Add("q", "", 1);
+        list->SortItems(1);
+        list->SortItems(0);
+        other.SortItems(0);  // the second list continues the first one's state: descending
+        QCOMPARE(other.GetItemText(0, 0), QStringLiteral("z"));
+    }
 
-  void headerClickSorts() {
-    Add("b", "", 1);
-    Add("a", "", 1);
-    list->SortItems(1);
-    QHeaderView* header = list->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 10, header->height() / 2));
-    QCOMPARE(Column(0), (QStringList{"a", "b"}));
-  }
+    void headerClickSorts() {
+        Add("b", "", 1);
+        Add("a", "", 1);
+        list->SortItems(1);
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionPosition(0) + 10, header->height() / 2));
+        QCOMPARE(Column(0), (QStringList{"a", "b"}));
+    }
 
-  void rememberedImageTravelsWithItsRow() {
-    Add("m", "$2", 3);
-    Add("n", "$1", 2);
-    ClickImage(0);  // m unchecked, remembers 3
-    list->InsertItem(0, "first");
-    list->SetStateImage(0, 1);
-    list->SortItems(2);
-    list->SortItems(1);
-    const int m = RowOf("m");
-    QCOMPARE(list->GetRememberedImage(m), 3);
-    list->ToggleItem(m);
-    QCOMPARE(list->GetStateImage(m), 3);
-    QVERIFY(list->DeleteItem(0));
-    QCOMPARE(list->GetRememberedImage(RowOf("m")), 3);
-    QVERIFY(!list->DeleteItem(10));
-  }
+    void rememberedImageTravelsWithItsRow() {
+        Add("m", "$2", 3);
+        Add("n", "$1", 2);
+        ClickImage(0);  // m unchecked, remembers 3
+        list->InsertItem(0, "first");
+        list->SetStateImage(0, 1);
+        list->SortItems(2);
+        list->SortItems(1);
+        const int m = RowOf("m");
+        QCOMPARE(list->GetRememberedImage(m), 3);
+        list->ToggleItem(m);
+        QCOMPARE(list->GetStateImage(m), 3);
+        QVERIFY(list->DeleteItem(0));
+        QCOMPARE(list->GetRememberedImage(RowOf("m")), 3);
+        QVERIFY(!list->DeleteItem(10));
+    }
 
-  void insertingAColumnMovesCells() {
-    Add("a", "$1", 1);
-    list->SetItemText(0, 2, "note");
-    list->InsertColumn(1, "Number", 0, 80);
-    QCOMPARE(list->GetItemText(0, 0), QStringLiteral("a"));
-    QCOMPARE(list->GetItemText(0, 1), QString());
-    QCOMPARE(list->GetItemText(0, 2), QStringLiteral("$1"));
-    QCOMPARE(list->GetItemText(0, 3), QStringLiteral("note"));
-    QCOMPARE(list->headerItem()->text(1), QStringLiteral("Number"));
-  }
+    void insertingAColumnMovesCells() {
+        Add("a", "$1", 1);
+        list->SetItemText(0, 2, "note");
+        list->InsertColumn(1, "Number", 0, 80);
+        QCOMPARE(list->GetItemText(0, 0), QStringLiteral("a"));
+        QCOMPARE(list->GetItemText(0, 1), QString());
+        QCOMPARE(list->GetItemText(0, 2), QStringLiteral("$1"));
+        QCOMPARE(list->GetItemText(0, 3), QStringLiteral("note"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Number"));
+    }
 
-  void focusSelectsTheTopRow() {
-    Add("a", "", 1);
-    Add("b", "", 1);
-    host->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(host));
-    list->clearFocus();
-    list->clearSelection();
-    QCOMPARE(list->GetNextSelectedItem(-1), -1);
-    list->setFocus();
-    QCOMPARE(list->GetNextSelectedItem(-1), 0);
-  }
+    void focusSelectsTheTopRow() {
+        Add("a", "", 1);
+        Add("b", "", 1);
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        list->clearFocus();
+        list->clearSelection();
+        QCOMPARE(list->GetNextSelectedItem(-1), -1);
+        list->setFocus();
+        QCOMPARE(list->GetNextSelectedItem(-1), 0);
+    }
 
-  void rowPainting() {
-    Add("a", "$1", 2);
-    Add("b", "$2", 1);
-    host->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(host));
-    list->setFocus();
-    list->SelectItem(1);
-    const QRect row1 = list->visualItemRect(list->topLevelItem(1));
-    auto pixel = [&] {
-      const QImage img = list->viewport()->grab().toImage();
-      return img.pixelColor(list->viewport()->width() - 3, row1.center().y());
-    };
-    QCOMPARE(pixel(), list->palette().color(QPalette::Highlight));  // highlight reaches the right edge
-    list->ShowSelection(false);
-    QCOMPARE(pixel(), list->palette().color(QPalette::Base));
-    list->ShowSelection(true);
-    host->setFocus();
-    list->clearFocus();
-    QCOMPARE(pixel(), list->palette().color(QPalette::Base));  // not focused, not always shown
-    list->SetShowSelAlways(true);
-    QCOMPARE(pixel(), list->palette().color(QPalette::Button));
-  }
+    void rowPainting() {
+        Add("a", "$1", 2);
+        Add("b", "$2", 1);
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        list->setFocus();
+        list->SelectItem(1);
+        const QRect row1 = list->visualItemRect(list->topLevelItem(1));
+        auto pixel = [&] {
+            const QImage img = list->viewport()->grab().toImage();
+            return img.pixelColor(list->viewport()->width() - 3, row1.center().y());
+        };
+        QCOMPARE(pixel(),
+                 list->palette().color(QPalette::Highlight));  // highlight reaches the right edge
+        list->ShowSelection(false);
+        QCOMPARE(pixel(), list->palette().color(QPalette::Base));
+        list->ShowSelection(true);
+        host->setFocus();
+        list->clearFocus();
+        QCOMPARE(pixel(), list->palette().color(QPalette::Base));  // not focused, not always shown
+        list->SetShowSelAlways(true);
+        QCOMPARE(pixel(), list->palette().color(QPalette::Button));
+    }
 };
 
 QTEST_MAIN(ListCtrlTest)
-#include "tst_listctrl.moc"
+#include "listctrl_test.moc"

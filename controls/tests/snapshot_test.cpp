@@ -1,7 +1,5 @@
 // Renders every control into a PNG under the build folder so that anyone can look
 // at it. Nothing is compared: the test fails only when an image cannot be written.
-#include "grendal/Grendal.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -13,298 +11,315 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "grendal/grendal.h"
+
 namespace {
 QString Path(const QString& name) {
-  QDir().mkpath(QStringLiteral(GRENDAL_SNAPSHOT_DIR));
-  return QStringLiteral(GRENDAL_SNAPSHOT_DIR) + u'/' + name + QStringLiteral(".png");
+    QDir().mkpath(QStringLiteral(GRENDAL_SNAPSHOT_DIR));
+    return QStringLiteral(GRENDAL_SNAPSHOT_DIR) + u'/' + name + QStringLiteral(".png");
 }
 
-bool Save(const QImage& image, const QString& name) { return image.save(Path(name)); }
+bool Save(const QImage& image, const QString& name) {
+    return image.save(Path(name));
+}
 
-QImage Grab(QWidget* w) { return w->grab().toImage(); }
+QImage Grab(QWidget* w) {
+    return w->grab().toImage();
+}
 
 // A window as a desktop would frame it: a caption bar above the client area.
 QImage Framed(const QImage& client, const QString& title) {
-  const int bar = 24;
-  QImage out(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
-  out.fill(QColor(60, 64, 72));
-  QPainter p(&out);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setPen(Qt::white);
-  QFont f = QApplication::font();
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRect(8, 0, client.width() - 30, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
-  p.drawText(QRect(client.width() - 22, 0, 20, bar), Qt::AlignCenter, QStringLiteral("x"));
-  p.drawImage(1, bar, client);
-  return out;
+    const int bar = 24;
+    QImage out(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
+    out.fill(QColor(60, 64, 72));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    QFont f = QApplication::font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(8, 0, client.width() - 30, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
+    p.drawText(QRect(client.width() - 22, 0, 20, bar), Qt::AlignCenter, QStringLiteral("x"));
+    p.drawImage(1, bar, client);
+    return out;
 }
 
-constexpr unsigned kBlue = 0xFF1F5FBFu, kGreen = 0xFF2E8B57u, kRed = 0xFFC0392Bu, kBlack = 0xFF000000u;
+constexpr unsigned kBlue = 0xFF1F5FBFu, kGreen = 0xFF2E8B57u, kRed = 0xFFC0392Bu,
+                   kBlack = 0xFF000000u;
 }  // namespace
 
 class SnapshotTest : public QObject {
-  Q_OBJECT
- private slots:
-  void tour() {
-    QWidget form;
-    form.setWindowTitle(QStringLiteral("Phone Lines"));
-    form.resize(560, 360);
-    auto* group = new QGroupBox(QStringLiteral("Your phone line"), &form);
-    group->setGeometry(16, 16, 300, 130);
-    auto* label = new QLabel(QStringLiteral("Number:"), group);
-    label->setGeometry(14, 34, 70, 24);
-    auto* edit = new QLineEdit(QStringLiteral("(503) 555-0142"), group);
-    edit->setGeometry(90, 34, 190, 24);
-    auto* business = new QCheckBox(QStringLiteral("Business line"), group);
-    business->setGeometry(90, 72, 190, 24);
-    auto* add = new QPushButton(QStringLiteral("&Add Line"), &form);
-    add->setGeometry(340, 30, 110, 28);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Q_OBJECT
+private slots:
+    void tour() {
+        QWidget form;
+        form.setWindowTitle(QStringLiteral("Phone Lines"));
+        form.resize(560, 360);
+        auto* group = new QGroupBox(QStringLiteral("Your phone line"), &form);
+        group->setGeometry(16, 16, 300, 130);
+        auto* label = new QLabel(QStringLiteral("Number:"), group);
+        label->setGeometry(14, 34, 70, 24);
+        auto* edit = new QLineEdit(QStringLiteral("(503) 555-0142"), group);
+        edit->setGeometry(90, 34, 190, 24);
+        auto* business = new QCheckBox(QStringLiteral("Business line"), group);
+        business->setGeometry(90, 72, 190, 24);
+        auto* add = new QPushButton(QStringLiteral("&Add Line"), &form);
+        add->setGeometry(340, 30, 110, 28);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    CTarvexTour tour;
-    QVERIFY(tour.Create(&form, &form, 50001, QStringLiteral("Tarvex!Ovra Tour")));
-    const QPoint offset(150, 175);
-    CTarvexTourStep step(QStringLiteral("Type the number of your phone line here.\n"
-                                        "Press <B:0> to see where the Add Line button is,\n"
-                                        "then press Continue to go on."),
-                         QList<CTarvexArrow>{CTarvexArrow(CTarvexArrow::ArrowUpLeft, QPoint(290, 76)),
-                                             CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(395, 60))},
-                         edit, &offset, QStringLiteral("< Back"), QStringLiteral("Continue >"), 0);
-    tour.AddStep(step);
-    QVERIFY(tour.SetStep(0));
-    QApplication::processEvents();
-    CTarvexTourText* text = tour.GetTextWindow();
-    QVERIFY(text);
-    QImage screen = Grab(&form);
-    QPainter p(&screen);
-    const QImage balloon = Framed(Grab(text), text->windowTitle());
-    p.drawImage(text->frameGeometry().topLeft() - form.mapToGlobal(QPoint(0, 0)) - QPoint(1, 24), balloon);
-    p.end();
-    QVERIFY(Save(screen, QStringLiteral("tour")));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(&form, &form, 50001, QStringLiteral("Tarvex!Ovra Tour")));
+        const QPoint offset(150, 175);
+        CTarvexTourStep step(
+            QStringLiteral("Type the number of your phone line here.\n"
+                           "Press <B:0> to see where the Add Line button is,\n"
+                           "then press Continue to go on."),
+            QList<CTarvexArrow>{CTarvexArrow(CTarvexArrow::ArrowUpLeft, QPoint(290, 76)),
+                                CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(395, 60))},
+            edit, &offset, QStringLiteral("< Back"), QStringLiteral("Continue >"), 0);
+        tour.AddStep(step);
+        QVERIFY(tour.SetStep(0));
+        QApplication::processEvents();
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(text);
+        QImage screen = Grab(&form);
+        QPainter p(&screen);
+        const QImage balloon = Framed(Grab(text), text->windowTitle());
+        p.drawImage(
+            text->frameGeometry().topLeft() - form.mapToGlobal(QPoint(0, 0)) - QPoint(1, 24),
+            balloon);
+        p.end();
+        QVERIFY(Save(screen, QStringLiteral("tour")));
 
-    // Every arrow direction on its own, on a grey ground.
-    QWidget board;
-    board.resize(8 * 40 + 10, 50);
-    board.setAutoFillBackground(true);
-    QList<CTarvexArrowWnd*> arrows;
-    for (int d = 0; d < 8; ++d) {
-      auto* a = new CTarvexArrowWnd;
-      QVERIFY(a->CreateArrow(QPoint(0, 0), d, &board, IDC_TOUR_ARROW));
-      grendal::ArrowShape shape;
-      grendal::ArrowShapeFor(d, &shape);
-      a->SetPoint(QPoint(10 + d * 40, 13) + shape.tip);
-      a->show();
+        // Every arrow direction on its own, on a grey ground.
+        QWidget board;
+        board.resize(8 * 40 + 10, 50);
+        board.setAutoFillBackground(true);
+        QList<CTarvexArrowWnd*> arrows;
+        for (int d = 0; d < 8; ++d) {
+            auto* a = new CTarvexArrowWnd;
+            QVERIFY(a->CreateArrow(QPoint(0, 0), d, &board, IDC_TOUR_ARROW));
+            grendal::ArrowShape shape;
+            grendal::ArrowShapeFor(d, &shape);
+            a->SetPoint(QPoint(10 + d * 40, 13) + shape.tip);
+            a->show();
+        }
+        board.show();
+        QVERIFY(Save(Grab(&board), QStringLiteral("tour_arrows")));
     }
-    board.show();
-    QVERIFY(Save(Grab(&board), QStringLiteral("tour_arrows")));
-  }
 
-  void messageBox_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<qlonglong>("type");
-    QTest::newRow("info") << "messagebox_info"
-                          << "The tour shows you around the screens of Tarvex!Ovra.\n"
-                             "Press Continue to go from one step to the next."
-                          << qlonglong(0xA0000040);
-    QTest::newRow("question") << "messagebox_question"
-                              << "Do you want to save the changes to the invoice \"March 1998\"?"
-                              << qlonglong(0x00000323);
-    QTest::newRow("stop") << "messagebox_stop" << "The rate database could not be read." << qlonglong(0x40000012);
-  }
-
-  void messageBox() {
-    QFETCH(QString, name);
-    QFETCH(QString, message);
-    QFETCH(qlonglong, type);
-    bool saved = false;
-    QTimer::singleShot(50, [&] {
-      QWidget* dlg = QApplication::activeModalWidget();
-      if (!dlg) return;
-      saved = Save(Framed(Grab(dlg), dlg->windowTitle()), name);
-      QTest::keyClick(dlg, Qt::Key_Escape);
-    });
-    CTarvexMessageBox box;
-    box.DoModal(nullptr, message, QStringLiteral("Tarvex!Ovra"), static_cast<long>(type));
-    QVERIFY(saved);
-  }
-
-  void spreadSheet() {
-    QWidget host;
-    host.resize(620, 260);
-    host.setAutoFillBackground(true);
-    CTarvexSpreadSheet sheet;
-    QVERIFY(sheet.Create(1, QRect(10, 10, 600, 240), &host, 1001));
-    const char* heads[] = {"Plan", "Total", "Long Distance", "International", "Savings"};
-    const int widths[] = {210, 90, 110, 100, -1};
-    for (int c = 0; c < 5; ++c) sheet.InsertColumn(c, QString::fromLatin1(heads[c]), 0, widths[c]);
-    struct R {
-      const char* plan;
-      double total, ld, intl;
-      unsigned colour;
-    };
-    const R rows[] = {{"One Rate Plus Extra Savings Evenings", 38.12, 30.40, 7.72, kGreen},
-                      {"Five Cents Sundays", 41.90, 35.10, 6.80, kGreen},
-                      {"My Plan", 44.37, 37.00, 7.37, kBlack},
-                      {"Simple Rate Residential", 47.05, 39.60, 7.45, kRed},
-                      {"Basic Long Distance Service", 55.80, 47.25, 8.55, kRed},
-                      {"True Savings Night and Weekend Calling", 49.99, 42.00, 7.99, kRed},
-                      {"Dime Anytime", 42.10, 34.70, 7.40, kGreen},
-                      {"Select Saver", 46.00, 38.00, 8.00, kRed},
-                      {"Reach Out America", 52.30, 44.00, 8.30, kRed}};
-    int i = 0;
-    for (const R& r : rows) {
-      sheet.InsertItem(i, QString::fromLatin1(r.plan), kBlack, 0);
-      auto money = [](double v) { return QString::asprintf("$%0.02lf", v); };
-      sheet.SetItemText(i, 1, money(r.total), r.colour, 1);
-      sheet.SetItemText(i, 2, money(r.ld), r.colour, 1);
-      sheet.SetItemText(i, 3, money(r.intl), r.colour, 1);
-      sheet.SetItemText(i, 4, QString::asprintf("%d%%", int((44.37 - r.total) / 44.37 * 100)), r.colour, 1);
-      ++i;
+    void messageBox_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qlonglong>("type");
+        QTest::newRow("info") << "messagebox_info"
+                              << "The tour shows you around the screens of Tarvex!Ovra.\n"
+                                 "Press Continue to go from one step to the next."
+                              << qlonglong(0xA0000040);
+        QTest::newRow("question")
+            << "messagebox_question"
+            << "Do you want to save the changes to the invoice \"March 1998\"?"
+            << qlonglong(0x00000323);
+        QTest::newRow("stop") << "messagebox_stop"
+                              << "The rate database could not be read." << qlonglong(0x40000012);
     }
-    sheet.SortItems(1, true);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QVERIFY(Save(Grab(&host), QStringLiteral("spreadsheet")));
-  }
 
-  void listCtrl() {
-    QWidget host;
-    host.resize(520, 230);
-    host.setAutoFillBackground(true);
-    CTarvexListCtrl list(&host);
-    list.setGeometry(10, 10, 500, 210);
-    list.InsertColumn(0, QStringLiteral("Phone Line"), 0, 190);
-    list.InsertColumn(1, QStringLiteral("Number"), 0, 130);
-    list.InsertColumn(2, QStringLiteral("Monthly Cost"), 1, 150);
-    struct R {
-      const char* name;
-      const char* number;
-      const char* cost;
-      int state;
-    };
-    const R rows[] = {{"Home", "(503) 555-0142", "$41.90", 2},
-                      {"Home Office", "(503) 555-0187", "$128.05", 2},
-                      {"Teenager's line", "(503) 555-0119", "$9.75", 1},
-                      {"Old fax line (removed)", "(503) 555-0100", "$0.00", 3},
-                      {"Vacation cabin with a very long descriptive name", "(541) 555-0133", "$17.20", 1}};
-    // Small images as the phone screens use them: 0 home, 1 business.
-    QPixmap home(16, 16), office(16, 16);
-    home.fill(Qt::transparent);
-    office.fill(Qt::transparent);
-    {
-      QPainter p(&home);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(QColor(40, 70, 120), 1));
-      p.setBrush(QColor(70, 130, 200));
-      p.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(8, 1.5), QPointF(14.5, 8)}));
-      p.setBrush(QColor(235, 225, 200));
-      p.drawRect(QRectF(3.5, 8, 9, 6.5));
-      p.setBrush(QColor(120, 80, 40));
-      p.drawRect(QRectF(7, 10.5, 2.5, 4));
+    void messageBox() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(qlonglong, type);
+        bool saved = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            if (!dlg) return;
+            saved = Save(Framed(Grab(dlg), dlg->windowTitle()), name);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        CTarvexMessageBox box;
+        box.DoModal(nullptr, message, QStringLiteral("Tarvex!Ovra"), static_cast<long>(type));
+        QVERIFY(saved);
     }
-    {
-      QPainter p(&office);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(QColor(90, 55, 20), 1));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(5.5, 2.5, 5, 3), 1, 1);
-      p.setBrush(QColor(170, 110, 50));
-      p.drawRoundedRect(QRectF(1.5, 5, 13, 9.5), 1.5, 1.5);
-    }
-    list.SetSmallImageList({home, office});
-    int i = 0;
-    for (const R& r : rows) {
-      list.InsertItem(i, QString::fromLatin1(r.name), i == 1 ? 1 : 0);
-      list.SetItemText(i, 1, QString::fromLatin1(r.number));
-      list.SetItemText(i, 2, QString::fromLatin1(r.cost));
-      list.SetStateImage(i, r.state);
-      ++i;
-    }
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    list.setFocus();
-    list.SelectItem(1);
-    QApplication::processEvents();
-    QVERIFY(Save(Grab(&host), QStringLiteral("listctrl")));
-  }
 
-  void barChart() {
-    QWidget host;
-    host.resize(560, 300);
-    host.setAutoFillBackground(true);
-    CTarvexBarChart chart;
-    QVERIFY(chart.Create(1, QRect(10, 10, 540, 280), &host, 1002));
-    chart.SetMiddleNumber(44.37);
-    struct R {
-      const char* plan;
-      double total;
-      unsigned colour;
-    };
-    const R rows[] = {{"One Rate Plus Extra Savings Evenings", 38.12, kGreen},
-                      {"Five Cents Sundays", 41.90, kGreen},
-                      {"My Plan", 44.37, kBlue},
-                      {"Simple Rate Residential", 47.05, kRed},
-                      {"Basic Long Distance Service", 55.80, kRed},
-                      {"Dime Anytime", 42.10, kGreen},
-                      {"Reach Out America", 52.30, kRed}};
-    int i = 0;
-    for (const R& r : rows) chart.InsertItem(i++, QString::fromLatin1(r.plan), r.colour, r.total);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QVERIFY(Save(Grab(&host), QStringLiteral("barchart")));
-    QImage page(800, 600, QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    QPainter p(&page);
-    chart.OnPrint(&p, page.rect());
-    p.end();
-    QVERIFY(Save(page, QStringLiteral("barchart_print")));
-  }
-
-  void graphs_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("style");
-    QTest::addColumn<int>("display");
-    QTest::newRow("bars3d") << "graphs_bars_3d" << GRAPH_STYLE_BARS << GRAPH_DISPLAY_3D;
-    QTest::newRow("barsflat") << "graphs_bars_flat" << GRAPH_STYLE_BARS << GRAPH_DISPLAY_FLAT;
-    QTest::newRow("lines3d") << "graphs_lines_3d" << GRAPH_STYLE_LINES << GRAPH_DISPLAY_3D;
-    QTest::newRow("linesflat") << "graphs_lines_flat" << GRAPH_STYLE_LINES << GRAPH_DISPLAY_FLAT;
-  }
-
-  void graphs() {
-    QFETCH(QString, name);
-    QFETCH(int, style);
-    QFETCH(int, display);
-    QWidget host;
-    host.resize(640, 380);
-    host.setAutoFillBackground(true);
-    CTarvexGraphs graph;
-    QVERIFY(graph.Create(1, QRect(10, 10, 620, 360), &host, 1003));
-    graph.SetGraphStyle(style);
-    graph.SetGraphDisplayStyle(display);
-    graph.SetTitle(QStringLiteral("Call Spendings per Hour"));
-    graph.SetXTitle(QStringLiteral("Hour of the day"));
-    graph.SetLeftTextFormat(QStringLiteral("$%0.2lf "));
-    QStringList hours;
-    for (int h = 0; h < 24; h += 2) hours << QString::number(h);
-    graph.SetBottomTextList(hours);
-    graph.InsertGraph(0, QStringLiteral("Total Call Spendings"), 0xFFFF00FFu, 0xFFFF00FFu);
-    graph.InsertGraph(1, QStringLiteral("Long Distance"), 0xFF0000FFu, 0xFF3060D0u);
-    graph.InsertGraph(2, QStringLiteral("International"), 0xFF008000u, 0xFF2E8B57u);
-    const double ld[] = {0.2, 0.1, 0.0, 0.3, 1.2, 2.4, 2.0, 1.6, 2.9, 3.8, 2.2, 0.9};
-    const double intl[] = {0.0, 0.0, 0.0, 0.4, 0.6, 0.2, 0.0, 0.8, 1.3, 0.7, 0.4, 0.1};
-    for (int i = 0; i < 12; ++i) {
-      graph.InsertItem(0, i, ld[i] + intl[i]);
-      graph.InsertItem(1, i, ld[i]);
-      graph.InsertItem(2, i, intl[i]);
+    void spreadSheet() {
+        QWidget host;
+        host.resize(620, 260);
+        host.setAutoFillBackground(true);
+        CTarvexSpreadSheet sheet;
+        QVERIFY(sheet.Create(1, QRect(10, 10, 600, 240), &host, 1001));
+        const char* heads[] = {"Plan", "Total", "Long Distance", "International", "Savings"};
+        const int widths[] = {210, 90, 110, 100, -1};
+        for (int c = 0; c < 5; ++c)
+            sheet.InsertColumn(c, QString::fromLatin1(heads[c]), 0, widths[c]);
+        struct R {
+            const char* plan;
+            double total, ld, intl;
+            unsigned colour;
+        };
+        const R rows[] = {{"One Rate Plus Extra Savings Evenings", 38.12, 30.40, 7.72, kGreen},
+                          {"Five Cents Sundays", 41.90, 35.10, 6.80, kGreen},
+                          {"My Plan", 44.37, 37.00, 7.37, kBlack},
+                          {"Simple Rate Residential", 47.05, 39.60, 7.45, kRed},
+                          {"Basic Long Distance Service", 55.80, 47.25, 8.55, kRed},
+                          {"True Savings Night and Weekend Calling", 49.99, 42.00, 7.99, kRed},
+                          {"Dime Anytime", 42.10, 34.70, 7.40, kGreen},
+                          {"Select Saver", 46.00, 38.00, 8.00, kRed},
+                          {"Reach Out America", 52.30, 44.00, 8.30, kRed}};
+        int i = 0;
+        for (const R& r : rows) {
+            sheet.InsertItem(i, QString::fromLatin1(r.plan), kBlack, 0);
+            auto money = [](double v) { return QString::asprintf("$%0.02lf", v); };
+            sheet.SetItemText(i, 1, money(r.total), r.colour, 1);
+            sheet.SetItemText(i, 2, money(r.ld), r.colour, 1);
+            sheet.SetItemText(i, 3, money(r.intl), r.colour, 1);
+            sheet.SetItemText(i, 4, QString::asprintf("%d%%", int((44.37 - r.total) / 44.37 * 100)),
+                              r.colour, 1);
+            ++i;
+        }
+        sheet.SortItems(1, true);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(Save(Grab(&host), QStringLiteral("spreadsheet")));
     }
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QVERIFY(Save(Grab(&host), name));
-  }
+
+    void listCtrl() {
+        QWidget host;
+        host.resize(520, 230);
+        host.setAutoFillBackground(true);
+        CTarvexListCtrl list(&host);
+        list.setGeometry(10, 10, 500, 210);
+        list.InsertColumn(0, QStringLiteral("Phone Line"), 0, 190);
+        list.InsertColumn(1, QStringLiteral("Number"), 0, 130);
+        list.InsertColumn(2, QStringLiteral("Monthly Cost"), 1, 150);
+        struct R {
+            const char* name;
+            const char* number;
+            const char* cost;
+            int state;
+        };
+        const R rows[] = {
+            {"Home", "(503) 555-0142", "$41.90", 2},
+            {"Home Office", "(503) 555-0187", "$128.05", 2},
+            {"Teenager's line", "(503) 555-0119", "$9.75", 1},
+            {"Old fax line (removed)", "(503) 555-0100", "$0.00", 3},
+            {"Vacation cabin with a very long descriptive name", "(541) 555-0133", "$17.20", 1}};
+        // Small images as the phone screens use them: 0 home, 1 business.
+        QPixmap home(16, 16), office(16, 16);
+        home.fill(Qt::transparent);
+        office.fill(Qt::transparent);
+        {
+            QPainter p(&home);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(40, 70, 120), 1));
+            p.setBrush(QColor(70, 130, 200));
+            p.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(8, 1.5), QPointF(14.5, 8)}));
+            p.setBrush(QColor(235, 225, 200));
+            p.drawRect(QRectF(3.5, 8, 9, 6.5));
+            p.setBrush(QColor(120, 80, 40));
+            p.drawRect(QRectF(7, 10.5, 2.5, 4));
+        }
+        {
+            QPainter p(&office);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(90, 55, 20), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(5.5, 2.5, 5, 3), 1, 1);
+            p.setBrush(QColor(170, 110, 50));
+            p.drawRoundedRect(QRectF(1.5, 5, 13, 9.5), 1.5, 1.5);
+        }
+        list.SetSmallImageList({home, office});
+        int i = 0;
+        for (const R& r : rows) {
+            list.InsertItem(i, QString::fromLatin1(r.name), i == 1 ? 1 : 0);
+            list.SetItemText(i, 1, QString::fromLatin1(r.number));
+            list.SetItemText(i, 2, QString::fromLatin1(r.cost));
+            list.SetStateImage(i, r.state);
+            ++i;
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        list.setFocus();
+        list.SelectItem(1);
+        QApplication::processEvents();
+        QVERIFY(Save(Grab(&host), QStringLiteral("listctrl")));
+    }
+
+    void barChart() {
+        QWidget host;
+        host.resize(560, 300);
+        host.setAutoFillBackground(true);
+        CTarvexBarChart chart;
+        QVERIFY(chart.Create(1, QRect(10, 10, 540, 280), &host, 1002));
+        chart.SetMiddleNumber(44.37);
+        struct R {
+            const char* plan;
+            double total;
+            unsigned colour;
+        };
+        const R rows[] = {{"One Rate Plus Extra Savings Evenings", 38.12, kGreen},
+                          {"Five Cents Sundays", 41.90, kGreen},
+                          {"My Plan", 44.37, kBlue},
+                          {"Simple Rate Residential", 47.05, kRed},
+                          {"Basic Long Distance Service", 55.80, kRed},
+                          {"Dime Anytime", 42.10, kGreen},
+                          {"Reach Out America", 52.30, kRed}};
+        int i = 0;
+        for (const R& r : rows)
+            chart.InsertItem(i++, QString::fromLatin1(r.plan), r.colour, r.total);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(Save(Grab(&host), QStringLiteral("barchart")));
+        QImage page(800, 600, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        chart.OnPrint(&p, page.rect());
+        p.end();
+        QVERIFY(Save(page, QStringLiteral("barchart_print")));
+    }
+
+    void graphs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("display");
+        QTest::newRow("bars3d") << "graphs_bars_3d" << GRAPH_STYLE_BARS << GRAPH_DISPLAY_3D;
+        QTest::newRow("barsflat") << "graphs_bars_flat" << GRAPH_STYLE_BARS << GRAPH_DISPLAY_FLAT;
+        QTest::newRow("lines3d") << "graphs_lines_3d" << GRAPH_STYLE_LINES << GRAPH_DISPLAY_3D;
+        QTest::newRow("linesflat")
+            << "graphs_lines_flat" << GRAPH_STYLE_LINES << GRAPH_DISPLAY_FLAT;
+    }
+
+    void graphs() {
+        QFETCH(QString, name);
+        QFETCH(int, style);
+        QFETCH(int, display);
+        QWidget host;
+        host.resize(640, 380);
+        host.setAutoFillBackground(true);
+        CTarvexGraphs graph;
+        QVERIFY(graph.Create(1, QRect(10, 10, 620, 360), &host, 1003));
+        graph.SetGraphStyle(style);
+        graph.SetGraphDisplayStyle(display);
+        graph.SetTitle(QStringLiteral("Call Spendings per Hour"));
+        graph.SetXTitle(QStringLiteral("Hour of the day"));
+        graph.SetLeftTextFormat(QStringLiteral("$%0.2lf "));
+        QStringList hours;
+        for (int h = 0; h < 24; h += 2) hours << QString::number(h);
+        graph.SetBottomTextList(hours);
+        graph.InsertGraph(0, QStringLiteral("Total Call Spendings"), 0xFFFF00FFu, 0xFFFF00FFu);
+        graph.InsertGraph(1, QStringLiteral("Long Distance"), 0xFF0000FFu, 0xFF3060D0u);
+        graph.InsertGraph(2, QStringLiteral("International"), 0xFF008000u, 0xFF2E8B57u);
+        const double ld[] = {0.2, 0.1, 0.0, 0.3, 1.2, 2.4, 2.0, 1.6, 2.9, 3.8, 2.2, 0.9};
+        const double intl[] = {0.0, 0.0, 0.0, 0.4, 0.6, 0.2, 0.0, 0.8, 1.3, 0.7, 0.4, 0.1};
+        for (int i = 0; i < 12; ++i) {
+            graph.InsertItem(0, i, ld[i] + intl[i]);
+            graph.InsertItem(1, i, ld[i]);
+            graph.InsertItem(2, i, intl[i]);
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(Save(Grab(&host), name));
+    }
 };
 
 QTEST_MAIN(SnapshotTest)
-#include "tst_snapshot.moc"
+#include "snapshot_test.moc"

@@ -1,7 +1,6 @@
 // The guided tour: steps, arrows, the text window's layout and placement, and
 // the notification protocol with its vetoes, driven through real clicks.
-#include "grendal/Tour.h"
-#include "grendal/TourWindows.h"
+#include "grendal/tour.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,352 +8,375 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "grendal/tourwindows.h"
+
 namespace {
-void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Records every notification and answers with a chosen result per code.
 struct Owner {
-  QList<TourNotify> seen;
-  QMap<int, int> answer;
-  std::function<void(TourNotify*)> also;
-  void Attach(CTarvexTour& tour) {
-    QObject::connect(&tour, &CTarvexTour::tourNotify, [this](TourNotify* n) {
-      seen.append(*n);
-      n->result = answer.value(n->code, 0);
-      if (also) also(n);
-    });
-  }
-  int Count(int code) const {
-    return int(std::count_if(seen.begin(), seen.end(), [code](const TourNotify& n) { return n.code == code; }));
-  }
+    QList<TourNotify> seen;
+    QMap<int, int> answer;
+    std::function<void(TourNotify*)> also;
+    void Attach(CTarvexTour& tour) {
+        QObject::connect(&tour, &CTarvexTour::tourNotify, [this](TourNotify* n) {
+            seen.append(*n);
+            n->result = answer.value(n->code, 0);
+            if (also) also(n);
+        });
+    }
+    int Count(int code) const {
+        return int(std::count_if(seen.begin(), seen.end(),
+                                 [code](const TourNotify& n) { return n.code == code; }));
+    }
 };
 
 QPushButton* ShowMeButton(CTarvexTourText* text, unsigned id) {
-  for (CTarvexShowMeButton* b : text->GetShowMeButtons())
-    if (b->CommandId() == id) return b;
-  return nullptr;
+    for (CTarvexShowMeButton* b : text->GetShowMeButtons())
+        if (b->CommandId() == id) return b;
+    return nullptr;
 }
 }  // namespace
 
 class TourTest : public QObject {
-  Q_OBJECT
- private:
-  QWidget* form = nullptr;
-  QLineEdit* edit = nullptr;
+    Q_OBJECT
+private:
+    QWidget* form = nullptr;
+    QLineEdit* edit = nullptr;
 
- private slots:
-  void init() {
-    form = new QWidget;
-    form->resize(500, 400);
-    form->move(100, 80);
-    edit = new QLineEdit(form);
-    edit->setGeometry(20, 20, 150, 24);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-  }
-  void cleanup() {
-    delete form;
-    FlushDeletes();
-  }
-
-  void arrowValue() {
-    CTarvexArrow none;
-    QCOMPARE(none.GetArrowType(), CTarvexArrow::ArrowNone);
-    CTarvexArrow a(CTarvexArrow::ArrowUpLeft, QPoint(7, 9));
-    CTarvexArrow copy(a);
-    QCOMPARE(copy.GetArrowType(), CTarvexArrow::ArrowUpLeft);
-    QCOMPARE(copy.GetPoint(), QPoint(7, 9));
-    copy.SetPoint(QPoint(1, 2));
-    QCOMPARE(a.GetPoint(), QPoint(7, 9));  // copies do not share
-    none = a;
-    QCOMPARE(none.GetArrowType(), CTarvexArrow::ArrowUpLeft);
-    QCOMPARE(QString(CTarvexArrow::GetRuntimeClass()), QStringLiteral("CTarvexArrow"));
-  }
-
-  void stepValue() {
-    CTarvexTourStep empty;
-    QCOMPARE(empty.GetDefaultArrow(), 0u);
-    QCOMPARE(empty.GetAlignTo(), -1);
-    QVERIFY(!empty.GetTourCoord());
-    QVERIFY(!empty.GetBorder());
-
-    const QPoint at(30, 40);
-    CTarvexTourStep withPoint("Text", CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(1, 1)), edit, &at, "< Back", "");
-    QCOMPARE(*withPoint.GetTourCoord(), at);
-    QCOMPARE(withPoint.GetAlignTo(), -1);
-    QCOMPARE(withPoint.GetTourArrowArray().size(), 1);
-    QCOMPARE(withPoint.GetControlWnd(), edit);
-
-    CTarvexTourStep aligned("Text", QList<CTarvexArrow>{}, nullptr, 3, nullptr, "", "Continue >", 5);
-    QCOMPARE(aligned.GetAlignTo(), 3);  // kept even without a rectangle
-    QVERIFY(!aligned.GetBorder());
-    QCOMPARE(aligned.GetDefaultArrow(), 5u);
-
-    // Assignment keeps the target's own point when the source has none.
-    CTarvexTourStep target(withPoint);
-    target = aligned;
-    QCOMPARE(target.GetAlignTo(), 3);
-    QVERIFY(target.GetTourCoord());
-    QCOMPARE(*target.GetTourCoord(), at);
-    QCOMPARE(target.GetNextButtonName(), QStringLiteral("Continue >"));
-
-    // The control is not owned: a destroyed control reads back as null.
-    auto* temp = new QPushButton(form);
-    CTarvexTourStep step("T", CTarvexArrow(), temp, &at, "", "");
-    delete temp;
-    QVERIFY(!step.GetControlWnd());
-  }
-
-  void createNeedsParent() {
-    CTarvexTour tour;
-    QVERIFY(!tour.Create(nullptr, nullptr, 50001, "Tour"));
-    QCOMPARE(tour.AddStep(CTarvexTourStep()), 0);
-    QVERIFY(!tour.SetStep(0));  // nothing to show it in
-    QVERIFY(!tour.GetTextWindow());
-  }
-
-  void stepping() {
-    CTarvexTour tour;
-    QVERIFY(tour.Create(form, form, 50001, "Tour"));
-    CTarvexTourText* text = tour.GetTextWindow();
-    CTarvexArrowWnd* arrow = tour.GetArrowWindow();
-    QVERIFY(text && arrow);
-    QVERIFY(!text->isVisible());
-    QCOMPARE(arrow->GetControlId(), IDC_TOUR_ARROW);
-    QCOMPARE(text->GetControlId(), IDC_TOUR_TEXT);
-    QCOMPARE(text->GetNotificationId(), 50001u);
-    const QPoint at(40, 60);
-    QCOMPARE(tour.AddStep(CTarvexTourStep("First", CTarvexArrow(CTarvexArrow::ArrowUpLeft, QPoint(100, 50)), edit,
-                                          &at, "", "Continue >")),
-             0);
-    QCOMPARE(tour.AddStep(CTarvexTourStep("Second", QList<CTarvexArrow>{CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(5, 5))},
-                                          nullptr, &at, "< Back", "Continue >", 1)),
-             1);
-    QCOMPARE(tour.GetCurrentStep(), -1);
-    QVERIFY(tour.SetStep(0));
-    QVERIFY(text->isVisible());
-    QVERIFY(arrow->isVisible());
-    QCOMPARE(text->GetText(), QStringLiteral("First"));
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowUpLeft));
-    QCOMPARE(arrow->pos(), QPoint(100, 50));  // the up-left tip is the window's corner
-    QCOMPARE(text->frameGeometry().topLeft() - form->frameGeometry().topLeft(), at);
-    QCOMPARE(form->focusWidget(), edit);
-
-    // A default arrow at or past the arrow count shows no arrow.
-    QVERIFY(tour.NextStep(1));
-    QCOMPARE(tour.GetCurrentStep(), 1);
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
-
-    // Running off either end hides everything.
-    QVERIFY(!tour.NextStep(1));
-    QCOMPARE(tour.GetCurrentStep(), -1);
-    QVERIFY(!text->isVisible());
-    QVERIFY(!arrow->isVisible());
-    QVERIFY(tour.SetStep(0));
-    QVERIFY(!tour.PreviousStep(1));
-    QCOMPARE(tour.GetCurrentStep(), -1);
-    QVERIFY(!tour.OnShowButtonPressed(0));  // no current step
-  }
-
-  void buttonsAndVetoes() {
-    CTarvexTour tour;
-    Owner owner;
-    owner.Attach(tour);
-    QVERIFY(tour.Create(form, form, 0, "Tour"));
-    const QPoint at(10, 10);
-    const QList<CTarvexArrow> arrows{CTarvexArrow(CTarvexArrow::ArrowLeft, QPoint(200, 100)),
-                                     CTarvexArrow(CTarvexArrow::ArrowRight, QPoint(300, 150))};
-    tour.AddStep(CTarvexTourStep("Look <B:1> here and <B:1000> there", arrows, nullptr, &at, "< Back", "Continue >", 0));
-    tour.AddStep(CTarvexTourStep("Next", arrows, nullptr, &at, "< Back", "Continue >", 0));
-    QVERIFY(tour.SetStep(0));
-    CTarvexTourText* text = tour.GetTextWindow();
-
-    // Continue, vetoed: the step stays.
-    owner.answer[TOURN_BUTTON] = -1;
-    QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
-    QCOMPARE(owner.Count(TOURN_BUTTON), 1);
-    QCOMPARE(owner.seen.last().data[0], 1);
-    QCOMPARE(owner.seen.last().idFrom, IDC_TOUR_TEXT);  // id 0 given to Create
-    QCOMPARE(owner.seen.last().target, form);
-    QCOMPARE(tour.GetCurrentStep(), 0);
-    owner.answer[TOURN_BUTTON] = 0;
-    QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
-    QCOMPARE(tour.GetCurrentStep(), 1);
-    QTest::mouseClick(text->GetBackButton(), Qt::LeftButton);
-    QCOMPARE(owner.seen.last().data[0], 0);
-    QCOMPARE(tour.GetCurrentStep(), 0);
-
-    // Show Me 1 points arrow 1 unless vetoed.
-    QPushButton* showMe = ShowMeButton(text, ID_TOUR_SHOWME_BASE + 1);
-    QVERIFY(showMe);
-    CTarvexArrowWnd* arrow = tour.GetArrowWindow();
-    owner.answer[TOURN_SHOWME] = -1;
-    QTest::mouseClick(showMe, Qt::LeftButton);
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowLeft));
-    owner.answer[TOURN_SHOWME] = 0;
-    QTest::mouseClick(showMe, Qt::LeftButton);
-    QCOMPARE(owner.seen.last().code, int(TOURN_SHOWME));
-    QCOMPARE(owner.seen.last().data[0], 1);
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowRight));
-    QCOMPARE(arrow->pos(), QPoint(300 - 22, 150 - 11));
-
-    // A marker of 1000 or more is not a Show Me id: it reports as another command.
-    QPushButton* other = ShowMeButton(text, ID_TOUR_SHOWME_BASE + 1000);
-    QVERIFY(other);
-    QTest::mouseClick(other, Qt::LeftButton);
-    QCOMPARE(owner.seen.last().code, int(TOURN_OTHER));
-    QCOMPARE(owner.seen.last().data[0], 11000);
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowRight));
-
-    // Show Me past the step's arrows removes the arrow.
-    QVERIFY(!tour.OnShowButtonPressed(5));
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
-    QVERIFY(!arrow->SetArrowType(8, true));
-    QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
-  }
-
-  void closing() {
-    auto* tour = new CTarvexTour;
-    Owner owner;
-    owner.Attach(*tour);
-    QVERIFY(tour->Create(form, form, 50001, "Tour"));
-    const QPoint at(10, 10);
-    tour->AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "", "Continue >"));
-    QVERIFY(tour->SetStep(0));
-    QPointer<CTarvexTourText> text = tour->GetTextWindow();
-    owner.answer[TOURN_CLOSE] = -1;
-    QVERIFY(!text->close());
-    QVERIFY(text->isVisible());
-    owner.answer[TOURN_CLOSE] = 0;
-    QVERIFY(text->close());
-    FlushDeletes();
-    QVERIFY(!text);
-    // The tour goes on without its text window and can still be destroyed.
-    QVERIFY(!tour->GetTextWindow());
-    tour->ShowWindow(true);
-    tour->SetStep(0);
-    delete tour;
-  }
-
-  void endingTourInsideItsNotification() {
-    QPointer<CTarvexTour> tour = new CTarvexTour;
-    QVERIFY(tour->Create(form, form, 50001, "Tour"));
-    const QPoint at(10, 10);
-    tour->AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "< Back", "Continue >"));
-    QVERIFY(tour->SetStep(0));
-    QPointer<CTarvexTourText> text = tour->GetTextWindow();
-    QPointer<CTarvexArrowWnd> arrow = tour->GetArrowWindow();
-    QObject::connect(tour.data(), &CTarvexTour::tourNotify, [&](TourNotify* n) {
-      if (n->code == TOURN_BUTTON) delete tour.data();
-    });
-    QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
-    QVERIFY(!tour);
-    QVERIFY(!arrow);
-    QVERIFY(text);  // still alive until the event loop runs again
-    QVERIFY(!text->isVisible());
-    FlushDeletes();
-    QVERIFY(!text);
-  }
-
-  void textWindowLayout() {
-    CTarvexTourText text;
-    QVERIFY(text.CreateBalloon(QPoint(0, 0), form, nullptr, 0, 77, nullptr, "T", QString()));
-    QCOMPARE(text.GetNotificationId(), 77u);
-    const int h = text.GetShowMeSize().height();
-    text.SetButtonNames("", "");
-    text.SetButtonLengths(0, 0);
-    text.SetTourText("One line");
-    QCOMPARE(text.height(), h + 12);
-    QCOMPARE(text.width(), 180);  // never narrower
-    QVERIFY(text.GetBackButton()->isHidden());
-    QVERIFY(text.GetContinueButton()->isHidden());
-
-    text.SetButtonNames("", "Continue >");
-    text.SetButtonLengths(0, 10);
-    text.SetTourText("A\nB\nC");
-    QCOMPARE(text.height(), 3 * h + 12 + 23 + 6);
-    QVERIFY(text.GetBackButton()->isHidden());
-    QVERIFY(!text.GetContinueButton()->isHidden());
-    QCOMPARE(text.GetContinueButton()->geometry().top(), text.height() - 23 - 6);
-    QCOMPARE(text.GetContinueButton()->geometry().left(), text.width() / 2 + 3);
-
-    // A Show Me button right after the first word; the second word after it.
-    text.SetTourText("Press <B:3> now and then go on with the rest of this rather long line");
-    QCOMPARE(text.GetShowMeButtons().size(), 1);
-    CTarvexShowMeButton* b = text.GetShowMeButtons().first();
-    QCOMPARE(b->CommandId(), 10003u);
-    const QFontMetrics fm(text.font());
-    QCOMPARE(b->geometry().topLeft(), QPoint(6 + fm.horizontalAdvance("Press "), 6));
-    QVERIFY(text.width() >= b->geometry().right() + fm.horizontalAdvance(" now and then go on"));
-    text.SetTourText("No markers");
-    QVERIFY(text.GetShowMeButtons().isEmpty());
-
-    // A font of its own lays the text out again.
-    QFont big = text.font();
-    big.setPointSize(big.pointSize() * 2);
-    text.SetTextFont(big);
-    QVERIFY(text.GetShowMeSize().height() > h);
-    QCOMPARE(text.GetContinueButton()->font(), big);
-  }
-
-  void alignment_data() {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("border");
-    QTest::newRow("centre on parent") << 0 << false;
-    QTest::newRow("top-left") << 1 << true;
-    QTest::newRow("top-right") << 2 << true;
-    QTest::newRow("bottom-left") << 3 << true;
-    QTest::newRow("bottom-right") << 4 << true;
-  }
-  void alignment() {
-    QFETCH(int, mode);
-    QFETCH(bool, border);
-    CTarvexTourText text;
-    QVERIFY(text.CreateBalloon(QPoint(0, 0), form, form, 0, 1, nullptr, "T", "Some text"));
-    const QRect rect(300, 200, 400, 300);
-    text.SetAlign(mode, border ? &rect : nullptr);
-    QCOMPARE(text.GetAlignMode(), mode);
-    const QRect ref = border ? rect : form->frameGeometry();
-    const QRect w = text.frameGeometry();
-    switch (mode) {
-      case 0:
-        QCOMPARE(w.topLeft(), QPoint((ref.left() + ref.left() + ref.width()) / 2 - w.width() / 2,
-                                     (ref.top() + ref.top() + ref.height()) / 2 - w.height() / 2));
-        break;
-      case 1: QCOMPARE(w.topLeft(), ref.topLeft()); break;
-      case 2: QCOMPARE(w.topRight(), ref.topRight()); break;
-      case 3: QCOMPARE(w.bottomLeft(), ref.bottomLeft()); break;
-      case 4: QCOMPARE(w.bottomRight(), ref.bottomRight()); break;
+private slots:
+    void init() {
+        form = new QWidget;
+        form->resize(500, 400);
+        form->move(100, 80);
+        edit = new QLineEdit(form);
+        edit->setGeometry(20, 20, 150, 24);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
-    // Mode -1 keeps the mode; an offset ends the alignment.
-    text.SetAlign(-1, nullptr);
-    QCOMPARE(text.GetAlignMode(), mode);
-    QVERIFY(text.MoveToOffset(QPoint(5, 6)));
-    QCOMPARE(text.GetAlignMode(), -1);
-  }
+    void cleanup() {
+        delete form;
+        FlushDeletes();
+    }
 
-  void movedNotification() {
-    CTarvexTour tour;
-    Owner owner;
-    owner.Attach(tour);
-    QVERIFY(tour.Create(QPoint(20, 30), form, form, 50001, "Tour"));
-    const QPoint at(20, 30);
-    tour.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "", "Continue >"));
-    QVERIFY(tour.SetStep(0));
-    QApplication::processEvents();
-    CTarvexTourText* text = tour.GetTextWindow();
-    text->move(form->frameGeometry().topLeft() + QPoint(70, 90));  // as a drag by the caption would
-    QApplication::processEvents();
-    QVERIFY(owner.Count(TOURN_MOVED) > 0);
-    QCOMPARE(owner.seen.last().code, int(TOURN_MOVED));
-    QCOMPARE(QPoint(owner.seen.last().data[0], owner.seen.last().data[1]), QPoint(70, 90));
-    QCOMPARE(tour.GetWindowCoord(), QPoint(70, 90));
-    // The stored offset is where the window goes back to.
-    text->move(0, 0);
-    QVERIFY(tour.SetWindowCoord(QPoint(70, 90)));
-    QCOMPARE(text->frameGeometry().topLeft() - form->frameGeometry().topLeft(), QPoint(70, 90));
-  }
+    void arrowValue() {
+        CTarvexArrow none;
+        QCOMPARE(none.GetArrowType(), CTarvexArrow::ArrowNone);
+        CTarvexArrow a(CTarvexArrow::ArrowUpLeft, QPoint(7, 9));
+        CTarvexArrow copy(a);
+        QCOMPARE(copy.GetArrowType(), CTarvexArrow::ArrowUpLeft);
+        QCOMPARE(copy.GetPoint(), QPoint(7, 9));
+        copy.SetPoint(QPoint(1, 2));
+        QCOMPARE(a.GetPoint(), QPoint(7, 9));  // copies do not share
+        none = a;
+        QCOMPARE(none.GetArrowType(), CTarvexArrow::ArrowUpLeft);
+        QCOMPARE(QString(CTarvexArrow::GetRuntimeClass()), QStringLiteral("CTarvexArrow"));
+    }
+
+    void stepValue() {
+        CTarvexTourStep empty;
+        QCOMPARE(empty.GetDefaultArrow(), 0u);
+        QCOMPARE(empty.GetAlignTo(), -1);
+        QVERIFY(!empty.GetTourCoord());
+        QVERIFY(!empty.GetBorder());
+
+        const QPoint at(30, 40);
+        CTarvexTourStep withPoint("Text", CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(1, 1)), edit,
+                                  &at, "< Back", "");
+        QCOMPARE(*withPoint.GetTourCoord(), at);
+        QCOMPARE(withPoint.GetAlignTo(), -1);
+        QCOMPARE(withPoint.GetTourArrowArray().size(), 1);
+        QCOMPARE(withPoint.GetControlWnd(), edit);
+
+        CTarvexTourStep aligned("Text", QList<CTarvexArrow>{}, nullptr, 3, nullptr, "",
+                                "Continue >", 5);
+        QCOMPARE(aligned.GetAlignTo(), 3);  // kept even without a rectangle
+        QVERIFY(!aligned.GetBorder());
+        QCOMPARE(aligned.GetDefaultArrow(), 5u);
+
+        // Assignment keeps the target's own point when the source has none.
+        CTarvexTourStep target(withPoint);
+        target = aligned;
+        QCOMPARE(target.GetAlignTo(), 3);
+        QVERIFY(target.GetTourCoord());
+        QCOMPARE(*target.GetTourCoord(), at);
+        QCOMPARE(target.GetNextButtonName(), QStringLiteral("Continue >"));
+
+        // The control is not owned: a destroyed control reads back as null.
+        auto* temp = new QPushButton(form);
+        CTarvexTourStep step("T", CTarvexArrow(), temp, &at, "", "");
+        delete temp;
+        QVERIFY(!step.GetControlWnd());
+    }
+
+    void createNeedsParent() {
+        CTarvexTour tour;
+        QVERIFY(!tour.Create(nullptr, nullptr, 50001, "Tour"));
+        QCOMPARE(tour.AddStep(CTarvexTourStep()), 0);
+        QVERIFY(!tour.SetStep(0));  // nothing to show it in
+        QVERIFY(!tour.GetTextWindow());
+    }
+
+    void stepping() {
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        CTarvexTourText* text = tour.GetTextWindow();
+        CTarvexArrowWnd* arrow = tour.GetArrowWindow();
+        QVERIFY(text && arrow);
+        QVERIFY(!text->isVisible());
+        QCOMPARE(arrow->GetControlId(), IDC_TOUR_ARROW);
+        QCOMPARE(text->GetControlId(), IDC_TOUR_TEXT);
+        QCOMPARE(text->GetNotificationId(), 50001u);
+        const QPoint at(40, 60);
+        QCOMPARE(tour.AddStep(CTarvexTourStep(
+                     "First", CTarvexArrow(CTarvexArrow::ArrowUpLeft, QPoint(100, 50)), edit, &at,
+                     "", "Continue >")),
+                 0);
+        QCOMPARE(
+            tour.AddStep(CTarvexTourStep(
+                "Second", QList<CTarvexArrow>{CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(5, 5))},
+                nullptr, &at, "< Back", "Continue >", 1)),
+            1);
+        QCOMPARE(tour.GetCurrentStep(), -1);
+        QVERIFY(tour.SetStep(0));
+        QVERIFY(text->isVisible());
+        QVERIFY(arrow->isVisible());
+        QCOMPARE(text->GetText(), QStringLiteral("First"));
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowUpLeft));
+        QCOMPARE(arrow->pos(), QPoint(100, 50));  // the up-left tip is the window's corner
+        QCOMPARE(text->frameGeometry().topLeft() - form->frameGeometry().topLeft(), at);
+        QCOMPARE(form->focusWidget(), edit);
+
+        // A default arrow at or past the arrow count shows no arrow.
+        QVERIFY(tour.NextStep(1));
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
+
+        // Running off either end hides everything.
+        QVERIFY(!tour.NextStep(1));
+        QCOMPARE(tour.GetCurrentStep(), -1);
+        QVERIFY(!text->isVisible());
+        QVERIFY(!arrow->isVisible());
+        QVERIFY(tour.SetStep(0));
+        QVERIFY(!tour.PreviousStep(1));
+        QCOMPARE(tour.GetCurrentStep(), -1);
+        QVERIFY(!tour.OnShowButtonPressed(0));  // no current step
+    }
+
+    void buttonsAndVetoes() {
+        CTarvexTour tour;
+        Owner owner;
+        owner.Attach(tour);
+        QVERIFY(tour.Create(form, form, 0, "Tour"));
+        const QPoint at(10, 10);
+        const QList<CTarvexArrow> arrows{CTarvexArrow(CTarvexArrow::ArrowLeft, QPoint(200, 100)),
+                                         CTarvexArrow(CTarvexArrow::ArrowRight, QPoint(300, 150))};
+        tour.AddStep(CTarvexTourStep("Look <B:1> here and <B:1000> there", arrows, nullptr, &at,
+                                     "< Back", "Continue >", 0));
+        tour.AddStep(CTarvexTourStep("Next", arrows, nullptr, &at, "< Back", "Continue >", 0));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+
+        // Continue, vetoed: the step stays.
+        owner.answer[TOURN_BUTTON] = -1;
+        QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
+        QCOMPARE(owner.Count(TOURN_BUTTON), 1);
+        QCOMPARE(owner.seen.last().data[0], 1);
+        QCOMPARE(owner.seen.last().idFrom, IDC_TOUR_TEXT);  // id 0 given to Create
+        QCOMPARE(owner.seen.last().target, form);
+        QCOMPARE(tour.GetCurrentStep(), 0);
+        owner.answer[TOURN_BUTTON] = 0;
+        QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        QTest::mouseClick(text->GetBackButton(), Qt::LeftButton);
+        QCOMPARE(owner.seen.last().data[0], 0);
+        QCOMPARE(tour.GetCurrentStep(), 0);
+
+        // Show Me 1 points arrow 1 unless vetoed.
+        QPushButton* showMe = ShowMeButton(text, ID_TOUR_SHOWME_BASE + 1);
+        QVERIFY(showMe);
+        CTarvexArrowWnd* arrow = tour.GetArrowWindow();
+        owner.answer[TOURN_SHOWME] = -1;
+        QTest::mouseClick(showMe, Qt::LeftButton);
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowLeft));
+        owner.answer[TOURN_SHOWME] = 0;
+        QTest::mouseClick(showMe, Qt::LeftButton);
+        QCOMPARE(owner.seen.last().code, int(TOURN_SHOWME));
+        QCOMPARE(owner.seen.last().data[0], 1);
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowRight));
+        QCOMPARE(arrow->pos(), QPoint(300 - 22, 150 - 11));
+
+        // A marker of 1000 or more is not a Show Me id: it reports as another command.
+        QPushButton* other = ShowMeButton(text, ID_TOUR_SHOWME_BASE + 1000);
+        QVERIFY(other);
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(owner.seen.last().code, int(TOURN_OTHER));
+        QCOMPARE(owner.seen.last().data[0], 11000);
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowRight));
+
+        // Show Me past the step's arrows removes the arrow.
+        QVERIFY(!tour.OnShowButtonPressed(5));
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
+        QVERIFY(!arrow->SetArrowType(8, true));
+        QCOMPARE(arrow->GetArrowType(), int(CTarvexArrow::ArrowNone));
+    }
+
+    void closing() {
+        auto* tour = new CTarvexTour;
+        Owner owner;
+        owner.Attach(*tour);
+        QVERIFY(tour->Create(form, form, 50001, "Tour"));
+        const QPoint at(10, 10);
+        tour->AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "", "Continue >"));
+        QVERIFY(tour->SetStep(0));
+        QPointer<CTarvexTourText> text = tour->GetTextWindow();
+        owner.answer[TOURN_CLOSE] = -1;
+        QVERIFY(!text->close());
+        QVERIFY(text->isVisible());
+        owner.answer[TOURN_CLOSE] = 0;
+        QVERIFY(text->close());
+        FlushDeletes();
+        QVERIFY(!text);
+        // The tour goes on without its text window and can still be destroyed.
+        QVERIFY(!tour->GetTextWindow());
+        tour->ShowWindow(true);
+        tour->SetStep(0);
+        delete tour;
+    }
+
+    void endingTourInsideItsNotification() {
+        QPointer<CTarvexTour> tour = new CTarvexTour;
+        QVERIFY(tour->Create(form, form, 50001, "Tour"));
+        const QPoint at(10, 10);
+        tour->AddStep(
+            CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "< Back", "Continue >"));
+        QVERIFY(tour->SetStep(0));
+        QPointer<CTarvexTourText> text = tour->GetTextWindow();
+        QPointer<CTarvexArrowWnd> arrow = tour->GetArrowWindow();
+        QObject::connect(tour.data(), &CTarvexTour::tourNotify, [&](TourNotify* n) {
+            if (n->code == TOURN_BUTTON) delete tour.data();
+        });
+        QTest::mouseClick(text->GetContinueButton(), Qt::LeftButton);
+        QVERIFY(!tour);
+        QVERIFY(!arrow);
+        QVERIFY(text);  // still alive until the event loop runs again
+        QVERIFY(!text->isVisible());
+        FlushDeletes();
+        QVERIFY(!text);
+    }
+
+    void textWindowLayout() {
+        CTarvexTourText text;
+        QVERIFY(text.CreateBalloon(QPoint(0, 0), form, nullptr, 0, 77, nullptr, "T", QString()));
+        QCOMPARE(text.GetNotificationId(), 77u);
+        const int h = text.GetShowMeSize().height();
+        text.SetButtonNames("", "");
+        text.SetButtonLengths(0, 0);
+        text.SetTourText("One line");
+        QCOMPARE(text.height(), h + 12);
+        QCOMPARE(text.width(), 180);  // never narrower
+        QVERIFY(text.GetBackButton()->isHidden());
+        QVERIFY(text.GetContinueButton()->isHidden());
+
+        text.SetButtonNames("", "Continue >");
+        text.SetButtonLengths(0, 10);
+        text.SetTourText("A\nB\nC");
+        QCOMPARE(text.height(), 3 * h + 12 + 23 + 6);
+        QVERIFY(text.GetBackButton()->isHidden());
+        QVERIFY(!text.GetContinueButton()->isHidden());
+        QCOMPARE(text.GetContinueButton()->geometry().top(), text.height() - 23 - 6);
+        QCOMPARE(text.GetContinueButton()->geometry().left(), text.width() / 2 + 3);
+
+        // A Show Me button right after the first word; the second word after it.
+        text.SetTourText("Press <B:3> now and then go on with the rest of this rather long line");
+        QCOMPARE(text.GetShowMeButtons().size(), 1);
+        CTarvexShowMeButton* b = text.GetShowMeButtons().first();
+        QCOMPARE(b->CommandId(), 10003u);
+        const QFontMetrics fm(text.font());
+        QCOMPARE(b->geometry().topLeft(), QPoint(6 + fm.horizontalAdvance("Press "), 6));
+        QVERIFY(text.width() >=
+                b->geometry().right() + fm.horizontalAdvance(" now and then go on"));
+        text.SetTourText("No markers");
+        QVERIFY(text.GetShowMeButtons().isEmpty());
+
+        // A font of its own lays the text out again.
+        QFont big = text.font();
+        big.setPointSize(big.pointSize() * 2);
+        text.SetTextFont(big);
+        QVERIFY(text.GetShowMeSize().height() > h);
+        QCOMPARE(text.GetContinueButton()->font(), big);
+    }
+
+    void alignment_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("border");
+        QTest::newRow("centre on parent") << 0 << false;
+        QTest::newRow("top-left") << 1 << true;
+        QTest::newRow("top-right") << 2 << true;
+        QTest::newRow("bottom-left") << 3 << true;
+        QTest::newRow("bottom-right") << 4 << true;
+    }
+    void alignment() {
+        QFETCH(int, mode);
+        QFETCH(bool, border);
+        CTarvexTourText text;
+        QVERIFY(text.CreateBalloon(QPoint(0, 0), form, form, 0, 1, nullptr, "T", "Some text"));
+        const QRect rect(300, 200, 400, 300);
+        text.SetAlign(mode, border ? &rect : nullptr);
+        QCOMPARE(text.GetAlignMode(), mode);
+        const QRect ref = border ? rect : form->frameGeometry();
+        const QRect w = text.frameGeometry();
+        switch (mode) {
+            case 0:
+                QCOMPARE(w.topLeft(),
+                         QPoint((ref.left() + ref.left() + ref.width()) / 2 - w.width() / 2,
+                                (ref.top() + ref.top() + ref.height()) / 2 - w.height() / 2));
+                break;
+            case 1:
+                QCOMPARE(w.topLeft(), ref.topLeft());
+                break;
+            case 2:
+                QCOMPARE(w.topRight(), ref.topRight());
+                break;
+            case 3:
+                QCOMPARE(w.bottomLeft(), ref.bottomLeft());
+                break;
+            case 4:
+                QCOMPARE(w.bottomRight(), ref.bottomRight());
+                break;
+        }
+        // Mode -1 keeps the mode; an offset ends the alignment.
+        text.SetAlign(-1, nullptr);
+        QCOMPARE(text.GetAlignMode(), mode);
+        QVERIFY(text.MoveToOffset(QPoint(5, 6)));
+        QCOMPARE(text.GetAlignMode(), -1);
+    }
+
+    void movedNotification() {
+        CTarvexTour tour;
+        Owner owner;
+        owner.Attach(tour);
+        QVERIFY(tour.Create(QPoint(20, 30), form, form, 50001, "Tour"));
+        const QPoint at(20, 30);
+        tour.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "", "Continue >"));
+        QVERIFY(tour.SetStep(0));
+        QApplication::processEvents();
+        CTarvexTourText* text = tour.GetTextWindow();
+        text->move(form->frameGeometry().topLeft() +
+                   QPoint(70, 90));  // as a drag by the caption would
+        QApplication::processEvents();
+        QVERIFY(owner.Count(TOURN_MOVED) > 0);
+        QCOMPARE(owner.seen.last().code, int(TOURN_MOVED));
+        QCOMPARE(QPoint(owner.seen.last().data[0], owner.seen.last().data[1]), QPoint(70, 90));
+        QCOMPARE(tour.GetWindowCoord(), QPoint(70, 90));
+        // The stored offset is where the window goes back to.
+        text->move(0, 0);
+        QVERIFY(tour.SetWindowCoord(QPoint(70, 90)));
+        QCOMPARE(text->frameGeometry().topLeft() - form->frameGeometry().topLeft(), QPoint(70, 90));
+    }
 };
 
 QTEST_MAIN(TourTest)
-#include "tst_tour.moc"
+#include "tour_test.moc"

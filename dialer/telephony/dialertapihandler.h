@@ -11,22 +11,22 @@ constexpr int kCallEnded = 1;
 constexpr int kCallStarted = 2;
 
 class CDialerTapiHandler : public CTapiHandler {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using CTapiHandler::Create;
-  // Voice calls; call events go out as DialerNotify(notificationId, code).
-  virtual bool Create(const QString& appName, unsigned notificationId, QObject* owner);
+    using CTapiHandler::Create;
+    // Voice calls; call events go out as DialerNotify(notificationId, code).
+    virtual bool Create(const QString& appName, unsigned notificationId, QObject* owner);
 
-  void OnConnected() override;
-  void OnIdle() override;
-  void OnBusy() override;
-  void OnNoDialTone() override;
-  void OnNoUsableLine() override;
+    void OnConnected() override;
+    void OnIdle() override;
+    void OnBusy() override;
+    void OnNoDialTone() override;
+    void OnNoUsableLine() override;
 
 signals:
-  // Sent, not posted: the receiver has handled it when the emit returns.
-  void DialerNotify(unsigned notificationId, int code);
+    // Sent, not posted: the receiver has handled it when the emit returns.
+    void DialerNotify(unsigned notificationId, int code);
 
 private:
-  unsigned m_notificationId = 0;
+    unsigned m_notificationId = 0;
 };

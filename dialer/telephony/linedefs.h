@@ -18,7 +18,9 @@ using LINECALLBACK = void (*)(quint32 hDevice, quint32 dwMessage, quintptr dwIns
                               quint32 dwParam1, quint32 dwParam2, quint32 dwParam3);
 
 // Result codes (negative as signed 32-bit values).
-constexpr LONG lineErr(quint32 v) { return static_cast<LONG>(v); }
+constexpr LONG lineErr(quint32 v) {
+    return static_cast<LONG>(v);
+}
 constexpr LONG LINEERR_ALLOCATED = lineErr(0x80000001);
 constexpr LONG LINEERR_DIALBILLING = lineErr(0x80000008);
 constexpr LONG LINEERR_DIALDIALTONE = lineErr(0x80000009);
@@ -94,37 +96,37 @@ constexpr quint32 TAPI_VERSION_1_3 = 0x00010003;
 constexpr quint32 TAPI_VERSION_1_4 = 0x00010004;
 
 struct LINEDEVCAPS {
-  quint32 dwStringFormat = STRINGFORMAT_ASCII;
-  QByteArray lineName;  // raw bytes as the device gives them, normally NUL-terminated
-  quint32 dwDevCapFlags = 0;
-  quint32 dwBearerModes = 0;
-  quint32 dwMediaModes = 0;
-  quint32 dwLineFeatures = 0;
+    quint32 dwStringFormat = STRINGFORMAT_ASCII;
+    QByteArray lineName;  // raw bytes as the device gives them, normally NUL-terminated
+    quint32 dwDevCapFlags = 0;
+    quint32 dwBearerModes = 0;
+    quint32 dwMediaModes = 0;
+    quint32 dwLineFeatures = 0;
 };
 
 struct LINEADDRESSCAPS {
-  quint32 dwAddrCapFlags = 0;
+    quint32 dwAddrCapFlags = 0;
 };
 
 struct LINEADDRESSSTATUS {
-  quint32 dwAddressFeatures = 0;
+    quint32 dwAddressFeatures = 0;
 };
 
 struct LINECALLSTATUS {
-  quint32 dwCallState = 0;
-  quint32 dwCallStateMode = 0;
-  quint32 dwCallFeatures = 0;
+    quint32 dwCallState = 0;
+    quint32 dwCallStateMode = 0;
+    quint32 dwCallFeatures = 0;
 };
 
 struct LINECALLPARAMS {
-  quint32 dwBearerMode = 0;
-  quint32 dwMinRate = 0;
-  quint32 dwMaxRate = 0;
-  quint32 dwMediaMode = 0;
-  quint32 dwCallParamFlags = 0;
-  quint32 dwAddressMode = 0;
-  quint32 dwAddressID = 0;
-  QByteArray displayableAddress;
+    quint32 dwBearerMode = 0;
+    quint32 dwMinRate = 0;
+    quint32 dwMaxRate = 0;
+    quint32 dwMediaMode = 0;
+    quint32 dwCallParamFlags = 0;
+    quint32 dwAddressMode = 0;
+    quint32 dwAddressID = 0;
+    QByteArray displayableAddress;
 };
 
 class SerialPort;
@@ -132,6 +134,6 @@ class SerialPort;
 // What lineGetID hands out for the device class "comm/datamodem": the open
 // serial port of the line (owned by the back end) and its device path.
 struct VARSTRING {
-  SerialPort* port = nullptr;
-  QString devicePath;
+    SerialPort* port = nullptr;
+    QString devicePath;
 };

@@ -11,45 +11,45 @@
 class QSocketNotifier;
 
 class SerialPort : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  enum class OpenResult { Ok, NotFound, NotTty, Locked, Failed };
+    enum class OpenResult { Ok, NotFound, NotTty, Locked, Failed };
 
-  explicit SerialPort(QObject* parent = nullptr);
-  ~SerialPort() override;
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
 
-  // Refuses a device that is not a terminal and one that another process (or
-  // another SerialPort) holds. errnoOut receives the system error.
-  OpenResult Open(const QString& path, int* errnoOut = nullptr);
-  void Close();
-  bool IsOpen() const { return m_fd >= 0; }
-  bool HasVanished() const { return m_vanished; }
-  int Handle() const { return m_fd; }
-  QString Path() const { return m_path; }
+    // Refuses a device that is not a terminal and one that another process (or
+    // another SerialPort) holds. errnoOut receives the system error.
+    OpenResult Open(const QString& path, int* errnoOut = nullptr);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    bool HasVanished() const { return m_vanished; }
+    int Handle() const { return m_fd; }
+    QString Path() const { return m_path; }
 
-  // Queues the bytes; what the device does not take at once is written when
-  // it can. False when the port is closed or gone.
-  bool Write(const QByteArray& bytes);
-  // Raises or drops DTR. False when the device has no modem control lines
-  // (a pseudo-terminal answers ENOTTY or EINVAL) or the call fails.
-  bool SetDtr(bool on);
+    // Queues the bytes; what the device does not take at once is written when
+    // it can. False when the port is closed or gone.
+    bool Write(const QByteArray& bytes);
+    // Raises or drops DTR. False when the device has no modem control lines
+    // (a pseudo-terminal answers ENOTTY or EINVAL) or the call fails.
+    bool SetDtr(bool on);
 
 signals:
-  void DataReceived(const QByteArray& bytes);
-  // The device has gone away (unplugged, hung up): the port stops reading.
-  void Vanished();
-  // A read or write failed for another reason.
-  void Failed(int error);
+    void DataReceived(const QByteArray& bytes);
+    // The device has gone away (unplugged, hung up): the port stops reading.
+    void Vanished();
+    // A read or write failed for another reason.
+    void Failed(int error);
 
 private:
-  void OnReadable();
-  void OnWritable();
-  void HandleIoError(int error);
+    void OnReadable();
+    void OnWritable();
+    void HandleIoError(int error);
 
-  int m_fd = -1;
-  QString m_path;
-  bool m_vanished = false;
-  QByteArray m_pending;
-  QSocketNotifier* m_readNotifier = nullptr;
-  QSocketNotifier* m_writeNotifier = nullptr;
+    int m_fd = -1;
+    QString m_path;
+    bool m_vanished = false;
+    QByteArray m_pending;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
 };

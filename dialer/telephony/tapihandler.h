@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 #include "telephony/serialport.h"
@@ -34,129 +33,129 @@ constexpr quint32 kNoLineInUse = 0xFFFF;
 // flag with which it says it can dial it (0: none can) and the prompt shown
 // while dialling pauses at it.
 struct PartialDialEntry {
-  LONG errorCode;
-  quint32 capabilityFlag;
-  QString character;
-  QString prompt;
+    LONG errorCode;
+    quint32 capabilityFlag;
+    QString character;
+    QString prompt;
 };
 
 class CTapiHandler : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  CTapiHandler();
-  ~CTapiHandler() override;
+    CTapiHandler();
+    ~CTapiHandler() override;
 
-  // Surroundings, set before Create. The back end factory defaults to the
-  // modem back end; message boxes default to the log.
-  void SetBackendFactory(TelephonyLibrary::Factory factory);
-  void SetMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
-  void SetTimings(const TelephonyTimings& timings) { m_timings = timings; }
-  // The line that the user chose (the setting DeviceName). The first usable
-  // line stands in when no usable line has that name.
-  void SetDeviceName(const QString& name);
+    // Surroundings, set before Create. The back end factory defaults to the
+    // modem back end; message boxes default to the log.
+    void SetBackendFactory(TelephonyLibrary::Factory factory);
+    void SetMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
+    void SetTimings(const TelephonyTimings& timings) { m_timings = timings; }
+    // The line that the user chose (the setting DeviceName). The first usable
+    // line stands in when no usable line has that name.
+    void SetDeviceName(const QString& name);
 
-  virtual bool Create(const QString& appName, QObject* owner);
-  virtual void OnConnected() {}
-  virtual void OnIdle() {}
-  virtual void OnBusy() {}
-  virtual void OnNoDialTone() {}
-  virtual void OnNoUsableLine() {}
+    virtual bool Create(const QString& appName, QObject* owner);
+    virtual void OnConnected() {}
+    virtual void OnIdle() {}
+    virtual void OnBusy() {}
+    virtual void OnNoDialTone() {}
+    virtual void OnNoUsableLine() {}
 
-  bool StartTelephony(const QString& appName, QObject* owner);
-  bool Initialize();
-  int GetLineNames(QStringList& names) const;
+    bool StartTelephony(const QString& appName, QObject* owner);
+    bool Initialize();
+    int GetLineNames(QStringList& names) const;
 
-  static void LineCallback(quint32 hDevice, quint32 dwMessage, quintptr dwInstance,
-                           quint32 dwParam1, quint32 dwParam2, quint32 dwParam3);
+    static void LineCallback(quint32 hDevice, quint32 dwMessage, quintptr dwInstance,
+                             quint32 dwParam1, quint32 dwParam2, quint32 dwParam3);
 
-  std::optional<LINEDEVCAPS> GetDevCaps(quint32 deviceId, quint32 apiVersion);
-  std::optional<LINEADDRESSSTATUS> GetAddressStatus(HLINE line, quint32 addressId);
-  std::optional<LINECALLSTATUS> GetCallStatus(HCALL call);
-  std::optional<LINEADDRESSCAPS> GetAddressCaps(quint32 deviceId, quint32 addressId,
-                                                quint32 apiVersion, quint32 extVersion);
+    std::optional<LINEDEVCAPS> GetDevCaps(quint32 deviceId, quint32 apiVersion);
+    std::optional<LINEADDRESSSTATUS> GetAddressStatus(HLINE line, quint32 addressId);
+    std::optional<LINECALLSTATUS> GetCallStatus(HCALL call);
+    std::optional<LINEADDRESSCAPS> GetAddressCaps(quint32 deviceId, quint32 addressId,
+                                                  quint32 apiVersion, quint32 extVersion);
 
-  bool Dial(const QString& number);
-  bool DialNumber(const LINEDEVCAPS& caps, const QString& number, const QString& displayable);
-  LINECALLPARAMS CreateCallParams(const QString& displayable) const;
-  LONG WaitForReply(LONG value);
-  int WaitForCallState(quint32 state);
-  bool HangUp();
-  bool Shutdown();
+    bool Dial(const QString& number);
+    bool DialNumber(const LINEDEVCAPS& caps, const QString& number, const QString& displayable);
+    LINECALLPARAMS CreateCallParams(const QString& displayable) const;
+    LONG WaitForReply(LONG value);
+    int WaitForCallState(quint32 state);
+    bool HangUp();
+    bool Shutdown();
 
-  // Serial-port service of a connected call.
-  bool OpenCommPort(SerialPort* port);
-  void StopCommThreads();
-  // Sends bytes to the modem during a connected call; false when no port is held.
-  bool PostCommWrite(const QByteArray& bytes);
+    // Serial-port service of a connected call.
+    bool OpenCommPort(SerialPort* port);
+    void StopCommThreads();
+    // Sends bytes to the modem during a connected call; false when no port is held.
+    bool PostCommWrite(const QByteArray& bytes);
 
-  bool IsInCall() const { return m_inCall; }
-  bool IsReady() const { return m_ready; }
-  HCALL CallHandle() const { return m_hCall; }
-  HLINE LineHandle() const { return m_hLine; }
-  quint32 LineInUse() const { return m_lineInUse; }
-  quint32 DeviceCount() const { return m_deviceCount; }
-  bool HoldsCommPort() const { return !m_commPort.isNull(); }
-  SerialPort* CommPort() const { return m_commPort; }
+    bool IsInCall() const { return m_inCall; }
+    bool IsReady() const { return m_ready; }
+    HCALL CallHandle() const { return m_hCall; }
+    HLINE LineHandle() const { return m_hLine; }
+    quint32 LineInUse() const { return m_lineInUse; }
+    quint32 DeviceCount() const { return m_deviceCount; }
+    bool HoldsCommPort() const { return !m_commPort.isNull(); }
+    SerialPort* CommPort() const { return m_commPort; }
 
 protected:
-  int ShowMessage(const QString& text, const QString& caption, int buttons = MB_OK);
-  void SendTapiMessage(quint32 message);
-  // Starts the system's modem set-up; there is none here, so false.
-  virtual bool LaunchModemControlPanel() { return false; }
+    int ShowMessage(const QString& text, const QString& caption, int buttons = MB_OK);
+    void SendTapiMessage(quint32 message);
+    // Starts the system's modem set-up; there is none here, so false.
+    virtual bool LaunchModemControlPanel() { return false; }
 
-  QObject* m_pOwner = nullptr;
-  bool m_dataModem = false;
+    QObject* m_pOwner = nullptr;
+    bool m_dataModem = false;
 
 private:
-  void OnReply(quint32 requestId, quint32 result);
-  void OnLineClose();
-  void OnLineDevState(quint32 state, quint32 param2, quint32 param3);
-  void OnLineCreate(quint32 deviceId);
-  void OnCallState(HCALL call, quint32 state, quint32 mode, quint32 privilege);
-  void ShowLineMessage(const QString& text);
-  void OfferModemControlPanel();
-  quint32 NegotiateApiVersion(quint32 deviceId);
-  quint32 NegotiateApiVersion14(quint32 deviceId);
-  quint32 NegotiateVersionFrom(quint32 deviceId, quint32 lowVersion);
-  void BuildDeviceList();
-  int VerifyUsableLine(quint32 deviceId);
-  void ChooseLineInUse();
-  void RequestHangUpFromPort();
-  // Runs the event loop until WakeWaits or the deadline.
-  void WaitForEvent(const QDeadlineTimer& deadline);
-  void WakeWaits();
+    void OnReply(quint32 requestId, quint32 result);
+    void OnLineClose();
+    void OnLineDevState(quint32 state, quint32 param2, quint32 param3);
+    void OnLineCreate(quint32 deviceId);
+    void OnCallState(HCALL call, quint32 state, quint32 mode, quint32 privilege);
+    void ShowLineMessage(const QString& text);
+    void OfferModemControlPanel();
+    quint32 NegotiateApiVersion(quint32 deviceId);
+    quint32 NegotiateApiVersion14(quint32 deviceId);
+    quint32 NegotiateVersionFrom(quint32 deviceId, quint32 lowVersion);
+    void BuildDeviceList();
+    int VerifyUsableLine(quint32 deviceId);
+    void ChooseLineInUse();
+    void RequestHangUpFromPort();
+    // Runs the event loop until WakeWaits or the deadline.
+    void WaitForEvent(const QDeadlineTimer& deadline);
+    void WakeWaits();
 
-  TelephonyLibrary m_lib;
-  MessageBoxes* m_boxes = nullptr;
-  TelephonyTimings m_timings;
-  QString m_deviceName;
+    TelephonyLibrary m_lib;
+    MessageBoxes* m_boxes = nullptr;
+    TelephonyTimings m_timings;
+    QString m_deviceName;
 
-  bool m_inCall = false;
-  bool m_ready = false;
-  bool m_hangingUp = false;
-  QString m_appName;
-  QList<quint32> m_lineIds;
-  QStringList m_lineNames;
-  HLINEAPP m_hLineApp = 0;
-  HCALL m_hCall = 0;
-  HLINE m_hLine = 0;
-  quint32 m_deviceCount = 0;
-  quint32 m_lineInUse = kNoLineInUse;
-  QList<PartialDialEntry> m_partialDial;
-  quint32 m_lineApiVersion = 0;
-  quint32 m_callState = 0;
-  bool m_connectedHandled = false;
-  bool m_shuttingDown = false;
-  bool m_replyReceived = false;
-  LONG m_awaitedRequest = 0;
-  LONG m_replyResult = 0;
-  bool m_stateChanged = false;
-  bool m_replyWaitFinished = false;
-  bool m_stateWaitFinished = false;
+    bool m_inCall = false;
+    bool m_ready = false;
+    bool m_hangingUp = false;
+    QString m_appName;
+    QList<quint32> m_lineIds;
+    QStringList m_lineNames;
+    HLINEAPP m_hLineApp = 0;
+    HCALL m_hCall = 0;
+    HLINE m_hLine = 0;
+    quint32 m_deviceCount = 0;
+    quint32 m_lineInUse = kNoLineInUse;
+    QList<PartialDialEntry> m_partialDial;
+    quint32 m_lineApiVersion = 0;
+    quint32 m_callState = 0;
+    bool m_connectedHandled = false;
+    bool m_shuttingDown = false;
+    bool m_replyReceived = false;
+    LONG m_awaitedRequest = 0;
+    LONG m_replyResult = 0;
+    bool m_stateChanged = false;
+    bool m_replyWaitFinished = false;
+    bool m_stateWaitFinished = false;
 
-  QPointer<SerialPort> m_commPort;
-  QList<QMetaObject::Connection> m_commConnections;
-  QList<QEventLoop*> m_waitLoops;
+    QPointer<SerialPort> m_commPort;
+    QList<QMetaObject::Connection> m_commConnections;
+    QList<QEventLoop*> m_waitLoops;
 
-  static CTapiHandler* s_current;
+    static CTapiHandler* s_current;
 };

@@ -7,42 +7,47 @@
 #include <QSet>
 
 int LogMessageBoxes::Show(QObject*, const QString& text, const QString& caption, int buttons) {
-  qWarning().noquote() << caption << ":" << text;
-  return buttons == MB_YESNO ? IDNO : IDOK;
+    qWarning().noquote() << caption << ":" << text;
+    return buttons == MB_YESNO ? IDNO : IDOK;
 }
 
 QStringList DefaultDeviceLister::Devices() const {
-  if (!m_configured.isEmpty()) return m_configured;
-  const QString fromEnvironment = qEnvironmentVariable("CALDERIN_MODEMS");
-  if (!fromEnvironment.isEmpty()) return fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (!m_configured.isEmpty()) return m_configured;
+    const QString fromEnvironment = qEnvironmentVariable("CALDERIN_MODEMS");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 
-  QStringList devices;
-  QSet<QString> covered;
-  const QDir byId(m_deviceRoot + QStringLiteral("/serial/by-id"));
-  for (const QFileInfo& entry : byId.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    devices << entry.absoluteFilePath();
-    covered << entry.canonicalFilePath();
-  }
-  const QDir dev(m_deviceRoot);
-  for (const QString& pattern : {QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")}) {
-    for (const QFileInfo& entry : dev.entryInfoList({pattern}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-      if (!covered.contains(entry.canonicalFilePath())) devices << entry.absoluteFilePath();
+    QStringList devices;
+    QSet<QString> covered;
+    const QDir byId(m_deviceRoot + QStringLiteral("/serial/by-id"));
+    for (const QFileInfo& entry :
+         byId.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        devices << entry.absoluteFilePath();
+        covered << entry.canonicalFilePath();
     }
-  }
-  return devices;
+    const QDir dev(m_deviceRoot);
+    for (const QString& pattern : {QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")}) {
+        for (const QFileInfo& entry : dev.entryInfoList(
+                 {pattern}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!covered.contains(entry.canonicalFilePath())) devices << entry.absoluteFilePath();
+        }
+    }
+    return devices;
 }
 
 bool IsModemDialCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c != '\0' && QByteArrayView("*#ABCDabcd,TtPpWw@$").contains(c));
+    return (c >= '0' && c <= '9') ||
+           (c != '\0' && QByteArrayView("*#ABCDabcd,TtPpWw@$").contains(c));
 }
 
 QString CleanDialString(const QString& number) {
-  static const QRegularExpression storedNumber(QStringLiteral("[Ss]=\\d?"));
-  QString text = number;
-  text.remove(storedNumber);
-  QString clean;
-  for (const QChar c : text) {
-    if (c == QLatin1Char('?') || (c.unicode() < 128 && IsModemDialCharacter(c.toLatin1()))) clean += c;
-  }
-  return clean;
+    static const QRegularExpression storedNumber(QStringLiteral("[Ss]=\\d?"));
+    QString text = number;
+    text.remove(storedNumber);
+    QString clean;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('?') || (c.unicode() < 128 && IsModemDialCharacter(c.toLatin1())))
+            clean += c;
+    }
+    return clean;
 }

@@ -16,35 +16,35 @@ constexpr int IDNO = 7;
 
 class MessageBoxes {
 public:
-  virtual ~MessageBoxes() = default;
-  // Shows a modal box owned by parent (may be null) and returns the answer
-  // (IDOK, IDYES or IDNO).
-  virtual int Show(QObject* parent, const QString& text, const QString& caption, int buttons) = 0;
+    virtual ~MessageBoxes() = default;
+    // Shows a modal box owned by parent (may be null) and returns the answer
+    // (IDOK, IDYES or IDNO).
+    virtual int Show(QObject* parent, const QString& text, const QString& caption, int buttons) = 0;
 };
 
 // Used when nothing else was given: writes the box to the log and answers OK
 // (No for a question).
 class LogMessageBoxes : public MessageBoxes {
 public:
-  int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override;
+    int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override;
 };
 
 // Time limits of the telephony layer, in milliseconds.
 struct TelephonyTimings {
-  int commandMs = 2000;     // a simple modem command (ATZ, initialisation, S7 query)
-  int dialExtraMs = 10000;  // added to the modem's S7 for a dial command
-  int s7UnitMs = 1000;      // one unit of S7 (seconds)
-  int hangUpMs = 5000;      // the modem's answer to ATH0
-  int idleWaitMs = 30000;   // a wait for a call state
-  int replyWaitMs = 30000;  // a wait for the answer to a request
-  int reinitWaitMs = 5000;  // the pause before asking again after "re-initialise"
+    int commandMs = 2000;     // a simple modem command (ATZ, initialisation, S7 query)
+    int dialExtraMs = 10000;  // added to the modem's S7 for a dial command
+    int s7UnitMs = 1000;      // one unit of S7 (seconds)
+    int hangUpMs = 5000;      // the modem's answer to ATH0
+    int idleWaitMs = 30000;   // a wait for a call state
+    int replyWaitMs = 30000;  // a wait for the answer to a request
+    int reinitWaitMs = 5000;  // the pause before asking again after "re-initialise"
 };
 
 // Candidate modem devices, in the order in which they become line ids.
 class DeviceLister {
 public:
-  virtual ~DeviceLister() = default;
-  virtual QStringList Devices() const = 0;
+    virtual ~DeviceLister() = default;
+    virtual QStringList Devices() const = 0;
 };
 
 // The devices given (a setting), else those of the environment variable
@@ -52,14 +52,14 @@ public:
 // /dev/ttyACM* and /dev/ttyUSB* that no by-id name already stands for.
 class DefaultDeviceLister : public DeviceLister {
 public:
-  explicit DefaultDeviceLister(QStringList configured = {},
-                               QString deviceRoot = QStringLiteral("/dev"))
-      : m_configured(std::move(configured)), m_deviceRoot(std::move(deviceRoot)) {}
-  QStringList Devices() const override;
+    explicit DefaultDeviceLister(QStringList configured = {},
+                                 QString deviceRoot = QStringLiteral("/dev"))
+        : m_configured(std::move(configured)), m_deviceRoot(std::move(deviceRoot)) {}
+    QStringList Devices() const override;
 
 private:
-  QStringList m_configured;
-  QString m_deviceRoot;
+    QStringList m_configured;
+    QString m_deviceRoot;
 };
 
 // Characters that a Hayes modem accepts in a dial command: digits, '*', '#',

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <csignal>
 #include <functional>
 
@@ -13,22 +12,22 @@ class CTapiHandler;
 class QSocketNotifier;
 
 class TerminationHangUp : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using FollowUp = std::function<void(int signalNumber)>;
+    using FollowUp = std::function<void(int signalNumber)>;
 
-  // One at a time per process.
-  explicit TerminationHangUp(CTapiHandler* handler, FollowUp followUp = {});
-  ~TerminationHangUp() override;
+    // One at a time per process.
+    explicit TerminationHangUp(CTapiHandler* handler, FollowUp followUp = {});
+    ~TerminationHangUp() override;
 
-  bool IsInstalled() const { return m_notifier != nullptr; }
+    bool IsInstalled() const { return m_notifier != nullptr; }
 
 private:
-  static void OnSignal(int signalNumber);
-  void OnReadable();
+    static void OnSignal(int signalNumber);
+    void OnReadable();
 
-  CTapiHandler* m_handler;
-  FollowUp m_followUp;
-  QSocketNotifier* m_notifier = nullptr;
-  struct sigaction m_previous[3] = {};
+    CTapiHandler* m_handler;
+    FollowUp m_followUp;
+    QSocketNotifier* m_notifier = nullptr;
+    struct sigaction m_previous[3] = {};
 };

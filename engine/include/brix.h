@@ -1,19 +1,14 @@
 /* Brix: the rate engine. Plain C interface; every function returns a status code
  * (negative on failure) or fills caller-supplied buffers. Nothing crosses the boundary
  * allocated. The engine keeps its result table in process-wide state: one run at a time. */
-#ifndef BRIX_H
-#define BRIX_H
+#pragma once
 
 #include <stdint.h>
 
+#include "brix/export.h"
+
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#if defined(_WIN32)
-#define BRIX_API __declspec(dllexport)
-#else
-#define BRIX_API __attribute__((visibility("default")))
 #endif
 
 /* One call as the engine rates it: ten signed 32-bit fields, in this order. */
@@ -94,11 +89,8 @@ BRIX_API int BrixHandlerVb(int mode, int mask, int planNumber, int count, char* 
  * result, or -135.0 when no tariff has that name. For tests and diagnostics. */
 BRIX_API double BrixRateTariff(const char* tariffName, int rateClassIndex, int straightMiles,
                                int tariffMiles, int time, int date, int year, int region,
-                               int firstIncrement, int nextIncrement, int duration,
-                               int planIndex);
+                               int firstIncrement, int nextIncrement, int duration, int planIndex);
 
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* BRIX_H */

@@ -19,7 +19,8 @@ void CopyText(char* out, const char* text, size_t room) {
 
 void WriteInfo(char* info, const PlanRecord& p) {
     // the caller's buffer is not sized by the interface; the text is at most 4 short numbers
-    std::snprintf(info, 32, "%d\t%d\t%d\t%d", p.kind, p.customerClass, p.firstIncrement, p.nextIncrement);
+    std::snprintf(info, 32, "%d\t%d\t%d\t%d", p.kind, p.customerClass, p.firstIncrement,
+                  p.nextIncrement);
 }
 
 }  // namespace
@@ -57,6 +58,8 @@ BRIX_API int GetYearVec(int** out) {
     return 2;
 }
 
-BRIX_API int zembra(int x) { return x < 6 ? 603 : 10; }
+BRIX_API int zembra(int x) {
+    return x < 6 ? 603 : 10;
+}
 
 }  // extern "C"

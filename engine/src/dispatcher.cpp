@@ -109,16 +109,18 @@ bool RecordFieldsBad(const CallRecord& r) {
            r.tariffMiles < 0;
 }
 
-bool YearRated(int32_t year) { return year == 1900 + 97 || year == 1900 + 98; }
+bool YearRated(int32_t year) {
+    return year == 1900 + 97 || year == 1900 + 98;
+}
 
 }  // namespace
 
 extern "C" {
 
-BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount, const CallRecord* records,
-                         int* outPlan, double* outCost) {
-    if (mode < RateOnePlan || mode > RateAllPlansWithFees || planNumber < 1 || planNumber > kPlanCount ||
-        recordCount < 1 || !records)
+BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
+                         const CallRecord* records, int* outPlan, double* outCost) {
+    if (mode < RateOnePlan || mode > RateAllPlansWithFees || planNumber < 1 ||
+        planNumber > kPlanCount || recordCount < 1 || !records)
         return RateErrBadArgument;
     if (mode <= RateOnePlanWithFees) mask = PlanKindMaskAll;
     if (mask > PlanKindMaskAll) return RateErrBadArgument;
@@ -144,8 +146,9 @@ BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount, co
         if (RecordFieldsBad(r)) return RateErrBadArgument;
         if (!YearRated(r.year)) return RateErrYearNotRated;
 
-        RateArgs args{r.rateClass - 1, r.straightMiles, r.tariffMiles, r.time,          r.date, r.year,
-                      r.region,        r.firstIncrement, r.nextIncrement, r.duration, 0};
+        RateArgs args{
+            r.rateClass - 1, r.straightMiles,  r.tariffMiles,   r.time,     r.date, r.year,
+            r.region,        r.firstIncrement, r.nextIncrement, r.duration, 0};
         for (int p = firstPlan; p <= lastPlan; ++p) {
             PlanResult& e = g_results[p - 1];
             e.plan = p;
@@ -191,7 +194,8 @@ BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount, co
     if (mode == RateOnePlanWithFees || mode == RateAllPlansWithFees) {
         for (int p = firstPlan; p <= lastPlan; ++p) {
             PlanResult& e = g_results[p - 1];
-            if (g_kindOn[kPlans[p - 1].kind] && e.total != 0) e.total = ApplyFee(kTotalFees[p - 1], e.total);
+            if (g_kindOn[kPlans[p - 1].kind] && e.total != 0)
+                e.total = ApplyFee(kTotalFees[p - 1], e.total);
         }
     }
     int count = RankPlans(planNumber);
@@ -211,12 +215,18 @@ BRIX_API double handlengine(int position, int field) {
     if (position < 1 || position > kResultSlots) return RateErrBadArgument;
     const PlanResult& e = g_results[position - 1];
     switch (field) {
-        case 1: return e.plan;
-        case 2: return e.total;
-        case 3: return e.a;
-        case 4: return e.b + e.d;
-        case 5: return e.c;
-        default: return RateErrEmptyPlan;
+        case 1:
+            return e.plan;
+        case 2:
+            return e.total;
+        case 3:
+            return e.a;
+        case 4:
+            return e.b + e.d;
+        case 5:
+            return e.c;
+        default:
+            return RateErrEmptyPlan;
     }
 }
 
@@ -226,7 +236,7 @@ BRIX_API double BrixRateTariff(const char* tariffName, int rateClassIndex, int s
     int t = FindTariff(tariffName);
     if (t < 0) return RateErrUnknownPlan;
     if (duration < 1 || nextIncrement == 0) return RateErrBadArgument;
-    RateArgs args{rateClassIndex, straightMiles, tariffMiles,   time,     date,     year,
+    RateArgs args{rateClassIndex, straightMiles,  tariffMiles,   time,     date,     year,
                   region,         firstIncrement, nextIncrement, duration, planIndex};
     return RateTariff(kTariffRecords[t], args);
 }

@@ -34,7 +34,8 @@ int FindTariff(const char* name) {
     const TariffName* begin = kTariffNames;
     const TariffName* end = kTariffNames + kTariffNameCount;
     const TariffName* it = std::lower_bound(
-        begin, end, name, [](const TariffName& n, const char* s) { return std::strcmp(n.name, s) < 0; });
+        begin, end, name,
+        [](const TariffName& n, const char* s) { return std::strcmp(n.name, s) < 0; });
     return it != end && std::strcmp(it->name, name) == 0 ? it->record : -1;
 }
 
@@ -118,8 +119,9 @@ double RateTariff(const TariffRecord& t, const RateArgs& a) {
         if (!row) return DefaultPrice(a);
     }
     int32_t distance = t.tariffMiles ? a.tariffMiles : a.straightMiles;
-    int band = t.shape == Shape::Country ? 0
-                                         : BandOf(kBandLimits + row->firstLimit, row->bandCount, distance);
+    int band = t.shape == Shape::Country
+                   ? 0
+                   : BandOf(kBandLimits + row->firstLimit, row->bandCount, distance);
     int column = Column(period, t.columns);
     double first = Pair(t, *row, band, column).first;
     double additional = Pair(t, *row, band, column).additional;

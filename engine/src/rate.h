@@ -31,7 +31,9 @@ constexpr double kDefaultInternationalRate = 1.50;
 extern char g_carrierMatchFlag;
 
 // ceil(a / b) for b > 0, also for negative a.
-inline int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+inline int64_t CeilDiv(int64_t a, int64_t b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
 
 // The default price of a call: 0.20 (domestic) or 1.50 (international) per started minute.
 double DefaultPrice(const RateArgs& a);

@@ -17,25 +17,25 @@ struct PricePair {
 // One keyed row of a tariff (or the single row of an unkeyed one): its band limits and,
 // per band, `columns` price pairs.
 struct TariffRow {
-    int16_t key;         // region key as written (unkeyed rows: 0)
-    uint8_t bandCount;   // number of limits = number of bands
-    bool filled;         // prices computed by the data tool, not published
-    uint32_t firstLimit; // index into kBandLimits
-    uint32_t firstPair;  // index into kPricePairs: bandCount * columns pairs, band by band
+    int16_t key;          // region key as written (unkeyed rows: 0)
+    uint8_t bandCount;    // number of limits = number of bands
+    bool filled;          // prices computed by the data tool, not published
+    uint32_t firstLimit;  // index into kBandLimits
+    uint32_t firstPair;   // index into kPricePairs: bandCount * columns pairs, band by band
 };
 
 struct TariffRecord {
     const char* name;
     Shape shape;
     bool keyed;
-    bool tariffMiles;   // bands use tariff miles (else straight miles)
+    bool tariffMiles;  // bands use tariff miles (else straight miles)
     bool hourSplit;
-    uint8_t columns;    // 1, 2 or 3 price columns
-    int16_t firstPeriod;  // P, seconds
-    int16_t step;         // S, seconds
+    uint8_t columns;         // 1, 2 or 3 price columns
+    int16_t firstPeriod;     // P, seconds
+    int16_t step;            // S, seconds
     int32_t calendarOffset;  // K: calendar code = year + K
     int16_t scheduleId;
-    int16_t scheduleIndex;   // position in kScheduleIds, -1 when absent
+    int16_t scheduleIndex;  // position in kScheduleIds, -1 when absent
     uint32_t firstRow;
     uint16_t rowCount;
 };
@@ -64,7 +64,12 @@ struct FlatVariant {
     double stepPrice;
 };
 
-enum class PeakRuleKind : uint8_t { PerMinute, FirstPlusMinutes, FirstPlusSixSeconds, FirstPlusSeconds };
+enum class PeakRuleKind : uint8_t {
+    PerMinute,
+    FirstPlusMinutes,
+    FirstPlusSixSeconds,
+    FirstPlusSeconds
+};
 
 struct PeakRule {
     PeakRuleKind kind;
@@ -75,8 +80,8 @@ struct PeakRule {
 struct PeakVariant {
     int16_t holidayVariant;
     int16_t scheduleIndex;  // -1 when absent
-    PeakRule peak;     // period 0
-    PeakRule offPeak;  // period 2
+    PeakRule peak;          // period 0
+    PeakRule offPeak;       // period 2
 };
 
 struct FreeFridayVariant {

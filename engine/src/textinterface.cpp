@@ -13,14 +13,14 @@ constexpr int kRoomForCountZero = 5;
 
 // Ten integers, nothing else but blanks and the line end; false for anything else.
 bool ParseRecord(const char* text, CallRecord& r) {
-    int32_t* fields[10] = {&r.rateClass, &r.straightMiles, &r.tariffMiles, &r.time,
-                           &r.date,      &r.year,          &r.region,      &r.firstIncrement,
+    int32_t* fields[10] = {&r.rateClass,     &r.straightMiles, &r.tariffMiles, &r.time,
+                           &r.date,          &r.year,          &r.region,      &r.firstIncrement,
                            &r.nextIncrement, &r.duration};
     int values[10];
     int used = 0;
     if (std::sscanf(text, "%d %d %d %d %d %d %d %d %d %d %n", &values[0], &values[1], &values[2],
-                    &values[3], &values[4], &values[5], &values[6], &values[7], &values[8], &values[9],
-                    &used) != 10)
+                    &values[3], &values[4], &values[5], &values[6], &values[7], &values[8],
+                    &values[9], &used) != 10)
         return false;
     for (const char* p = text + used; *p; ++p)
         if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
@@ -91,8 +91,8 @@ BRIX_API int BrixHandlerVb(int mode, int mask, int planNumber, int count, char* 
     }
     int plan = 0;
     double cost = 0.0;
-    int result = BrixHandler(mode, mask, planNumber, static_cast<int>(records.size()), records.data(), &plan,
-                             &cost);
+    int result = BrixHandler(mode, mask, planNumber, static_cast<int>(records.size()),
+                             records.data(), &plan, &cost);
     WriteAnswer(out, plan, cost);
     return result;
 }

@@ -22,7 +22,8 @@ namespace {
 
 double FlatIncrement(const FlatVariant& v, const RateArgs& a) {
     if (a.duration <= v.firstPeriod) return v.firstPrice;
-    return v.firstPrice + static_cast<double>(CeilDiv(a.duration - v.firstPeriod, v.step)) * v.stepPrice;
+    return v.firstPrice +
+           static_cast<double>(CeilDiv(a.duration - v.firstPeriod, v.step)) * v.stepPrice;
 }
 
 double PeakRulePrice(const PeakRule& r, int64_t d) {
@@ -76,7 +77,8 @@ double RateCell(const Cell& cell, const RateArgs& a) {
         case CellKind::PeakOffPeak:
             return PeakOffPeak(kPeakVariants[cell.index], a);
         case CellKind::FreeFriday: {
-            if (ValidDateTime(a) && DayOfWeek(a.date % 100, a.date / 100, a.year) == 6) return 0.000001;
+            if (ValidDateTime(a) && DayOfWeek(a.date % 100, a.date / 100, a.year) == 6)
+                return 0.000001;
             return RateNamed(kFreeFridayVariants[cell.index].tariff, a);
         }
     }

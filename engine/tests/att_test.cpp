@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "brix.h"
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace {
 
@@ -288,20 +288,28 @@ TEST_F(AttResolvedData, GeorgiaKeepsItsPublishedPairsAndFillsTheOthersInBounds) 
     const P zero{0, 0};
     struct Case {
         const char* tariff;
-        double high;                       // upper bound of the tariff's prices
+        double high;                        // upper bound of the tariff's prices
         std::vector<std::vector<P>> bands;  // published pairs of bands 0.., day/evening/night
     } cases[] = {
-        {"AttBasicResIntrastate", 0.78,
+        {"AttBasicResIntrastate",
+         0.78,
          {{zero, zero, zero}, {zero, zero, zero}, {{0.18, 0.18}, {0.16, 0.16}, {0.13, 0.13}}}},
-        {"AttBasicResKind2Intrastate", 0.78,
+        {"AttBasicResKind2Intrastate",
+         0.78,
          {{zero, zero, zero}, {zero, zero, zero}, {{0.27, 0.27}, {0.21, 0.21}, {0.18, 0.18}}}},
-        {"AttBasicBusKind2Intrastate", 0.58,
+        {"AttBasicBusKind2Intrastate",
+         0.58,
          {{zero, zero, zero},
           {zero, zero, zero},
           {{0.20, 0.20}, none, none},
-          {none, none, none}, {none, none, none}, {none, none, none}, {none, none, none},
-          {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none},
-          {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none}}},
+          {none, none, none},
+          {none, none, none},
+          {none, none, none},
+          {none, none, none},
+          {{0.26, 0.26}, none, none},
+          {{0.26, 0.26}, none, none},
+          {{0.26, 0.26}, none, none},
+          {{0.26, 0.26}, none, none}}},
     };
     for (const Case& c : cases) {
         const tariffc::Row* w = RowOf(Rec(c.tariff), 9);
@@ -349,8 +357,8 @@ TEST_F(AttResolvedData, BusinessKind4PairsDifferAndNeverRise) {
 // Residential kind-4 rows: Algeria to France in table order, Ireland and the United Arab
 // Emirates have equal pairs; these seven have prices of their own; the other 54 hold the
 // business kind-4 day and night pairs, whose prices differ.
-const std::set<int> kResKind4EqualRows = {3,  5,  6,  13, 15, 17, 19, 23, 27, 28, 29,
-                                          34, 35, 37, 41, 50, 52, 53, 57, 62, 63, 66,
+const std::set<int> kResKind4EqualRows = {3,  5,  6,  13, 15, 17, 19, 23, 27,  28, 29,
+                                          34, 35, 37, 41, 50, 52, 53, 57, 62,  63, 66,
                                           67, 74, 75, 76, 80, 83, 84, 85, 119, 251};
 const std::set<int> kResKind4OwnRows = {102, 117, 120, 193, 217, 232, 268};
 

@@ -40,7 +40,8 @@ TEST(Dispatcher, RefusesBadArgumentsAndRecords) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BrixHandler(c.mode, c.mask, c.plan, c.count, &c.record, &plan, &cost), c.expected)
-            << "mode " << c.mode << " mask " << c.mask << " plan " << c.plan << " class " << c.record.rateClass;
+            << "mode " << c.mode << " mask " << c.mask << " plan " << c.plan << " class "
+            << c.record.rateClass;
     }
     CallRecord zeroIncrement = ok;
     zeroIncrement.nextIncrement = 0;
@@ -106,7 +107,9 @@ TEST(Dispatcher, PlanKindMaskSwitchesKindsOff) {
     struct Case {
         int mask;
         bool kindOn[4];
-    } cases[] = {{2, {false, false, true, false}}, {5, {false, true, false, true}}, {1, {false, false, false, true}}};
+    } cases[] = {{2, {false, false, true, false}},
+                 {5, {false, true, false, true}},
+                 {1, {false, false, false, true}}};
     for (const Case& c : cases) {
         int ranked = BrixHandler(RateAllPlans, c.mask, 1, 1, &r, &plan, &cost);
         ASSERT_GE(ranked, 0);
@@ -196,7 +199,8 @@ TEST(CellTable, HoldsEveryCarrierCellAndEveryEngineVariant) {
         for (const brix::Cell& cell : plan) ++counts[static_cast<int>(cell.kind)];
     EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Tariff)], 137 + 151 + 144 + 321);
     EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Surcharge)], 72);
-    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Flat)], 39);  // 38 functions, one in two cells
+    EXPECT_EQ(counts[static_cast<int>(brix::CellKind::Flat)],
+              39);  // 38 functions, one in two cells
     EXPECT_EQ(counts[static_cast<int>(brix::CellKind::PeakOffPeak)], 8);
     EXPECT_EQ(counts[static_cast<int>(brix::CellKind::FreeFriday)], 1);
     for (int c = 0; c < brix::kRateClassCount; ++c)
@@ -218,14 +222,14 @@ TEST(Fees, CategoryAndTotalRules) {
         const brix::FeeRule& rule;
         double in, out;
     } cases[] = {
-        {kCategoryFees[57][0], 9.49, 9.49},    {kCategoryFees[57][0], 9.495, 9.495},
-        {kCategoryFees[57][0], 9.50, 8.075},   {kCategoryFees[59][0], 20.00, 25.00},
-        {kCategoryFees[59][0], 25.01, 25.01},  {kTotalFees[59], 5.00, 10.00},
-        {kTotalFees[59], 5.01, 5.01},          {kCategoryFees[72][0], 29.99, 29.99},
-        {kCategoryFees[72][0], 30.00, 25.05},  {kTotalFees[72], 25.05, 30.00},
-        {kTotalFees[74], 12.00, 50.00},        {kTotalFees[74], 60.00, 60.00},
-        {kCategoryFees[52][1], 20.00, 18.00},  {kCategoryFees[0][0], 7.00, 7.00},
-        {kTotalFees[51], 1.00, 16.00},         {kCategoryFees[48][0], 59.99, 59.99},
+        {kCategoryFees[57][0], 9.49, 9.49},   {kCategoryFees[57][0], 9.495, 9.495},
+        {kCategoryFees[57][0], 9.50, 8.075},  {kCategoryFees[59][0], 20.00, 25.00},
+        {kCategoryFees[59][0], 25.01, 25.01}, {kTotalFees[59], 5.00, 10.00},
+        {kTotalFees[59], 5.01, 5.01},         {kCategoryFees[72][0], 29.99, 29.99},
+        {kCategoryFees[72][0], 30.00, 25.05}, {kTotalFees[72], 25.05, 30.00},
+        {kTotalFees[74], 12.00, 50.00},       {kTotalFees[74], 60.00, 60.00},
+        {kCategoryFees[52][1], 20.00, 18.00}, {kCategoryFees[0][0], 7.00, 7.00},
+        {kTotalFees[51], 1.00, 16.00},        {kCategoryFees[48][0], 59.99, 59.99},
     };
     for (const Case& c : cases) EXPECT_NEAR(ApplyFee(c.rule, c.in), c.out, 1e-9) << c.in;
 }

@@ -25,8 +25,8 @@ struct Call {
 };
 
 double Rate(const Call& c) {
-    return BrixRateTariff(c.tariff, c.rateClassIndex, c.straight, c.tariffMiles, c.time, c.date, c.year, c.region,
-                          60, c.nextIncrement, c.duration, 0);
+    return BrixRateTariff(c.tariff, c.rateClassIndex, c.straight, c.tariffMiles, c.time, c.date,
+                          c.year, c.region, 60, c.nextIncrement, c.duration, 0);
 }
 
 // 1997-06-04 is a Wednesday, 1997-06-07 a Saturday, 1997-07-04 a Friday and a holiday of
@@ -35,7 +35,8 @@ const Call kCalls[] = {
     {"FxSplit", 3, 5, 5, 1659, 604, 1997, 1, 60, 60, 0.30, "a minute call pays the first price"},
     {"FxSplit", 3, 5, 5, 1658, 604, 1997, 1, 60, 420, 0.30 + 0.20 + 4 * 0.10, "split at 17:00"},
     {"FxNoSplit", 3, 5, 5, 1658, 604, 1997, 1, 60, 420, 0.30 + 6 * 0.20, "no split"},
-    {"FxSplit", 3, 5, 5, 750, 604, 1997, 1, 60, 1800, 0.10 + 9 * 0.05 + 19 * 0.20, "night into day"},
+    {"FxSplit", 3, 5, 5, 750, 604, 1997, 1, 60, 1800, 0.10 + 9 * 0.05 + 19 * 0.20,
+     "night into day"},
     {"FxSplit", 3, 5, 5, 2350, 604, 1997, 1, 60, 1800, 0.10 + 29 * 0.05, "23:50 looks at hour 0"},
     {"FxSplit", 3, 22, 5, 1000, 604, 1997, 1, 60, 60, 0.40, "a limit opens its band"},
     {"FxSplit", 3, 9999, 5, 1000, 604, 1997, 1, 60, 60, 0.50, "far distance, last band"},
@@ -43,13 +44,15 @@ const Call kCalls[] = {
     {"FxHolidays", 3, 0, 0, 1000, 704, 1997, 1, 60, 60, 0.20, "July 4 is a holiday: evening"},
     {"FxHolidays", 3, 0, 0, 1000, 703, 1997, 1, 60, 60, 0.30, "July 3 is a weekday"},
     {"FxHolidaysTwin", 3, 0, 0, 1000, 703, 1997, 1, 60, 60, 0.30, "a twin name rates the same"},
-    {"FxTwoColumns", 3, 0, 0, 2259, 604, 1997, 1, 60, 300, 0.10 + 3 * 0.10, "split on periods, not columns"},
+    {"FxTwoColumns", 3, 0, 0, 2259, 604, 1997, 1, 60, 300, 0.10 + 3 * 0.10,
+     "split on periods, not columns"},
     {"FxTwoColumns", 3, 0, 0, 1000, 604, 1997, 1, 60, 120, 0.50, "peak column"},
     {"FxThirtySix", 8, 500, 0, 1000, 604, 1997, 1, 6, 45, 0.288, "first price up to 60 s"},
     {"FxThirtySix", 8, 500, 0, 1000, 604, 1997, 1, 6, 60, 0.288, "first price at 60 s"},
     {"FxThirtySix", 8, 500, 0, 1000, 604, 1997, 1, 6, 61, 0.288 + 6 * 0.05, "steps after 30 s"},
     {"FxThirtySix", 8, 500, 0, 1000, 604, 1997, 1, 6, 90, 0.288 + 10 * 0.05, "ten steps"},
-    {"FxThirtySix", 8, 500, 0, 1659, 604, 1997, 1, 6, 180, 0.288 + 5 * 0.05 + 15 * 0.032, "split, 30/6"},
+    {"FxThirtySix", 8, 500, 0, 1659, 604, 1997, 1, 6, 180, 0.288 + 5 * 0.05 + 15 * 0.032,
+     "split, 30/6"},
     {"FxSixSecondSteps", 3, 0, 0, 1659, 604, 1997, 1, 60, 61, 0.28, "step count clamped before f"},
     {"FxNonAscending", 3, 100, 0, 1000, 604, 1997, 1, 60, 60, 1.00, "below the first limit"},
     {"FxNonAscending", 3, 500, 0, 1000, 604, 1997, 1, 60, 60, 1.00, "stops at 9999"},
@@ -72,7 +75,8 @@ const Call kCalls[] = {
     {"FxMexico", 21, 0, 0, 2000, 604, 1997, 156, 60, 30, -5.59, "negative marker, short call"},
     {"FxMexico", 21, 0, 0, 2000, 604, 1997, 156, 60, 600, -5.59, "negative marker, long call"},
     {"FxMexicoOtherKeys", 21, 0, 0, 1000, 604, 1997, 156, 60, 61, 3.00, "no key 156: default"},
-    {"FxMexicoUnkeyed", 21, 5, 0, 1859, 604, 1997, 0, 60, 300, 0.50 + 3 * 0.20, "unkeyed Mexico splits"},
+    {"FxMexicoUnkeyed", 21, 5, 0, 1859, 604, 1997, 0, 60, 300, 0.50 + 3 * 0.20,
+     "unkeyed Mexico splits"},
     {"FxNoCalendar", 3, 0, 0, 1000, 604, 1997, 1, 60, 60, RateErrNoCalendar, "no calendar"},
     {"FxSplit", 3, 0, 0, 1000, 604, 1999, 1, 60, 60, RateErrNoCalendar, "1999 has no calendar"},
     {"FxSplit", 3, 0, 0, 1000, 229, 1997, 1, 60, 60, RateErrPeriodNotRated, "Feb 29 1997"},
@@ -86,12 +90,15 @@ const Call kCalls[] = {
 };
 
 TEST(TariffInterpreter, PricesEveryFixtureCallAsTheRulesSay) {
-    for (const Call& c : kCalls) EXPECT_NEAR(Rate(c), c.expected, 1e-9) << c.tariff << ": " << c.why;
+    for (const Call& c : kCalls)
+        EXPECT_NEAR(Rate(c), c.expected, 1e-9) << c.tariff << ": " << c.why;
 }
 
 TEST(TariffInterpreter, UnknownTariffNameIsRefused) {
-    EXPECT_EQ(BrixRateTariff("NoSuchTariff", 0, 0, 0, 1000, 604, 1997, 1, 60, 60, 60, 0), RateErrUnknownPlan);
-    EXPECT_EQ(BrixRateTariff(nullptr, 0, 0, 0, 1000, 604, 1997, 1, 60, 60, 60, 0), RateErrUnknownPlan);
+    EXPECT_EQ(BrixRateTariff("NoSuchTariff", 0, 0, 0, 1000, 604, 1997, 1, 60, 60, 60, 0),
+              RateErrUnknownPlan);
+    EXPECT_EQ(BrixRateTariff(nullptr, 0, 0, 0, 1000, 604, 1997, 1, 60, 60, 60, 0),
+              RateErrUnknownPlan);
 }
 
 TEST(TariffInterpreter, FilledPricesAreMarked) {
@@ -102,7 +109,8 @@ TEST(TariffInterpreter, FilledPricesAreMarked) {
     for (int i = 0; i < rec.rowCount; ++i) {
         const brix::TariffRow& row = brix::kTariffRows[rec.firstRow + i];
         bool anyPairFilled = false;
-        for (int p = 0; p < row.bandCount * rec.columns; ++p) anyPairFilled |= brix::kPairFilled[row.firstPair + p];
+        for (int p = 0; p < row.bandCount * rec.columns; ++p)
+            anyPairFilled |= brix::kPairFilled[row.firstPair + p];
         EXPECT_EQ(row.filled, anyPairFilled) << "key " << row.key;
         filledRows += row.filled;
     }
@@ -113,10 +121,10 @@ TEST(Calendars, DayKindsFollowTheRealCalendarAndTheHolidays) {
     int c197 = brix::FindCalendar(197), c20697 = brix::FindCalendar(20697);
     ASSERT_GE(c197, 0);
     ASSERT_GE(c20697, 0);
-    EXPECT_EQ(brix::kCalendars[c197][6][3], 3);     // July 4 1997, holiday
-    EXPECT_EQ(brix::kCalendars[c20697][6][3], 0);   // no holidays: a Friday
-    EXPECT_EQ(brix::kCalendars[c20697][5][6], 1);   // June 7 1997, Saturday
-    EXPECT_EQ(brix::kCalendars[c20697][5][7], 2);   // June 8 1997, Sunday
+    EXPECT_EQ(brix::kCalendars[c197][6][3], 3);                    // July 4 1997, holiday
+    EXPECT_EQ(brix::kCalendars[c20697][6][3], 0);                  // no holidays: a Friday
+    EXPECT_EQ(brix::kCalendars[c20697][5][6], 1);                  // June 7 1997, Saturday
+    EXPECT_EQ(brix::kCalendars[c20697][5][7], 2);                  // June 8 1997, Sunday
     EXPECT_EQ(brix::kCalendars[c20697][1][28], brix::kNoDayKind);  // Feb 29 1997
     EXPECT_EQ(brix::FindCalendar(97), -1);
 }
@@ -155,7 +163,8 @@ TEST(Dispatcher, NegativeTariffResultIsTheRunErrorAndAddsNothing) {
     EXPECT_DOUBLE_EQ(cost, 0.30);
     r.date = 229;  // no such day in 1997: the tariff refuses it, the plan has no cost
     EXPECT_EQ(BrixHandler(RateOnePlan, 7, 3, 1, &r, &plan, &cost), RateErrZeroCost);
-    CallRecord two[2] = {{5, 100, 100, 1000, 604, 1997, 1, 60, 60, 60}, {5, 100, 100, 1000, 229, 1997, 1, 60, 60, 60}};
+    CallRecord two[2] = {{5, 100, 100, 1000, 604, 1997, 1, 60, 60, 60},
+                         {5, 100, 100, 1000, 229, 1997, 1, 60, 60, 60}};
     EXPECT_EQ(BrixHandler(RateOnePlan, 7, 3, 2, two, &plan, &cost), RateErrPeriodNotRated);
     EXPECT_DOUBLE_EQ(cost, 0.30);
 }

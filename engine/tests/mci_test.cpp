@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brix.h"
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace {
 
@@ -375,9 +375,9 @@ const int kIntrastateKeys[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 1
                                33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49};
 
 TEST(MciTariffs, BandListsEndWhereTheTablesSay) {
-    const std::map<int, int> class1 = {{1, 410}, {8, 624}, {15, 430}, {16, 430},
+    const std::map<int, int> class1 = {{1, 410},  {8, 624},  {15, 430}, {16, 430},
                                        {27, 124}, {42, 999}, {45, 392}};
-    const std::map<int, int> class11 = {{8, 624}, {15, 430}, {16, 430}, {23, 392},
+    const std::map<int, int> class11 = {{8, 624},  {15, 430}, {16, 430}, {23, 392},
                                         {45, 392}, {27, 124}, {49, 124}, {42, 999}};
     for (int key : kIntrastateKeys) {
         auto last = [](const std::map<int, int>& m, int k) {
@@ -385,14 +385,16 @@ TEST(MciTariffs, BandListsEndWhereTheTablesSay) {
             return it == m.end() ? 9999 : it->second;
         };
         EXPECT_EQ(RowOf("MciBasicResIntrastate", key).limits.back(), last(class1, key)) << key;
-        EXPECT_EQ(RowOf("MciBasicResKind2Intrastate", key).limits.back(), last(class11, key)) << key;
+        EXPECT_EQ(RowOf("MciBasicResKind2Intrastate", key).limits.back(), last(class11, key))
+            << key;
     }
 }
 
 TEST(MciTariffs, BandListsThatTheTablesDeclareEqual) {
     // the residential records: the same lists in 29 states, different ones in the other 19
-    const std::set<int> sameResidential = {2,  3,  6,  8,  9,  10, 12, 13, 14, 15, 16, 19, 20, 22, 24,
-                                           25, 26, 27, 28, 29, 30, 31, 33, 34, 36, 37, 38, 39, 45};
+    const std::set<int> sameResidential = {2,  3,  6,  8,  9,  10, 12, 13, 14, 15,
+                                           16, 19, 20, 22, 24, 25, 26, 27, 28, 29,
+                                           30, 31, 33, 34, 36, 37, 38, 39, 45};
     // the business records: the same lists in 24 of the 41 states of rate class 16
     const std::set<int> sameBusiness = {2,  3,  7,  8,  11, 12, 13, 14, 15, 16, 19, 20,
                                         22, 24, 25, 27, 29, 30, 31, 33, 34, 35, 38, 44};
@@ -403,8 +405,8 @@ TEST(MciTariffs, BandListsThatTheTablesDeclareEqual) {
                       RowOf("MciBasicResKind2Intrastate", key).limits,
                   sameResidential.count(key) == 1)
             << key;
-        const bool noKind2Row = key == 4 || key == 9 || key == 28 || key == 36 || key == 45 ||
-                                key == 46 || key == 47;
+        const bool noKind2Row =
+            key == 4 || key == 9 || key == 28 || key == 36 || key == 45 || key == 46 || key == 47;
         if (noKind2Row) continue;
         EXPECT_EQ(RowOf("MciBasicBusIntrastate", key).limits ==
                       RowOf("MciBasicBusKind2Intrastate", key).limits,
@@ -418,7 +420,8 @@ TEST(MciTariffs, BandListsThatTheTablesDeclareEqual) {
         ASSERT_EQ(a.limits, b.limits) << key;
         for (size_t band = 0; band < a.bands.size(); ++band)
             for (int c = 0; c < 3; ++c)
-                EXPECT_TRUE(SamePair(a.bands[band][c], b.bands[band][c])) << key << " band " << band;
+                EXPECT_TRUE(SamePair(a.bands[band][c], b.bands[band][c]))
+                    << key << " band " << band;
     }
 }
 
@@ -435,7 +438,8 @@ TEST(MciTariffs, RowRelationsHoldForOpenPrices) {
         for (size_t band = 0; band < w.bands.size(); ++band) {
             EXPECT_TRUE(SamePair(w.bands[band][1], w.bands[band][2])) << key << " band " << band;
             if (key == 30 || key == 40) {
-                EXPECT_TRUE(SamePair(w.bands[band][0], w.bands[band][1])) << key << " band " << band;
+                EXPECT_TRUE(SamePair(w.bands[band][0], w.bands[band][1]))
+                    << key << " band " << band;
             }
         }
     }
@@ -443,7 +447,8 @@ TEST(MciTariffs, RowRelationsHoldForOpenPrices) {
     const tariffc::Database& db = Resolved();
     for (const char* t : {"MciBasicResIntl", "MciBasicResKind4Intl"})
         for (const tariffc::Row& w : db.records[db.nameIndex.at(t)].rows) {
-            if (std::string(t) == "MciBasicResIntl" && (w.key == 111 || w.key == 172 || w.key == 191))
+            if (std::string(t) == "MciBasicResIntl" &&
+                (w.key == 111 || w.key == 172 || w.key == 191))
                 continue;
             EXPECT_TRUE(SamePair(w.bands[0][0], w.bands[0][1])) << t << " " << w.key;
         }
@@ -466,18 +471,18 @@ TEST(MciTariffs, HalfGivenPairsKeepTheirPublishedHalf) {
         double price;
     };
     const Half halves[] = {
-        {"MciBasicResIntrastate", 3, 5, 0, true, 0.2},      // Arkansas, 31 miles
-        {"MciBasicResIntrastate", 12, 0, 0, false, 0.16},    // Illinois
+        {"MciBasicResIntrastate", 3, 5, 0, true, 0.2},     // Arkansas, 31 miles
+        {"MciBasicResIntrastate", 12, 0, 0, false, 0.16},  // Illinois
         {"MciBasicResIntrastate", 12, 1, 1, false, 0.138},
-        {"MciBasicResIntrastate", 25, 1, 1, false, 0.082},   // North Carolina
+        {"MciBasicResIntrastate", 25, 1, 1, false, 0.082},  // North Carolina
         {"MciBasicResIntrastate", 25, 1, 2, false, 0.087},
-        {"MciBasicResIntrastate", 45, 5, 0, false, 0.24},    // Wisconsin
+        {"MciBasicResIntrastate", 45, 5, 0, false, 0.24},  // Wisconsin
         {"MciBasicResIntrastate", 45, 6, 0, false, 0.225},
         {"MciBasicResKind2Intrastate", 4, 8, 0, false, 0.18},  // California
         {"MciBasicResKind2Intrastate", 4, 9, 0, false, 0.17},
         {"MciBasicResKind2Intrastate", 4, 14, 0, false, 0.2},
         {"MciBasicResKind2Intrastate", 4, 15, 0, false, 0.17},
-        {"MciBasicResKind2Intrastate", 9, 6, 0, true, 0.27},   // Georgia
+        {"MciBasicResKind2Intrastate", 9, 6, 0, true, 0.27},  // Georgia
         {"MciBasicResKind2Intrastate", 9, 7, 0, true, 0.269},
         {"MciBasicResKind2Intrastate", 44, 0, 0, true, 0.27},  // Washington
         {"MciBasicResKind2Intrastate", 44, 1, 0, true, 0.26},

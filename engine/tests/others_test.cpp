@@ -12,8 +12,8 @@
 
 #include "brix.h"
 #include "rate.h"
-#include "tariff_data.h"
-#include "tariff_test_support.h"
+#include "tariffdata.h"
+#include "tariffsupport.h"
 
 namespace {
 
@@ -462,9 +462,13 @@ const char* const kOthersCells =
     "72: 1 5 11 14 15 21 22 25 26; 74: 6 10 16 19 20 23 24 28; 76: 6 23 24 28; "
     "77: 1 6 21 22 23 24 26 28; 78: 6 23 24 28; 79: 6 23 24 28; 80: 6 23 24 28";
 
-std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kOthersCells); }
+std::set<std::pair<int, int>> ListedCells() {
+    return tariff_test::ParseCellList(kOthersCells);
+}
 
-TEST(OthersTariffs, RecordsFillExactlyTheListedCells) { tariff_test::ExpectFileFillsExactly(kOthersCells, "others.txt", 321); }
+TEST(OthersTariffs, RecordsFillExactlyTheListedCells) {
+    tariff_test::ExpectFileFillsExactly(kOthersCells, "others.txt", 321);
+}
 
 // Every listed cell rates a call of its class under its plan.
 TEST(OthersTariffs, EveryListedCellRates) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "brix.h"
-#include "tariff_data.h"
-#include "tariff_test_support.h"
+#include "tariffdata.h"
+#include "tariffsupport.h"
 
 namespace {
 
@@ -177,7 +177,8 @@ const PlanCase kPlanCases[] = {
     {"res kind 2 RI 0 mi", 1, 11, 0, 1000, 312, 1997, 49, 60, 0.35},
     {"res kind 2 RI 9999 mi", 1, 11, 9999, 1000, 312, 1997, 49, 60, 0.35},
     {"res kind 2 HI Saturday 90 s", 1, 11, 300, 1200, 315, 1997, 50, 90, 0.18},
-    {"res kind 2 IL 150 mi night: additional above first", 1, 11, 150, 200, 312, 1997, 12, 120, 0.27},
+    {"res kind 2 IL 150 mi night: additional above first", 1, 11, 150, 200, 312, 1997, 12, 120,
+     0.27},
     // International
     {"intl country 3 60 s", 1, 21, 0, 1000, 312, 1997, 3, 60, 2.38},
     {"intl country 3 61 s", 1, 21, 0, 1000, 312, 1997, 3, 61, 4.76},
@@ -218,7 +219,8 @@ const PlanCase kPlanCases[] = {
 TEST(SprintTariffs, PublishedExamplesUnderTheirPlans) {
     for (const PlanCase& c : kPlanCases) {
         SCOPED_TRACE(c.what);
-        CallRecord r = Record(c.plan, c.rateClass, c.miles, c.time, c.date, c.year, c.region, c.duration);
+        CallRecord r =
+            Record(c.plan, c.rateClass, c.miles, c.time, c.date, c.year, c.region, c.duration);
         int plan = 0;
         double cost = -1;
         EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, c.plan, 1, &r, &plan, &cost), 1);
@@ -235,9 +237,9 @@ struct TariffCase {
 };
 
 const TariffCase kTariffCases[] = {
-    {"SprintBasicResIntrastate", 1, 21, 1000, 311, 1998, 9, 60, 61, 0.0},    // GA band 0
-    {"SprintBasicResIntrastate", 1, 9999, 200, 311, 1998, 42, 60, 61, 0.0},  // VT night, 9999 mi
-    {"SprintBasicResIntrastate", 1, 9999, 1000, 311, 1998, 47, 60, 61, 0.0}, // WY day, 9999 mi
+    {"SprintBasicResIntrastate", 1, 21, 1000, 311, 1998, 9, 60, 61, 0.0},     // GA band 0
+    {"SprintBasicResIntrastate", 1, 9999, 200, 311, 1998, 42, 60, 61, 0.0},   // VT night, 9999 mi
+    {"SprintBasicResIntrastate", 1, 9999, 1000, 311, 1998, 47, 60, 61, 0.0},  // WY day, 9999 mi
     {"SprintBasicBusIntrastate", 6, 21, 1000, 305, 1997, 9, 60, 150, 0.0},
     {"SprintBasicBusKind2Intrastate", 16, 0, 1000, 305, 1997, 9, 60, 150, 0.0},
     {"SprintBasicResKind2Intrastate", 11, 21, 1000, 312, 1997, 9, 60, 60, 0.0},
@@ -260,8 +262,8 @@ const TariffCase kTariffCases[] = {
 TEST(SprintTariffs, RawTariffResults) {
     for (const TariffCase& c : kTariffCases) {
         SCOPED_TRACE(std::string(c.tariff) + " region " + std::to_string(c.region));
-        double x = BrixRateTariff(c.tariff, c.rateClass - 1, c.miles, c.miles, c.time, c.date, c.year,
-                                  c.region, 60, c.next, c.duration, 0);
+        double x = BrixRateTariff(c.tariff, c.rateClass - 1, c.miles, c.miles, c.time, c.date,
+                                  c.year, c.region, 60, c.next, c.duration, 0);
         EXPECT_NEAR(x, c.result, kTolerance);
     }
 }
@@ -270,7 +272,8 @@ TEST(SprintTariffs, YearOutsideTheCalendarsIsRefusedBeforeAnyTariff) {
     CallRecord r = Record(1, 6, 15, 1000, 305, 1999, 1, 60);
     double cost = 0;
     int plan = 0;
-    EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, 1, 1, &r, &plan, &cost), RateErrYearNotRated);
+    EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, 1, 1, &r, &plan, &cost),
+              RateErrYearNotRated);
 }
 
 // The plan "Sprint" adds 0.90 per call when the user's plan is of another carrier.
@@ -287,10 +290,12 @@ TEST(SprintTariffs, CarrierSurchargeForUsersOfOtherCarriers) {
     const int userPlan = 2;  // "MCI Basic"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rateClass);
-        CallRecord r = Record(userPlan, c.rateClass, c.miles, c.time, 312, 1997, c.region, c.duration);
+        CallRecord r =
+            Record(userPlan, c.rateClass, c.miles, c.time, 312, 1997, c.region, c.duration);
         int best = 0;
         double bestCost = 0;
-        ASSERT_GT(BrixHandler(RateAllPlans, PlanKindMaskDefault, userPlan, 1, &r, &best, &bestCost), 0);
+        ASSERT_GT(BrixHandler(RateAllPlans, PlanKindMaskDefault, userPlan, 1, &r, &best, &bestCost),
+                  0);
         bool found = false;
         for (int position = 1; position <= 82; ++position) {
             PlanResultSummary s{};
@@ -323,7 +328,8 @@ TEST(SprintTariffs, RowsDeclaredEqualRateAlike) {
     for (const Same& s : pairs)
         for (int m : miles)
             for (int t : times) {
-                SCOPED_TRACE(std::string(s.a) + " " + std::to_string(s.stateA) + " at " + std::to_string(m));
+                SCOPED_TRACE(std::string(s.a) + " " + std::to_string(s.stateA) + " at " +
+                             std::to_string(m));
                 double a = BrixRateTariff(s.a, 5, m, m, t, 305, 1997, s.stateA, 60, 60, 150, 0);
                 double b = BrixRateTariff(s.b, 5, m, m, t, 305, 1997, s.stateB, 60, 60, 150, 0);
                 EXPECT_EQ(a, b);
@@ -359,7 +365,8 @@ TEST(SprintTariffs, StatedRowRelationsHold) {
             for (int m : miles)
                 for (int t : times) {
                     SCOPED_TRACE(std::string(r.tariff) + " equal pairs " + std::to_string(s));
-                    EXPECT_NEAR(cost(r.tariff, s, m, t, 120), 2 * cost(r.tariff, s, m, t, 60), kTolerance);
+                    EXPECT_NEAR(cost(r.tariff, s, m, t, 120), 2 * cost(r.tariff, s, m, t, 60),
+                                kTolerance);
                 }
         for (int s : states(r.sameBands))
             for (int m : miles)
@@ -380,8 +387,8 @@ TEST(SprintTariffs, StatedRowRelationsHold) {
 TEST(SprintTariffs, ResidentialKind2PricesAreOrdered) {
     const int miles[] = {0, 12, 15, 22, 30, 55, 70, 124, 200, 300, 500, 1000, 9999};
     auto cost = [](int state, int m, int t, int seconds) {
-        return BrixRateTariff("SprintBasicResKind2Intrastate", 10, m, m, t, 312, 1997, state, 60, 60,
-                              seconds, 0);
+        return BrixRateTariff("SprintBasicResKind2Intrastate", 10, m, m, t, 312, 1997, state, 60,
+                              60, seconds, 0);
     };
     for (int state = 1; state <= 50; ++state) {
         if (state == 43) continue;
@@ -406,8 +413,10 @@ TEST(SprintTariffs, ResidentialKind2PricesAreOrdered) {
 // The list ending at 124 miles gives its last band every distance from there on.
 TEST(SprintTariffs, ListWithoutFinalLimitKeepsItsLastBand) {
     for (int t : {1000, 2000, 200}) {
-        double at = BrixRateTariff("SprintBasicResKind2Intrastate", 10, 124, 124, t, 312, 1997, 7, 60, 60, 61, 0);
-        double far = BrixRateTariff("SprintBasicResKind2Intrastate", 10, 30000, 30000, t, 312, 1997, 7, 60, 60, 61, 0);
+        double at = BrixRateTariff("SprintBasicResKind2Intrastate", 10, 124, 124, t, 312, 1997, 7,
+                                   60, 60, 61, 0);
+        double far = BrixRateTariff("SprintBasicResKind2Intrastate", 10, 30000, 30000, t, 312, 1997,
+                                    7, 60, 60, 61, 0);
         EXPECT_GT(at, 0);
         EXPECT_EQ(at, far);
     }
@@ -422,16 +431,21 @@ const char* const kSprintCells =
     "66: 1 5 11 14 15 21 22 25 26; 71: 1 5 11 14 15 21 22 25 26; 73: 1 5 11 14 15 21 22 25 26; "
     "75: 6 10 16 19 20 24 28";
 
-std::set<std::pair<int, int>> ListedCells() { return tariff_test::ParseCellList(kSprintCells); }
+std::set<std::pair<int, int>> ListedCells() {
+    return tariff_test::ParseCellList(kSprintCells);
+}
 
-TEST(SprintTariffs, RecordsFillExactlyTheListedCells) { tariff_test::ExpectFileFillsExactly(kSprintCells, "sprint.txt", 144); }
+TEST(SprintTariffs, RecordsFillExactlyTheListedCells) {
+    tariff_test::ExpectFileFillsExactly(kSprintCells, "sprint.txt", 144);
+}
 
 // Every listed cell rates a call of its class under its plan.
 TEST(SprintTariffs, EveryListedCellRates) {
     for (auto [plan, rateClass] : ListedCells()) {
         SCOPED_TRACE(std::to_string(plan) + ":" + std::to_string(rateClass));
         int region = rateClass < 21 ? 1 : (rateClass % 2 == 0 ? 156 : 3);
-        CallRecord r = Record(plan, rateClass, rateClass < 21 ? 100 : 0, 1000, 312, 1997, region, 61);
+        CallRecord r =
+            Record(plan, rateClass, rateClass < 21 ? 100 : 0, 1000, 312, 1997, region, 61);
         int p = 0;
         double cost = 0;
         EXPECT_EQ(BrixHandler(RateOnePlan, PlanKindMaskAll, plan, 1, &r, &p, &cost), 1);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace {
 
@@ -52,44 +52,59 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
         {"record A\n shape round\n", "test.txt:2: shape is one of"},
         {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\n",
          "has no 'end'"},
-        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10 22\n band 0.1/0.1 0.2/0.2\nend\n",
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10 22\n band "
+         "0.1/0.1 0.2/0.2\nend\n",
          "1 band lines (one per limit)"},
-        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10\n band 0.1/0.1\nend\n",
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 2\n limits 10\n band "
+         "0.1/0.1\nend\n",
          "test.txt:7: band line holds 1 pairs, the record has 2 columns"},
-        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 1\n limits 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n",
+        {"record A\n shape mileage\n K 18400\n schedule 1\n columns 1\n limits 1 2 3 4 5 6 7 8 9 "
+         "10 11 12 13 14 15 16 17 18\n",
          "test.txt:6: a band list holds 1 to 17 limits, not 18"},
-        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1-0.1\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band "
+         "0.1-0.1\nend\n",
          "test.txt:7: bad price pair"},
-        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band .1/0.1\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band "
+         ".1/0.1\nend\n",
          "bad price pair"},
-        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 limits 9999\n band 0.1/0.1\n"
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 limits 9999\n band "
+         "0.1/0.1\n"
          " key 1 limits 9999\nend\n",
          "test.txt:8: key 1 appears twice"},
-        {"record A\n shape flat\n K 18400\n schedule 47\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 47\n columns 1\n limits 9999\n band "
+         "0.1/0.1\nend\n",
          "schedule 47 is not in the schedule list"},
-        {"record A\n shape flat\n K 18400\n schedule 2\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 2\n columns 1\n limits 9999\n band "
+         "0.1/0.1\nend\n",
          "schedule 2 has no hours written"},
         {"record A\n shape flat\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
          "has no calendar offset K"},
-        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\n K 5\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\n "
+         "K 5\nend\n",
          "after the prices began"},
-        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n cells 82:1\n", "bad cell '82:1'"},
-        {std::string(kGood) + "record B\n names Good\n shape flat\n K 18400\n schedule 1\n columns 1\n"
-                              " limits 9999\n band 0.1/0.1\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n cells 82:1\n",
+         "bad cell '82:1'"},
+        {std::string(kGood) +
+             "record B\n names Good\n shape flat\n K 18400\n schedule 1\n columns 1\n"
+             " limits 9999\n band 0.1/0.1\nend\n",
          "tariff name Good already names"},
-        {"record A\n cells 52:9\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1\nend\n",
+        {"record A\n cells 52:9\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n "
+         "band 0.1/0.1\nend\n",
          "cell 52:9 is filled twice"},
-        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n expect keys 2\n key 1 limits 9999\n"
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n expect keys 2\n key 1 limits "
+         "9999\n"
          " band 0.1/0.1\nend\n",
          "the tables state 2 keys, the data holds 1"},
         {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 fill\nend\n",
          "no published row to fill from"},
-        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 same-as 2\n key 2 same-as 1\nend\n",
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 same-as 2\n key 2 "
+         "same-as 1\nend\n",
          "in a circle"},
         {"schedule 1\n weekday 0-23:0\n", "differs from its definition"},
         {"schedule 3\n weekday 0-22:0\n saturday 0-23:0\n sunday 0-23:0\n holiday 0-23:0\n",
          "leaves an hour without a period"},
-        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1 \"x\nend\n",
+        {"record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band 0.1/0.1 "
+         "\"x\nend\n",
          "unterminated quote"},
         {"frobnicate 3\n", "test.txt:1: unknown statement 'frobnicate'"},
         {"record A\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as 2 columns 0\n",
@@ -99,15 +114,19 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
         Diagnostics d = Compile(c.text);
         EXPECT_GT(d.errors, 0) << c.text;
         EXPECT_NE(AllMessages(d).find(c.message), std::string::npos)
-            << "expected '" << c.message << "' for\n" << c.text << "got\n" << AllMessages(d);
+            << "expected '" << c.message << "' for\n"
+            << c.text << "got\n"
+            << AllMessages(d);
     }
 }
 
 TEST(TariffCompiler, FillsOpenRowsFromASiblingFirst) {
     std::string text =
-        "record Sib\n shape state\n K 18400\n schedule 1\n columns 1\n key 4 limits 10 50\n band 0.2/0.1\n"
+        "record Sib\n shape state\n K 18400\n schedule 1\n columns 1\n key 4 limits 10 50\n band "
+        "0.2/0.1\n"
         " band 0.4/0.3\n key 5 limits 9999\n band 0.9/0.9\nend\n"
-        "record Open\n shape state\n K 18400\n schedule 1\n columns 1\n fill-sibling Sib\n precision 2\n"
+        "record Open\n shape state\n K 18400\n schedule 1\n columns 1\n fill-sibling Sib\n "
+        "precision 2\n"
         " fill-equal-pairs\n key 4 fill\n key 6 limits 9999\n band 0.5/0.5\nend\n";
     Database db;
     Diagnostics diag = Compile(text, db);
@@ -134,7 +153,7 @@ TEST(TariffCompiler, FillsOnlyTheOpenPairsOfAPartlyPublishedRow) {
     const tariffc::Row& row = db.records[db.nameIndex.at("Part")].rows[2];
     EXPECT_DOUBLE_EQ(row.bands[0][0].first, 0.25);  // published, kept
     EXPECT_FALSE(row.bands[0][0].filled);
-    EXPECT_DOUBLE_EQ(row.bands[0][1].first, 0.5);   // median of 0.3 and 0.7
+    EXPECT_DOUBLE_EQ(row.bands[0][1].first, 0.5);  // median of 0.3 and 0.7
     EXPECT_TRUE(row.bands[0][1].filled);
     EXPECT_DOUBLE_EQ(row.bands[1][0].first, 0.6);   // median of 0.4 and 0.8
     EXPECT_DOUBLE_EQ(row.bands[1][1].first, 0.01);  // published: bounds clamp only filled prices
@@ -146,9 +165,11 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
         " key 1 limits 9999\n band 0.2/0.1\n key 2 limits 9999\n band 0.4/0.3\n"
         " key 3 limits 9999 equal-pairs\n band 0.25/fill\n"
         " key 4 limits 9999\n band fill/0.05\n"
-        " key 5 limits 9999 fill additional=first+0.01\n key 6 limits 9999 additional=first-0.001\n band 0.3/fill\nend\n"
+        " key 5 limits 9999 fill additional=first+0.01\n key 6 limits 9999 "
+        "additional=first-0.001\n band 0.3/fill\nend\n"
         "record Off\n shape state\n K 18400\n schedule 1\n columns 1\n fill-equal-pairs\n"
-        " key 1 limits 9999\n band 0.2/0.2\n key 2 limits 9999 additional=first+0.01\n band 0.3/fill\n"
+        " key 1 limits 9999\n band 0.2/0.2\n key 2 limits 9999 additional=first+0.01\n band "
+        "0.3/fill\n"
         " key 3 limits 9999\n band 0.3/fill\nend\n";
     Database db;
     Diagnostics diag = Compile(text, db);
@@ -164,8 +185,10 @@ TEST(TariffCompiler, FillsHalfOpenPairs) {
     const auto& off = db.records[db.nameIndex.at("Off")].rows;
     EXPECT_DOUBLE_EQ(off[1].bands[0][0].additional, 0.31);  // the row's offset wins
     EXPECT_DOUBLE_EQ(off[2].bands[0][0].additional, 0.3);   // the record's equal pairs
-    EXPECT_GT(Compile("record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n band fill/fill\nend\n")
-                  .errors, 0);
+    EXPECT_GT(Compile("record A\n shape flat\n K 18400\n schedule 1\n columns 1\n limits 9999\n "
+                      "band fill/fill\nend\n")
+                  .errors,
+              0);
 }
 
 TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
@@ -173,15 +196,18 @@ TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
         "record Rel\n shape state\n K 18400\n schedule 1\n columns 3\n"
         " key 1 limits 10 50\n band 0.2/0.1 0.3/0.2 0.4/0.3\n band 0.6/0.5 0.7/0.6 0.8/0.7\n"
         " key 2 limits 10 50 fill same-bands night=evening equal-pairs\n"
-        " key 3 limits 10 50 same-columns\n band 0.25/0.25 fill fill\n band 0.3/0.3 0.3/0.3 0.3/0.3\nend\n"
+        " key 3 limits 10 50 same-columns\n band 0.25/0.25 fill fill\n band 0.3/0.3 0.3/0.3 "
+        "0.3/0.3\nend\n"
         "record Ctry\n shape country\n K 18700\n schedule 902\n columns 2\n"
         " key 52 1.00/0.90 0.80/0.70\n key 53 2.00/1.90 fill evening=day\n key 54 fill\nend\n"
-        "record Two\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as Rel 1 columns 0 2\nend\n";
+        "record Two\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as Rel 1 columns "
+        "0 2\nend\n";
     Database db;
     Diagnostics diag = Compile(text, db);
     ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
     const auto& rel = db.records[db.nameIndex.at("Rel")].rows;
-    // key 2: computed from key 1 (the only published row), band 1 = band 0, night = evening, first = additional
+    // key 2: computed from key 1 (the only published row), band 1 = band 0, night = evening, first
+    // = additional
     EXPECT_DOUBLE_EQ(rel[1].bands[0][0].first, 0.2);
     EXPECT_DOUBLE_EQ(rel[1].bands[0][0].additional, 0.2);
     EXPECT_DOUBLE_EQ(rel[1].bands[1][0].first, 0.2);
@@ -192,8 +218,8 @@ TEST(TariffCompiler, RowRelationsShapeTheComputedPairs) {
     EXPECT_DOUBLE_EQ(rel[2].bands[1][1].first, 0.3);
     const auto& ctry = db.records[db.nameIndex.at("Ctry")].rows;
     const auto& two = db.records[db.nameIndex.at("Two")].rows;
-    EXPECT_DOUBLE_EQ(two[0].bands[0][0].first, 0.2);   // day of Rel's key 1
-    EXPECT_DOUBLE_EQ(two[0].bands[1][1].first, 0.8);   // night of Rel's key 1
+    EXPECT_DOUBLE_EQ(two[0].bands[0][0].first, 0.2);  // day of Rel's key 1
+    EXPECT_DOUBLE_EQ(two[0].bands[1][1].first, 0.8);  // night of Rel's key 1
     EXPECT_DOUBLE_EQ(ctry[1].bands[0][1].first, 2.00);
     EXPECT_TRUE(ctry[1].bands[0][1].filled);
     EXPECT_DOUBLE_EQ(ctry[2].bands[0][0].first, 1.00);  // the only fully given row

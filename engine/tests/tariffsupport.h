@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace tariff_test {
 

@@ -40,11 +40,13 @@ TEST_F(TextInterface, OneRecordAsText) {
     char out[64] = "";
     EXPECT_EQ(BrixOneRate(1, 7, 52, kClass9, out), 1);
     EXPECT_STREQ(out, "52 0.096000");
-    EXPECT_EQ(BrixOneRate(1, 7, 52, "29 100 100 1000 604 1997 52 60 60 60", out), RateErrBadArgument);
+    EXPECT_EQ(BrixOneRate(1, 7, 52, "29 100 100 1000 604 1997 52 60 60 60", out),
+              RateErrBadArgument);
     EXPECT_STREQ(out, "0 0.000000");
     EXPECT_EQ(BrixOneRate(1, 7, 52, "9 100 100", out), RateErrBadArgument);
     EXPECT_STREQ(out, "0 0.000000");
-    EXPECT_EQ(BrixOneRate(1, 7, 52, "9 100 100 1000 604 1997 1 60 60 60 junk", out), RateErrBadArgument);
+    EXPECT_EQ(BrixOneRate(1, 7, 52, "9 100 100 1000 604 1997 1 60 60 60 junk", out),
+              RateErrBadArgument);
     EXPECT_EQ(BrixOneRate(1, 7, 52, nullptr, out), RateErrBadArgument);
     EXPECT_EQ(BrixOneRate(1, 7, 52, kClass9, nullptr), 1);  // no answer buffer: nothing written
 }
@@ -82,7 +84,7 @@ TEST_F(TextInterface, CountZeroReadsAtMostFive) {
 TEST_F(TextInterface, BadFilesNeverOverflowAndAnswerBadArgument) {
     char out[64];
     const std::string cases[] = {
-        "",                                              // no record at all
+        "",                                                   // no record at all
         std::string(kClass9) + std::string(400, '7') + "\n",  // a line past the limit
         std::string(kClass9) + "9 100 100 x 604 1997 1 60 60 60\n",
         "29 100 100 1000 604 1997 52 60 60 60\n",

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace fs = std::filesystem;
 using namespace tariffc;
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tariffc: %d error(s); no tables written\n", diag.errors);
         return 1;
     }
-    std::fprintf(stderr, "tariffc: %zu records, %zu names, %d cells filled (%d from carrier files)\n",
+    std::fprintf(stderr,
+                 "tariffc: %zu records, %zu names, %d cells filled (%d from carrier files)\n",
                  db.records.size(), db.nameIndex.size(), db.cellsFilled, db.tariffCellsFilled);
     if (checkOnly) return 0;
     std::string text = EmitTables(db);

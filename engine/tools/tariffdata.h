@@ -38,12 +38,12 @@ struct Row {
     bool fill = false;                     // prices (and maybe limits) left to the fill rule
     bool partial = false;                  // some band line pairs are written "fill"
     bool sameAs = false;
-    std::string sameAsRecord;              // empty: the same record
+    std::string sameAsRecord;  // empty: the same record
     int sameAsKey = 0;
-    std::vector<int> sameAsColumns;        // source column of each column (empty: the same)
-    bool resolved = true;                  // false until fill / same-as are applied
-    std::vector<std::string> relations;    // equal-pairs, same-bands, same-columns, evening=day,
-                                           // night=evening: applied to the computed pairs
+    std::vector<int> sameAsColumns;      // source column of each column (empty: the same)
+    bool resolved = true;                // false until fill / same-as are applied
+    std::vector<std::string> relations;  // equal-pairs, same-bands, same-columns, evening=day,
+                                         // night=evening: applied to the computed pairs
 };
 
 struct Record {
@@ -68,7 +68,10 @@ struct Record {
     double low = 0, high = 0;
     int precision = 3;
     bool equalPairs = false;
-    bool keyed() const { return shape == "state" || shape == "country" || (shape == "mexico" && !rows.empty() && rows[0].keyed); }
+    bool keyed() const {
+        return shape == "state" || shape == "country" ||
+               (shape == "mexico" && !rows.empty() && rows[0].keyed);
+    }
     std::string Where() const { return file + ":" + std::to_string(line); }
 };
 
@@ -123,14 +126,15 @@ struct Database {
     FeeRuleT categoryFees[81][4];
     FeeRuleT totalFees[81];
     // filled by Resolve
-    int cellKind[81][28] = {};   // 0 empty, 1 tariff, 2 surcharge, 3 flat, 4 peak, 5 freefriday
+    int cellKind[81][28] = {};  // 0 empty, 1 tariff, 2 surcharge, 3 flat, 4 peak, 5 freefriday
     int cellIndex[81][28] = {};
     int cellsFilled = 0;
     int tariffCellsFilled = 0;
 };
 
 // ownFilesOnly: read the engine's own files (catalogue, calendars, ...) and no carrier file.
-void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag, bool ownFilesOnly = false);
+void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag,
+                   bool ownFilesOnly = false);
 void LoadFile(const std::string& path, const std::string& displayName, const std::string& text,
               Database& db, Diagnostics& diag);
 void Resolve(Database& db, Diagnostics& diag);

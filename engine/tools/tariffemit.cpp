@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace tariffc {
 namespace {
@@ -25,7 +25,9 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool Leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysIn(int month, int year) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -49,7 +51,8 @@ const char* ShapeName(const std::string& s) {
 
 const char* RuleName(int kind) {
     static const char* names[] = {"PeakRuleKind::PerMinute", "PeakRuleKind::FirstPlusMinutes",
-                                  "PeakRuleKind::FirstPlusSixSeconds", "PeakRuleKind::FirstPlusSeconds"};
+                                  "PeakRuleKind::FirstPlusSixSeconds",
+                                  "PeakRuleKind::FirstPlusSeconds"};
     return names[kind];
 }
 
@@ -96,7 +99,8 @@ std::string EmitTables(const Database& db) {
                 pairs << "\n";
             }
             filled << "\n";
-            rows << (anyFilled ? "true" : "false") << ", " << firstLimit << ", " << firstPair << "},\n";
+            rows << (anyFilled ? "true" : "false") << ", " << firstLimit << ", " << firstPair
+                 << "},\n";
             ++rowCount;
         }
         int scheduleIndex = -1;
@@ -106,20 +110,22 @@ std::string EmitTables(const Database& db) {
         bool keyed = !r.rows.empty() && r.rows[0].keyed;
         records << "    {" << Quote(r.names[0]) << ", " << ShapeName(r.shape) << ", "
                 << (keyed ? "true" : "false") << ", " << (r.tariffMiles ? "true" : "false") << ", "
-                << (r.split ? "true" : "false") << ", " << r.columns << ", " << r.P << ", " << r.S << ", "
-                << r.K << ", " << r.schedule << ", " << scheduleIndex << ", " << firstRow << ", "
-                << (rowCount - firstRow) << "},\n";
+                << (r.split ? "true" : "false") << ", " << r.columns << ", " << r.P << ", " << r.S
+                << ", " << r.K << ", " << r.schedule << ", " << scheduleIndex << ", " << firstRow
+                << ", " << (rowCount - firstRow) << "},\n";
     }
     o << "const int16_t kBandLimits[] = {\n" << limits.str() << "0};\n\n";
     o << "const PricePair kPricePairs[] = {\n" << pairs.str() << "{0,0}};\n\n";
     o << "const bool kPairFilled[] = {\n" << filled.str() << "0};\n\n";
     o << "const TariffRow kTariffRows[] = {\n" << rows.str() << "    {0, 0, false, 0, 0}};\n\n";
     o << "const TariffRecord kTariffRecords[] = {\n"
-      << records.str() << "    {\"\", Shape::Flat, false, false, false, 1, 60, 60, 0, 0, -1, 0, 0}};\n";
+      << records.str()
+      << "    {\"\", Shape::Flat, false, false, false, 1, 60, 60, 0, 0, -1, 0, 0}};\n";
     o << "const int kTariffRecordCount = " << db.records.size() << ";\n\n";
 
     o << "const TariffName kTariffNames[] = {\n";
-    for (const auto& [name, index] : db.nameIndex) o << "    {" << Quote(name) << ", " << index << "},\n";
+    for (const auto& [name, index] : db.nameIndex)
+        o << "    {" << Quote(name) << ", " << index << "},\n";
     o << "    {\"\", -1}};\n";
     o << "const int kTariffNameCount = " << db.nameIndex.size() << ";\n\n";
 
@@ -144,9 +150,9 @@ std::string EmitTables(const Database& db) {
             int si = it != db.scheduleIds.end() && *it == v.schedule
                          ? static_cast<int>(it - db.scheduleIds.begin())
                          : -1;
-            peak << "    {" << v.V << ", " << si << ", {" << RuleName(v.rule0) << ", " << Num(v.f0) << ", "
-                 << Num(v.a0) << "}, {" << RuleName(v.rule2) << ", " << Num(v.f2) << ", " << Num(v.a2)
-                 << "}},\n";
+            peak << "    {" << v.V << ", " << si << ", {" << RuleName(v.rule0) << ", " << Num(v.f0)
+                 << ", " << Num(v.a0) << "}, {" << RuleName(v.rule2) << ", " << Num(v.f2) << ", "
+                 << Num(v.a2) << "}},\n";
             variantIndex[i] = nPeak++;
         } else {
             free << "    {" << tariff() << "},\n";
@@ -157,11 +163,13 @@ std::string EmitTables(const Database& db) {
     o << "const FlatVariant kFlatVariants[] = {\n" << flat.str() << "    {60, 60, 0.0, 0.0}};\n";
     o << "const PeakVariant kPeakVariants[] = {\n"
       << peak.str()
-      << "    {0, -1, {PeakRuleKind::PerMinute, 0.0, 0.0}, {PeakRuleKind::PerMinute, 0.0, 0.0}}};\n";
+      << "    {0, -1, {PeakRuleKind::PerMinute, 0.0, 0.0}, {PeakRuleKind::PerMinute, 0.0, "
+         "0.0}}};\n";
     o << "const FreeFridayVariant kFreeFridayVariants[] = {\n" << free.str() << "    {-1}};\n\n";
 
-    static const char* kinds[] = {"CellKind::Empty",      "CellKind::Tariff",      "CellKind::Surcharge",
-                                  "CellKind::Flat",       "CellKind::PeakOffPeak", "CellKind::FreeFriday"};
+    static const char* kinds[] = {"CellKind::Empty",       "CellKind::Tariff",
+                                  "CellKind::Surcharge",   "CellKind::Flat",
+                                  "CellKind::PeakOffPeak", "CellKind::FreeFriday"};
     o << "const Cell kCells[kPlanCount][kRateClassCount] = {\n";
     for (int p = 0; p < 81; ++p) {
         o << "    {";
@@ -176,7 +184,8 @@ std::string EmitTables(const Database& db) {
     o << "};\n\n";
 
     o << "const int16_t kScheduleIds[] = {";
-    for (size_t i = 0; i < db.scheduleIds.size(); ++i) o << (i % 20 ? " " : "\n    ") << db.scheduleIds[i] << ",";
+    for (size_t i = 0; i < db.scheduleIds.size(); ++i)
+        o << (i % 20 ? " " : "\n    ") << db.scheduleIds[i] << ",";
     o << "\n    0};\n";
     o << "const int kScheduleIdCount = " << db.scheduleIds.size() << ";\n";
     o << "// Schedules whose hours are not known hold period 5 (not rated) at every hour.\n";
@@ -186,7 +195,8 @@ std::string EmitTables(const Database& db) {
         o << "    {";
         for (int d = 0; d < 4; ++d) {
             o << "{";
-            for (int h = 0; h < 24; ++h) o << (it == db.schedules.end() ? 5 : it->second.hours[d][h]) << (h < 23 ? "," : "");
+            for (int h = 0; h < 24; ++h)
+                o << (it == db.schedules.end() ? 5 : it->second.hours[d][h]) << (h < 23 ? "," : "");
             o << "}" << (d < 3 ? "," : "");
         }
         o << "},  // " << id << "\n";
@@ -194,7 +204,8 @@ std::string EmitTables(const Database& db) {
     o << "};\n\n";
 
     o << "const int32_t kCalendarCodes[kCalendarCount] = {";
-    for (size_t i = 0; i < db.calendarCodes.size(); ++i) o << db.calendarCodes[i] << (i + 1 < db.calendarCodes.size() ? ", " : "");
+    for (size_t i = 0; i < db.calendarCodes.size(); ++i)
+        o << db.calendarCodes[i] << (i + 1 < db.calendarCodes.size() ? ", " : "");
     o << "};\n";
     o << "// Day kinds: 0 weekday, 1 Saturday, 2 Sunday, 3 holiday, 9 a day that does not exist.\n";
     o << "const uint8_t kCalendars[kCalendarCount][12][31] = {\n";
@@ -223,7 +234,8 @@ std::string EmitTables(const Database& db) {
     int bandCount = 0;
     auto rule = [&](const FeeRuleT& f) {
         std::ostringstream s;
-        s << "{" << FeeName(f.kind) << ", " << Num(f.amount) << ", " << bandCount << ", " << f.bands.size() << "}";
+        s << "{" << FeeName(f.kind) << ", " << Num(f.amount) << ", " << bandCount << ", "
+          << f.bands.size() << "}";
         for (const FeeBandT& b : f.bands) {
             bands << "    {" << Num(b.low) << ", " << Num(b.high) << ", " << Num(b.value) << ", "
                   << (b.percent ? "true" : "false") << "},\n";

@@ -1,15 +1,15 @@
 // Reading the rate-data files: one statement per line, '#' comments.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,8 @@ std::vector<std::string> Tokenize(const std::string& line, bool& badQuote) {
             continue;
         }
         size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' && line[j] != '#')
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' &&
+               line[j] != '#')
             ++j;
         out.push_back(line.substr(i, j - i));
         i = j;
@@ -79,7 +80,8 @@ bool ParsePair(const std::string& s, Pair& p) {
     p.openFirst = first == "fill";
     p.openAdditional = additional == "fill";
     if (p.openFirst && p.openAdditional) return false;
-    return (p.openFirst || ParseMoney(first, p.first)) && (p.openAdditional || ParseMoney(additional, p.additional));
+    return (p.openFirst || ParseMoney(first, p.first)) &&
+           (p.openAdditional || ParseMoney(additional, p.additional));
 }
 
 bool ParseCell(const std::string& s, int& plan, int& rateClass) {
@@ -141,9 +143,9 @@ bool IsRowRelation(const std::string& s) {
            s == "night=evening";
 }
 
-const char* kSettings[] = {"names", "shape", "K", "schedule", "distance", "split", "columns",
-                           "unit", "cells", "expect", "fill-sibling", "fill-serve", "bounds",
-                           "precision", "fill-equal-pairs"};
+const char* kSettings[] = {"names",        "shape",      "K",      "schedule",  "distance",
+                           "split",        "columns",    "unit",   "cells",     "expect",
+                           "fill-sibling", "fill-serve", "bounds", "precision", "fill-equal-pairs"};
 
 struct Parser {
     Parser(Database& d, Diagnostics& g, std::string f) : db(d), diag(g), file(std::move(f)) {}
@@ -261,7 +263,8 @@ struct Parser {
                 return Err("distance is straight or tariff");
             r.tariffMiles = t[1] == "tariff";
         } else if (k == "split") {
-            if (t.size() != 2 || (t[1] != "none" && t[1] != "add")) return Err("split is none or add");
+            if (t.size() != 2 || (t[1] != "none" && t[1] != "add"))
+                return Err("split is none or add");
             r.split = t[1] == "add";
         } else if (k == "columns") {
             if (t.size() != 2 || !ParseInt(t[1], v) || v < 1 || v > 3)
@@ -323,15 +326,16 @@ struct Parser {
             Row& w = NewRow(false, 0);
             row = &w;
             ReadLimits(t, 1, t.size(), w);
-            if (r.shape == "flat" && w.limits.size() != 1) Err("a flat record has the one limit 9999");
+            if (r.shape == "flat" && w.limits.size() != 1)
+                Err("a flat record has the one limit 9999");
             return;
         }
         if (k == "band") {
             if (!row || row->fill || row->sameAs || r.shape == "country")
                 return Err("band line without a band list");
             if (t.size() != static_cast<size_t>(r.columns) + 1)
-                return Err("band line holds " + std::to_string(t.size() - 1) + " pairs, the record has " +
-                           std::to_string(r.columns) + " columns");
+                return Err("band line holds " + std::to_string(t.size() - 1) +
+                           " pairs, the record has " + std::to_string(r.columns) + " columns");
             std::vector<Pair> band;
             for (size_t i = 1; i < t.size(); ++i) {
                 Pair p;
@@ -346,13 +350,13 @@ struct Parser {
                 }
                 band.push_back(p);
             }
-            if (row->bands.size() >= row->limits.size())
-                return Err("more band lines than limits");
+            if (row->bands.size() >= row->limits.size()) return Err("more band lines than limits");
             row->bands.push_back(band);
             return;
         }
         if (k == "key") {
-            if (r.shape == "flat" || r.shape == "mileage") return Err("a " + r.shape + " record has no keys");
+            if (r.shape == "flat" || r.shape == "mileage")
+                return Err("a " + r.shape + " record has no keys");
             long key;
             if (t.size() < 3 || !ParseInt(t[1], key) || key < -32768 || key > 32767)
                 return Err("key KEY ... with a 16-bit key");
@@ -370,7 +374,8 @@ struct Parser {
                         end = i;
                         for (size_t j = i + 1; j < t.size(); ++j) {
                             long c;
-                            if (!ParseInt(t[j], c) || c < 0 || c > 2) return Err("columns are 0, 1 or 2");
+                            if (!ParseInt(t[j], c) || c < 0 || c > 2)
+                                return Err("columns are 0, 1 or 2");
                             w.sameAsColumns.push_back(static_cast<int>(c));
                         }
                         if (w.sameAsColumns.size() != static_cast<size_t>(r.columns))
@@ -410,8 +415,8 @@ struct Parser {
                     return;
                 }
                 if (end - 2 != static_cast<size_t>(r.columns))
-                    return Err("country row holds " + std::to_string(end - 2) + " pairs, the record has " +
-                               std::to_string(r.columns) + " columns");
+                    return Err("country row holds " + std::to_string(end - 2) +
+                               " pairs, the record has " + std::to_string(r.columns) + " columns");
                 std::vector<Pair> band;
                 for (size_t i = 2; i < end; ++i) {
                     Pair p;
@@ -459,7 +464,8 @@ struct Parser {
                 !ParseInt(t[i].substr(colon + 1), p) || a < 0 || b > 23 || p < 0 || p > 9)
                 return Err("bad hours '" + t[i] + "' (HOURS:PERIOD)");
             for (long h = a; h <= b; ++h) {
-                if (sched->hours[d][h] != 255) return Err("hour " + std::to_string(h) + " given twice");
+                if (sched->hours[d][h] != 255)
+                    return Err("hour " + std::to_string(h) + " given twice");
                 sched->hours[d][h] = static_cast<unsigned char>(p);
             }
         }
@@ -490,7 +496,8 @@ struct Parser {
         if (k == "ids") {
             for (size_t i = 1; i < t.size(); ++i) {
                 long a, b;
-                if (!ParseRange(t[i], a, b) || a < 1 || b > 32767) return Err("bad schedule range '" + t[i] + "'");
+                if (!ParseRange(t[i], a, b) || a < 1 || b > 32767)
+                    return Err("bad schedule range '" + t[i] + "'");
                 for (long x = a; x <= b; ++x) db.scheduleIds.push_back(static_cast<int>(x));
             }
             return;
@@ -504,11 +511,13 @@ struct Parser {
         }
         if (k == "holidays") {
             long V, year;
-            if (t.size() < 3 || !ParseInt(t[1], V) || !ParseInt(t[2], year) || year < 1901 || year > 2099)
+            if (t.size() < 3 || !ParseInt(t[1], V) || !ParseInt(t[2], year) || year < 1901 ||
+                year > 2099)
                 return Err("holidays V YEAR MMDD...");
             auto& list = db.holidays[static_cast<int>(V)][static_cast<int>(year)];
             for (size_t i = 3; i < t.size(); ++i) {
-                if (!ParseInt(t[i], v) || v / 100 < 1 || v / 100 > 12 || v % 100 < 1 || v % 100 > 31)
+                if (!ParseInt(t[i], v) || v / 100 < 1 || v / 100 > 12 || v % 100 < 1 ||
+                    v % 100 > 31)
                     return Err("bad holiday '" + t[i] + "'");
                 list.push_back(static_cast<int>(v));
             }
@@ -529,7 +538,8 @@ struct Parser {
             p.customerClass = static_cast<int>(cls);
             p.first = static_cast<int>(first);
             p.next = static_cast<int>(next);
-            if (p.name.size() >= 100 || p.carrier.size() >= 50) return Err("name or carrier too long");
+            if (p.name.size() >= 100 || p.carrier.size() >= 50)
+                return Err("name or carrier too long");
             return;
         }
         if (k == "carrier") {
@@ -541,22 +551,26 @@ struct Parser {
         }
         if (k == "plan") {
             if (lastCarrier.empty()) return Err("plan line before a carrier line");
-            if (t.size() < 3 || !ParseInt(t[1], v) || v < 1 || v > 81) return Err("plan N CLASS...");
+            if (t.size() < 3 || !ParseInt(t[1], v) || v < 1 || v > 81)
+                return Err("plan N CLASS...");
             for (size_t i = 2; i < t.size(); ++i) {
                 long c;
-                if (!ParseInt(t[i], c) || c < 1 || c > 28) return Err("bad rate class '" + t[i] + "'");
+                if (!ParseInt(t[i], c) || c < 1 || c > 28)
+                    return Err("bad rate class '" + t[i] + "'");
                 db.expectedCells[lastCarrier].insert({static_cast<int>(v), static_cast<int>(c)});
             }
             return;
         }
         if (k == "total" || k == "category") return FeeLine(t);
-        if (k == "surcharge" || k == "flat" || k == "peak" || k == "freefriday") return VariantLine(t);
+        if (k == "surcharge" || k == "flat" || k == "peak" || k == "freefriday")
+            return VariantLine(t);
         Err("unknown statement '" + k + "'");
     }
 
     void FeeLine(const std::vector<std::string>& t) {
         long plan;
-        if (t.size() < 3 || !ParseInt(t[1], plan) || plan < 1 || plan > 81) return Err("bad fee line");
+        if (t.size() < 3 || !ParseInt(t[1], plan) || plan < 1 || plan > 81)
+            return Err("bad fee line");
         if (t[0] == "total") {
             FeeRuleT& f = db.totalFees[plan - 1];
             if (f.kind) return Err("plan has two total fees");
@@ -571,14 +585,16 @@ struct Parser {
                 return Err("total fee is add, unless-above or minimum");
             return;
         }
-        if (t[2].size() != 1 || t[2][0] < 'A' || t[2][0] > 'D') return Err("category is A, B, C or D");
+        if (t[2].size() != 1 || t[2][0] < 'A' || t[2][0] > 'D')
+            return Err("category is A, B, C or D");
         FeeRuleT& f = db.categoryFees[plan - 1][t[2][0] - 'A'];
         if (f.kind) return Err("category fee given twice");
         f.kind = 4;
         for (size_t i = 3; i < t.size(); ++i) {
             size_t colon = t[i].find(':');
             FeeBandT b{};
-            if (colon == std::string::npos || !ParseMoneyRange(t[i].substr(0, colon), b.low, b.high))
+            if (colon == std::string::npos ||
+                !ParseMoneyRange(t[i].substr(0, colon), b.low, b.high))
                 return Err("bad fee band '" + t[i] + "'");
             std::string val = t[i].substr(colon + 1);
             if (!val.empty() && val.back() == '%') {
@@ -606,7 +622,8 @@ struct Parser {
             for (size_t i = 3; i < t.size(); ++i) {
                 size_t colon = t[i].find(':');
                 long c;
-                if (colon == std::string::npos || !ParseInt(t[i].substr(0, colon), c) || c < 1 || c > 28)
+                if (colon == std::string::npos || !ParseInt(t[i].substr(0, colon), c) || c < 1 ||
+                    c > 28)
                     return Err("bad CLASS:TARIFF '" + t[i] + "'");
                 Variant v = base;
                 v.plan = static_cast<int>(plan);
@@ -628,8 +645,8 @@ struct Parser {
         std::vector<std::string> rest(t.begin() + static_cast<long>(i), t.end());
         long a, b;
         if (t[0] == "flat") {
-            if (rest.size() != 4 || !ParseInt(rest[0], a) || !ParseInt(rest[1], b) || a < 1 || b < 1 ||
-                !ParseMoney(rest[2], base.R) || !ParseMoney(rest[3], base.Q))
+            if (rest.size() != 4 || !ParseInt(rest[0], a) || !ParseInt(rest[1], b) || a < 1 ||
+                b < 1 || !ParseMoney(rest[2], base.R) || !ParseMoney(rest[3], base.Q))
                 return Err("flat CELLS P S R Q");
             base.P = static_cast<int>(a);
             base.S = static_cast<int>(b);
@@ -700,8 +717,8 @@ void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag, bool
         return;
     }
     // fixed order: the engine's own files first, then the carriers by name
-    static const char* own[] = {"catalogue.txt", "calendars.txt", "schedules.txt", "fees.txt",
-                                "variants.txt", "expected_cells.txt"};
+    static const char* own[] = {"catalogue.txt", "calendars.txt", "schedules.txt",
+                                "fees.txt",      "variants.txt",  "expected_cells.txt"};
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         auto rank = [](const fs::path& p) {
             for (int i = 0; i < 6; ++i)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "tariff_data.h"
+#include "tariffdata.h"
 
 namespace tariffc {
 
@@ -30,7 +30,9 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool Given(const Row& w) { return w.resolved && !w.fill && !w.sameAs && !w.partial; }
+bool Given(const Row& w) {
+    return w.resolved && !w.fill && !w.sameAs && !w.partial;
+}
 
 const Row* FindRow(const Record& r, int key) {
     for (const Row& w : r.rows)
@@ -53,7 +55,9 @@ struct Resolver {
         return it == db.nameIndex.end() ? nullptr : &db.records[it->second];
     }
 
-    std::string RowWhere(const Record& r, const Row& w) { return r.file + ":" + std::to_string(w.line); }
+    std::string RowWhere(const Record& r, const Row& w) {
+        return r.file + ":" + std::to_string(w.line);
+    }
 
     void Fill(Record& r, Row& w) {
         // rule 1: a sibling record's published row under the same key
@@ -67,7 +71,8 @@ struct Resolver {
             for (size_t b = 0; b < w.bands.size(); ++b)
                 for (int c = 0; c < r.columns; ++c) {
                     int distance = r.shape == "country" ? 0 : w.limits[b];
-                    if (w.bands[b][c].Open()) Assign(w.bands[b][c], PriceAt(*sib, *sw, distance, c));
+                    if (w.bands[b][c].Open())
+                        Assign(w.bands[b][c], PriceAt(*sib, *sw, distance, c));
                 }
             Finish(r, w);
             return;
@@ -91,7 +96,8 @@ struct Resolver {
             }
         }
         if (given.empty()) {
-            diag.Error(RowWhere(r, w), "no published row to fill from (add fill-sibling or fill-serve)");
+            diag.Error(RowWhere(r, w),
+                       "no published row to fill from (add fill-sibling or fill-serve)");
             return;
         }
         if (w.limits.empty()) {
@@ -134,7 +140,8 @@ struct Resolver {
         if (w.partial) return;
         Pair open;
         open.SetOpen();
-        w.bands.assign(r.shape == "country" ? 1 : w.limits.size(), std::vector<Pair>(r.columns, open));
+        w.bands.assign(r.shape == "country" ? 1 : w.limits.size(),
+                       std::vector<Pair>(r.columns, open));
     }
 
     // copies the open halves of a pair
@@ -157,9 +164,7 @@ struct Resolver {
         auto has = [&](const char* rel) {
             return std::find(w.relations.begin(), w.relations.end(), rel) != w.relations.end();
         };
-        auto copy = [](Pair& to, const Pair& from) {
-            Assign(to, from);
-        };
+        auto copy = [](Pair& to, const Pair& from) { Assign(to, from); };
         if (has("same-bands"))
             for (size_t b = 1; b < w.bands.size(); ++b)
                 for (int c = 0; c < r.columns; ++c) copy(w.bands[b][c], w.bands[0][c]);
@@ -179,8 +184,10 @@ struct Resolver {
         for (auto& band : w.bands)
             for (Pair& p : band) {
                 if (!p.Open()) continue;
-                if (hasOffset && p.openAdditional) p.additional = Round(p.first + offset, r.precision);
-                if (hasOffset && p.openFirst && !p.openAdditional) p.first = Round(p.additional - offset, r.precision);
+                if (hasOffset && p.openAdditional)
+                    p.additional = Round(p.first + offset, r.precision);
+                if (hasOffset && p.openFirst && !p.openAdditional)
+                    p.first = Round(p.additional - offset, r.precision);
                 // a row's stated offset stands in place of the record's equal pairs
                 bool equal = !hasOffset && (r.equalPairs || has("equal-pairs"));
                 if (equal && p.openAdditional) p.additional = p.first;
@@ -206,14 +213,15 @@ struct Resolver {
         }
         if (!sw->resolved) return false;
         if (w.sameAsColumns.empty() && src->columns != r.columns) {
-            diag.Error(RowWhere(r, w), "same-as row has another number of columns (name them with 'columns')");
+            diag.Error(RowWhere(r, w),
+                       "same-as row has another number of columns (name them with 'columns')");
             w.resolved = true;
             return true;
         }
         for (int c : w.sameAsColumns)
             if (c >= src->columns) {
-                diag.Error(RowWhere(r, w), "same-as names column " + std::to_string(c) + " of a record with " +
-                                               std::to_string(src->columns));
+                diag.Error(RowWhere(r, w), "same-as names column " + std::to_string(c) +
+                                               " of a record with " + std::to_string(src->columns));
                 w.resolved = true;
                 return true;
             }
@@ -274,14 +282,17 @@ struct Resolver {
         for (int code : db.calendarCodes) {
             int V = code / 100, year = 1900 + code % 100;
             if (!db.holidays.count(V) || !db.holidays[V].count(year))
-                diag.Error("calendars.txt", "no holidays line for calendar code " + std::to_string(code));
+                diag.Error("calendars.txt",
+                           "no holidays line for calendar code " + std::to_string(code));
         }
         if (!std::is_sorted(db.scheduleIds.begin(), db.scheduleIds.end()) ||
-            std::adjacent_find(db.scheduleIds.begin(), db.scheduleIds.end()) != db.scheduleIds.end())
+            std::adjacent_find(db.scheduleIds.begin(), db.scheduleIds.end()) !=
+                db.scheduleIds.end())
             diag.Error("schedules.txt", "schedule numbers must ascend without repeats");
         for (const auto& [id, s] : db.schedules)
             if (!std::binary_search(db.scheduleIds.begin(), db.scheduleIds.end(), id))
-                diag.Error(s.where, "schedule " + std::to_string(id) + " is not in the schedule list");
+                diag.Error(s.where,
+                           "schedule " + std::to_string(id) + " is not in the schedule list");
     }
 
     void IndexNames() {
@@ -289,9 +300,9 @@ struct Resolver {
             for (const std::string& n : db.records[i].names) {
                 auto [it, fresh] = db.nameIndex.insert({n, static_cast<int>(i)});
                 if (!fresh)
-                    diag.Error(db.records[i].Where(),
-                               "tariff name " + n + " already names the record at " +
-                                   db.records[it->second].Where());
+                    diag.Error(db.records[i].Where(), "tariff name " + n +
+                                                          " already names the record at " +
+                                                          db.records[it->second].Where());
             }
     }
 
@@ -300,33 +311,37 @@ struct Resolver {
             const std::string& name = r.names[0];
             if (!db.schedules.count(r.schedule))
                 diag.Error(r.Where(), name + ": schedule " + std::to_string(r.schedule) +
-                                          (std::binary_search(db.scheduleIds.begin(), db.scheduleIds.end(),
-                                                              r.schedule)
+                                          (std::binary_search(db.scheduleIds.begin(),
+                                                              db.scheduleIds.end(), r.schedule)
                                                ? " has no hours written"
                                                : " is not in the schedule list"));
             bool keyed = r.rows.size() && r.rows[0].keyed;
             if ((r.shape == "state" || r.shape == "country") && !keyed)
                 diag.Error(r.Where(), name + ": a " + r.shape + " record is keyed");
             if ((r.shape == "flat" || r.shape == "mileage") && (keyed || r.rows.size() != 1))
-                diag.Error(r.Where(), name + ": a " + r.shape + " record has one band list and no keys");
+                diag.Error(r.Where(),
+                           name + ": a " + r.shape + " record has one band list and no keys");
             if (r.shape == "mexico" && keyed) {
                 if (!FindRow(r, 707) && !FindRow(r, 701))
-                    diag.warnings.push_back(r.Where() + ": " + name +
-                                            ": a keyed Mexico record without the add-on key 707 charges "
-                                            "the default price for every call");
+                    diag.warnings.push_back(
+                        r.Where() + ": " + name +
+                        ": a keyed Mexico record without the add-on key 707 charges "
+                        "the default price for every call");
             }
             long pairs = 0, bands = 0;
             for (const Row& w : r.rows) {
                 bands += static_cast<long>(w.bands.size());
                 pairs += static_cast<long>(w.bands.size()) * r.columns;
-                if (w.limits.size() > 17 || (r.shape != "country" && w.bands.size() != w.limits.size()))
+                if (w.limits.size() > 17 ||
+                    (r.shape != "country" && w.bands.size() != w.limits.size()))
                     diag.Error(RowWhere(r, w), name + ": one price row per band limit, at most 17");
             }
             auto check = [&](const char* what, long actual) {
                 auto it = r.expects.find(what);
                 if (it != r.expects.end() && it->second != actual)
-                    diag.Error(r.Where(), name + ": the tables state " + std::to_string(it->second) + " " +
-                                              what + ", the data holds " + std::to_string(actual));
+                    diag.Error(r.Where(), name + ": the tables state " +
+                                              std::to_string(it->second) + " " + what +
+                                              ", the data holds " + std::to_string(actual));
             };
             check("keys", keyed ? static_cast<long>(r.rows.size()) : 0);
             check("pairs", pairs);
@@ -365,28 +380,32 @@ struct Resolver {
                 continue;
             }
             if (static_cast<int>(cells.size()) != db.expectedCount[file])
-                diag.Error("expected_cells.txt", file + ": the list holds " + std::to_string(cells.size()) +
-                                                     " cells, not " + std::to_string(db.expectedCount[file]));
+                diag.Error("expected_cells.txt", file + ": the list holds " +
+                                                     std::to_string(cells.size()) + " cells, not " +
+                                                     std::to_string(db.expectedCount[file]));
             const auto& got = fileCells[file];
             for (auto cell : cells)
                 if (!got.count(cell))
-                    diag.Error(file, "cell " + std::to_string(cell.first) + ":" + std::to_string(cell.second) +
+                    diag.Error(file, "cell " + std::to_string(cell.first) + ":" +
+                                         std::to_string(cell.second) +
                                          " is not filled by any record of this file");
             for (auto cell : got)
                 if (!cells.count(cell))
-                    diag.Error(file, "cell " + std::to_string(cell.first) + ":" + std::to_string(cell.second) +
+                    diag.Error(file, "cell " + std::to_string(cell.first) + ":" +
+                                         std::to_string(cell.second) +
                                          " is not one of this carrier's cells");
         }
         for (size_t i = 0; i < db.variants.size(); ++i) {
             const Variant& v = db.variants[i];
             int kind = v.kind == "surcharge" ? 2 : v.kind == "flat" ? 3 : v.kind == "peak" ? 4 : 5;
             if (!v.tariff.empty() && !db.nameIndex.count(v.tariff)) {
-                if (complete)
-                    diag.Error(v.where, "unknown tariff " + v.tariff);
+                if (complete) diag.Error(v.where, "unknown tariff " + v.tariff);
                 continue;  // its carrier's file is not here yet
             }
-            if (kind == 4 && !std::binary_search(db.scheduleIds.begin(), db.scheduleIds.end(), v.schedule))
-                diag.Error(v.where, "schedule " + std::to_string(v.schedule) + " is not in the schedule list");
+            if (kind == 4 &&
+                !std::binary_search(db.scheduleIds.begin(), db.scheduleIds.end(), v.schedule))
+                diag.Error(v.where, "schedule " + std::to_string(v.schedule) +
+                                        " is not in the schedule list");
             SetCell(v.plan, v.rateClass, kind, static_cast<int>(i), v.where);
         }
     }
@@ -394,6 +413,8 @@ struct Resolver {
 
 }  // namespace
 
-void Resolve(Database& db, Diagnostics& diag) { Resolver{db, diag}.Run(); }
+void Resolve(Database& db, Diagnostics& diag) {
+    Resolver{db, diag}.Run();
+}
 
 }  // namespace tariffc

@@ -18,10 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> inout(cap, '\0');
     std::memcpy(inout.data(), text.data(), text.size());
     switch (selector % 4) {
-        case 0: Torvik_GetPlace(inout.data()); break;
-        case 1: Torvik_GetState(inout.data(), selector / 4 % 3 - 1); break;
-        case 2: Torvik_CheckPrefix(inout.data()); break;
-        default: Torvik_GetCountry(-1, inout.data()); break;
+        case 0:
+            Torvik_GetPlace(inout.data());
+            break;
+        case 1:
+            Torvik_GetState(inout.data(), selector / 4 % 3 - 1);
+            break;
+        case 2:
+            Torvik_CheckPrefix(inout.data());
+            break;
+        default:
+            Torvik_GetCountry(-1, inout.data());
+            break;
     }
     Torvik_GetStateIndex(text.data());
     Torvik_GetCountryID(text.data());
@@ -30,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int kinds[] = {1, 3, 99, 10};
     const int kind = kinds[selector / 16 % 4];
     Torvik_GetInfo(text.data(), out.data(), 1 + selector / 64 % 2, kind);
-    Torvik_GenerateInfo(text.data(), out.data(), 1, kind, selector & 1, (selector & 2) ? text.data() : nullptr);
+    Torvik_GenerateInfo(text.data(), out.data(), 1, kind, selector & 1,
+                        (selector & 2) ? text.data() : nullptr);
     return 0;
 }

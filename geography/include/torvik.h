@@ -8,14 +8,9 @@
 // Every export is a plain C function: text goes in and out through buffers
 // that the caller owns, results are an int status. The library holds no state
 // and allocates nothing; any thread may call any export at any time.
-#ifndef TORVIK_H
-#define TORVIK_H
+#pragma once
 
-#if defined(_WIN32)
-#  define TORVIK_API __declspec(dllexport)
-#else
-#  define TORVIK_API __attribute__((visibility("default")))
-#endif
+#include "torvik/export.h"
 
 // Longest answers, NUL included. An export never writes more than these.
 enum {
@@ -31,22 +26,22 @@ enum {
 // Status codes (negative: failure).
 enum {
     TORVIK_OK = 0,
-    TORVIK_COUNTRY_FOUND = 1,       // Torvik_GetPlace: the number is a country
-    TORVIK_NOT_FOUND = -1,          // a lookup found nothing
-    TORVIK_BAD_INPUT = -300,        // missing/empty/too short number, bad argument
-    TORVIK_UNKNOWN_PREFIX = -305,   // prefix not in the table, or no country
-    TORVIK_NO_RATE_CLASS = -320,    // no rate class for customer, kind, jurisdiction
-    TORVIK_UNKNOWN_STATE = -325,    // the place's state is not in the state table
-    TORVIK_UNSUPPORTED = -330,      // Caribbean/Pacific area code, or Canadian origin
-    TORVIK_SAME_LATA = -335         // a call within one LATA
+    TORVIK_COUNTRY_FOUND = 1,      // Torvik_GetPlace: the number is a country
+    TORVIK_NOT_FOUND = -1,         // a lookup found nothing
+    TORVIK_BAD_INPUT = -300,       // missing/empty/too short number, bad argument
+    TORVIK_UNKNOWN_PREFIX = -305,  // prefix not in the table, or no country
+    TORVIK_NO_RATE_CLASS = -320,   // no rate class for customer, kind, jurisdiction
+    TORVIK_UNKNOWN_STATE = -325,   // the place's state is not in the state table
+    TORVIK_UNSUPPORTED = -330,     // Caribbean/Pacific area code, or Canadian origin
+    TORVIK_SAME_LATA = -335        // a call within one LATA
 };
 
 // Number kinds.
 enum {
-    TORVIK_KIND_DIAL_1 = 1,         // dialled with a leading 1
-    TORVIK_KIND_INTERNATIONAL = 3,  // dialled with 011 or 001
-    TORVIK_KIND_BARE = 10,          // no prefix
-    TORVIK_KIND_OF_DESTINATION = 99 // argument only: take the destination's kind
+    TORVIK_KIND_DIAL_1 = 1,          // dialled with a leading 1
+    TORVIK_KIND_INTERNATIONAL = 3,   // dialled with 011 or 001
+    TORVIK_KIND_BARE = 10,           // no prefix
+    TORVIK_KIND_OF_DESTINATION = 99  // argument only: take the destination's kind
 };
 
 // Call jurisdictions, the fourth number of the call-information line.
@@ -109,5 +104,3 @@ TORVIK_API int Torvik_GenerateInfo(const char* npaNxx, char* out, int customer, 
 #ifdef __cplusplus
 }
 #endif
-
-#endif  // TORVIK_H

@@ -17,8 +17,12 @@ int SpecialKind(int npa) {
     return 0;
 }
 
-double RoundHalfUp(double y) { return std::trunc(y + 0.5); }
-double Third(double x) { return x * 0.3333333333333333; }
+double RoundHalfUp(double y) {
+    return std::trunc(y + 0.5);
+}
+double Third(double x) {
+    return x * 0.3333333333333333;
+}
 
 struct CallInfo {
     unsigned long straight = 0;
@@ -85,8 +89,9 @@ int BuildCallInfo(const char* originText, const char* destinationText, int custo
     if (international) {
         countryRow = FindCountryByPrefix(dest);
         if (countryRow == 0) return TORVIK_UNKNOWN_PREFIX;
-        jurisdiction = std::strcmp(kCountryTable[countryRow - 1].code, "MX") == 0 ? TORVIK_JUR_MEXICO
-                                                                                 : TORVIK_JUR_INTERNATIONAL;
+        jurisdiction = std::strcmp(kCountryTable[countryRow - 1].code, "MX") == 0
+                           ? TORVIK_JUR_MEXICO
+                           : TORVIK_JUR_INTERNATIONAL;
     } else {
         jurisdiction = ClassifyCall(o, *d);
         if (jurisdiction == -2) return TORVIK_SAME_LATA;
@@ -120,8 +125,10 @@ int BuildNumberInfo(const char* number, int customer, int kind, int interstate, 
     if (CheckCallPair(nullptr, &rec) == -1) return TORVIK_UNSUPPORTED;
 
     int jurisdiction = TORVIK_JUR_INTRASTATE;
-    if (kind == TORVIK_KIND_INTERNATIONAL) jurisdiction = TORVIK_JUR_INTERNATIONAL;
-    else if (interstate != 0) jurisdiction = TORVIK_JUR_INTERSTATE;
+    if (kind == TORVIK_KIND_INTERNATIONAL)
+        jurisdiction = TORVIK_JUR_INTERNATIONAL;
+    else if (interstate != 0)
+        jurisdiction = TORVIK_JUR_INTERSTATE;
     const int rateClass = FindRateClass(customer, kind, jurisdiction);
     if (rateClass == 0) return TORVIK_NO_RATE_CLASS;
 
@@ -141,7 +148,8 @@ int BuildNumberInfo(const char* number, int customer, int kind, int interstate, 
 int CheckCallPair(const PrefixRecord* destination, const PrefixRecord* origin) {
     if (destination && origin && destination->lata == origin->lata) return -2;
     for (const SpecialNpaRecord& s : kSpecialNpaTable) {
-        if (s.kind == 4 && ((destination && destination->npa == s.npa) || (origin && origin->npa == s.npa)))
+        if (s.kind == 4 &&
+            ((destination && destination->npa == s.npa) || (origin && origin->npa == s.npa)))
             return -1;
         if (s.kind == 2 && origin && origin->npa == s.npa) return -1;
     }
@@ -158,7 +166,8 @@ int ClassifyCall(const PrefixRecord& origin, const PrefixRecord& destination) {
 
 int FindRateClass(int customer, int kind, int jurisdiction) {
     for (const RateClassRecord& r : kRateClassTable) {
-        if (r.kind == kind && r.jurisdiction == jurisdiction && r.customer == customer) return r.rateClass;
+        if (r.kind == kind && r.jurisdiction == jurisdiction && r.customer == customer)
+            return r.rateClass;
     }
     return 0;
 }
@@ -171,8 +180,13 @@ unsigned long StraightMiles(const PrefixRecord& a, const PrefixRecord& b) {
 
 unsigned long TariffMiles(const PrefixRecord& a, const PrefixRecord& b) {
     // 0.9 * 9^(N-1) and the least mileage of each reduction, as single-precision values.
-    static constexpr double kFactor[7] = {0.0, 0.8999999761581421, 8.100000381469727, 72.9000015258789,
-                                          656.0999755859375, 5904.89990234375, 53144.1015625};
+    static constexpr double kFactor[7] = {0.0,
+                                          0.8999999761581421,
+                                          8.100000381469727,
+                                          72.9000015258789,
+                                          656.0999755859375,
+                                          5904.89990234375,
+                                          53144.1015625};
     static constexpr unsigned long kLeast[7] = {0, 0, 41, 121, 361, 1081, 3241};
     double dh = std::abs(a.h - b.h);
     double dv = std::abs(a.v - b.v);

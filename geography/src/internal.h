@@ -1,7 +1,6 @@
 // Operations behind the exported functions, shared by the lookups and the
 // call classification (and reached directly by the tests).
-#ifndef TORVIK_INTERNAL_H
-#define TORVIK_INTERNAL_H
+#pragma once
 
 #include <cstddef>
 
@@ -52,5 +51,3 @@ unsigned long TariffMiles(const PrefixRecord& a, const PrefixRecord& b);
 void CopyNumber(char* dst, std::size_t cap, const char* src);
 
 }  // namespace torvik
-
-#endif  // TORVIK_INTERNAL_H

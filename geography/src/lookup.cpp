@@ -9,9 +9,13 @@
 namespace torvik {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -25,7 +29,9 @@ bool StartsWith(const char* s, const char* prefix) {
     return *prefix == '\0';
 }
 
-void DropFront(char* s, std::size_t n) { std::memmove(s, s + n, std::strlen(s + n) + 1); }
+void DropFront(char* s, std::size_t n) {
+    std::memmove(s, s + n, std::strlen(s + n) + 1);
+}
 
 // The dial code of a row without its leading 'X' padding.
 const char* DialDigits(const CountryRecord& c) {
@@ -110,7 +116,8 @@ int FindPrefixRecord(char* number) {
     const int home = (7 * npa + 7000 * nxx) % kPrefixSlots;
     const PrefixRecord& first = kPrefixTable[home];
     if (first.npa == npa && first.nxx == nxx) return home;
-    for (int slot = (home + home) % kPrefixSlots; slot != home; slot = (slot + home) % kPrefixSlots) {
+    for (int slot = (home + home) % kPrefixSlots; slot != home;
+         slot = (slot + home) % kPrefixSlots) {
         const PrefixRecord& r = kPrefixTable[slot];
         if (r.npa == 0) return -1;
         if (r.npa == npa && r.nxx == nxx) return slot;
@@ -223,6 +230,8 @@ int Torvik_GetCountryID(const char* name) {
     return TORVIK_NOT_FOUND;
 }
 
-int Torvik_GetDate(void) { return 420; }
+int Torvik_GetDate(void) {
+    return 420;
+}
 
 }  // extern "C"

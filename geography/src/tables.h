@@ -1,17 +1,16 @@
 // Record layouts of the geography library's constant tables. The values are
 // generated (src/generated/torvik_tables.cpp) by scripts/geography/generate_tables.py.
-#ifndef TORVIK_TABLES_H
-#define TORVIK_TABLES_H
+#pragma once
 
 #include <cstdint>
 
 namespace torvik {
 
 struct CountryRecord {
-    std::int16_t id;     // 1..268, gaps between the rows
+    std::int16_t id;  // 1..268, gaps between the rows
     char name[26];
-    char code[3];        // two-letter code
-    char dial[5];        // three characters, left-padded with 'X'
+    char code[3];  // two-letter code
+    char dial[5];  // three characters, left-padded with 'X'
 };
 
 struct RateClassRecord {
@@ -32,7 +31,7 @@ struct PlaceRecord {
 };
 
 struct PrefixRecord {
-    std::int16_t npa;    // 0: empty slot
+    std::int16_t npa;  // 0: empty slot
     std::int16_t nxx;
     std::int16_t v;
     std::int16_t h;
@@ -42,7 +41,7 @@ struct PrefixRecord {
 
 struct SpecialNpaRecord {
     std::int16_t npa;
-    std::int16_t kind;   // 2 Canada, 3 Alaska, 4 Caribbean/Pacific, 6 Hawaii
+    std::int16_t kind;  // 2 Canada, 3 Alaska, 4 Caribbean/Pacific, 6 Hawaii
 };
 
 inline constexpr int kCountryCount = 94;
@@ -60,5 +59,3 @@ extern const PlaceRecord kPlaceTable[];
 extern const PrefixRecord kPrefixTable[kPrefixSlots];
 
 }  // namespace torvik
-
-#endif  // TORVIK_TABLES_H

@@ -7,15 +7,19 @@ namespace torvik {
 namespace {
 
 PrefixRecord At(int v, int h) {
-    return PrefixRecord{201, 200, static_cast<std::int16_t>(v), static_cast<std::int16_t>(h), 224, 0};
+    return PrefixRecord{201, 200, static_cast<std::int16_t>(v), static_cast<std::int16_t>(h),
+                        224, 0};
 }
 
 TEST(Mileage, StraightAndTariff) {
-    const struct { int dv, dh; unsigned long straight, tariff; } cases[] = {
-        {0, 0, 1, 1},          // identical prefixes
-        {3, 4, 2, 2},          // no reduction: trunc(sqrt(2 * 0.9)) + 1
-        {150, 0, 48, 49},      // one reduction
-        {130, 0, 42, 42},      // one reduction, least mileage 41 applies
+    const struct {
+        int dv, dh;
+        unsigned long straight, tariff;
+    } cases[] = {
+        {0, 0, 1, 1},              // identical prefixes
+        {3, 4, 2, 2},              // no reduction: trunc(sqrt(2 * 0.9)) + 1
+        {150, 0, 48, 49},          // one reduction
+        {130, 0, 42, 42},          // one reduction, least mileage 41 applies
         {4216, 6472, 2443, 2452},  // coast to coast
     };
     for (const auto& c : cases) {

@@ -17,14 +17,18 @@ struct Buffer {
 };
 
 TEST(GetPlace, Numbers) {
-    const struct { const char* number; int status; const char* text; } cases[] = {
+    const struct {
+        const char* number;
+        int status;
+        const char* text;
+    } cases[] = {
         {"2012001234", 0, "Jersey City,NJ"},
         {"  12012001234 ", 0, "Jersey City,NJ"},
-        {"1-201-200-1234", -1, "1-201-200-1234"},   // dashes defeat the lookup; nothing written
+        {"1-201-200-1234", -1, "1-201-200-1234"},  // dashes defeat the lookup; nothing written
         {"011521234", 1, "Mexico City"},
         {"0114112345", 1, "Liechtenstein"},
         {"10102880114412345", 1, "United Kingdom"},
-        {"4412345678", 1, "United Kingdom"},        // no such prefix: a country
+        {"4412345678", 1, "United Kingdom"},  // no such prefix: a country
         {"1010288", -1, "1010288"},
         {"19990001234", -1, "19990001234"},
         {"0119991234", -1, "0119991234"},
@@ -39,15 +43,16 @@ TEST(GetPlace, Numbers) {
 }
 
 TEST(GetState, RolesAndLookups) {
-    const struct { const char* number; int role; int status; const char* text; } cases[] = {
-        {"2012001234", -1, 0, "Jersey City,NJ"},
-        {"2012001234", 0, 0, "Jersey City,NJ"},
-        {"7877221234", 0, -330, "San Juan,PR"},
-        {"18092211234", 1, -330, "Santo Domingo,PR"},
-        {"4162031234", 0, 0, "Toronto,ON"},
-        {"4162031234", 1, -330, "Toronto,ON"},
-        {"9072221234", 1, 0, "Anchorage,AK"},
-        {"011441234", -1, -1, "011441234"},
+    const struct {
+        const char* number;
+        int role;
+        int status;
+        const char* text;
+    } cases[] = {
+        {"2012001234", -1, 0, "Jersey City,NJ"}, {"2012001234", 0, 0, "Jersey City,NJ"},
+        {"7877221234", 0, -330, "San Juan,PR"},  {"18092211234", 1, -330, "Santo Domingo,PR"},
+        {"4162031234", 0, 0, "Toronto,ON"},      {"4162031234", 1, -330, "Toronto,ON"},
+        {"9072221234", 1, 0, "Anchorage,AK"},    {"011441234", -1, -1, "011441234"},
         {"9990001234", -1, -1, "9990001234"},
     };
     for (const auto& c : cases) {
@@ -71,13 +76,13 @@ TEST(GetStateIndex, Numbers) {
 }
 
 TEST(CheckPrefix, Numbers) {
-    const struct { const char* number; int status; const char* text; } cases[] = {
-        {"2012001234", 0, "28\t0\t"},
-        {"0114412", 0, "0\t0\t"},
-        {"9990001234", 0, "0\t0\t"},
-        {"6714721234", 0, "-1\t0\t"},
-        {"12", -1, "12"},
-        {"1010288", -1, "1010288"},
+    const struct {
+        const char* number;
+        int status;
+        const char* text;
+    } cases[] = {
+        {"2012001234", 0, "28\t0\t"}, {"0114412", 0, "0\t0\t"}, {"9990001234", 0, "0\t0\t"},
+        {"6714721234", 0, "-1\t0\t"}, {"12", -1, "12"},         {"1010288", -1, "1010288"},
     };
     for (const auto& c : cases) {
         Buffer b(c.number);
@@ -125,8 +130,8 @@ struct Answer {
 
 Answer Parse(const char* text) {
     Answer a;
-    EXPECT_EQ(std::sscanf(text, "%lu %lu %u %u %d", &a.straight, &a.tariff, &a.rateClass, &a.jurisdiction,
-                          &a.region),
+    EXPECT_EQ(std::sscanf(text, "%lu %lu %u %u %d", &a.straight, &a.tariff, &a.rateClass,
+                          &a.jurisdiction, &a.region),
               5)
         << text;
     return a;
@@ -134,40 +139,46 @@ Answer Parse(const char* text) {
 
 TEST(GetInfo, PairsOfNumbers) {
     const struct {
-        const char* numbers; int customer; int kind; int status;
-        unsigned rateClass, jurisdiction; int region; unsigned long minMiles, maxMiles;
+        const char* numbers;
+        int customer;
+        int kind;
+        int status;
+        unsigned rateClass, jurisdiction;
+        int region;
+        unsigned long minMiles, maxMiles;
     } cases[] = {
-        {"2012001234 12125551234", 1, 99, 0, 4, 5, 28, 2, 10},        // NJ to NY
+        {"2012001234 12125551234", 1, 99, 0, 4, 5, 28, 2, 10},  // NJ to NY
         {"2012001234 12125551234", 2, 1, 0, 9, 5, 28, 2, 10},
         {"2012001234 16092521234", 1, 99, 0, 1, 2, 28, 30, 60},       // within NJ, another LATA
         {"2012001234  19073331234", 1, 99, 0, 4, 5, 28, 3000, 4000},  // Alaska is rated
         {"2012001234 18082331234", 1, 99, 0, 4, 5, 28, 4500, 5500},   // Hawaii too
         {"2012001234 14162031234", 1, 99, 0, 5, 6, 28, 300, 400},     // to Canada
         {"2012001234 14162031234", 2, 99, 0, 10, 6, 28, 300, 400},
-        {"(201)200-1234 1-212-555-1234", 1, 99, 0, 4, 5, 28, 2, 10}, // punctuation stripped
+        {"(201)200-1234 1-212-555-1234", 1, 99, 0, 4, 5, 28, 2, 10},  // punctuation stripped
         {"2012001234 01152551234", 1, 99, 0, 22, 7, 156, 0, 0},       // Mexico
         {"2012001234 01152551234", 2, 3, 0, 24, 7, 156, 0, 0},
         {"2012001234 011441234", 1, 99, 0, 21, 1, 252, 0, 0},
         {"2012001234 10102880114412345", 1, 99, 0, 21, 1, 252, 0, 0},
-        {"2012001234 19732301234", 1, 99, -335, 0, 0, 0, 0, 0},       // same LATA
-        {"2024561111 13012081234", 1, 99, -335, 0, 0, 0, 0, 0},       // same LATA, across a state line
-        {"4162031234 12125551234", 1, 99, -330, 0, 0, 0, 0, 0},       // Canadian origin
+        {"2012001234 19732301234", 1, 99, -335, 0, 0, 0, 0, 0},  // same LATA
+        {"2024561111 13012081234", 1, 99, -335, 0, 0, 0, 0, 0},  // same LATA, across a state line
+        {"4162031234 12125551234", 1, 99, -330, 0, 0, 0, 0, 0},  // Canadian origin
         {"4162031234 011441234", 1, 99, -330, 0, 0, 0, 0, 0},
         {"2012001234 17877221234", 1, 99, -330, 0, 0, 0, 0, 0},
         {"7877221234 12125551234", 1, 99, -330, 0, 0, 0, 0, 0},
         {"2012001234 18092211234", 1, 99, -330, 0, 0, 0, 0, 0},
-        {"2012001234 011441234567", 1, 1, -305, 0, 0, 0, 0, 0},       // kind 1 forced on 011
+        {"2012001234 011441234567", 1, 1, -305, 0, 0, 0, 0, 0},  // kind 1 forced on 011
         {"2012001234 19990001234", 1, 99, -305, 0, 0, 0, 0, 0},
         {"9990001234 12125551234", 1, 99, -305, 0, 0, 0, 0, 0},
-        {"12012001234 12125551234", 1, 99, -305, 0, 0, 0, 0, 0},     // the origin is not normalised
-        {"2012001234 0119991234", 1, 99, -305, 0, 0, 0, 0, 0},        // no such country
+        {"12012001234 12125551234", 1, 99, -305, 0, 0, 0, 0, 0},  // the origin is not normalised
+        {"2012001234 0119991234", 1, 99, -305, 0, 0, 0, 0, 0},    // no such country
         {"2012001234 12125551234", 3, 99, -320, 0, 0, 0, 0, 0},
-        {"2012001234 2125551234", 1, 99, -320, 0, 0, 0, 0, 0},        // bare number: kind 10
+        {"2012001234 2125551234", 1, 99, -320, 0, 0, 0, 0, 0},  // bare number: kind 10
         {"20120 12125551234", 1, 99, -300, 0, 0, 0, 0, 0},
         {"2012001234", 1, 99, -300, 0, 0, 0, 0, 0},
         {"   ", 1, 99, -300, 0, 0, 0, 0, 0},
         {"2012001234 1010288", 1, 99, -300, 0, 0, 0, 0, 0},
-        {"2012001234 123456789012345678901234567890123456789012345678901234", 1, 99, -300, 0, 0, 0, 0, 0},
+        {"2012001234 123456789012345678901234567890123456789012345678901234", 1, 99, -300, 0, 0, 0,
+         0, 0},
     };
     for (const auto& c : cases) {
         char out[TORVIK_INFO_TEXT_SIZE];
@@ -184,7 +195,8 @@ TEST(GetInfo, PairsOfNumbers) {
         EXPECT_EQ(a.region, c.region) << c.numbers;
         EXPECT_GE(a.straight, c.minMiles) << c.numbers;
         EXPECT_LE(a.straight, c.maxMiles) << c.numbers;
-        EXPECT_LE(a.tariff > a.straight ? a.tariff - a.straight : a.straight - a.tariff, a.straight / 30 + 2)
+        EXPECT_LE(a.tariff > a.straight ? a.tariff - a.straight : a.straight - a.tariff,
+                  a.straight / 30 + 2)
             << c.numbers;
     }
     char out[TORVIK_INFO_TEXT_SIZE];
@@ -194,7 +206,12 @@ TEST(GetInfo, PairsOfNumbers) {
 
 TEST(GenerateInfo, BareNumbers) {
     const struct {
-        const char* number; int kind; int interstate; const char* country; int status; const char* text;
+        const char* number;
+        int kind;
+        int interstate;
+        const char* country;
+        int status;
+        const char* text;
     } cases[] = {
         {"201200", 1, 0, nullptr, 0, "0 0 1 2 28"},
         {"2012001234", 1, 1, nullptr, 0, "0 0 4 5 28"},
@@ -206,14 +223,15 @@ TEST(GenerateInfo, BareNumbers) {
         {"201200", 99, 0, nullptr, -300, ""},
         {"20120", 1, 0, nullptr, -300, ""},
         {"", 1, 0, nullptr, -300, ""},
-        {"1201200", 1, 0, nullptr, -305, ""},   // used unchanged: no leading 1 dropped
+        {"1201200", 1, 0, nullptr, -305, ""},  // used unchanged: no leading 1 dropped
         {"999000", 1, 0, nullptr, -305, ""},
         {"787722", 1, 0, nullptr, -330, ""},
         {"416203", 1, 0, nullptr, -330, ""},
     };
     for (const auto& c : cases) {
         char out[TORVIK_INFO_TEXT_SIZE] = "";
-        EXPECT_EQ(Torvik_GenerateInfo(c.number, out, 1, c.kind, c.interstate, c.country), c.status) << c.number;
+        EXPECT_EQ(Torvik_GenerateInfo(c.number, out, 1, c.kind, c.interstate, c.country), c.status)
+            << c.number;
         EXPECT_STREQ(out, c.text) << c.number;
     }
     EXPECT_EQ(Torvik_GenerateInfo(nullptr, nullptr, 1, 1, 0, nullptr), -300);

@@ -12,16 +12,20 @@ namespace torvik {
 namespace {
 
 TEST(NormalizeNumber, KindsAndRewrites) {
-    const struct { const char* in; int kind; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        int kind;
+        const char* out;
+    } cases[] = {
         {"2012001234", 10, "2012001234"},
         {"  12012001234\t ", 1, "2012001234"},
         {"1-201-200-1234", 1, "-201-200-1234"},  // dashes stay
         {"011441234", 3, "441234"},
         {"001521234", 3, "521234"},
-        {"1010288011441234", 3, "441234"},       // dial-around code, then 011
+        {"1010288011441234", 3, "441234"},  // dial-around code, then 011
         {"101028812125551234", 1, "2125551234"},
         {"10102882", 10, "2"},
-        {"1010288", -1, "1010288"},              // a dial-around code alone
+        {"1010288", -1, "1010288"},  // a dial-around code alone
         {"101", -1, "101"},
         {"", 10, ""},
         {"   ", 10, ""},
@@ -62,10 +66,13 @@ TEST(FindPrefixRecord, HomeSlotZeroIsNeverProbed) {
 }
 
 TEST(FindCountryByPrefix, FirstRowWhoseCodeBeginsTheDigits) {
-    const struct { const char* digits; int row; } cases[] = {
-        {"411234", 53},   // Liechtenstein before Switzerland
-        {"521234", 56},   {"2131", 1}, {"71234", 74}, {"44", 89}, {"6714", 34},
-        {"999", 0},       {"", 0},     {"4", 0},
+    const struct {
+        const char* digits;
+        int row;
+    } cases[] = {
+        {"411234", 53},  // Liechtenstein before Switzerland
+        {"521234", 56}, {"2131", 1}, {"71234", 74}, {"44", 89},
+        {"6714", 34},   {"999", 0},  {"", 0},       {"4", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(FindCountryByPrefix(c.digits), c.row) << c.digits;
 }
@@ -79,14 +86,16 @@ TEST(Buffers, PlaceAnswersFitTheirBuffer) {
         std::vector<char> buf(TORVIK_PLACE_TEXT_SIZE);
         std::snprintf(buf.data(), buf.size(), "1%03d%03d", r.npa, r.nxx);
         ASSERT_EQ(Torvik_GetPlace(buf.data()), 0);
-        const std::string expect = std::string(kPlaceTable[r.place].name) + "," + kPlaceTable[r.place].state;
+        const std::string expect =
+            std::string(kPlaceTable[r.place].name) + "," + kPlaceTable[r.place].state;
         ASSERT_EQ(expect, buf.data());
     }
     for (int row = 1; row <= kCountryCount; ++row) {
         std::vector<char> buf(TORVIK_COUNTRY_TEXT_SIZE);
         ASSERT_GT(Torvik_GetCountry(row, buf.data()), 0);
         std::vector<char> name(TORVIK_COUNTRY_NAME_SIZE);
-        std::snprintf(name.data(), name.size(), "011%s", kCountryTable[row - 1].dial + std::strspn(kCountryTable[row - 1].dial, "X"));
+        std::snprintf(name.data(), name.size(), "011%s",
+                      kCountryTable[row - 1].dial + std::strspn(kCountryTable[row - 1].dial, "X"));
         ASSERT_EQ(Torvik_GetPlace(name.data()), 1);
     }
 }

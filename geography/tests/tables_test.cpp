@@ -27,10 +27,13 @@ TEST(Tables, CountryRowsAndOrder) {
 }
 
 TEST(Tables, StatesAndRateClasses) {
-    const struct { int index; const char* code; const char* name; } states[] = {
-        {1, "AL", "Alabama"}, {28, "NJ", "New Jersey"}, {34, "OR", "Oragon"}, {43, "DC", "Washington DC"},
-        {49, "RI", "Rhode Ialand"}, {50, "HI", "Hawaii"}, {63, "PQ", "Quebec"}, {66, "PR", "Caribbean"},
-        {67, "AK", "Alaska"}};
+    const struct {
+        int index;
+        const char* code;
+        const char* name;
+    } states[] = {{1, "AL", "Alabama"},        {28, "NJ", "New Jersey"},   {34, "OR", "Oragon"},
+                  {43, "DC", "Washington DC"}, {49, "RI", "Rhode Ialand"}, {50, "HI", "Hawaii"},
+                  {63, "PQ", "Quebec"},        {66, "PR", "Caribbean"},    {67, "AK", "Alaska"}};
     for (const auto& s : states) {
         EXPECT_STREQ(kStateTable[s.index - 1].code, s.code);
         EXPECT_STREQ(kStateTable[s.index - 1].name, s.name);

@@ -2,92 +2,91 @@
 #include <orbly/document.h>
 
 bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating) {
-  if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0)
+    if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0) return false;
+    QStringList countries;
+    const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
+    for (const CTarvexCallDetail& call : calls.Calls())
+        if (call.GetCallType() == CallInternational && !call.GetCountry().isEmpty() &&
+            !countries.contains(call.GetCountry()))
+            countries.append(call.GetCountry());
+    for (const QString& country : countries)
+        if (rating.GetCountryCode(country) < 0) return true;
     return false;
-  QStringList countries;
-  const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
-  for (const CTarvexCallDetail& call : calls.Calls())
-    if (call.GetCallType() == CallInternational && !call.GetCountry().isEmpty() && !countries.contains(call.GetCountry()))
-      countries.append(call.GetCountry());
-  for (const QString& country : countries)
-    if (rating.GetCountryCode(country) < 0)
-      return true;
-  return false;
 }
 
 CTarvexDoc::CTarvexDoc(CTarvexDocRating* rating) : m_rating(rating) {}
 
 CTarvexDoc::~CTarvexDoc() {
-  if (!m_loaded)
-    return; // never loaded: writing now would replace the user's files
-  m_invoices.Save();
-  m_phones.Save();
+    if (!m_loaded) return;  // never loaded: writing now would replace the user's files
+    m_invoices.Save();
+    m_phones.Save();
 }
 
 bool CTarvexDoc::OnNewDocument() {
-  m_countries.clear();
-  m_businessPlans.clear();
-  m_residentialPlans.clear();
-  m_years.clear();
-  if (m_rating) {
-    m_rating->GetCountryList(m_countries);
-    m_rating->GetPlanList(m_businessPlans, 1);
-    m_rating->GetPlanList(m_residentialPlans, 0);
-    m_engineVersion = m_rating->GetEngineVersion();
-    m_placeDataVersion = m_rating->GetTorvikVersion();
-    m_rating->GetVectorsYears(m_years);
-    for (unsigned& y : m_years)
-      y = static_cast<unsigned>(BillingExpandYear(static_cast<int>(y % 100)));
-  }
-  m_invoices.Load(m_failedFiles);
-  if (m_rating)
-    for (int i = 0; i < m_invoices.GetSize(); ++i) {
-      const CTarvexInvoice invoice = m_invoices[i];
-      if (HasUnknownCountries(invoice, *m_rating))
-        m_invalidCountries.append(invoice.GetName());
+    m_countries.clear();
+    m_businessPlans.clear();
+    m_residentialPlans.clear();
+    m_years.clear();
+    if (m_rating) {
+        m_rating->GetCountryList(m_countries);
+        m_rating->GetPlanList(m_businessPlans, 1);
+        m_rating->GetPlanList(m_residentialPlans, 0);
+        m_engineVersion = m_rating->GetEngineVersion();
+        m_placeDataVersion = m_rating->GetTorvikVersion();
+        m_rating->GetVectorsYears(m_years);
+        for (unsigned& y : m_years)
+            y = static_cast<unsigned>(BillingExpandYear(static_cast<int>(y % 100)));
     }
-  m_phones.Load();
-  m_loaded = true;
-  return true;
+    m_invoices.Load(m_failedFiles);
+    if (m_rating)
+        for (int i = 0; i < m_invoices.GetSize(); ++i) {
+            const CTarvexInvoice invoice = m_invoices[i];
+            if (HasUnknownCountries(invoice, *m_rating))
+                m_invalidCountries.append(invoice.GetName());
+        }
+    m_phones.Load();
+    m_loaded = true;
+    return true;
 }
 
 namespace {
 int NameAt(const QStringList& names, int i, QString& name) {
-  if (i < 1 || i > names.size())
-    return -1;
-  name = names.at(i - 1);
-  return 0;
+    if (i < 1 || i > names.size()) return -1;
+    name = names.at(i - 1);
+    return 0;
 }
-} // namespace
+}  // namespace
 
-int CTarvexDoc::GetCountryName(int i, QString& name) const { return NameAt(m_countries, i, name); }
+int CTarvexDoc::GetCountryName(int i, QString& name) const {
+    return NameAt(m_countries, i, name);
+}
 
 int CTarvexDoc::GetPlanName(int i, bool residential, QString& name) const {
-  return NameAt(residential ? m_residentialPlans : m_businessPlans, i, name);
+    return NameAt(residential ? m_residentialPlans : m_businessPlans, i, name);
 }
 
 double CTarvexDoc::GetDataVersion() const {
-  return static_cast<double>(m_engineVersion) + static_cast<double>(m_placeDataVersion) * 0.0001;
+    return static_cast<double>(m_engineVersion) + static_cast<double>(m_placeDataVersion) * 0.0001;
 }
 
 CTarvexInvoice* CTarvexDoc::TakeCurrentInvoice() {
-  CTarvexInvoice* invoice = m_currentInvoice;
-  m_currentInvoice = nullptr;
-  return invoice;
+    CTarvexInvoice* invoice = m_currentInvoice;
+    m_currentInvoice = nullptr;
+    return invoice;
 }
 
 QString CTarvexDoc::TakeSelectedInvoice() {
-  QString name = m_selectedInvoice;
-  m_selectedInvoice.clear();
-  return name;
+    QString name = m_selectedInvoice;
+    m_selectedInvoice.clear();
+    return name;
 }
 
 void CTarvexDoc::SetAnalysisRequest(const QString& invoiceName, const QString& phoneName) {
-  m_analysisRequest = invoiceName + QLatin1Char('\n') + phoneName;
+    m_analysisRequest = invoiceName + QLatin1Char('\n') + phoneName;
 }
 
 QString CTarvexDoc::TakeAnalysisRequest() {
-  QString request = m_analysisRequest;
-  m_analysisRequest.clear();
-  return request;
+    QString request = m_analysisRequest;
+    m_analysisRequest.clear();
+    return request;
 }

@@ -1,5 +1,3 @@
-#include "storage.h"
-
 #include <orbly/billingperiod.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
@@ -7,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-
 #include <algorithm>
+
+#include "storage.h"
 
 using namespace orbly_detail;
 
@@ -18,224 +17,214 @@ const char* const kInvoiceFileKind = "tarvex-invoice";
 enum { ErrInvoiceWrite = -1, ErrInvoiceIndex = -2 };
 
 QDate DateFromParts(int month, int day, int year) {
-  year = BillingExpandYear(year);
-  if (year == 1970)
-    return QDate(); // "no date"
-  return QDate(year, month, day); // null when the parts make no date
+    year = BillingExpandYear(year);
+    if (year == 1970) return QDate();  // "no date"
+    return QDate(year, month, day);    // null when the parts make no date
 }
 
 void DateToParts(const QDate& date, int& month, int& day, int& year) {
-  if (!date.isValid()) {
-    month = 1;
-    day = 1;
-    year = 1970;
-    return;
-  }
-  month = date.month();
-  day = date.day();
-  year = date.year();
+    if (!date.isValid()) {
+        month = 1;
+        day = 1;
+        year = 1970;
+        return;
+    }
+    month = date.month();
+    day = date.day();
+    year = date.year();
 }
 
 // Numbers of the invoice files present in the data folder.
 QList<unsigned> InvoiceFileNumbers() {
-  static const QRegularExpression pattern(QStringLiteral("^invoice-(\\d{1,9})\\.json$"));
-  QList<unsigned> numbers;
-  const QStringList names = QDir(OrblyDataFolder()).entryList({QStringLiteral("invoice-*.json")}, QDir::Files);
-  for (const QString& name : names) {
-    const QRegularExpressionMatch m = pattern.match(name);
-    const unsigned number = m.hasMatch() ? m.captured(1).toUInt() : 0;
-    // Only the names this library writes (a stray "invoice-1.json" is not ours).
-    if (number > 0 && InvoiceFilePath(number).endsWith(QLatin1Char('/') + name))
-      numbers.append(number);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+    static const QRegularExpression pattern(QStringLiteral("^invoice-(\\d{1,9})\\.json$"));
+    QList<unsigned> numbers;
+    const QStringList names =
+        QDir(OrblyDataFolder()).entryList({QStringLiteral("invoice-*.json")}, QDir::Files);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        const unsigned number = m.hasMatch() ? m.captured(1).toUInt() : 0;
+        // Only the names this library writes (a stray "invoice-1.json" is not ours).
+        if (number > 0 && InvoiceFilePath(number).endsWith(QLatin1Char('/') + name))
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- invoice
 
 void CTarvexInvoice::SetInvoiceType(int fillStyle) {
-  if (fillStyle >= FillRoughEstimate && fillStyle <= FillAllCalls)
-    m_fillStyle = fillStyle;
+    if (fillStyle >= FillRoughEstimate && fillStyle <= FillAllCalls) m_fillStyle = fillStyle;
 }
 
-void CTarvexInvoice::GetDateAsOf(int& month, int& day, int& year) const { DateToParts(m_dateAsOf, month, day, year); }
-void CTarvexInvoice::SetDateAsOf(int month, int day, int year) { m_dateAsOf = DateFromParts(month, day, year); }
-void CTarvexInvoice::GetSampleDayDate(int& month, int& day, int& year) const {
-  DateToParts(m_sampleDay, month, day, year);
+void CTarvexInvoice::GetDateAsOf(int& month, int& day, int& year) const {
+    DateToParts(m_dateAsOf, month, day, year);
 }
-void CTarvexInvoice::SetSampleDayDate(int month, int day, int year) { m_sampleDay = DateFromParts(month, day, year); }
+void CTarvexInvoice::SetDateAsOf(int month, int day, int year) {
+    m_dateAsOf = DateFromParts(month, day, year);
+}
+void CTarvexInvoice::GetSampleDayDate(int& month, int& day, int& year) const {
+    DateToParts(m_sampleDay, month, day, year);
+}
+void CTarvexInvoice::SetSampleDayDate(int month, int day, int year) {
+    m_sampleDay = DateFromParts(month, day, year);
+}
 
 int CTarvexInvoice::StyleIndex(int fillStyle) const {
-  if (fillStyle < 0)
-    return m_fillStyle;
-  return fillStyle <= FillAllCalls ? fillStyle : -1;
+    if (fillStyle < 0) return m_fillStyle;
+    return fillStyle <= FillAllCalls ? fillStyle : -1;
 }
 
 CTarvexCallDetailHandler CTarvexInvoice::GetCallDetailHandler(int fillStyle) const {
-  const int i = StyleIndex(fillStyle);
-  return i >= 0 ? m_entered[i] : CTarvexCallDetailHandler();
+    const int i = StyleIndex(fillStyle);
+    return i >= 0 ? m_entered[i] : CTarvexCallDetailHandler();
 }
 
 void CTarvexInvoice::SetCallDetailHandler(const CTarvexCallDetailHandler& calls, int fillStyle) {
-  const int i = StyleIndex(fillStyle);
-  if (i < 0)
-    return;
-  m_entered[i] = calls;
-  // Calls generated from entries that no longer exist must not be analysed.
-  if (i == m_fillStyle && calls.IsEmpty())
-    m_generated.RemoveAll();
+    const int i = StyleIndex(fillStyle);
+    if (i < 0) return;
+    m_entered[i] = calls;
+    // Calls generated from entries that no longer exist must not be analysed.
+    if (i == m_fillStyle && calls.IsEmpty()) m_generated.RemoveAll();
 }
 
 int CTarvexInvoice::GetNumberOfCalls(int fillStyle) const {
-  const int i = StyleIndex(fillStyle);
-  return i >= 0 ? m_entered[i].GetSize() : 0;
+    const int i = StyleIndex(fillStyle);
+    return i >= 0 ? m_entered[i].GetSize() : 0;
 }
 
-CTarvexCallDetailHandler CTarvexInvoice::GetGeneratedCallDetailHandler(const QString& lineName) const {
-  if (lineName.isEmpty())
-    return m_generated;
-  CTarvexCallDetailHandler lineCalls;
-  for (const CTarvexCallDetail& c : m_generated.Calls())
-    if (c.GetCallName() == lineName)
-      lineCalls.Add(c);
-  return lineCalls;
+CTarvexCallDetailHandler CTarvexInvoice::GetGeneratedCallDetailHandler(
+    const QString& lineName) const {
+    if (lineName.isEmpty()) return m_generated;
+    CTarvexCallDetailHandler lineCalls;
+    for (const CTarvexCallDetail& c : m_generated.Calls())
+        if (c.GetCallName() == lineName) lineCalls.Add(c);
+    return lineCalls;
 }
 
 // ---------------------------------------------------------------- handler
 
-CTarvexInvoiceHandler::CTarvexInvoiceHandler(const CTarvexInvoiceHandler& other) { *this = other; }
+CTarvexInvoiceHandler::CTarvexInvoiceHandler(const CTarvexInvoiceHandler& other) {
+    *this = other;
+}
 
 CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHandler& other) {
-  if (this == &other)
+    if (this == &other) return *this;
+    std::vector<std::unique_ptr<CTarvexInvoice>> copies;
+    QList<unsigned> failed;
+    {
+        QMutexLocker lock(&other.m_mutex);
+        for (const auto& inv : other.m_invoices)
+            copies.push_back(std::make_unique<CTarvexInvoice>(*inv));
+        failed = other.m_failedNumbers;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_invoices = std::move(copies);
+    m_failedNumbers = failed;
     return *this;
-  std::vector<std::unique_ptr<CTarvexInvoice>> copies;
-  QList<unsigned> failed;
-  {
-    QMutexLocker lock(&other.m_mutex);
-    for (const auto& inv : other.m_invoices)
-      copies.push_back(std::make_unique<CTarvexInvoice>(*inv));
-    failed = other.m_failedNumbers;
-  }
-  QMutexLocker lock(&m_mutex);
-  m_invoices = std::move(copies);
-  m_failedNumbers = failed;
-  return *this;
 }
 
 int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
-  std::vector<std::unique_ptr<CTarvexInvoice>> loaded;
-  QList<unsigned> bad;
-  for (unsigned number : InvoiceFileNumbers()) {
-    QJsonObject root;
-    auto invoice = std::make_unique<CTarvexInvoice>();
-    if (!ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root) || !InvoiceCodec::FromJson(root, *invoice)) {
-      bad.append(number);
-      continue;
+    std::vector<std::unique_ptr<CTarvexInvoice>> loaded;
+    QList<unsigned> bad;
+    for (unsigned number : InvoiceFileNumbers()) {
+        QJsonObject root;
+        auto invoice = std::make_unique<CTarvexInvoice>();
+        if (!ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root) ||
+            !InvoiceCodec::FromJson(root, *invoice)) {
+            bad.append(number);
+            continue;
+        }
+        invoice->m_fileNumber = number;  // the file's name is authoritative
+        loaded.push_back(std::move(invoice));
     }
-    invoice->m_fileNumber = number; // the file's name is authoritative
-    loaded.push_back(std::move(invoice));
-  }
-  failed += bad;
-  QMutexLocker lock(&m_mutex);
-  m_invoices = std::move(loaded);
-  m_failedNumbers = bad;
-  return static_cast<int>(m_invoices.size());
+    failed += bad;
+    QMutexLocker lock(&m_mutex);
+    m_invoices = std::move(loaded);
+    m_failedNumbers = bad;
+    return static_cast<int>(m_invoices.size());
 }
 
 int CTarvexInvoiceHandler::RemoveAt(QList<unsigned>& failed, int remove) {
-  if (!remove)
-    return 0;
-  int deleted = 0;
-  QMutexLocker lock(&m_mutex);
-  for (unsigned number : failed) {
-    if (QFile::remove(InvoiceFilePath(number)))
-      ++deleted;
-    m_failedNumbers.removeAll(number);
-  }
-  failed.clear();
-  return deleted;
+    if (!remove) return 0;
+    int deleted = 0;
+    QMutexLocker lock(&m_mutex);
+    for (unsigned number : failed) {
+        if (QFile::remove(InvoiceFilePath(number))) ++deleted;
+        m_failedNumbers.removeAll(number);
+    }
+    failed.clear();
+    return deleted;
 }
 
 unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
-  unsigned highest = 0;
-  for (unsigned n : InvoiceFileNumbers())
-    highest = std::max(highest, n);
-  for (unsigned n : m_failedNumbers)
-    highest = std::max(highest, n);
-  for (const auto& inv : m_invoices)
-    highest = std::max(highest, inv->m_fileNumber);
-  return highest + 1;
+    unsigned highest = 0;
+    for (unsigned n : InvoiceFileNumbers()) highest = std::max(highest, n);
+    for (unsigned n : m_failedNumbers) highest = std::max(highest, n);
+    for (const auto& inv : m_invoices) highest = std::max(highest, inv->m_fileNumber);
+    return highest + 1;
 }
 
 int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice) {
-  if (invoice.m_fileNumber == 0)
-    invoice.m_fileNumber = NextFileNumberLocked();
-  const QByteArray bytes = JsonFileBytes(kInvoiceFileKind, InvoiceCodec::ToJson(invoice));
-  return WriteFileAtomically(InvoiceFilePath(invoice.m_fileNumber), bytes) ? 0 : ErrInvoiceWrite;
+    if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
+    const QByteArray bytes = JsonFileBytes(kInvoiceFileKind, InvoiceCodec::ToJson(invoice));
+    return WriteFileAtomically(InvoiceFilePath(invoice.m_fileNumber), bytes) ? 0 : ErrInvoiceWrite;
 }
 
 int CTarvexInvoiceHandler::Save() {
-  QMutexLocker lock(&m_mutex);
-  int result = 0;
-  for (auto& inv : m_invoices)
-    if (SaveLocked(*inv) != 0)
-      result = ErrInvoiceWrite;
-  return result;
+    QMutexLocker lock(&m_mutex);
+    int result = 0;
+    for (auto& inv : m_invoices)
+        if (SaveLocked(*inv) != 0) result = ErrInvoiceWrite;
+    return result;
 }
 
 int CTarvexInvoiceHandler::Save(int index) {
-  QMutexLocker lock(&m_mutex);
-  if (index < 0 || index >= static_cast<int>(m_invoices.size()))
-    return ErrInvoiceIndex;
-  return SaveLocked(*m_invoices[static_cast<size_t>(index)]);
+    QMutexLocker lock(&m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_invoices.size())) return ErrInvoiceIndex;
+    return SaveLocked(*m_invoices[static_cast<size_t>(index)]);
 }
 
 int CTarvexInvoiceHandler::GetSize() const {
-  QMutexLocker lock(&m_mutex);
-  return static_cast<int>(m_invoices.size());
+    QMutexLocker lock(&m_mutex);
+    return static_cast<int>(m_invoices.size());
 }
 
 CTarvexInvoice CTarvexInvoiceHandler::GetAt(int index) const {
-  QMutexLocker lock(&m_mutex);
-  if (index < 0 || index >= static_cast<int>(m_invoices.size()))
-    return CTarvexInvoice();
-  return *m_invoices[static_cast<size_t>(index)];
+    QMutexLocker lock(&m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_invoices.size())) return CTarvexInvoice();
+    return *m_invoices[static_cast<size_t>(index)];
 }
 
 CTarvexInvoice& CTarvexInvoiceHandler::ElementAt(int index) {
-  QMutexLocker lock(&m_mutex);
-  return *m_invoices.at(static_cast<size_t>(index));
+    QMutexLocker lock(&m_mutex);
+    return *m_invoices.at(static_cast<size_t>(index));
 }
 
 int CTarvexInvoiceHandler::Find(const QString& name) const {
-  QMutexLocker lock(&m_mutex);
-  for (size_t i = 0; i < m_invoices.size(); ++i)
-    if (m_invoices[i]->m_name == name)
-      return static_cast<int>(i);
-  return -1;
+    QMutexLocker lock(&m_mutex);
+    for (size_t i = 0; i < m_invoices.size(); ++i)
+        if (m_invoices[i]->m_name == name) return static_cast<int>(i);
+    return -1;
 }
 
 int CTarvexInvoiceHandler::Add(const CTarvexInvoice& invoice) {
-  auto copy = std::make_unique<CTarvexInvoice>(invoice);
-  QMutexLocker lock(&m_mutex);
-  // A copy of an invoice held here gets a file of its own when first saved.
-  if (copy->m_fileNumber != 0)
-    for (const auto& inv : m_invoices)
-      if (inv->m_fileNumber == copy->m_fileNumber)
-        copy->m_fileNumber = 0;
-  m_invoices.push_back(std::move(copy));
-  return static_cast<int>(m_invoices.size()) - 1;
+    auto copy = std::make_unique<CTarvexInvoice>(invoice);
+    QMutexLocker lock(&m_mutex);
+    // A copy of an invoice held here gets a file of its own when first saved.
+    if (copy->m_fileNumber != 0)
+        for (const auto& inv : m_invoices)
+            if (inv->m_fileNumber == copy->m_fileNumber) copy->m_fileNumber = 0;
+    m_invoices.push_back(std::move(copy));
+    return static_cast<int>(m_invoices.size()) - 1;
 }
 
 void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile) {
-  QMutexLocker lock(&m_mutex);
-  if (index < 0 || index >= static_cast<int>(m_invoices.size()))
-    return;
-  const unsigned number = m_invoices[static_cast<size_t>(index)]->m_fileNumber;
-  m_invoices.erase(m_invoices.begin() + index);
-  if (deleteFile && number != 0)
-    QFile::remove(InvoiceFilePath(number));
+    QMutexLocker lock(&m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_invoices.size())) return;
+    const unsigned number = m_invoices[static_cast<size_t>(index)]->m_fileNumber;
+    m_invoices.erase(m_invoices.begin() + index);
+    if (deleteFile && number != 0) QFile::remove(InvoiceFilePath(number));
 }

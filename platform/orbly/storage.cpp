@@ -1,6 +1,8 @@
 #include "storage.h"
 
+#include <fcntl.h>
 #include <orbly/datafolder.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QStandardPaths>
-
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,267 +22,274 @@ const char* const kDateFormat = "yyyy-MM-dd";
 const char* const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
 
 void SyncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
-bool IsString(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).isString(); }
-bool IsNumber(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).isDouble(); }
-QString Str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-double Num(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toDouble(); }
+bool IsString(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).isString();
+}
+bool IsNumber(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).isDouble();
+}
+QString Str(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toString();
+}
+double Num(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toDouble();
+}
 
 // A whole non-negative number that fits in 32 bits.
 bool IsCount(const QJsonObject& o, const char* key) {
-  if (!IsNumber(o, key))
-    return false;
-  const double v = Num(o, key);
-  return v >= 0 && v <= 4294967295.0 && v == static_cast<double>(static_cast<qint64>(v));
+    if (!IsNumber(o, key)) return false;
+    const double v = Num(o, key);
+    return v >= 0 && v <= 4294967295.0 && v == static_cast<double>(static_cast<qint64>(v));
 }
 
 // A whole number of a small range (codes such as the call type).
 bool IsSmallInt(const QJsonObject& o, const char* key) {
-  if (!IsNumber(o, key))
-    return false;
-  const double v = Num(o, key);
-  return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
+    if (!IsNumber(o, key)) return false;
+    const double v = Num(o, key);
+    return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
 }
 
-bool IsTypeLetter(const QString& s) { return s == QLatin1String("R") || s == QLatin1String("B"); }
+bool IsTypeLetter(const QString& s) {
+    return s == QLatin1String("R") || s == QLatin1String("B");
+}
 
-QString DateText(const QDate& d) { return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString(); }
+QString DateText(const QDate& d) {
+    return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString();
+}
 
 bool DateFromText(const QString& text, QDate& date) {
-  if (text.isEmpty()) {
-    date = QDate();
-    return true;
-  }
-  date = QDate::fromString(text, QLatin1String(kDateFormat));
-  return date.isValid();
+    if (text.isEmpty()) {
+        date = QDate();
+        return true;
+    }
+    date = QDate::fromString(text, QLatin1String(kDateFormat));
+    return date.isValid();
 }
 
-} // namespace
+}  // namespace
 
 void OrblySetDataFolder(const QString& folder) {
-  QMutexLocker lock(&g_folderMutex);
-  g_folder = folder;
+    QMutexLocker lock(&g_folderMutex);
+    g_folder = folder;
 }
 
 QString OrblyDataFolder() {
-  {
-    QMutexLocker lock(&g_folderMutex);
-    if (!g_folder.isEmpty())
-      return g_folder;
-  }
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Halvorix/Orbly");
+    {
+        QMutexLocker lock(&g_folderMutex);
+        if (!g_folder.isEmpty()) return g_folder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Halvorix/Orbly");
 }
 
 namespace orbly_detail {
 
 bool WriteAll(int fd, const QByteArray& data) {
-  const char* p = data.constData();
-  qsizetype left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
     }
-    p += n;
-    left -= n;
-  }
-  return true;
+    return true;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data) {
-  const QFileInfo info(path);
-  const QString folder = info.absolutePath();
-  if (!QDir().mkpath(folder))
-    return false;
-  const QString temp = path + QStringLiteral(".tmp");
-  const QByteArray tempName = QFile::encodeName(temp);
-  const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return false;
-  const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-    ::unlink(tempName.constData());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    const QString temp = path + QStringLiteral(".tmp");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed ||
+        ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(tempName.constData());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
 }
 
 bool ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return false;
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject())
-    return false;
-  root = doc.object();
-  if (Str(root, "format") != QLatin1String(kind) || !IsCount(root, "version"))
-    return false;
-  const double version = Num(root, "version");
-  return version >= 1 && version <= kFormatVersion;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    root = doc.object();
+    if (Str(root, "format") != QLatin1String(kind) || !IsCount(root, "version")) return false;
+    const double version = Num(root, "version");
+    return version >= 1 && version <= kFormatVersion;
 }
 
 QByteArray JsonFileBytes(const char* kind, QJsonObject root) {
-  root.insert(QStringLiteral("format"), QLatin1String(kind));
-  root.insert(QStringLiteral("version"), kFormatVersion);
-  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    root.insert(QStringLiteral("format"), QLatin1String(kind));
+    root.insert(QStringLiteral("version"), kFormatVersion);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone) {
-  QJsonObject o;
-  o.insert(QStringLiteral("name"), phone.GetName());
-  o.insert(QStringLiteral("number"), phone.GetNumber());
-  o.insert(QStringLiteral("type"), QString(QLatin1Char(phone.GetType())));
-  o.insert(QStringLiteral("plan"), phone.GetPlanName());
-  return o;
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), phone.GetName());
+    o.insert(QStringLiteral("number"), phone.GetNumber());
+    o.insert(QStringLiteral("type"), QString(QLatin1Char(phone.GetType())));
+    o.insert(QStringLiteral("plan"), phone.GetPlanName());
+    return o;
 }
 
 bool PhoneFromJson(const QJsonObject& o, CTarvexPhone& phone) {
-  if (!IsString(o, "name") || !IsString(o, "number") || !IsString(o, "plan") || !IsTypeLetter(Str(o, "type")))
-    return false;
-  phone = CTarvexPhone(Str(o, "name"), Str(o, "number"), Str(o, "type").at(0).toLatin1(), Str(o, "plan"));
-  return true;
+    if (!IsString(o, "name") || !IsString(o, "number") || !IsString(o, "plan") ||
+        !IsTypeLetter(Str(o, "type")))
+        return false;
+    phone = CTarvexPhone(Str(o, "name"), Str(o, "number"), Str(o, "type").at(0).toLatin1(),
+                         Str(o, "plan"));
+    return true;
 }
 
 QJsonObject CallToJson(const CTarvexCallDetail& call) {
-  QJsonObject o;
-  o.insert(QStringLiteral("from"), call.GetTnFrom());
-  o.insert(QStringLiteral("to"), call.GetTnTo());
-  o.insert(QStringLiteral("type"), call.GetCallType());
-  o.insert(QStringLiteral("country"), call.GetCountry());
-  o.insert(QStringLiteral("busres"), QString(QLatin1Char(call.GetBusResInd())));
-  o.insert(QStringLiteral("line"), call.GetCallName());
-  o.insert(QStringLiteral("plan"), call.GetUserPlan());
-  // Local civil date and time, so a change of time zone rules moves nothing.
-  const QDateTime t = call.GetTime();
-  o.insert(QStringLiteral("time"), t.isValid() ? t.toString(QLatin1String(kTimeFormat)) : QString());
-  o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
-  o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
-  o.insert(QStringLiteral("amount"), call.GetAmount());
-  return o;
+    QJsonObject o;
+    o.insert(QStringLiteral("from"), call.GetTnFrom());
+    o.insert(QStringLiteral("to"), call.GetTnTo());
+    o.insert(QStringLiteral("type"), call.GetCallType());
+    o.insert(QStringLiteral("country"), call.GetCountry());
+    o.insert(QStringLiteral("busres"), QString(QLatin1Char(call.GetBusResInd())));
+    o.insert(QStringLiteral("line"), call.GetCallName());
+    o.insert(QStringLiteral("plan"), call.GetUserPlan());
+    // Local civil date and time, so a change of time zone rules moves nothing.
+    const QDateTime t = call.GetTime();
+    o.insert(QStringLiteral("time"),
+             t.isValid() ? t.toString(QLatin1String(kTimeFormat)) : QString());
+    o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
+    o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
+    o.insert(QStringLiteral("amount"), call.GetAmount());
+    return o;
 }
 
 bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
-  for (const char* key : {"from", "to", "country", "line", "plan", "time"})
-    if (!IsString(o, key))
-      return false;
-  if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") || !IsCount(o, "perMonth") ||
-      !IsNumber(o, "amount"))
-    return false;
-  QDateTime time;
-  const QString timeText = Str(o, "time");
-  if (!timeText.isEmpty()) {
-    const QDateTime fields = QDateTime::fromString(timeText, QLatin1String(kTimeFormat));
-    if (!fields.isValid())
-      return false;
-    time = QDateTime(fields.date(), fields.time(), Qt::LocalTime);
-  }
-  CTarvexCallDetail c;
-  c.SetTnFrom(Str(o, "from"));
-  c.SetTnTo(Str(o, "to"));
-  c.SetCallType(static_cast<int>(Num(o, "type")));
-  c.SetCountry(Str(o, "country"));
-  c.SetBusResInd(Str(o, "busres").at(0).toLatin1());
-  c.SetCallName(Str(o, "line"));
-  c.SetUserPlan(Str(o, "plan"));
-  c.SetTime(time);
-  c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
-  c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
-  c.SetAmount(Num(o, "amount"));
-  call = c;
-  return true;
+    for (const char* key : {"from", "to", "country", "line", "plan", "time"})
+        if (!IsString(o, key)) return false;
+    if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") ||
+        !IsCount(o, "perMonth") || !IsNumber(o, "amount"))
+        return false;
+    QDateTime time;
+    const QString timeText = Str(o, "time");
+    if (!timeText.isEmpty()) {
+        const QDateTime fields = QDateTime::fromString(timeText, QLatin1String(kTimeFormat));
+        if (!fields.isValid()) return false;
+        time = QDateTime(fields.date(), fields.time(), Qt::LocalTime);
+    }
+    CTarvexCallDetail c;
+    c.SetTnFrom(Str(o, "from"));
+    c.SetTnTo(Str(o, "to"));
+    c.SetCallType(static_cast<int>(Num(o, "type")));
+    c.SetCountry(Str(o, "country"));
+    c.SetBusResInd(Str(o, "busres").at(0).toLatin1());
+    c.SetCallName(Str(o, "line"));
+    c.SetUserPlan(Str(o, "plan"));
+    c.SetTime(time);
+    c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
+    c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
+    c.SetAmount(Num(o, "amount"));
+    call = c;
+    return true;
 }
 
-QString PhoneFilePath() { return OrblyDataFolder() + QStringLiteral("/phones.json"); }
+QString PhoneFilePath() {
+    return OrblyDataFolder() + QStringLiteral("/phones.json");
+}
 
 QString InvoiceFilePath(unsigned number) {
-  return OrblyDataFolder() + QStringLiteral("/invoice-%1.json").arg(number, 4, 10, QLatin1Char('0'));
+    return OrblyDataFolder() +
+           QStringLiteral("/invoice-%1.json").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-} // namespace orbly_detail
+}  // namespace orbly_detail
 
 namespace {
 
 QJsonArray CallsToJson(const CTarvexCallDetailHandler& calls) {
-  QJsonArray a;
-  for (const CTarvexCallDetail& c : calls.Calls())
-    a.append(orbly_detail::CallToJson(c));
-  return a;
+    QJsonArray a;
+    for (const CTarvexCallDetail& c : calls.Calls()) a.append(orbly_detail::CallToJson(c));
+    return a;
 }
 
 bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
-  if (!value.isArray())
-    return false;
-  CTarvexCallDetailHandler result;
-  for (const QJsonValue& v : value.toArray()) {
-    CTarvexCallDetail c;
-    if (!v.isObject() || !orbly_detail::CallFromJson(v.toObject(), c))
-      return false;
-    result.Add(c);
-  }
-  calls = result;
-  return true;
+    if (!value.isArray()) return false;
+    CTarvexCallDetailHandler result;
+    for (const QJsonValue& v : value.toArray()) {
+        CTarvexCallDetail c;
+        if (!v.isObject() || !orbly_detail::CallFromJson(v.toObject(), c)) return false;
+        result.Add(c);
+    }
+    calls = result;
+    return true;
 }
 
-} // namespace
+}  // namespace
 
 QJsonObject InvoiceCodec::ToJson(const CTarvexInvoice& inv) {
-  QJsonObject o;
-  o.insert(QStringLiteral("number"), static_cast<qint64>(inv.m_fileNumber));
-  o.insert(QStringLiteral("name"), inv.m_name);
-  o.insert(QStringLiteral("fillStyle"), inv.m_fillStyle);
-  o.insert(QStringLiteral("asOf"), DateText(inv.m_dateAsOf));
-  o.insert(QStringLiteral("sampleDay"), DateText(inv.m_sampleDay));
-  o.insert(QStringLiteral("ldTotal"), inv.m_ldTotal);
-  o.insert(QStringLiteral("intlTotal"), inv.m_intlTotal);
-  QJsonArray phones;
-  for (int i = 0; i < inv.m_phones.GetSize(); ++i)
-    phones.append(orbly_detail::PhoneToJson(inv.m_phones.ElementAt(i)));
-  o.insert(QStringLiteral("phones"), phones);
-  o.insert(QStringLiteral("estimateCalls"), CallsToJson(inv.m_entered[FillRoughEstimate]));
-  o.insert(QStringLiteral("typicalDayCalls"), CallsToJson(inv.m_entered[FillTypicalDay]));
-  o.insert(QStringLiteral("allCalls"), CallsToJson(inv.m_entered[FillAllCalls]));
-  o.insert(QStringLiteral("generatedCalls"), CallsToJson(inv.m_generated));
-  return o;
+    QJsonObject o;
+    o.insert(QStringLiteral("number"), static_cast<qint64>(inv.m_fileNumber));
+    o.insert(QStringLiteral("name"), inv.m_name);
+    o.insert(QStringLiteral("fillStyle"), inv.m_fillStyle);
+    o.insert(QStringLiteral("asOf"), DateText(inv.m_dateAsOf));
+    o.insert(QStringLiteral("sampleDay"), DateText(inv.m_sampleDay));
+    o.insert(QStringLiteral("ldTotal"), inv.m_ldTotal);
+    o.insert(QStringLiteral("intlTotal"), inv.m_intlTotal);
+    QJsonArray phones;
+    for (int i = 0; i < inv.m_phones.GetSize(); ++i)
+        phones.append(orbly_detail::PhoneToJson(inv.m_phones.ElementAt(i)));
+    o.insert(QStringLiteral("phones"), phones);
+    o.insert(QStringLiteral("estimateCalls"), CallsToJson(inv.m_entered[FillRoughEstimate]));
+    o.insert(QStringLiteral("typicalDayCalls"), CallsToJson(inv.m_entered[FillTypicalDay]));
+    o.insert(QStringLiteral("allCalls"), CallsToJson(inv.m_entered[FillAllCalls]));
+    o.insert(QStringLiteral("generatedCalls"), CallsToJson(inv.m_generated));
+    return o;
 }
 
 bool InvoiceCodec::FromJson(const QJsonObject& o, CTarvexInvoice& invoice) {
-  if (!IsCount(o, "number") || !IsString(o, "name") || !IsCount(o, "fillStyle") || Num(o, "fillStyle") > 2 ||
-      !IsString(o, "asOf") || !IsString(o, "sampleDay") || !IsNumber(o, "ldTotal") || !IsNumber(o, "intlTotal") ||
-      !o.value(QLatin1String("phones")).isArray())
-    return false;
-  CTarvexInvoice inv;
-  inv.m_fileNumber = static_cast<unsigned>(Num(o, "number"));
-  inv.m_name = Str(o, "name");
-  inv.m_fillStyle = static_cast<int>(Num(o, "fillStyle"));
-  if (!DateFromText(Str(o, "asOf"), inv.m_dateAsOf) || !DateFromText(Str(o, "sampleDay"), inv.m_sampleDay))
-    return false;
-  inv.m_ldTotal = Num(o, "ldTotal");
-  inv.m_intlTotal = Num(o, "intlTotal");
-  for (const QJsonValue& v : o.value(QLatin1String("phones")).toArray()) {
-    CTarvexPhone phone;
-    if (!v.isObject() || !orbly_detail::PhoneFromJson(v.toObject(), phone))
-      return false;
-    inv.m_phones.Add(phone);
-  }
-  if (!CallsFromJson(o.value(QLatin1String("estimateCalls")), inv.m_entered[FillRoughEstimate]) ||
-      !CallsFromJson(o.value(QLatin1String("typicalDayCalls")), inv.m_entered[FillTypicalDay]) ||
-      !CallsFromJson(o.value(QLatin1String("allCalls")), inv.m_entered[FillAllCalls]) ||
-      !CallsFromJson(o.value(QLatin1String("generatedCalls")), inv.m_generated))
-    return false;
-  invoice = inv;
-  return true;
+    if (!IsCount(o, "number") || !IsString(o, "name") || !IsCount(o, "fillStyle") ||
+        Num(o, "fillStyle") > 2 || !IsString(o, "asOf") || !IsString(o, "sampleDay") ||
+        !IsNumber(o, "ldTotal") || !IsNumber(o, "intlTotal") ||
+        !o.value(QLatin1String("phones")).isArray())
+        return false;
+    CTarvexInvoice inv;
+    inv.m_fileNumber = static_cast<unsigned>(Num(o, "number"));
+    inv.m_name = Str(o, "name");
+    inv.m_fillStyle = static_cast<int>(Num(o, "fillStyle"));
+    if (!DateFromText(Str(o, "asOf"), inv.m_dateAsOf) ||
+        !DateFromText(Str(o, "sampleDay"), inv.m_sampleDay))
+        return false;
+    inv.m_ldTotal = Num(o, "ldTotal");
+    inv.m_intlTotal = Num(o, "intlTotal");
+    for (const QJsonValue& v : o.value(QLatin1String("phones")).toArray()) {
+        CTarvexPhone phone;
+        if (!v.isObject() || !orbly_detail::PhoneFromJson(v.toObject(), phone)) return false;
+        inv.m_phones.Add(phone);
+    }
+    if (!CallsFromJson(o.value(QLatin1String("estimateCalls")), inv.m_entered[FillRoughEstimate]) ||
+        !CallsFromJson(o.value(QLatin1String("typicalDayCalls")), inv.m_entered[FillTypicalDay]) ||
+        !CallsFromJson(o.value(QLatin1String("allCalls")), inv.m_entered[FillAllCalls]) ||
+        !CallsFromJson(o.value(QLatin1String("generatedCalls")), inv.m_generated))
+        return false;
+    invoice = inv;
+    return true;
 }

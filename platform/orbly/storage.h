@@ -35,10 +35,10 @@ bool CallFromJson(const QJsonObject& json, CTarvexCallDetail& call);
 QString PhoneFilePath();
 QString InvoiceFilePath(unsigned number);
 
-} // namespace orbly_detail
+}  // namespace orbly_detail
 
 // Encodes and decodes a whole invoice (a friend of CTarvexInvoice).
 struct InvoiceCodec {
-  static QJsonObject ToJson(const CTarvexInvoice& invoice);
-  static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
+    static QJsonObject ToJson(const CTarvexInvoice& invoice);
+    static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
 };

@@ -29,86 +29,83 @@ CallPricer g_defaultPricer;
 // A local date and time; a time that a daylight-saving change skips moves on
 // by the hour that was skipped.
 QDateTime LocalAt(const QDate& date, const QTime& time) {
-  QDateTime t(date, time, Qt::LocalTime);
-  if (!t.isValid())
-    t = QDateTime(date, time.addSecs(3600), Qt::LocalTime);
-  return t;
+    QDateTime t(date, time, Qt::LocalTime);
+    if (!t.isValid()) t = QDateTime(date, time.addSecs(3600), Qt::LocalTime);
+    return t;
 }
 
 QTime TimeOfDay(const CTarvexCallDetail& call) {
-  const QDateTime t = call.GetTime();
-  return t.isValid() ? t.time() : QTime(10, 0);
+    const QDateTime t = call.GetTime();
+    return t.isValid() ? t.time() : QTime(10, 0);
 }
 
 CTarvexCallDetail Generated(const CTarvexCallDetail& entered, const QDateTime& start) {
-  CTarvexCallDetail call = entered;
-  call.SetTime(start);
-  call.SetEstimateNumOfCalls(0);
-  call.SetAmount(0.0);
-  return call;
+    CTarvexCallDetail call = entered;
+    call.SetTime(start);
+    call.SetEstimateNumOfCalls(0);
+    call.SetAmount(0.0);
+    return call;
 }
 
-} // namespace
+}  // namespace
 
 CTarvexGm::CTarvexGm() {
-  QMutexLocker lock(&g_pricerMutex);
-  m_pricer = g_defaultPricer;
+    QMutexLocker lock(&g_pricerMutex);
+    m_pricer = g_defaultPricer;
 }
 
 CTarvexGm::CTarvexGm(CallPricer pricer) : m_pricer(std::move(pricer)) {}
 
 void CTarvexGm::SetDefaultPricer(CallPricer pricer) {
-  QMutexLocker lock(&g_pricerMutex);
-  g_defaultPricer = std::move(pricer);
+    QMutexLocker lock(&g_pricerMutex);
+    g_defaultPricer = std::move(pricer);
 }
 
 int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
-  m_unpriced = 0;
-  if (!invoice)
-    return ErrNoInvoice;
-  const int style = invoice->GetInvoiceType();
-  const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
-  CTarvexCallDetailHandler generated;
+    m_unpriced = 0;
+    if (!invoice) return ErrNoInvoice;
+    const int style = invoice->GetInvoiceType();
+    const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
+    CTarvexCallDetailHandler generated;
 
-  if (style == FillAllCalls) {
-    generated = entered;
-    for (int i = 0; i < generated.GetSize(); ++i)
-      generated.ElementAt(i).SetEstimateNumOfCalls(0);
-  } else if (style == FillRoughEstimate || style == FillTypicalDay) {
-    const int days = DaysInBillingPeriod(*invoice);
-    if (days <= 0)
-      return ErrNoPeriod;
-    const QDate first = invoice->GetDateAsOf().addDays(-days);
-    qint64 total = 0;
-    for (const CTarvexCallDetail& row : entered.Calls())
-      total += style == FillRoughEstimate ? row.GetEstimateNumOfCalls() : days;
-    if (total > kMaxCalls)
-      return ErrTooManyCalls;
-    if (style == FillRoughEstimate) {
-      for (const CTarvexCallDetail& row : entered.Calls()) {
-        const qint64 n = row.GetEstimateNumOfCalls();
-        for (qint64 k = 0; k < n; ++k)
-          generated.Add(Generated(row, LocalAt(first.addDays(k * days / n), TimeOfDay(row))));
-      }
+    if (style == FillAllCalls) {
+        generated = entered;
+        for (int i = 0; i < generated.GetSize(); ++i)
+            generated.ElementAt(i).SetEstimateNumOfCalls(0);
+    } else if (style == FillRoughEstimate || style == FillTypicalDay) {
+        const int days = DaysInBillingPeriod(*invoice);
+        if (days <= 0) return ErrNoPeriod;
+        const QDate first = invoice->GetDateAsOf().addDays(-days);
+        qint64 total = 0;
+        for (const CTarvexCallDetail& row : entered.Calls())
+            total += style == FillRoughEstimate ? row.GetEstimateNumOfCalls() : days;
+        if (total > kMaxCalls) return ErrTooManyCalls;
+        if (style == FillRoughEstimate) {
+            for (const CTarvexCallDetail& row : entered.Calls()) {
+                const qint64 n = row.GetEstimateNumOfCalls();
+                for (qint64 k = 0; k < n; ++k)
+                    generated.Add(
+                        Generated(row, LocalAt(first.addDays(k * days / n), TimeOfDay(row))));
+            }
+        } else {
+            for (int d = 0; d < days; ++d)
+                for (const CTarvexCallDetail& call : entered.Calls())
+                    generated.Add(Generated(call, LocalAt(first.addDays(d), TimeOfDay(call))));
+        }
     } else {
-      for (int d = 0; d < days; ++d)
-        for (const CTarvexCallDetail& call : entered.Calls())
-          generated.Add(Generated(call, LocalAt(first.addDays(d), TimeOfDay(call))));
+        return ErrFillStyle;
     }
-  } else {
-    return ErrFillStyle;
-  }
 
-  if (priceCalls && m_pricer) {
-    for (int i = 0; i < generated.GetSize(); ++i) {
-      CTarvexCallDetail& call = generated.ElementAt(i);
-      double dollars = 0.0;
-      if (m_pricer(call, dollars) == 0)
-        call.SetAmount(dollars);
-      else
-        ++m_unpriced;
+    if (priceCalls && m_pricer) {
+        for (int i = 0; i < generated.GetSize(); ++i) {
+            CTarvexCallDetail& call = generated.ElementAt(i);
+            double dollars = 0.0;
+            if (m_pricer(call, dollars) == 0)
+                call.SetAmount(dollars);
+            else
+                ++m_unpriced;
+        }
     }
-  }
-  invoice->SetGeneratedCallDetailHandler(generated);
-  return generated.GetSize();
+    invoice->SetGeneratedCallDetailHandler(generated);
+    return generated.GetSize();
 }

@@ -1,12 +1,11 @@
 // The dialer's call file: export, import, damage and two programs at once.
-#include "test_support.h"
-
 #include <orbly/callimport.h>
 
 #include <QProcess>
 #include <QSet>
-
 #include <thread>
+
+#include "testsupport.h"
 
 namespace {
 
@@ -15,134 +14,142 @@ using CallFileTest = DataFolderTest;
 const QString kFile = QStringLiteral("Calderin.calls");
 
 CTarvexCallDetail DialerCall(const QString& to, unsigned seconds) {
-  CTarvexCallDetail c = MakeCall(QString(), to, Local(1998, 3, 8, 1, 59, 30), seconds);
-  c.SetAmount(1.37);
-  c.SetUserPlan(QStringLiteral("One Rate\tPlus \"x\""));
-  return c;
+    CTarvexCallDetail c = MakeCall(QString(), to, Local(1998, 3, 8, 1, 59, 30), seconds);
+    c.SetAmount(1.37);
+    c.SetUserPlan(QStringLiteral("One Rate\tPlus \"x\""));
+    return c;
 }
 
 TEST_F(CallFileTest, SourcesAndTheirDefaultFile) {
-  CTarvexImport import;
-  QStringList names;
-  EXPECT_EQ(import.GetImportFromTypeList(names), 1);
-  EXPECT_EQ(names, QStringList{QStringLiteral("Calderin!")});
-  EXPECT_NE(import.HasSingleFile(QStringLiteral("Calderin!")), 0);
-  EXPECT_EQ(import.HasSingleFile(QStringLiteral("Other")), 0);
-  const QString joined = import.GetDefaultPath(names[0]) + QLatin1Char('/') + import.GetDefaultFile(names[0]);
-  EXPECT_EQ(joined, Path(kFile));
-  EXPECT_TRUE(import.GetDefaultFile(names[0]).endsWith(QLatin1Char('.') + import.GetDefaultExt(names[0])));
+    CTarvexImport import;
+    QStringList names;
+    EXPECT_EQ(import.GetImportFromTypeList(names), 1);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Calderin!")});
+    EXPECT_NE(import.HasSingleFile(QStringLiteral("Calderin!")), 0);
+    EXPECT_EQ(import.HasSingleFile(QStringLiteral("Other")), 0);
+    const QString joined =
+        import.GetDefaultPath(names[0]) + QLatin1Char('/') + import.GetDefaultFile(names[0]);
+    EXPECT_EQ(joined, Path(kFile));
+    EXPECT_TRUE(import.GetDefaultFile(names[0]).endsWith(QLatin1Char('.') +
+                                                         import.GetDefaultExt(names[0])));
 }
 
 TEST_F(CallFileTest, RecordedCallsComeBackInOrderWithTheirSuccessConventions) {
-  CTarvexImport import;
-  CTarvexCallDetailHandler calls;
-  calls.Add(DialerCall(QStringLiteral("stale"), 1));
-  // Nothing recorded yet: the calls log gets success and no rows, the import a code.
-  EXPECT_EQ(import.ImportCalderinCalls(calls, nullptr), 0);
-  EXPECT_EQ(calls.GetSize(), 0);
-  EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Calderin!")), CTarvexImport::ErrNoFile);
-  EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Other")), CTarvexImport::ErrUnknownSource);
+    CTarvexImport import;
+    CTarvexCallDetailHandler calls;
+    calls.Add(DialerCall(QStringLiteral("stale"), 1));
+    // Nothing recorded yet: the calls log gets success and no rows, the import a code.
+    EXPECT_EQ(import.ImportCalderinCalls(calls, nullptr), 0);
+    EXPECT_EQ(calls.GetSize(), 0);
+    EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Calderin!")), CTarvexImport::ErrNoFile);
+    EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Other")), CTarvexImport::ErrUnknownSource);
 
-  const CTarvexCallDetail first = DialerCall(QStringLiteral("3105550123"), 65);
-  CTarvexCallDetail second = DialerCall(QStringLiteral("France"), 3725);
-  second.SetCallType(CallInternational);
-  second.SetCountry(QStringLiteral("France"));
-  EXPECT_NE(import.ExportCalderinCalls(first, nullptr), 0);
-  EXPECT_NE(import.ExportCalderinCalls(second), 0);
+    const CTarvexCallDetail first = DialerCall(QStringLiteral("3105550123"), 65);
+    CTarvexCallDetail second = DialerCall(QStringLiteral("France"), 3725);
+    second.SetCallType(CallInternational);
+    second.SetCountry(QStringLiteral("France"));
+    EXPECT_NE(import.ExportCalderinCalls(first, nullptr), 0);
+    EXPECT_NE(import.ExportCalderinCalls(second), 0);
 
-  EXPECT_EQ(import.ImportCalderinCalls(calls, nullptr), 0);
-  EXPECT_EQ(calls, Calls({first, second}));
-  CTarvexCallDetailHandler appended = Calls({first});
-  EXPECT_EQ(import.ImportCalls(appended, QStringLiteral("Calderin!"), QString()), 2);
-  EXPECT_EQ(appended, Calls({first, first, second}));
+    EXPECT_EQ(import.ImportCalderinCalls(calls, nullptr), 0);
+    EXPECT_EQ(calls, Calls({first, second}));
+    CTarvexCallDetailHandler appended = Calls({first});
+    EXPECT_EQ(import.ImportCalls(appended, QStringLiteral("Calderin!"), QString()), 2);
+    EXPECT_EQ(appended, Calls({first, first, second}));
 }
 
 TEST_F(CallFileTest, DamagedFilesAndRecords) {
-  CTarvexImport import;
-  const QByteArray header = QByteArrayLiteral("CALDERIN-CALLS 1\n");
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    int importResult;   // of ImportCalderinCalls
-    int recordsBefore;  // calls read before the export
-    bool exportAllowed; // the export appends (and is then read back)
-  } cases[] = {
-      {"empty file", QByteArray(), 0, 0, true},
-      {"header cut short", QByteArrayLiteral("CALDERIN-CA"), 0, 0, true},
-      {"header without line end", QByteArrayLiteral("CALDERIN-CALLS 1"), 0, 0, true},
-      {"record cut short", header + QByteArrayLiteral("{\"from\":\"2125"), 0, 0, true},
-      {"garbage line", header + QByteArrayLiteral("#!garbage\n"), 0, 0, true},
-      {"newer format", QByteArrayLiteral("CALDERIN-CALLS 2\n{}\n"), CTarvexImport::ErrNewerFormat, 0, false},
-      {"not a call file", QByteArrayLiteral("hello world\nmore\n"), CTarvexImport::ErrNotCallFile, 0, false},
-      {"short foreign file", QByteArrayLiteral("hi"), CTarvexImport::ErrNotCallFile, 0, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteBytes(kFile, c.bytes);
-    CTarvexCallDetailHandler calls;
-    EXPECT_EQ(import.ImportCalderinCalls(calls), c.importResult);
-    EXPECT_EQ(calls.GetSize(), c.recordsBefore);
-    const CTarvexCallDetail call = DialerCall(QStringLiteral("2015550199"), 42);
-    EXPECT_EQ(import.ExportCalderinCalls(call) != 0, c.exportAllowed);
-    if (c.exportAllowed) {
-      EXPECT_EQ(import.ImportCalderinCalls(calls), 0);
-      EXPECT_EQ(calls, Calls({call}));
-    } else {
-      EXPECT_EQ(ReadBytes(kFile), c.bytes); // left alone
+    CTarvexImport import;
+    const QByteArray header = QByteArrayLiteral("CALDERIN-CALLS 1\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int importResult;    // of ImportCalderinCalls
+        int recordsBefore;   // calls read before the export
+        bool exportAllowed;  // the export appends (and is then read back)
+    } cases[] = {
+        {"empty file", QByteArray(), 0, 0, true},
+        {"header cut short", QByteArrayLiteral("CALDERIN-CA"), 0, 0, true},
+        {"header without line end", QByteArrayLiteral("CALDERIN-CALLS 1"), 0, 0, true},
+        {"record cut short", header + QByteArrayLiteral("{\"from\":\"2125"), 0, 0, true},
+        {"garbage line", header + QByteArrayLiteral("#!garbage\n"), 0, 0, true},
+        {"newer format", QByteArrayLiteral("CALDERIN-CALLS 2\n{}\n"), CTarvexImport::ErrNewerFormat,
+         0, false},
+        {"not a call file", QByteArrayLiteral("hello world\nmore\n"), CTarvexImport::ErrNotCallFile,
+         0, false},
+        {"short foreign file", QByteArrayLiteral("hi"), CTarvexImport::ErrNotCallFile, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(kFile, c.bytes);
+        CTarvexCallDetailHandler calls;
+        EXPECT_EQ(import.ImportCalderinCalls(calls), c.importResult);
+        EXPECT_EQ(calls.GetSize(), c.recordsBefore);
+        const CTarvexCallDetail call = DialerCall(QStringLiteral("2015550199"), 42);
+        EXPECT_EQ(import.ExportCalderinCalls(call) != 0, c.exportAllowed);
+        if (c.exportAllowed) {
+            EXPECT_EQ(import.ImportCalderinCalls(calls), 0);
+            EXPECT_EQ(calls, Calls({call}));
+        } else {
+            EXPECT_EQ(ReadBytes(kFile), c.bytes);  // left alone
+        }
     }
-  }
 }
 
 TEST_F(CallFileTest, EveryErrorCodeHasItsOwnText) {
-  CTarvexImport import;
-  QSet<QString> texts;
-  for (int code : std::initializer_list<int>{CTarvexImport::ErrUnknownSource, CTarvexImport::ErrNoFile, CTarvexImport::ErrOpen,
-                   CTarvexImport::ErrLock, CTarvexImport::ErrRead, CTarvexImport::ErrNotCallFile,
-                   CTarvexImport::ErrNewerFormat, -99}) {
-    const QString text = import.GetErrorMessage(code);
-    EXPECT_FALSE(text.isEmpty()) << code;
-    texts.insert(text);
-  }
-  EXPECT_EQ(texts.size(), 8);
+    CTarvexImport import;
+    QSet<QString> texts;
+    for (int code : std::initializer_list<int>{
+             CTarvexImport::ErrUnknownSource, CTarvexImport::ErrNoFile, CTarvexImport::ErrOpen,
+             CTarvexImport::ErrLock, CTarvexImport::ErrRead, CTarvexImport::ErrNotCallFile,
+             CTarvexImport::ErrNewerFormat, -99}) {
+        const QString text = import.GetErrorMessage(code);
+        EXPECT_FALSE(text.isEmpty()) << code;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), 8);
 }
 
 TEST_F(CallFileTest, TwoProgramsWritingAndOneReadingAtOnceLoseNothing) {
-  const QString file = Path(kFile);
-  const int perWriter = 300;
-  QProcess writerA, writerB, reader;
-  writerA.start(QStringLiteral(ORBLY_CALLFILE_HELPER), {QStringLiteral("write"), file, QString::number(perWriter), "A"});
-  writerB.start(QStringLiteral(ORBLY_CALLFILE_HELPER), {QStringLiteral("write"), file, QString::number(perWriter), "B"});
-  reader.start(QStringLiteral(ORBLY_CALLFILE_HELPER), {QStringLiteral("read"), file, QStringLiteral("400")});
-  // This process reads at the same time, from another thread.
-  bool readsOk = true;
-  std::thread ownReader([&] {
-    CTarvexImport import;
-    for (int r = 0; r < 200; ++r) {
-      CTarvexCallDetailHandler calls;
-      const int result = import.ImportCalderinCalls(calls, file);
-      for (const auto& c : calls.Calls())
-        readsOk = readsOk && c.GetUserPlan().size() == 200;
-      readsOk = readsOk && result == 0;
+    const QString file = Path(kFile);
+    const int perWriter = 300;
+    QProcess writerA, writerB, reader;
+    writerA.start(QStringLiteral(ORBLY_CALLFILE_HELPER),
+                  {QStringLiteral("write"), file, QString::number(perWriter), "A"});
+    writerB.start(QStringLiteral(ORBLY_CALLFILE_HELPER),
+                  {QStringLiteral("write"), file, QString::number(perWriter), "B"});
+    reader.start(QStringLiteral(ORBLY_CALLFILE_HELPER),
+                 {QStringLiteral("read"), file, QStringLiteral("400")});
+    // This process reads at the same time, from another thread.
+    bool readsOk = true;
+    std::thread ownReader([&] {
+        CTarvexImport import;
+        for (int r = 0; r < 200; ++r) {
+            CTarvexCallDetailHandler calls;
+            const int result = import.ImportCalderinCalls(calls, file);
+            for (const auto& c : calls.Calls()) readsOk = readsOk && c.GetUserPlan().size() == 200;
+            readsOk = readsOk && result == 0;
+        }
+    });
+    for (QProcess* p : {&writerA, &writerB, &reader}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
     }
-  });
-  for (QProcess* p : {&writerA, &writerB, &reader}) {
-    ASSERT_TRUE(p->waitForFinished(60000));
-    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
-  }
-  ownReader.join();
-  EXPECT_TRUE(readsOk);
+    ownReader.join();
+    EXPECT_TRUE(readsOk);
 
-  CTarvexImport import;
-  CTarvexCallDetailHandler calls;
-  ASSERT_EQ(import.ImportCalderinCalls(calls, file), 0);
-  ASSERT_EQ(calls.GetSize(), 2 * perWriter);
-  QSet<QString> seen;
-  for (const auto& c : calls.Calls())
-    seen.insert(c.GetTnTo());
-  EXPECT_EQ(seen.size(), 2 * perWriter);
-  for (int k = 0; k < perWriter; ++k)
-    EXPECT_TRUE(seen.contains(QStringLiteral("A-%1").arg(k)) && seen.contains(QStringLiteral("B-%1").arg(k))) << k;
+    CTarvexImport import;
+    CTarvexCallDetailHandler calls;
+    ASSERT_EQ(import.ImportCalderinCalls(calls, file), 0);
+    ASSERT_EQ(calls.GetSize(), 2 * perWriter);
+    QSet<QString> seen;
+    for (const auto& c : calls.Calls()) seen.insert(c.GetTnTo());
+    EXPECT_EQ(seen.size(), 2 * perWriter);
+    for (int k = 0; k < perWriter; ++k)
+        EXPECT_TRUE(seen.contains(QStringLiteral("A-%1").arg(k)) &&
+                    seen.contains(QStringLiteral("B-%1").arg(k)))
+            << k;
 }
 
-} // namespace
+}  // namespace

@@ -1,117 +1,125 @@
 // The main program's document.
-#include "test_support.h"
-
 #include <orbly/document.h>
 
 #include <QFileInfo>
 #include <QThread>
 
+#include "testsupport.h"
+
 namespace {
 
 class FakeRating : public CTarvexDocRating {
 public:
-  void GetCountryList(QStringList& countries) override { countries = {QStringLiteral("France"), QStringLiteral("Mexico")}; }
-  void GetPlanList(QStringList& plans, int business) override {
-    plans = business ? QStringList{QStringLiteral("Biz One")} : QStringList{QStringLiteral("Home One"), QStringLiteral("Home Two")};
-  }
-  unsigned GetEngineVersion() override { return 3; }
-  unsigned GetTorvikVersion() override { return 4000000000u; }
-  void GetVectorsYears(QList<unsigned>& years) override { years = {97, 98, 1998, 49, 50}; }
-  int GetCountryCode(const QString& country) override {
-    ++codeQuestions;
-    return country == QLatin1String("France") ? 33 : country == QLatin1String("Mexico") ? 52 : -1;
-  }
-  int codeQuestions = 0;
+    void GetCountryList(QStringList& countries) override {
+        countries = {QStringLiteral("France"), QStringLiteral("Mexico")};
+    }
+    void GetPlanList(QStringList& plans, int business) override {
+        plans = business ? QStringList{QStringLiteral("Biz One")}
+                         : QStringList{QStringLiteral("Home One"), QStringLiteral("Home Two")};
+    }
+    unsigned GetEngineVersion() override { return 3; }
+    unsigned GetTorvikVersion() override { return 4000000000u; }
+    void GetVectorsYears(QList<unsigned>& years) override { years = {97, 98, 1998, 49, 50}; }
+    int GetCountryCode(const QString& country) override {
+        ++codeQuestions;
+        return country == QLatin1String("France")   ? 33
+               : country == QLatin1String("Mexico") ? 52
+                                                    : -1;
+    }
+    int codeQuestions = 0;
 };
 
 using DocumentTest = DataFolderTest;
 
 CTarvexInvoice WithCountries(const QString& name, double intlTotal, QStringList countries) {
-  CTarvexInvoice inv;
-  inv.SetName(name);
-  inv.SetIntlTotalCharges(intlTotal);
-  CTarvexCallDetailHandler calls;
-  for (const QString& c : countries)
-    calls.Add(MakeCall(QStringLiteral("L1"), c, Local(1998, 3, 1), 60, CallInternational));
-  inv.SetCallDetailHandler(calls);
-  return inv;
+    CTarvexInvoice inv;
+    inv.SetName(name);
+    inv.SetIntlTotalCharges(intlTotal);
+    CTarvexCallDetailHandler calls;
+    for (const QString& c : countries)
+        calls.Add(MakeCall(QStringLiteral("L1"), c, Local(1998, 3, 1), 60, CallInternational));
+    inv.SetCallDetailHandler(calls);
+    return inv;
 }
 
 TEST_F(DocumentTest, ListsFromTheRatingServiceAskedOnce) {
-  FakeRating rating;
-  CTarvexDoc doc(&rating);
-  ASSERT_TRUE(doc.OnNewDocument());
-  EXPECT_EQ(doc.GetYears(), (QList<unsigned>{1997, 1998, 1998, 2049, 1950}));
-  QString name = QStringLiteral("untouched");
-  EXPECT_EQ(doc.GetCountryName(0, name), -1);
-  EXPECT_EQ(doc.GetCountryName(3, name), -1);
-  EXPECT_EQ(name, QStringLiteral("untouched"));
-  EXPECT_EQ(doc.GetCountryName(2, name), 0);
-  EXPECT_EQ(name, QStringLiteral("Mexico"));
-  EXPECT_EQ(doc.GetPlanName(2, true, name), 0);
-  EXPECT_EQ(name, QStringLiteral("Home Two"));
-  EXPECT_EQ(doc.GetPlanName(2, false, name), -1);
-  EXPECT_DOUBLE_EQ(doc.GetDataVersion(), 3 + 4000000000.0 * 0.0001);
-  EXPECT_EQ(doc.GetScaleX(), 1.0);
+    FakeRating rating;
+    CTarvexDoc doc(&rating);
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetYears(), (QList<unsigned>{1997, 1998, 1998, 2049, 1950}));
+    QString name = QStringLiteral("untouched");
+    EXPECT_EQ(doc.GetCountryName(0, name), -1);
+    EXPECT_EQ(doc.GetCountryName(3, name), -1);
+    EXPECT_EQ(name, QStringLiteral("untouched"));
+    EXPECT_EQ(doc.GetCountryName(2, name), 0);
+    EXPECT_EQ(name, QStringLiteral("Mexico"));
+    EXPECT_EQ(doc.GetPlanName(2, true, name), 0);
+    EXPECT_EQ(name, QStringLiteral("Home Two"));
+    EXPECT_EQ(doc.GetPlanName(2, false, name), -1);
+    EXPECT_DOUBLE_EQ(doc.GetDataVersion(), 3 + 4000000000.0 * 0.0001);
+    EXPECT_EQ(doc.GetScaleX(), 1.0);
 }
 
 TEST_F(DocumentTest, LoadsInvoicesListsUnknownCountriesAndSavesAtTheEnd) {
-  {
+    {
+        CTarvexInvoiceHandler invoices;
+        invoices.Add(WithCountries(QStringLiteral("known"), 5.0,
+                                   {QStringLiteral("France"), QStringLiteral("France")}));
+        invoices.Add(WithCountries(QStringLiteral("unknown"), 5.0,
+                                   {QStringLiteral("France"), QStringLiteral("Atlantis")}));
+        invoices.Add(WithCountries(QStringLiteral("no total"), 0.0, {QStringLiteral("Atlantis")}));
+        invoices.Add(WithCountries(QStringLiteral("no calls"), 5.0, {}));
+        ASSERT_EQ(invoices.Save(), 0);
+        CTarvexPhoneHandler phones;
+        phones.Load();
+        phones.Add(CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2125550100"), 'R',
+                                QStringLiteral("Home One")));
+    }
+    WriteBytes(QStringLiteral("invoice-0009.json"), QByteArrayLiteral("{"));
+
+    FakeRating rating;
+    {
+        CTarvexDoc doc(&rating);
+        ASSERT_TRUE(doc.OnNewDocument());
+        EXPECT_EQ(doc.GetInvoiceHandler().GetSize(), 4);
+        EXPECT_EQ(doc.GetFailedInvoiceFiles(), QList<unsigned>{9});
+        EXPECT_EQ(doc.GetInvoicesWithInvalidCountries(), QStringList{QStringLiteral("unknown")});
+        EXPECT_EQ(rating.codeQuestions, 3);  // France once per invoice, Atlantis once
+        EXPECT_EQ(doc.GetPhoneHandler().GetSize(), 1);
+
+        // Hand-overs between screens.
+        CTarvexInvoice* current = &doc.GetInvoiceHandler().ElementAt(1);
+        doc.SetCurrentInvoice(current);
+        EXPECT_EQ(doc.TakeCurrentInvoice(), current);
+        EXPECT_EQ(doc.GetCurrentInvoice(), nullptr);
+        doc.SetAnalysisRequest(QStringLiteral("known"), QStringLiteral("Home"));
+        EXPECT_EQ(doc.TakeAnalysisRequest(), QStringLiteral("known\nHome"));
+        EXPECT_TRUE(doc.GetAnalysisRequest().isEmpty());
+        doc.SetSelectedInvoice(QStringLiteral("known"));
+        EXPECT_EQ(doc.TakeSelectedInvoice(), QStringLiteral("known"));
+        EXPECT_TRUE(doc.GetSelectedInvoice().isEmpty());
+
+        doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(42.0);
+        doc.GetPhoneHandler().ElementAt(0).SetPlanName(QStringLiteral("Home Two"));
+    }  // closing saves invoices, then phone lines
+
     CTarvexInvoiceHandler invoices;
-    invoices.Add(WithCountries(QStringLiteral("known"), 5.0, {QStringLiteral("France"), QStringLiteral("France")}));
-    invoices.Add(WithCountries(QStringLiteral("unknown"), 5.0, {QStringLiteral("France"), QStringLiteral("Atlantis")}));
-    invoices.Add(WithCountries(QStringLiteral("no total"), 0.0, {QStringLiteral("Atlantis")}));
-    invoices.Add(WithCountries(QStringLiteral("no calls"), 5.0, {}));
-    ASSERT_EQ(invoices.Save(), 0);
+    QList<unsigned> failed;
+    ASSERT_EQ(invoices.Load(failed), 4);
+    EXPECT_EQ(invoices.GetAt(0).GetLdTotalCharges(), 42.0);
     CTarvexPhoneHandler phones;
-    phones.Load();
-    phones.Add(CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2125550100"), 'R', QStringLiteral("Home One")));
-  }
-  WriteBytes(QStringLiteral("invoice-0009.json"), QByteArrayLiteral("{"));
-
-  FakeRating rating;
-  {
-    CTarvexDoc doc(&rating);
-    ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.GetInvoiceHandler().GetSize(), 4);
-    EXPECT_EQ(doc.GetFailedInvoiceFiles(), QList<unsigned>{9});
-    EXPECT_EQ(doc.GetInvoicesWithInvalidCountries(), QStringList{QStringLiteral("unknown")});
-    EXPECT_EQ(rating.codeQuestions, 3); // France once per invoice, Atlantis once
-    EXPECT_EQ(doc.GetPhoneHandler().GetSize(), 1);
-
-    // Hand-overs between screens.
-    CTarvexInvoice* current = &doc.GetInvoiceHandler().ElementAt(1);
-    doc.SetCurrentInvoice(current);
-    EXPECT_EQ(doc.TakeCurrentInvoice(), current);
-    EXPECT_EQ(doc.GetCurrentInvoice(), nullptr);
-    doc.SetAnalysisRequest(QStringLiteral("known"), QStringLiteral("Home"));
-    EXPECT_EQ(doc.TakeAnalysisRequest(), QStringLiteral("known\nHome"));
-    EXPECT_TRUE(doc.GetAnalysisRequest().isEmpty());
-    doc.SetSelectedInvoice(QStringLiteral("known"));
-    EXPECT_EQ(doc.TakeSelectedInvoice(), QStringLiteral("known"));
-    EXPECT_TRUE(doc.GetSelectedInvoice().isEmpty());
-
-    doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(42.0);
-    doc.GetPhoneHandler().ElementAt(0).SetPlanName(QStringLiteral("Home Two"));
-  } // closing saves invoices, then phone lines
-
-  CTarvexInvoiceHandler invoices;
-  QList<unsigned> failed;
-  ASSERT_EQ(invoices.Load(failed), 4);
-  EXPECT_EQ(invoices.GetAt(0).GetLdTotalCharges(), 42.0);
-  CTarvexPhoneHandler phones;
-  ASSERT_EQ(phones.Load(), 1);
-  EXPECT_EQ(phones.GetAt(0).GetPlanName(), QStringLiteral("Home Two"));
-  EXPECT_LE(QFileInfo(Path(QStringLiteral("invoice-0004.json"))).lastModified(),
-            QFileInfo(Path(QStringLiteral("phones.json"))).lastModified());
+    ASSERT_EQ(phones.Load(), 1);
+    EXPECT_EQ(phones.GetAt(0).GetPlanName(), QStringLiteral("Home Two"));
+    EXPECT_LE(QFileInfo(Path(QStringLiteral("invoice-0004.json"))).lastModified(),
+              QFileInfo(Path(QStringLiteral("phones.json"))).lastModified());
 }
 
 TEST_F(DocumentTest, ADocumentNeverLoadedWritesNothing) {
-  CTarvexPhoneHandler phones;
-  phones.Load();
-  phones.Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
-  { CTarvexDoc doc; }
-  ASSERT_EQ(phones.Load(), 1);
+    CTarvexPhoneHandler phones;
+    phones.Load();
+    phones.Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
+    { CTarvexDoc doc; }
+    ASSERT_EQ(phones.Load(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -1,152 +1,162 @@
 // The generator of an invoice's calls.
-#include "test_support.h"
-
 #include <orbly/billingperiod.h>
 #include <orbly/generator.h>
 
 #include <map>
 
+#include "testsupport.h"
+
 namespace {
 
-CTarvexCallDetail Row(unsigned perMonth, int hour, int minute, unsigned seconds, const QString& line = QStringLiteral("L1")) {
-  CTarvexCallDetail row = MakeCall(line, QStringLiteral("3105550123"), Local(1970, 1, 1, hour, minute), seconds);
-  row.SetEstimateNumOfCalls(perMonth);
-  row.SetAmount(9.99); // an entered amount never leaks into estimate calls
-  return row;
+CTarvexCallDetail Row(unsigned perMonth, int hour, int minute, unsigned seconds,
+                      const QString& line = QStringLiteral("L1")) {
+    CTarvexCallDetail row =
+        MakeCall(line, QStringLiteral("3105550123"), Local(1970, 1, 1, hour, minute), seconds);
+    row.SetEstimateNumOfCalls(perMonth);
+    row.SetAmount(9.99);  // an entered amount never leaks into estimate calls
+    return row;
 }
 
 TEST(Generator, CountsAndPeriods) {
-  const QDateTime sample = Local(1998, 2, 20, 9, 15);
-  const struct {
-    const char* what;
-    int style;
-    QDate asOf;
-    CTarvexCallDetailHandler entered;
-    int count;
-    QDateTime first, last; // generated calls in order
-  } cases[] = {
-      {"estimate rows", FillRoughEstimate, QDate(1998, 3, 15),
-       Calls({Row(25, 17, 30, 95), Row(5, 10, 0, 60)}), 30, Local(1998, 2, 15, 17, 30), Local(1998, 3, 9, 10, 0)},
-      {"one call a day", FillRoughEstimate, QDate(1998, 3, 15), Calls({Row(28, 23, 0, 60)}), 28,
-       Local(1998, 2, 15, 23, 0), Local(1998, 3, 14, 23, 0)},
-      {"two calls a day", FillRoughEstimate, QDate(1998, 3, 15), Calls({Row(56, 10, 0, 60)}), 56,
-       Local(1998, 2, 15, 10, 0), Local(1998, 3, 14, 10, 0)},
-      {"no calls a month", FillRoughEstimate, QDate(1998, 3, 15), Calls({Row(0, 10, 0, 60)}), 0, {}, {}},
-      {"typical day over a year end", FillTypicalDay, QDate(1998, 1, 15),
-       Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), sample, 30),
+    const QDateTime sample = Local(1998, 2, 20, 9, 15);
+    const struct {
+        const char* what;
+        int style;
+        QDate asOf;
+        CTarvexCallDetailHandler entered;
+        int count;
+        QDateTime first, last;  // generated calls in order
+    } cases[] = {
+        {"estimate rows", FillRoughEstimate, QDate(1998, 3, 15),
+         Calls({Row(25, 17, 30, 95), Row(5, 10, 0, 60)}), 30, Local(1998, 2, 15, 17, 30),
+         Local(1998, 3, 9, 10, 0)},
+        {"one call a day", FillRoughEstimate, QDate(1998, 3, 15), Calls({Row(28, 23, 0, 60)}), 28,
+         Local(1998, 2, 15, 23, 0), Local(1998, 3, 14, 23, 0)},
+        {"two calls a day", FillRoughEstimate, QDate(1998, 3, 15), Calls({Row(56, 10, 0, 60)}), 56,
+         Local(1998, 2, 15, 10, 0), Local(1998, 3, 14, 10, 0)},
+        {"no calls a month",
+         FillRoughEstimate,
+         QDate(1998, 3, 15),
+         Calls({Row(0, 10, 0, 60)}),
+         0,
+         {},
+         {}},
+        {"typical day over a year end", FillTypicalDay, QDate(1998, 1, 15),
+         Calls(
+             {MakeCall(QStringLiteral("L1"), QStringLiteral("1"), sample, 30),
               MakeCall(QStringLiteral("L2"), QStringLiteral("2"), Local(1998, 2, 20, 22, 0), 40)}),
-       62, Local(1997, 12, 15, 9, 15), Local(1998, 1, 14, 22, 0)},
-      {"typical day in a leap February", FillTypicalDay, QDate(2000, 3, 1),
-       Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), sample, 30)}), 29, Local(2000, 2, 1, 9, 15),
-       Local(2000, 2, 29, 9, 15)},
-      {"all calls", FillAllCalls, QDate(1998, 3, 15),
-       Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 14, 8, 0), 30),
-              MakeCall(QStringLiteral("L1"), QStringLiteral("2"), Local(1998, 2, 20, 9, 0), 30)}),
-       2, Local(1998, 3, 14, 8, 0), Local(1998, 2, 20, 9, 0)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    CTarvexInvoice inv;
-    inv.SetInvoiceType(c.style);
-    inv.SetDateAsOf(c.asOf.month(), c.asOf.day(), c.asOf.year());
-    inv.SetCallDetailHandler(c.entered);
-    CTarvexGm gm{CallPricer()};
-    ASSERT_EQ(gm.GenerateInvoice(&inv, 1), c.count);
-    const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
-    ASSERT_EQ(out.GetSize(), c.count);
-    if (c.count == 0)
-      continue;
-    EXPECT_EQ(out.GetAt(0).GetTime(), c.first);
-    EXPECT_EQ(out.GetAt(c.count - 1).GetTime(), c.last);
-    const int days = DaysInBillingPeriod(inv);
-    std::map<QString, int> perLine;
-    for (const CTarvexCallDetail& call : out.Calls()) {
-      const QDate d = call.GetTime().date();
-      if (c.style != FillAllCalls) {
-        const int index = DayIndexInPeriod(inv, days, d.month(), d.day(), d.year());
-        EXPECT_TRUE(index >= 0 && index < days) << d.toString().toStdString();
-        EXPECT_EQ(call.GetAmount(), 0.0);
-      }
-      EXPECT_EQ(call.GetEstimateNumOfCalls(), 0u);
-      ++perLine[call.GetCallName()];
+         62, Local(1997, 12, 15, 9, 15), Local(1998, 1, 14, 22, 0)},
+        {"typical day in a leap February", FillTypicalDay, QDate(2000, 3, 1),
+         Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), sample, 30)}), 29,
+         Local(2000, 2, 1, 9, 15), Local(2000, 2, 29, 9, 15)},
+        {"all calls", FillAllCalls, QDate(1998, 3, 15),
+         Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 14, 8, 0), 30),
+                MakeCall(QStringLiteral("L1"), QStringLiteral("2"), Local(1998, 2, 20, 9, 0), 30)}),
+         2, Local(1998, 3, 14, 8, 0), Local(1998, 2, 20, 9, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTarvexInvoice inv;
+        inv.SetInvoiceType(c.style);
+        inv.SetDateAsOf(c.asOf.month(), c.asOf.day(), c.asOf.year());
+        inv.SetCallDetailHandler(c.entered);
+        CTarvexGm gm{CallPricer()};
+        ASSERT_EQ(gm.GenerateInvoice(&inv, 1), c.count);
+        const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
+        ASSERT_EQ(out.GetSize(), c.count);
+        if (c.count == 0) continue;
+        EXPECT_EQ(out.GetAt(0).GetTime(), c.first);
+        EXPECT_EQ(out.GetAt(c.count - 1).GetTime(), c.last);
+        const int days = DaysInBillingPeriod(inv);
+        std::map<QString, int> perLine;
+        for (const CTarvexCallDetail& call : out.Calls()) {
+            const QDate d = call.GetTime().date();
+            if (c.style != FillAllCalls) {
+                const int index = DayIndexInPeriod(inv, days, d.month(), d.day(), d.year());
+                EXPECT_TRUE(index >= 0 && index < days) << d.toString().toStdString();
+                EXPECT_EQ(call.GetAmount(), 0.0);
+            }
+            EXPECT_EQ(call.GetEstimateNumOfCalls(), 0u);
+            ++perLine[call.GetCallName()];
+        }
+        if (c.style == FillTypicalDay) {
+            for (const auto& [line, n] : perLine) EXPECT_EQ(n, days) << line.toStdString();
+        }
     }
-    if (c.style == FillTypicalDay) {
-      for (const auto& [line, n] : perLine)
-        EXPECT_EQ(n, days) << line.toStdString();
-    }
-  }
 }
 
 TEST(Generator, EstimateCallsKeepTheRowsDetails) {
-  CTarvexInvoice inv;
-  inv.SetDateAsOf(3, 15, 1998);
-  CTarvexCallDetail row = Row(3, 17, 30, 95, QStringLiteral("Shop"));
-  row.SetBusResInd('B');
-  inv.SetCallDetailHandler(Calls({row}));
-  CTarvexGm gm{CallPricer()};
-  ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 3);
-  const CTarvexCallDetail call = inv.GetGeneratedCallDetailHandler(QStringLiteral("Shop")).GetAt(2);
-  EXPECT_EQ(call.GetDurationSec(), 95u);
-  EXPECT_EQ(call.GetBusResInd(), 'B');
-  EXPECT_EQ(call.GetTnTo(), row.GetTnTo());
-  EXPECT_EQ(call.GetUserPlan(), row.GetUserPlan());
-  EXPECT_EQ(call.GetTime(), Local(1998, 3, 5, 17, 30)); // day 2 * 28 / 3 = 18 of the period
+    CTarvexInvoice inv;
+    inv.SetDateAsOf(3, 15, 1998);
+    CTarvexCallDetail row = Row(3, 17, 30, 95, QStringLiteral("Shop"));
+    row.SetBusResInd('B');
+    inv.SetCallDetailHandler(Calls({row}));
+    CTarvexGm gm{CallPricer()};
+    ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 3);
+    const CTarvexCallDetail call =
+        inv.GetGeneratedCallDetailHandler(QStringLiteral("Shop")).GetAt(2);
+    EXPECT_EQ(call.GetDurationSec(), 95u);
+    EXPECT_EQ(call.GetBusResInd(), 'B');
+    EXPECT_EQ(call.GetTnTo(), row.GetTnTo());
+    EXPECT_EQ(call.GetUserPlan(), row.GetUserPlan());
+    EXPECT_EQ(call.GetTime(), Local(1998, 3, 5, 17, 30));  // day 2 * 28 / 3 = 18 of the period
 }
 
 TEST(Generator, ATimeSkippedByDaylightSavingMovesOnAnHour) {
-  CTarvexInvoice inv;
-  inv.SetInvoiceType(FillTypicalDay);
-  inv.SetDateAsOf(4, 6, 1998);
-  inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 6, 2, 30), 60)}));
-  CTarvexGm gm{CallPricer()};
-  ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 31);
-  const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
-  EXPECT_EQ(out.GetAt(29).GetTime(), Local(1998, 4, 4, 2, 30));
-  EXPECT_TRUE(out.GetAt(30).GetTime().isValid());
-  EXPECT_EQ(out.GetAt(30).GetTime().date(), QDate(1998, 4, 5));
+    CTarvexInvoice inv;
+    inv.SetInvoiceType(FillTypicalDay);
+    inv.SetDateAsOf(4, 6, 1998);
+    inv.SetCallDetailHandler(
+        Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 6, 2, 30), 60)}));
+    CTarvexGm gm{CallPricer()};
+    ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 31);
+    const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
+    EXPECT_EQ(out.GetAt(29).GetTime(), Local(1998, 4, 4, 2, 30));
+    EXPECT_TRUE(out.GetAt(30).GetTime().isValid());
+    EXPECT_EQ(out.GetAt(30).GetTime().date(), QDate(1998, 4, 5));
 }
 
 TEST(Generator, FailuresLeaveTheInvoiceAlone) {
-  CTarvexGm gm{CallPricer()};
-  EXPECT_EQ(gm.GenerateInvoice(nullptr, 1), CTarvexGm::ErrNoInvoice);
-  CTarvexInvoice inv; // no as-of date
-  inv.SetCallDetailHandler(Calls({Row(5, 10, 0, 60)}));
-  inv.SetGeneratedCallDetailHandler(Calls({Row(1, 10, 0, 60)}));
-  EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrNoPeriod);
-  EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
-  inv.SetDateAsOf(3, 15, 1998);
-  inv.SetCallDetailHandler(Calls({Row(4000000000u, 10, 0, 60)}));
-  EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrTooManyCalls);
-  EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
+    CTarvexGm gm{CallPricer()};
+    EXPECT_EQ(gm.GenerateInvoice(nullptr, 1), CTarvexGm::ErrNoInvoice);
+    CTarvexInvoice inv;  // no as-of date
+    inv.SetCallDetailHandler(Calls({Row(5, 10, 0, 60)}));
+    inv.SetGeneratedCallDetailHandler(Calls({Row(1, 10, 0, 60)}));
+    EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrNoPeriod);
+    EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
+    inv.SetDateAsOf(3, 15, 1998);
+    inv.SetCallDetailHandler(Calls({Row(4000000000u, 10, 0, 60)}));
+    EXPECT_EQ(gm.GenerateInvoice(&inv, 1), CTarvexGm::ErrTooManyCalls);
+    EXPECT_EQ(inv.GetNumberOfGeneratedCalls(), 1);
 }
 
 TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
-  CTarvexInvoice inv;
-  inv.SetInvoiceType(FillAllCalls);
-  CTarvexCallDetail recorded = MakeCall(QStringLiteral("L1"), QStringLiteral("France"), Local(1998, 3, 1), 120,
-                                        CallInternational);
-  recorded.SetAmount(2.5); // the dialer's own figure stays when pricing fails
-  inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 1), 60), recorded}));
-  CTarvexGm gm([](const CTarvexCallDetail& call, double& dollars) {
-    if (call.GetCallType() == CallInternational)
-      return -1;
-    dollars = call.GetDurationSec() * 0.01;
-    return 0;
-  });
-  ASSERT_EQ(gm.GenerateInvoice(&inv, 1), 2);
-  EXPECT_EQ(gm.GetUnpricedCalls(), 1);
-  EXPECT_DOUBLE_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.6);
-  EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 2.5);
+    CTarvexInvoice inv;
+    inv.SetInvoiceType(FillAllCalls);
+    CTarvexCallDetail recorded = MakeCall(QStringLiteral("L1"), QStringLiteral("France"),
+                                          Local(1998, 3, 1), 120, CallInternational);
+    recorded.SetAmount(2.5);  // the dialer's own figure stays when pricing fails
+    inv.SetCallDetailHandler(Calls(
+        {MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 1), 60), recorded}));
+    CTarvexGm gm([](const CTarvexCallDetail& call, double& dollars) {
+        if (call.GetCallType() == CallInternational) return -1;
+        dollars = call.GetDurationSec() * 0.01;
+        return 0;
+    });
+    ASSERT_EQ(gm.GenerateInvoice(&inv, 1), 2);
+    EXPECT_EQ(gm.GetUnpricedCalls(), 1);
+    EXPECT_DOUBLE_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.6);
+    EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 2.5);
 
-  // The default pricer serves generators made without one.
-  CTarvexGm::SetDefaultPricer([](const CTarvexCallDetail&, double& dollars) {
-    dollars = 1.0;
-    return 0;
-  });
-  CTarvexGm byDefault;
-  ASSERT_EQ(byDefault.GenerateInvoice(&inv, 1), 2);
-  EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 1.0);
-  CTarvexGm::SetDefaultPricer(CallPricer());
+    // The default pricer serves generators made without one.
+    CTarvexGm::SetDefaultPricer([](const CTarvexCallDetail&, double& dollars) {
+        dollars = 1.0;
+        return 0;
+    });
+    CTarvexGm byDefault;
+    ASSERT_EQ(byDefault.GenerateInvoice(&inv, 1), 2);
+    EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 1.0);
+    CTarvexGm::SetDefaultPricer(CallPricer());
 }
 
-} // namespace
+}  // namespace

@@ -1,202 +1,211 @@
 // Phone lines and invoices through their files.
-#include "test_support.h"
-
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
 #include <QDir>
+
+#include "testsupport.h"
 
 namespace {
 
 using RecordsTest = DataFolderTest;
 
 CTarvexInvoice FullInvoice(const QString& name) {
-  CTarvexInvoice inv;
-  inv.SetName(name);
-  inv.SetInvoiceType(FillTypicalDay);
-  inv.SetDateAsOf(3, 15, 1998);
-  inv.SetSampleDayDate(2, 20, 1998);
-  inv.SetLdTotalCharges(12.5);
-  inv.SetIntlTotalCharges(7.25);
-  CTarvexPhoneHandler phones;
-  phones.Add(CTarvexPhone(QStringLiteral("Home \"main\" line"), QStringLiteral("2125550100"), 'R',
-                          QStringLiteral(" Don't know")));
-  phones.Add(CTarvexPhone(QStringLiteral("Büro"), QStringLiteral("2015550199"), 'B', QStringLiteral("Plan B")));
-  inv.SetPhoneHandler(phones);
-  CTarvexCallDetail estimate = MakeCall(QStringLiteral("Büro"), QStringLiteral("3105550123"), Local(1970, 1, 1, 17, 30), 95);
-  estimate.SetEstimateNumOfCalls(25);
-  inv.SetCallDetailHandler(Calls({estimate}), FillRoughEstimate);
-  inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("Büro"), QStringLiteral("France"), Local(1998, 2, 20, 23, 5), 61,
-                                           CallInternational)}),
-                           FillTypicalDay);
-  inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("Home \"main\" line"), QStringLiteral("3105550123"),
-                                           Local(1998, 3, 1, 0, 30, 59), 3725)}),
-                           FillAllCalls);
-  CTarvexCallDetail generated = MakeCall(QStringLiteral("Büro"), QStringLiteral("France"), Local(1998, 3, 14, 23, 5), 61,
-                                         CallInternational);
-  generated.SetAmount(0.1 + 0.2); // not exactly representable: must come back bit for bit
-  inv.SetGeneratedCallDetailHandler(Calls({generated}));
-  return inv;
+    CTarvexInvoice inv;
+    inv.SetName(name);
+    inv.SetInvoiceType(FillTypicalDay);
+    inv.SetDateAsOf(3, 15, 1998);
+    inv.SetSampleDayDate(2, 20, 1998);
+    inv.SetLdTotalCharges(12.5);
+    inv.SetIntlTotalCharges(7.25);
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone(QStringLiteral("Home \"main\" line"), QStringLiteral("2125550100"), 'R',
+                            QStringLiteral(" Don't know")));
+    phones.Add(CTarvexPhone(QStringLiteral("Büro"), QStringLiteral("2015550199"), 'B',
+                            QStringLiteral("Plan B")));
+    inv.SetPhoneHandler(phones);
+    CTarvexCallDetail estimate = MakeCall(QStringLiteral("Büro"), QStringLiteral("3105550123"),
+                                          Local(1970, 1, 1, 17, 30), 95);
+    estimate.SetEstimateNumOfCalls(25);
+    inv.SetCallDetailHandler(Calls({estimate}), FillRoughEstimate);
+    inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("Büro"), QStringLiteral("France"),
+                                             Local(1998, 2, 20, 23, 5), 61, CallInternational)}),
+                             FillTypicalDay);
+    inv.SetCallDetailHandler(
+        Calls({MakeCall(QStringLiteral("Home \"main\" line"), QStringLiteral("3105550123"),
+                        Local(1998, 3, 1, 0, 30, 59), 3725)}),
+        FillAllCalls);
+    CTarvexCallDetail generated = MakeCall(QStringLiteral("Büro"), QStringLiteral("France"),
+                                           Local(1998, 3, 14, 23, 5), 61, CallInternational);
+    generated.SetAmount(0.1 + 0.2);  // not exactly representable: must come back bit for bit
+    inv.SetGeneratedCallDetailHandler(Calls({generated}));
+    return inv;
 }
 
 TEST_F(RecordsTest, PhoneLinesRoundTripAndAreSavedWhenTheyChange) {
-  CTarvexPhoneHandler stored;
-  EXPECT_EQ(stored.Load(), 0); // no file yet
-  stored.Add(CTarvexPhone(QStringLiteral("My Phone"), QStringLiteral("2125550100"), 'R', QStringLiteral("Basic")));
-  stored.Add(CTarvexPhone(QStringLiteral("Shop"), QStringLiteral("2015550199"), 'B', QStringLiteral(" Don't know")));
+    CTarvexPhoneHandler stored;
+    EXPECT_EQ(stored.Load(), 0);  // no file yet
+    stored.Add(CTarvexPhone(QStringLiteral("My Phone"), QStringLiteral("2125550100"), 'R',
+                            QStringLiteral("Basic")));
+    stored.Add(CTarvexPhone(QStringLiteral("Shop"), QStringLiteral("2015550199"), 'B',
+                            QStringLiteral(" Don't know")));
 
-  CTarvexPhoneHandler reread;
-  ASSERT_EQ(reread.Load(), 2); // saved by Add, without an explicit Save
-  EXPECT_EQ(reread, stored);
+    CTarvexPhoneHandler reread;
+    ASSERT_EQ(reread.Load(), 2);  // saved by Add, without an explicit Save
+    EXPECT_EQ(reread, stored);
 
-  stored.SetAt(0, CTarvexPhone(QStringLiteral("My Phone"), QStringLiteral("2125550101"), 'R', QStringLiteral("Basic")));
-  stored.RemoveAt(1);
-  ASSERT_EQ(reread.Load(), 1);
-  EXPECT_EQ(reread.GetAt(0).GetNumber(), QStringLiteral("2125550101"));
-  EXPECT_EQ(reread.Find(QStringLiteral("Shop")), -1);
+    stored.SetAt(0, CTarvexPhone(QStringLiteral("My Phone"), QStringLiteral("2125550101"), 'R',
+                                 QStringLiteral("Basic")));
+    stored.RemoveAt(1);
+    ASSERT_EQ(reread.Load(), 1);
+    EXPECT_EQ(reread.GetAt(0).GetNumber(), QStringLiteral("2125550101"));
+    EXPECT_EQ(reread.Find(QStringLiteral("Shop")), -1);
 
-  // An invoice's copy of the lines never writes the user's file.
-  CTarvexPhoneHandler copy = stored;
-  EXPECT_FALSE(copy.IsStored());
-  copy.Add(CTarvexPhone(QStringLiteral("Copy only"), QString(), 'R', QString()));
-  ASSERT_EQ(reread.Load(), 1);
+    // An invoice's copy of the lines never writes the user's file.
+    CTarvexPhoneHandler copy = stored;
+    EXPECT_FALSE(copy.IsStored());
+    copy.Add(CTarvexPhone(QStringLiteral("Copy only"), QString(), 'R', QString()));
+    ASSERT_EQ(reread.Load(), 1);
 }
 
 TEST_F(RecordsTest, DamagedPhoneFileIsReportedAndKept) {
-  WriteBytes(QStringLiteral("phones.json"), QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1,\"pho"));
-  CTarvexPhoneHandler phones;
-  EXPECT_LT(phones.Load(), 0);
-  EXPECT_EQ(phones.GetSize(), 0);
-  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("phones.json.damaged"))));
+    WriteBytes(QStringLiteral("phones.json"),
+               QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1,\"pho"));
+    CTarvexPhoneHandler phones;
+    EXPECT_LT(phones.Load(), 0);
+    EXPECT_EQ(phones.GetSize(), 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("phones.json.damaged"))));
 }
 
 TEST_F(RecordsTest, InvoiceRoundTripKeepsEveryField) {
-  CTarvexInvoiceHandler invoices;
-  invoices.Add(FullInvoice(QStringLiteral("Invoice as of March 1998")));
-  CTarvexInvoice empty;
-  empty.SetName(QStringLiteral("Blank"));
-  invoices.Add(empty);
-  ASSERT_EQ(invoices.Save(), 0);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("Invoice as of March 1998")));
+    CTarvexInvoice empty;
+    empty.SetName(QStringLiteral("Blank"));
+    invoices.Add(empty);
+    ASSERT_EQ(invoices.Save(), 0);
 
-  CTarvexInvoiceHandler reread;
-  QList<unsigned> failed;
-  ASSERT_EQ(reread.Load(failed), 2);
-  EXPECT_TRUE(failed.isEmpty());
-  EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
-  EXPECT_EQ(reread.GetAt(1), invoices.GetAt(1));
-  int m = 0, d = 0, y = 0;
-  reread.GetAt(1).GetDateAsOf(m, d, y);
-  EXPECT_EQ(y, 1970); // no date
-  EXPECT_EQ(reread.GetAt(0).GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.1 + 0.2);
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 2);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+    EXPECT_EQ(reread.GetAt(1), invoices.GetAt(1));
+    int m = 0, d = 0, y = 0;
+    reread.GetAt(1).GetDateAsOf(m, d, y);
+    EXPECT_EQ(y, 1970);  // no date
+    EXPECT_EQ(reread.GetAt(0).GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.1 + 0.2);
 }
 
 TEST_F(RecordsTest, FilesAreNamedByAStableNumberNotByName) {
-  CTarvexInvoiceHandler invoices;
-  invoices.Add(FullInvoice(QStringLiteral("A")));
-  ASSERT_EQ(invoices.Save(0), 0);
-  const unsigned number = invoices.ElementAt(0).GetFileNumber();
-  ASSERT_GT(number, 0u);
-  invoices.ElementAt(0).SetName(QStringLiteral("Renamed"));
-  ASSERT_EQ(invoices.Save(0), 0);
-  EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("invoice-*.json")}).size(), 1);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("A")));
+    ASSERT_EQ(invoices.Save(0), 0);
+    const unsigned number = invoices.ElementAt(0).GetFileNumber();
+    ASSERT_GT(number, 0u);
+    invoices.ElementAt(0).SetName(QStringLiteral("Renamed"));
+    ASSERT_EQ(invoices.Save(0), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("invoice-*.json")}).size(), 1);
 
-  CTarvexInvoiceHandler reread;
-  QList<unsigned> failed;
-  ASSERT_EQ(reread.Load(failed), 1);
-  EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("Renamed"));
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("Renamed"));
 
-  // Removing with 1 deletes the file, with 0 keeps it.
-  invoices.Add(FullInvoice(QStringLiteral("B")));
-  ASSERT_EQ(invoices.Save(), 0);
-  invoices.RemoveAt(1, 0);
-  ASSERT_EQ(reread.Load(failed), 2);
-  invoices.RemoveAt(0, 1);
-  ASSERT_EQ(reread.Load(failed), 1);
-  EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("B"));
+    // Removing with 1 deletes the file, with 0 keeps it.
+    invoices.Add(FullInvoice(QStringLiteral("B")));
+    ASSERT_EQ(invoices.Save(), 0);
+    invoices.RemoveAt(1, 0);
+    ASSERT_EQ(reread.Load(failed), 2);
+    invoices.RemoveAt(0, 1);
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("B"));
 }
 
 TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
-  CTarvexInvoiceHandler invoices;
-  invoices.Add(FullInvoice(QStringLiteral("Good")));
-  ASSERT_EQ(invoices.Save(), 0);
-  const QByteArray good = ReadBytes(QStringLiteral("invoice-0001.json"));
-  ASSERT_FALSE(good.isEmpty());
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("Good")));
+    ASSERT_EQ(invoices.Save(), 0);
+    const QByteArray good = ReadBytes(QStringLiteral("invoice-0001.json"));
+    ASSERT_FALSE(good.isEmpty());
 
-  QByteArray futureVersion = good;
-  futureVersion.replace("\"version\": 1", "\"version\": 2");
-  QByteArray badCall = good;
-  badCall.replace("\"seconds\": 3725", "\"seconds\": \"3725\"");
-  QByteArray hugeType = good;
-  hugeType.replace("\"type\": 0", "\"type\": 1e300");
-  QByteArray wrongKind = good;
-  wrongKind.replace("tarvex-invoice", "tarvex-phones");
-  const struct {
-    const char* what;
-    QByteArray bytes;
-  } cases[] = {
-      {"empty", QByteArray()},
-      {"truncated", good.left(good.size() / 2)},
-      {"last byte cut", good.left(good.lastIndexOf('}'))},
-      {"not json", QByteArrayLiteral("\x00\x01garbage")},
-      {"future version", futureVersion},
-      {"wrong kind", wrongKind},
-      {"one bad call", badCall},
-      {"call type out of range", hugeType},
-  };
-  ASSERT_NE(futureVersion, good);
-  ASSERT_NE(badCall, good);
-  ASSERT_NE(hugeType, good);
-  unsigned number = 2;
-  for (const auto& c : cases)
-    WriteBytes(QStringLiteral("invoice-%1.json").arg(number++, 4, 10, QLatin1Char('0')), c.bytes);
+    QByteArray futureVersion = good;
+    futureVersion.replace("\"version\": 1", "\"version\": 2");
+    QByteArray badCall = good;
+    badCall.replace("\"seconds\": 3725", "\"seconds\": \"3725\"");
+    QByteArray hugeType = good;
+    hugeType.replace("\"type\": 0", "\"type\": 1e300");
+    QByteArray wrongKind = good;
+    wrongKind.replace("tarvex-invoice", "tarvex-phones");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() / 2)},
+        {"last byte cut", good.left(good.lastIndexOf('}'))},
+        {"not json", QByteArrayLiteral("\x00\x01garbage")},
+        {"future version", futureVersion},
+        {"wrong kind", wrongKind},
+        {"one bad call", badCall},
+        {"call type out of range", hugeType},
+    };
+    ASSERT_NE(futureVersion, good);
+    ASSERT_NE(badCall, good);
+    ASSERT_NE(hugeType, good);
+    unsigned number = 2;
+    for (const auto& c : cases)
+        WriteBytes(QStringLiteral("invoice-%1.json").arg(number++, 4, 10, QLatin1Char('0')),
+                   c.bytes);
 
-  WriteBytes(QStringLiteral("invoice-1.json"), good); // not a name this library writes
+    WriteBytes(QStringLiteral("invoice-1.json"), good);  // not a name this library writes
 
-  CTarvexInvoiceHandler reread;
-  QList<unsigned> failed;
-  EXPECT_EQ(reread.Load(failed), 1);
-  EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("Good"));
-  EXPECT_EQ(failed, (QList<unsigned>{2, 3, 4, 5, 6, 7, 8, 9}));
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    EXPECT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0).GetName(), QStringLiteral("Good"));
+    EXPECT_EQ(failed, (QList<unsigned>{2, 3, 4, 5, 6, 7, 8, 9}));
 
-  // A new invoice never takes the number of a file kept for the user.
-  reread.Add(FullInvoice(QStringLiteral("New")));
-  ASSERT_EQ(reread.Save(1), 0);
-  EXPECT_EQ(reread.ElementAt(1).GetFileNumber(), 10u);
+    // A new invoice never takes the number of a file kept for the user.
+    reread.Add(FullInvoice(QStringLiteral("New")));
+    ASSERT_EQ(reread.Save(1), 0);
+    EXPECT_EQ(reread.ElementAt(1).GetFileNumber(), 10u);
 
-  // Kept files are reported again; removed ones are gone.
-  QList<unsigned> keep = failed;
-  EXPECT_EQ(reread.RemoveAt(keep, 0), 0);
-  QList<unsigned> again;
-  EXPECT_EQ(reread.Load(again), 2);
-  EXPECT_EQ(again, failed);
-  EXPECT_EQ(reread.RemoveAt(again, 1), 8);
-  QList<unsigned> none;
-  EXPECT_EQ(reread.Load(none), 2);
-  EXPECT_TRUE(none.isEmpty());
+    // Kept files are reported again; removed ones are gone.
+    QList<unsigned> keep = failed;
+    EXPECT_EQ(reread.RemoveAt(keep, 0), 0);
+    QList<unsigned> again;
+    EXPECT_EQ(reread.Load(again), 2);
+    EXPECT_EQ(again, failed);
+    EXPECT_EQ(reread.RemoveAt(again, 1), 8);
+    QList<unsigned> none;
+    EXPECT_EQ(reread.Load(none), 2);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(RecordsTest, ACrashDuringASaveKeepsThePreviousCopy) {
-  CTarvexInvoiceHandler invoices;
-  invoices.Add(FullInvoice(QStringLiteral("Saved")));
-  ASSERT_EQ(invoices.Save(), 0);
-  // What a save cut short leaves: a half-written temporary file beside the old one.
-  WriteBytes(QStringLiteral("invoice-0001.json.tmp"), QByteArrayLiteral("{\"format\":\"tarvex-inv"));
-  WriteBytes(QStringLiteral("phones.json.tmp"), QByteArrayLiteral("{"));
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("Saved")));
+    ASSERT_EQ(invoices.Save(), 0);
+    // What a save cut short leaves: a half-written temporary file beside the old one.
+    WriteBytes(QStringLiteral("invoice-0001.json.tmp"),
+               QByteArrayLiteral("{\"format\":\"tarvex-inv"));
+    WriteBytes(QStringLiteral("phones.json.tmp"), QByteArrayLiteral("{"));
 
-  CTarvexInvoiceHandler reread;
-  QList<unsigned> failed;
-  ASSERT_EQ(reread.Load(failed), 1);
-  EXPECT_TRUE(failed.isEmpty());
-  EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
-  CTarvexPhoneHandler phones;
-  EXPECT_EQ(phones.Load(), 0);
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+    CTarvexPhoneHandler phones;
+    EXPECT_EQ(phones.Load(), 0);
 
-  // The next save replaces the leftover and the file.
-  invoices.ElementAt(0).SetLdTotalCharges(99.0);
-  ASSERT_EQ(invoices.Save(), 0);
-  ASSERT_EQ(reread.Load(failed), 1);
-  EXPECT_EQ(reread.GetAt(0).GetLdTotalCharges(), 99.0);
-  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("invoice-0001.json.tmp"))));
+    // The next save replaces the leftover and the file.
+    invoices.ElementAt(0).SetLdTotalCharges(99.0);
+    ASSERT_EQ(invoices.Save(), 0);
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0).GetLdTotalCharges(), 99.0);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("invoice-0001.json.tmp"))));
 }
 
-} // namespace
+}  // namespace

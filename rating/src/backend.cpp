@@ -1,8 +1,8 @@
-#include "pomelor/backend.h"
+#include "backend.h"
 
 #include <atomic>
 
-#include "production_backend.h"
+#include "productionbackend.h"
 
 namespace pomelor {
 namespace {

@@ -3,8 +3,7 @@
 // through the current RatingBackend; by default that is the production backend,
 // which calls the exported C functions. Tests install a fake to reach the error
 // paths that real data cannot produce.
-#ifndef POMELOR_BACKEND_H
-#define POMELOR_BACKEND_H
+#pragma once
 
 #include <brix.h>
 
@@ -31,8 +30,8 @@ public:
     virtual int GetStateIndex(const char* number) = 0;
     virtual int GetCountry(int row, char* buf) = 0;
     virtual int GetInfo(const char* numbers, char* out, int customer, int kind) = 0;
-    virtual int GenerateInfo(const char* npaNxx, char* out, int customer, int kind,
-                             int interstate, const char* country) = 0;
+    virtual int GenerateInfo(const char* npaNxx, char* out, int customer, int kind, int interstate,
+                             const char* country) = 0;
     virtual int GeographyVersion() = 0;
 };
 
@@ -44,5 +43,3 @@ POMELOR_API RatingBackend& Backend();
 POMELOR_API RatingBackend* SetRatingBackend(RatingBackend* backend);
 
 }  // namespace pomelor
-
-#endif  // POMELOR_BACKEND_H

@@ -1,4 +1,4 @@
-#include "pomelor/carrier_table.h"
+#include "pomelor/carriertable.h"
 
 #include "pomelor/service.h"
 
@@ -46,4 +46,6 @@ int CarrierTable::GetNameAt(int index, std::string& name) const {
     return 0;
 }
 
-int CarrierTable::GetCount() const { return static_cast<int>(rows_.size()); }
+int CarrierTable::GetCount() const {
+    return static_cast<int>(rows_.size());
+}

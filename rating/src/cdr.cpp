@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "cdr_impl.h"
+#include "backend.h"
+#include "cdrimpl.h"
 #include "codes.h"
-#include "pomelor/backend.h"
 #include "pomelor/service.h"
 #include "text.h"
 
@@ -18,8 +18,8 @@ std::uint32_t ClampSeconds(unsigned long seconds) {
 }
 
 // Checks the date fields of the year/month/day forms and builds the local time.
-int BuildStart(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-               int pm, CTime& start) {
+int BuildStart(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, int pm,
+               CTime& start) {
     if (year > 9999) return CdrErrIllegalYear;
     if (month == 0 || month > 12) return CdrErrIllegalMonth;
     if (day == 0 || day > 31) return CdrErrIllegalDay;
@@ -38,8 +38,8 @@ int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan
     unsigned long straight = 0, tariff = 0;
     int rateClass = 0, region = 0;
     unsigned jurisdiction = 0;
-    if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
-                    &jurisdiction, &region) != 5) {
+    if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass, &jurisdiction,
+                    &region) != 5) {
         return CdrErrGetInfo;
     }
     int first = 0, nextIncrement = 0;
@@ -74,7 +74,8 @@ bool CTarvexCdrImpl::IsValid() const {
 int CTarvexCdrImpl::FillCallRecord(CallRecord& out) const {
     if (!IsValid()) return CdrErrUninitialized;
     out.rateClass = rateClass;
-    out.straightMiles = static_cast<std::int32_t>(straightMiles > INT32_MAX ? INT32_MAX : straightMiles);
+    out.straightMiles =
+        static_cast<std::int32_t>(straightMiles > INT32_MAX ? INT32_MAX : straightMiles);
     out.tariffMiles = static_cast<std::int32_t>(tariffMiles > INT32_MAX ? INT32_MAX : tariffMiles);
     const CTime::Parts parts = time.GetParts();
     out.time = parts.hour * 100 + parts.minute;
@@ -87,7 +88,9 @@ int CTarvexCdrImpl::FillCallRecord(CallRecord& out) const {
     return 0;
 }
 
-CTarvexCdr::CTarvexCdr() { Init(); }
+CTarvexCdr::CTarvexCdr() {
+    Init();
+}
 
 CTarvexCdr::CTarvexCdr(const CTarvexCdr& other) {
     Init();
@@ -99,13 +102,17 @@ CTarvexCdr& CTarvexCdr::operator=(const CTarvexCdr& other) {
     return *this;
 }
 
-CTarvexCdr::~CTarvexCdr() { delete impl_; }
+CTarvexCdr::~CTarvexCdr() {
+    delete impl_;
+}
 
-void CTarvexCdr::Init() { impl_ = new CTarvexCdrImpl(); }
+void CTarvexCdr::Init() {
+    impl_ = new CTarvexCdrImpl();
+}
 
 int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
-                        unsigned year, unsigned month, unsigned day, unsigned hour,
-                        unsigned minute, int pm, const std::string& ownNumber, int callType,
+                        unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                        int pm, const std::string& ownNumber, int callType,
                         const std::string& country) {
     CTime start;
     const int status = BuildStart(year, month, day, hour, minute, pm, start);
@@ -119,9 +126,9 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     if (customer != 'R' && customer != 'B') return CdrErrIllegalResBusInd;
     if (callType < 1 || callType > 3) return CdrErrIllegalCallType;
     char out[128] = {0};
-    const int status = Backend().GenerateInfo(
-        ownNumber.c_str(), out, customer == 'R' ? 1 : 2, callType == 3 ? 3 : 1,
-        callType == 1 ? 1 : 0, callType == 3 ? country.c_str() : nullptr);
+    const int status = Backend().GenerateInfo(ownNumber.c_str(), out, customer == 'R' ? 1 : 2,
+                                              callType == 3 ? 3 : 1, callType == 1 ? 1 : 0,
+                                              callType == 3 ? country.c_str() : nullptr);
     if (status != 0) return MapGeographyCode(status);
     CTarvexCdrImpl next = *impl_;
     const int result = Complete(next, out, plan, duration, start);
@@ -173,9 +180,8 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
 }
 
 int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
-                        unsigned year, unsigned month, unsigned day, unsigned hour,
-                        unsigned minute, int pm, const std::string& from,
-                        const std::string& to, int domestic) {
+                        unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                        int pm, const std::string& from, const std::string& to, int domestic) {
     CTime start;
     const int status = BuildStart(year, month, day, hour, minute, pm, start);
     if (status != 0) return status;
@@ -214,21 +220,26 @@ int CTarvexCdr::GetBuffer(char* out) {
     CallRecord record;
     const int status = impl_->FillCallRecord(record);
     if (status != 0) return status;
-    std::snprintf(out, 128, "%d %lu %lu %d %d %d %u %u %u %lu", record.rateClass,
-                  static_cast<unsigned long>(impl_->straightMiles),
-                  static_cast<unsigned long>(impl_->tariffMiles), record.time, record.date,
-                  record.year % 100, static_cast<unsigned>(record.region),
-                  static_cast<unsigned>(record.firstIncrement),
-                  static_cast<unsigned>(record.nextIncrement),
-                  static_cast<unsigned long>(impl_->duration));
+    std::snprintf(
+        out, 128, "%d %lu %lu %d %d %d %u %u %u %lu", record.rateClass,
+        static_cast<unsigned long>(impl_->straightMiles),
+        static_cast<unsigned long>(impl_->tariffMiles), record.time, record.date, record.year % 100,
+        static_cast<unsigned>(record.region), static_cast<unsigned>(record.firstIncrement),
+        static_cast<unsigned>(record.nextIncrement), static_cast<unsigned long>(impl_->duration));
     return 0;
 }
 
-std::string CTarvexCdr::GetOcpFormat() { return impl_->displayText; }
+std::string CTarvexCdr::GetOcpFormat() {
+    return impl_->displayText;
+}
 
-int CTarvexCdr::IsValid() const { return impl_->IsValid() ? 1 : 0; }
+int CTarvexCdr::IsValid() const {
+    return impl_->IsValid() ? 1 : 0;
+}
 
-int CTarvexCdr::IsInternational() { return StartsWith(impl_->displayText, "-011") ? 1 : 0; }
+int CTarvexCdr::IsInternational() {
+    return StartsWith(impl_->displayText, "-011") ? 1 : 0;
+}
 
 void CTarvexCdr::Copy(const CTarvexCdr& other) {
     if (other.impl_ == nullptr || other.impl_ == impl_) return;
@@ -247,19 +258,33 @@ int CTarvexCdr::GetUserPlan(std::string& plan) const {
 
 std::string CTarvexCdr::GetError(int code) {
     switch (code) {
-        case CdrErrIllegalDate: return "Illegal Date";
-        case CdrErrIllegalYear: return "Illegal Year";
-        case CdrErrIllegalMonth: return "Illegal Month";
-        case CdrErrIllegalDay: return "Illegal Day";
-        case CdrErrIllegalHour: return "Illegal Hour";
-        case CdrErrIllegalMinutes: return "Illegal Minutes";
-        case CdrErrGetInfo: return "Torvik: GetInfo error";
-        case CdrErrGetGuiPlan: return "GetGuiPlan error";
-        case CdrErrIllegalResBusInd: return "Illegal ResBusInd";
-        case CdrErrUninitialized: return "Trying to use uninitialized Cdr object";
-        case CdrErrIllegalDuration: return "Illegal Duration";
-        default: return "Unknown error";
+        case CdrErrIllegalDate:
+            return "Illegal Date";
+        case CdrErrIllegalYear:
+            return "Illegal Year";
+        case CdrErrIllegalMonth:
+            return "Illegal Month";
+        case CdrErrIllegalDay:
+            return "Illegal Day";
+        case CdrErrIllegalHour:
+            return "Illegal Hour";
+        case CdrErrIllegalMinutes:
+            return "Illegal Minutes";
+        case CdrErrGetInfo:
+            return "Torvik: GetInfo error";
+        case CdrErrGetGuiPlan:
+            return "GetGuiPlan error";
+        case CdrErrIllegalResBusInd:
+            return "Illegal ResBusInd";
+        case CdrErrUninitialized:
+            return "Trying to use uninitialized Cdr object";
+        case CdrErrIllegalDuration:
+            return "Illegal Duration";
+        default:
+            return "Unknown error";
     }
 }
 
-CTime CTarvexCdr::GetDate() { return impl_->time; }
+CTime CTarvexCdr::GetDate() {
+    return impl_->time;
+}

@@ -1,5 +1,4 @@
-#ifndef POMELOR_CDR_IMPL_H
-#define POMELOR_CDR_IMPL_H
+#pragma once
 
 #include <brix.h>
 
@@ -27,5 +26,3 @@ public:
     // The engine's input for this call; CdrErrUninitialized for an invalid record.
     int FillCallRecord(CallRecord& out) const;
 };
-
-#endif

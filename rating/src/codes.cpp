@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "pomelor/backend.h"
+#include "backend.h"
 #include "pomelor/cdr.h"
 #include "pomelor/service.h"
 
@@ -12,19 +12,27 @@ namespace pomelor {
 
 int MapGeographyCode(int status) {
     switch (status) {
-        case -335: return RsErrIntraLata;
-        case -330: return RsErrCaribbeanCanada;
-        case -325: return RsErrNoState;
-        case -310: return RsErrNoMemory;
-        default: return status;
+        case -335:
+            return RsErrIntraLata;
+        case -330:
+            return RsErrCaribbeanCanada;
+        case -325:
+            return RsErrNoState;
+        case -310:
+            return RsErrNoMemory;
+        default:
+            return status;
     }
 }
 
 int MapEngineCode(int status) {
     switch (status) {
-        case RateErrRegionNotRated: return RsErrNoRegionRate;
-        case RateErrZeroCost: return RsErrNoPlanRate;
-        case RateErrYearNotRated: return RsErrYearNotRated;
+        case RateErrRegionNotRated:
+            return RsErrNoRegionRate;
+        case RateErrZeroCost:
+            return RsErrNoPlanRate;
+        case RateErrYearNotRated:
+            return RsErrYearNotRated;
         case RateErrEmptyPlan:
         case RateErrBadArgument:
         case RateErrPeriodNotRated:
@@ -33,11 +41,14 @@ int MapEngineCode(int status) {
         case RateErrCallFileMissing:
         case RateErrUnknownPlan:
             return status;
-        default: return RsErrTariff;
+        default:
+            return RsErrTariff;
     }
 }
 
-int MapRankedCode(int status) { return status == 0 ? RsErrNoPlanRate : MapEngineCode(status); }
+int MapRankedCode(int status) {
+    return status == 0 ? RsErrNoPlanRate : MapEngineCode(status);
+}
 
 int ExpandYear(unsigned year) {
     if (year > 99) return static_cast<int>(year);

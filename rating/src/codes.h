@@ -1,7 +1,6 @@
 // How the rating service maps the codes of the engine and of the geography
 // library to its own, and the rules both the records and the service share.
-#ifndef POMELOR_CODES_H
-#define POMELOR_CODES_H
+#pragma once
 
 #include <string>
 
@@ -26,5 +25,3 @@ int ExpandYear(unsigned year);
 int LookupPlan(const std::string& name, std::string* carrier, int* first, int* next);
 
 }  // namespace pomelor
-
-#endif

@@ -28,18 +28,34 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     t_ = value == static_cast<time_t>(-1) ? 0 : static_cast<std::int64_t>(value);
 }
 
-CTime CTime::GetCurrentTime() { return CTime(static_cast<std::int64_t>(time(nullptr))); }
+CTime CTime::GetCurrentTime() {
+    return CTime(static_cast<std::int64_t>(time(nullptr)));
+}
 
 CTime::Parts CTime::GetParts() const {
     const struct tm p = LocalParts(t_);
-    return Parts{p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec,
-                 p.tm_wday + 1};
+    return Parts{p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,    p.tm_hour,
+                 p.tm_min,         p.tm_sec,     p.tm_wday + 1};
 }
 
-int CTime::GetYear() const { return LocalParts(t_).tm_year + 1900; }
-int CTime::GetMonth() const { return LocalParts(t_).tm_mon + 1; }
-int CTime::GetDay() const { return LocalParts(t_).tm_mday; }
-int CTime::GetHour() const { return LocalParts(t_).tm_hour; }
-int CTime::GetMinute() const { return LocalParts(t_).tm_min; }
-int CTime::GetSecond() const { return LocalParts(t_).tm_sec; }
-int CTime::GetDayOfWeek() const { return LocalParts(t_).tm_wday + 1; }
+int CTime::GetYear() const {
+    return LocalParts(t_).tm_year + 1900;
+}
+int CTime::GetMonth() const {
+    return LocalParts(t_).tm_mon + 1;
+}
+int CTime::GetDay() const {
+    return LocalParts(t_).tm_mday;
+}
+int CTime::GetHour() const {
+    return LocalParts(t_).tm_hour;
+}
+int CTime::GetMinute() const {
+    return LocalParts(t_).tm_min;
+}
+int CTime::GetSecond() const {
+    return LocalParts(t_).tm_sec;
+}
+int CTime::GetDayOfWeek() const {
+    return LocalParts(t_).tm_wday + 1;
+}

@@ -1,6 +1,5 @@
 #include "lists.h"
 
-
 // CTarvexCdrHandler
 
 CTarvexCdrHandler::CTarvexCdrHandler() : impl_(new CTarvexCdrHandlerImpl()) {}
@@ -10,21 +9,39 @@ CTarvexCdrHandler& CTarvexCdrHandler::operator=(const CTarvexCdrHandler& other) 
     if (this != &other) Copy(other);
     return *this;
 }
-CTarvexCdrHandler::~CTarvexCdrHandler() { delete impl_; }
+CTarvexCdrHandler::~CTarvexCdrHandler() {
+    delete impl_;
+}
 
-int CTarvexCdrHandler::GetSize() const { return impl_->Size(); }
-CTarvexCdr* CTarvexCdrHandler::CreateNew() { return impl_->CreateNew(); }
-int CTarvexCdrHandler::Add(const CTarvexCdr& cdr) { return impl_->Add(cdr); }
-int CTarvexCdrHandler::Add(const CTarvexCdr* cdr) { return cdr == nullptr ? -1 : impl_->Add(*cdr); }
-void CTarvexCdrHandler::RemoveAt(int index) { impl_->RemoveAt(index); }
-void CTarvexCdrHandler::RemoveAll() { impl_->RemoveAll(); }
+int CTarvexCdrHandler::GetSize() const {
+    return impl_->Size();
+}
+CTarvexCdr* CTarvexCdrHandler::CreateNew() {
+    return impl_->CreateNew();
+}
+int CTarvexCdrHandler::Add(const CTarvexCdr& cdr) {
+    return impl_->Add(cdr);
+}
+int CTarvexCdrHandler::Add(const CTarvexCdr* cdr) {
+    return cdr == nullptr ? -1 : impl_->Add(*cdr);
+}
+void CTarvexCdrHandler::RemoveAt(int index) {
+    impl_->RemoveAt(index);
+}
+void CTarvexCdrHandler::RemoveAll() {
+    impl_->RemoveAll();
+}
 void CTarvexCdrHandler::Copy(const CTarvexCdrHandler& other) {
     if (this == &other) return;
     impl_->RemoveAll();
     impl_->Append(*other.impl_);
 }
-CTarvexCdr CTarvexCdrHandler::operator[](int index) const { return impl_->Get(index); }
-CTarvexCdr& CTarvexCdrHandler::operator[](int index) { return impl_->Element(index); }
+CTarvexCdr CTarvexCdrHandler::operator[](int index) const {
+    return impl_->Get(index);
+}
+CTarvexCdr& CTarvexCdrHandler::operator[](int index) {
+    return impl_->Element(index);
+}
 int CTarvexCdrHandler::Append(const CTarvexCdrHandler& other) {
     if (this == &other) {
         const CTarvexCdrHandlerImpl copy(*other.impl_);
@@ -34,10 +51,18 @@ int CTarvexCdrHandler::Append(const CTarvexCdrHandler& other) {
     }
     return impl_->Size();
 }
-CTarvexCdr CTarvexCdrHandler::GetAt(int index) const { return impl_->Get(index); }
-CTarvexCdr& CTarvexCdrHandler::ElementAt(int index) { return impl_->Element(index); }
-void CTarvexCdrHandler::SetSize(int size) { impl_->Resize(size); }
-CTarvexCdrHandlerImpl* CTarvexCdrHandler::GetImpl() const { return impl_; }
+CTarvexCdr CTarvexCdrHandler::GetAt(int index) const {
+    return impl_->Get(index);
+}
+CTarvexCdr& CTarvexCdrHandler::ElementAt(int index) {
+    return impl_->Element(index);
+}
+void CTarvexCdrHandler::SetSize(int size) {
+    impl_->Resize(size);
+}
+CTarvexCdrHandlerImpl* CTarvexCdrHandler::GetImpl() const {
+    return impl_;
+}
 
 // CQuorRecordHandler
 
@@ -51,20 +76,32 @@ CQuorRecordHandler& CQuorRecordHandler::operator=(const CQuorRecordHandler& othe
     }
     return *this;
 }
-CQuorRecordHandler::~CQuorRecordHandler() { delete impl_; }
+CQuorRecordHandler::~CQuorRecordHandler() {
+    delete impl_;
+}
 
-int CQuorRecordHandler::GetSize() const { return impl_->Size(); }
-CQuorRecord* CQuorRecordHandler::CreateNew() { return impl_->CreateNew(); }
-int CQuorRecordHandler::Add(const CQuorRecord& record) { return impl_->Add(record); }
+int CQuorRecordHandler::GetSize() const {
+    return impl_->Size();
+}
+CQuorRecord* CQuorRecordHandler::CreateNew() {
+    return impl_->CreateNew();
+}
+int CQuorRecordHandler::Add(const CQuorRecord& record) {
+    return impl_->Add(record);
+}
 int CQuorRecordHandler::Add(const CQuorRecord* record) {
     return record == nullptr ? -1 : impl_->Add(*record);
 }
-int CQuorRecordHandler::RemoveAt(int index) { return impl_->RemoveAt(index) ? 0 : -1; }
+int CQuorRecordHandler::RemoveAt(int index) {
+    return impl_->RemoveAt(index) ? 0 : -1;
+}
 int CQuorRecordHandler::InsertAt(int index, const CQuorRecord& record) {
     const CQuorRecord copy(record);  // the record may be one of this list's own
     return impl_->InsertAt(index, copy);
 }
-void CQuorRecordHandler::RemoveAll() { impl_->RemoveAll(); }
+void CQuorRecordHandler::RemoveAll() {
+    impl_->RemoveAll();
+}
 void CQuorRecordHandler::Copy(const CQuorRecordHandler& other) {
     if (this == &other) {
         const CQuorRecordHandlerImpl copy(*other.impl_);
@@ -73,7 +110,15 @@ void CQuorRecordHandler::Copy(const CQuorRecordHandler& other) {
         impl_->Append(*other.impl_);
     }
 }
-CQuorRecord CQuorRecordHandler::operator[](int index) const { return impl_->Get(index); }
-CQuorRecord& CQuorRecordHandler::operator[](int index) { return impl_->Element(index); }
-CQuorRecord CQuorRecordHandler::GetAt(int index) const { return impl_->Get(index); }
-CQuorRecord& CQuorRecordHandler::ElementAt(int index) { return impl_->Element(index); }
+CQuorRecord CQuorRecordHandler::operator[](int index) const {
+    return impl_->Get(index);
+}
+CQuorRecord& CQuorRecordHandler::operator[](int index) {
+    return impl_->Element(index);
+}
+CQuorRecord CQuorRecordHandler::GetAt(int index) const {
+    return impl_->Get(index);
+}
+CQuorRecord& CQuorRecordHandler::ElementAt(int index) {
+    return impl_->Element(index);
+}

@@ -1,6 +1,5 @@
 // The growable array behind both record lists.
-#ifndef POMELOR_LISTS_H
-#define POMELOR_LISTS_H
+#pragma once
 
 #include <vector>
 
@@ -37,7 +36,9 @@ public:
     void Append(const RecordArray& other) {
         items_.insert(items_.end(), other.items_.begin(), other.items_.end());
     }
-    T Get(int index) const { return InRange(index) ? items_[static_cast<std::size_t>(index)] : T(); }
+    T Get(int index) const {
+        return InRange(index) ? items_[static_cast<std::size_t>(index)] : T();
+    }
     // A reference to the element, or to a fresh spare that belongs to no position.
     T& Element(int index) {
         if (InRange(index)) return items_[static_cast<std::size_t>(index)];
@@ -56,5 +57,3 @@ private:
 
 class CTarvexCdrHandlerImpl : public pomelor::RecordArray<CTarvexCdr> {};
 class CQuorRecordHandlerImpl : public pomelor::RecordArray<CQuorRecord> {};
-
-#endif

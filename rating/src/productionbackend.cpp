@@ -1,4 +1,4 @@
-#include "production_backend.h"
+#include "productionbackend.h"
 
 #include <torvik.h>
 
@@ -7,8 +7,8 @@ namespace {
 
 class LibraryBackend final : public RatingBackend {
 public:
-    int BrixHandler(int mode, int mask, int planNumber, int recordCount,
-                    const CallRecord* records, int* outPlan, double* outCost) override {
+    int BrixHandler(int mode, int mask, int planNumber, int recordCount, const CallRecord* records,
+                    int* outPlan, double* outCost) override {
         return ::BrixHandler(mode, mask, planNumber, recordCount, records, outPlan, outCost);
     }
     int KqGetResults(int position, PlanResultSummary* out) override {

@@ -1,7 +1,6 @@
-#ifndef POMELOR_PRODUCTION_BACKEND_H
-#define POMELOR_PRODUCTION_BACKEND_H
+#pragma once
 
-#include "pomelor/backend.h"
+#include "backend.h"
 
 namespace pomelor {
 
@@ -9,5 +8,3 @@ namespace pomelor {
 RatingBackend& ProductionBackend();
 
 }  // namespace pomelor
-
-#endif

@@ -6,7 +6,9 @@ using pomelor::Format;
 
 namespace {
 
-bool NotNegative(double value) { return value >= 0.0; }  // false for NaN too
+bool NotNegative(double value) {
+    return value >= 0.0;
+}  // false for NaN too
 
 }  // namespace
 
@@ -20,7 +22,9 @@ public:
     double intl = 0.0;
 };
 
-CQuorRecord::CQuorRecord() { Init(); }
+CQuorRecord::CQuorRecord() {
+    Init();
+}
 CQuorRecord::CQuorRecord(const CQuorRecord& other) {
     Init();
     Copy(other);
@@ -29,8 +33,12 @@ CQuorRecord& CQuorRecord::operator=(const CQuorRecord& other) {
     Copy(other);
     return *this;
 }
-CQuorRecord::~CQuorRecord() { delete impl_; }
-void CQuorRecord::Init() { impl_ = new CQuorRecordImpl(); }
+CQuorRecord::~CQuorRecord() {
+    delete impl_;
+}
+void CQuorRecord::Init() {
+    impl_ = new CQuorRecordImpl();
+}
 
 int CQuorRecord::SetPlan(const std::string& plan) {
     if (plan.empty()) return -245;
@@ -52,19 +60,35 @@ int CQuorRecord::SetIntl(double amount) {
     impl_->intl = amount;
     return 0;
 }
-void CQuorRecord::Empty() { *impl_ = CQuorRecordImpl(); }
-std::string CQuorRecord::GetPlan() const { return impl_->plan; }
-double CQuorRecord::GetTotal() const { return impl_->total; }
-double CQuorRecord::GetLd() const { return impl_->ld; }
-double CQuorRecord::GetIntl() const { return impl_->intl; }
+void CQuorRecord::Empty() {
+    *impl_ = CQuorRecordImpl();
+}
+std::string CQuorRecord::GetPlan() const {
+    return impl_->plan;
+}
+double CQuorRecord::GetTotal() const {
+    return impl_->total;
+}
+double CQuorRecord::GetLd() const {
+    return impl_->ld;
+}
+double CQuorRecord::GetIntl() const {
+    return impl_->intl;
+}
 std::string CQuorRecord::GetError(int code) {
     switch (code) {
-        case -249: return "CQuorRecord:Trying to use uninitialized info";
-        case -248: return "CQuorRecord:Illegal Intl cost (less then zero)";
-        case -247: return "CQuorRecord:Illegal Ld cost (less then zero)";
-        case -246: return "CQuorRecord:Illegal total cost (less then zero)";
-        case -245: return "CQuorRecord: Illegal plan";
-        default: return "CQuorRecord: Unknown error";
+        case -249:
+            return "CQuorRecord:Trying to use uninitialized info";
+        case -248:
+            return "CQuorRecord:Illegal Intl cost (less then zero)";
+        case -247:
+            return "CQuorRecord:Illegal Ld cost (less then zero)";
+        case -246:
+            return "CQuorRecord:Illegal total cost (less then zero)";
+        case -245:
+            return "CQuorRecord: Illegal plan";
+        default:
+            return "CQuorRecord: Unknown error";
     }
 }
 void CQuorRecord::Copy(const CQuorRecord& other) {
@@ -91,11 +115,19 @@ CWhatIfResult& CWhatIfResult::operator=(const CWhatIfResult& other) {
     *impl_ = *other.impl_;
     return *this;
 }
-CWhatIfResult::~CWhatIfResult() { delete impl_; }
+CWhatIfResult::~CWhatIfResult() {
+    delete impl_;
+}
 
-void CWhatIfResult::SetUserRate(double rate) { impl_->userRate = rate; }
-void CWhatIfResult::SetBestOcpRate(double rate) { impl_->bestOcpRate = rate; }
-void CWhatIfResult::SetBest10xxxRate(double rate) { impl_->best10xxxRate = rate; }
+void CWhatIfResult::SetUserRate(double rate) {
+    impl_->userRate = rate;
+}
+void CWhatIfResult::SetBestOcpRate(double rate) {
+    impl_->bestOcpRate = rate;
+}
+void CWhatIfResult::SetBest10xxxRate(double rate) {
+    impl_->best10xxxRate = rate;
+}
 
 namespace {
 
@@ -119,20 +151,39 @@ int CWhatIfResult::SetHowToCall(const std::string& text) {
 int CWhatIfResult::SetHowToChange(const std::string& text) {
     return StoreText(impl_->howToChange, text, -237);
 }
-double CWhatIfResult::GetUserRate() const { return impl_->userRate; }
-double CWhatIfResult::GetBestOcpRate() const { return impl_->bestOcpRate; }
-double CWhatIfResult::GetBest10xxxRate() const { return impl_->best10xxxRate; }
-std::string CWhatIfResult::GetBestOcpPlan() const { return impl_->bestOcpPlan; }
-std::string CWhatIfResult::GetBest10xxxPlan() const { return impl_->best10xxxPlan; }
-std::string CWhatIfResult::GetHowToCall() const { return impl_->howToCall; }
-std::string CWhatIfResult::GetHowToChange() const { return impl_->howToChange; }
+double CWhatIfResult::GetUserRate() const {
+    return impl_->userRate;
+}
+double CWhatIfResult::GetBestOcpRate() const {
+    return impl_->bestOcpRate;
+}
+double CWhatIfResult::GetBest10xxxRate() const {
+    return impl_->best10xxxRate;
+}
+std::string CWhatIfResult::GetBestOcpPlan() const {
+    return impl_->bestOcpPlan;
+}
+std::string CWhatIfResult::GetBest10xxxPlan() const {
+    return impl_->best10xxxPlan;
+}
+std::string CWhatIfResult::GetHowToCall() const {
+    return impl_->howToCall;
+}
+std::string CWhatIfResult::GetHowToChange() const {
+    return impl_->howToChange;
+}
 std::string CWhatIfResult::GetError(int code) {
     switch (code) {
-        case -238: return "CWhatIfResult:Trying to use uninitialized info";
-        case -237: return "CWhatIfResult:Illegal phone number";
-        case -236: return "CWhatIfResult:Illegal plan";
-        case -235: return "CWhatIfResult:Illegal rate";
-        default: return "CWhatIfResult:Unknown error";
+        case -238:
+            return "CWhatIfResult:Trying to use uninitialized info";
+        case -237:
+            return "CWhatIfResult:Illegal phone number";
+        case -236:
+            return "CWhatIfResult:Illegal plan";
+        case -235:
+            return "CWhatIfResult:Illegal rate";
+        default:
+            return "CWhatIfResult:Unknown error";
     }
 }
 
@@ -152,7 +203,9 @@ CMonResult& CMonResult::operator=(const CMonResult& other) {
     *impl_ = *other.impl_;
     return *this;
 }
-CMonResult::~CMonResult() { delete impl_; }
+CMonResult::~CMonResult() {
+    delete impl_;
+}
 
 int CMonResult::SetUserRate(double rate) {
     if (!NotNegative(rate)) return -229;
@@ -182,8 +235,12 @@ int CMonResult::SetReal10xxxNum(const std::string& text, int lenient) {
     impl_->number = digits;
     return 0;
 }
-double CMonResult::GetUserRate() const { return IsValid() ? impl_->userRate : -227.0; }
-double CMonResult::GetBest10xxxRate() const { return IsValid() ? impl_->bestRate : -227.0; }
+double CMonResult::GetUserRate() const {
+    return IsValid() ? impl_->userRate : -227.0;
+}
+double CMonResult::GetBest10xxxRate() const {
+    return IsValid() ? impl_->bestRate : -227.0;
+}
 int CMonResult::GetBest10xxxPlan(std::string& plan) const {
     if (!IsValid()) return -227;
     plan = impl_->plan;
@@ -207,12 +264,18 @@ int CMonResult::GetReal10xxxNum(std::string& number) const {
 }
 std::string CMonResult::GetError(int code) {
     switch (code) {
-        case -229: return "CMonResult:The Rate is illegal ( Rate =< 0)";
-        case -228: return "CMonResult:The plan length is zero";
-        case -227: return "CMonResult:Trying to use uninitialized data";
-        case -226: return "CMonResult:Illegal char in the phone number info";
-        case -225: return "CMonResult:The phone number length is zero !";
-        default: return "CMonResult:Unknown error !!!";
+        case -229:
+            return "CMonResult:The Rate is illegal ( Rate =< 0)";
+        case -228:
+            return "CMonResult:The plan length is zero";
+        case -227:
+            return "CMonResult:Trying to use uninitialized data";
+        case -226:
+            return "CMonResult:Illegal char in the phone number info";
+        case -225:
+            return "CMonResult:The phone number length is zero !";
+        default:
+            return "CMonResult:Unknown error !!!";
     }
 }
 
@@ -228,18 +291,26 @@ int CGmResult::SetCdr(const CTarvexCdr& cdr) {
     cdr_ = cdr;
     return 0;
 }
-double CGmResult::GetRate() const { return IsValid() ? rate_ : -222.0; }
+double CGmResult::GetRate() const {
+    return IsValid() ? rate_ : -222.0;
+}
 int CGmResult::GetCdr(CTarvexCdr& cdr) const {
     if (!IsValid()) return -222;
     cdr = cdr_;
     return 0;
 }
-int CGmResult::IsValid() const { return rate_ > 0.0 && cdr_.IsValid() != 0 ? 1 : 0; }
+int CGmResult::IsValid() const {
+    return rate_ > 0.0 && cdr_.IsValid() != 0 ? 1 : 0;
+}
 std::string CGmResult::GetError(int code) const {
     switch (code) {
-        case -222: return "CGmResult:Trying to use uninitialized info";
-        case -221: return "CGmResult:Illegal cdr object";
-        case -220: return "CGmResult:Illegal rate";
-        default: return "CGmResult:Unknown error";
+        case -222:
+            return "CGmResult:Trying to use uninitialized info";
+        case -221:
+            return "CGmResult:Illegal cdr object";
+        case -220:
+            return "CGmResult:Illegal rate";
+        default:
+            return "CGmResult:Unknown error";
     }
 }

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <new>
 
-#include "cdr_impl.h"
+#include "backend.h"
+#include "cdrimpl.h"
 #include "codes.h"
 #include "lists.h"
-#include "pomelor/backend.h"
-#include "pomelor/carrier_table.h"
+#include "pomelor/carriertable.h"
 #include "text.h"
 
 using namespace pomelor;
@@ -110,7 +110,9 @@ CTarvexSh& CTarvexSh::GetSh() {
     return service;
 }
 
-CTarvexSh* CTarvexSh::NewSh() { return &GetSh(); }
+CTarvexSh* CTarvexSh::NewSh() {
+    return &GetSh();
+}
 
 namespace {
 // Builds the service when the library is loaded.
@@ -119,7 +121,9 @@ namespace {
 
 CTarvexSh::CTarvexSh() : impl_(new CTarvexShImpl()) {}
 
-CTarvexSh::~CTarvexSh() { delete impl_; }
+CTarvexSh::~CTarvexSh() {
+    delete impl_;
+}
 
 int CTarvexSh::IsInternational(const std::string& number) const {
     if (number.size() < 6) return RsErrNumberTooShort;
@@ -166,10 +170,9 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) 
     EngineLock lock(EngineMutex());
     int outPlan = 0;
     double outCost = 0.0;
-    const int ranked = backend.BrixHandler(RateAllPlansWithFees,
-                                           PlanKindMaskBasic | PlanKindMaskNamed, plan,
-                                           static_cast<int>(records.size()), records.data(),
-                                           &outPlan, &outCost);
+    const int ranked =
+        backend.BrixHandler(RateAllPlansWithFees, PlanKindMaskBasic | PlanKindMaskNamed, plan,
+                            static_cast<int>(records.size()), records.data(), &outPlan, &outCost);
     if (ranked <= 0) return MapRankedCode(ranked);
     char carrier[128] = {0}, info[128] = {0};
     const int userPlan = backend.GetPlanNumber(planName.c_str(), carrier, info);
@@ -242,8 +245,8 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char*
     bool changeDone = false;
     int ranked = 0;
     if (built) {
-        ranked = RunOne(backend, RateAllPlans, PlanKindMaskBasic | PlanKindMaskNamed, userPlan,
-                        record);
+        ranked =
+            RunOne(backend, RateAllPlans, PlanKindMaskBasic | PlanKindMaskNamed, userPlan, record);
         RankedPlan best;
         if (ranked <= 0) {
             if (const int end = NoteFailedRun(ranked, answer)) return end;
@@ -310,13 +313,12 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char*
 }
 
 int CTarvexSh::GetRate(unsigned long duration, char customer, const std::string& userPlan,
-                       unsigned year, unsigned month, unsigned day, unsigned hour,
-                       unsigned minute, int pm, const std::string& from, const std::string& to,
-                       int domestic, CWhatIfResult& result, const char* plan,
-                       int byCarrier) const {
+                       unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                       int pm, const std::string& from, const std::string& to, int domestic,
+                       CWhatIfResult& result, const char* plan, int byCarrier) const {
     CTarvexCdr cdr;
-    const int status = cdr.SetInfo(duration, customer, userPlan, year, month, day, hour, minute,
-                                   pm, from, to, domestic);
+    const int status = cdr.SetInfo(duration, customer, userPlan, year, month, day, hour, minute, pm,
+                                   from, to, domestic);
     if (status != 0) return status;
     return GetRate(cdr, result, plan, byCarrier);
 }
@@ -350,10 +352,9 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecord& sum) const {
     for (const auto& [plan, records] : groups) {
         int outPlan = 0;
         double outCost = 0.0;
-        const int ranked =
-            backend.BrixHandler(RateOnePlanWithFees, PlanKindMaskAll, plan,
-                                static_cast<int>(records.size()), records.data(), &outPlan,
-                                &outCost);
+        const int ranked = backend.BrixHandler(RateOnePlanWithFees, PlanKindMaskAll, plan,
+                                               static_cast<int>(records.size()), records.data(),
+                                               &outPlan, &outCost);
         if (ranked != 1) return MapRankedCode(ranked);
         PlanResultSummary summary{};
         if (backend.KqGetResults(1, &summary) < 0) return RsErrResultPosition;
@@ -451,9 +452,12 @@ std::string CTarvexSh::GetError(int code) {
             return "Sorry,  we currently do not support a rate for this operation or plan";
         case RsErrUnknownBoth:
             return "Unknown locations for the phone the call is placed from and to.";
-        case RsErrUnknownFrom: return "Unknown location for the phone the call is placed from.";
-        case RsErrUnknownTo: return "Unknown location for the phone the call is placed to.";
-        case RsErrNoMemory: return "Not enough memory";
+        case RsErrUnknownFrom:
+            return "Unknown location for the phone the call is placed from.";
+        case RsErrUnknownTo:
+            return "Unknown location for the phone the call is placed to.";
+        case RsErrNoMemory:
+            return "Not enough memory";
         case RsErrCaribbeanCanada:
             return "Sorry, we currently support only US originated long distance calls.\n"
                    "Calls to and from the Caribbeans and from Canada are not supported at this "
@@ -462,21 +466,30 @@ std::string CTarvexSh::GetError(int code) {
             return "Sorry, we currently support only US originated long distance calls.\n"
                    "Calls made within the same zone (IntraLATA) are not supported at this "
                    "time.  ";
-        case RsErrNoState: return "Sorry, an error occurred and this call cannot be used.";
+        case RsErrNoState:
+            return "Sorry, an error occurred and this call cannot be used.";
         case RsErrYearNotRated: {
             int* years = nullptr;
             const int count = Backend().GetYearVec(&years);
-            if (count < 1 || years == nullptr) return "Sorry, the year you have entered is not supported";
+            if (count < 1 || years == nullptr)
+                return "Sorry, the year you have entered is not supported";
             return Format("Sorry, we currently support only the years %d to %d", years[0],
                           years[count - 1]);
         }
-        case RsErrPlanNotSupported: return "Sorry, your plan is no longer supported";
-        case RsErrTariff: return "Sorry, the rate tables cannot rate this call.";
-        case RsErrNothingRated: return "Sorry, an unknown error has occured";
-        case -300: return "Sorry, a phone number is missing or too short.";
-        case -305: return "Sorry, the area code and exchange or the country of this number are not known.";
-        case -320: return "Sorry, this kind of call is not supported.";
-        default: return Format("Sorry, an unknown error has occured (code %d)", code < 0 ? -code : code);
+        case RsErrPlanNotSupported:
+            return "Sorry, your plan is no longer supported";
+        case RsErrTariff:
+            return "Sorry, the rate tables cannot rate this call.";
+        case RsErrNothingRated:
+            return "Sorry, an unknown error has occured";
+        case -300:
+            return "Sorry, a phone number is missing or too short.";
+        case -305:
+            return "Sorry, the area code and exchange or the country of this number are not known.";
+        case -320:
+            return "Sorry, this kind of call is not supported.";
+        default:
+            return Format("Sorry, an unknown error has occured (code %d)", code < 0 ? -code : code);
     }
 }
 
@@ -486,9 +499,13 @@ std::string CTarvexSh::GetInternationalFormat(const std::string& number) {
     return Format("%s=%s", buffer.data(), number.c_str());
 }
 
-int CTarvexSh::GetEngineVersion() const { return Backend().EngineVersion(); }
+int CTarvexSh::GetEngineVersion() const {
+    return Backend().EngineVersion();
+}
 
-int CTarvexSh::GetTorvikVersion() const { return Backend().GeographyVersion(); }
+int CTarvexSh::GetTorvikVersion() const {
+    return Backend().GeographyVersion();
+}
 
 int CTarvexSh::GetVectorsYears(std::vector<unsigned>& years) const {
     int* vector = nullptr;
@@ -530,7 +547,9 @@ std::string CTarvexSh::GetCountry(const std::string& number) {
     return Backend().GetPlace(buffer.data()) == 1 ? Text(buffer) : std::string();
 }
 
-std::string CTarvexSh::Remove10XXX(const std::string& number) { return StripDialAround(number); }
+std::string CTarvexSh::Remove10XXX(const std::string& number) {
+    return StripDialAround(number);
+}
 
 std::string CTarvexSh::CicNumToCicName(const std::string& number) {
     std::string name;
@@ -542,9 +561,15 @@ int CTarvexSh::GetStateIndex(const std::string& number) const {
     return Backend().GetStateIndex(number.c_str());
 }
 
-int CTarvexSh::GetPlanInfo(const std::string&, CUserPlanInfo&) const { return -1; }
-int CTarvexSh::GetPlanInfo(int, CUserPlanInfo&) const { return -1; }
-int CTarvexSh::GetContractType(const std::string&) const { return -1; }
+int CTarvexSh::GetPlanInfo(const std::string&, CUserPlanInfo&) const {
+    return -1;
+}
+int CTarvexSh::GetPlanInfo(int, CUserPlanInfo&) const {
+    return -1;
+}
+int CTarvexSh::GetContractType(const std::string&) const {
+    return -1;
+}
 void CTarvexSh::AddContract(const CUserPlanInfo&) const {}
 void CTarvexSh::RemoveContract(const std::string&) const {}
 
@@ -556,9 +581,15 @@ int CTarvexSh::GetCic(const std::string& plan, std::string& carrier) const {
     return 0;
 }
 
-int CTarvexSh::GetContractsList(std::vector<std::string>&) const { return -1; }
-int CTarvexSh::IsContract(const std::string&) const { return 0; }
-int CTarvexSh::IsContract(int) const { return 0; }
+int CTarvexSh::GetContractsList(std::vector<std::string>&) const {
+    return -1;
+}
+int CTarvexSh::IsContract(const std::string&) const {
+    return 0;
+}
+int CTarvexSh::IsContract(int) const {
+    return 0;
+}
 
 extern "C" int QuorGetVersion(int* torvikVersion, int* engineVersion) {
     CTarvexSh& service = CTarvexSh::GetSh();

@@ -8,7 +8,9 @@
 
 namespace pomelor {
 
-std::string Left(const std::string& s, std::size_t count) { return s.substr(0, count); }
+std::string Left(const std::string& s, std::size_t count) {
+    return s.substr(0, count);
+}
 
 std::string Mid(const std::string& s, std::size_t first) {
     return first >= s.size() ? std::string() : s.substr(first);

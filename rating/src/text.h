@@ -1,7 +1,6 @@
 // Small text helpers of the rating service. Every positional helper clamps to the
 // text it is given, so short input never throws or reads past the end.
-#ifndef POMELOR_TEXT_H
-#define POMELOR_TEXT_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -29,8 +28,8 @@ std::string DigitsOnly(const std::string& s);
 std::vector<char> Buffer(const std::string& s, std::size_t minSize = 128);
 
 // The text a library wrote into a buffer.
-inline std::string Text(const std::vector<char>& buffer) { return std::string(buffer.data()); }
+inline std::string Text(const std::vector<char>& buffer) {
+    return std::string(buffer.data());
+}
 
 }  // namespace pomelor
-
-#endif

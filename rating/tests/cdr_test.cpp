@@ -1,10 +1,11 @@
+#include "pomelor/cdr.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cdr_impl.h"
-#include "fake_backend.h"
-#include "pomelor/cdr.h"
+#include "cdrimpl.h"
+#include "fakebackend.h"
 #include "pomelor/service.h"
 
 namespace {
@@ -56,12 +57,12 @@ TEST_F(CdrTest, DateFieldsAreCheckedInOrder) {
         int hour24;
     };
     const Case cases[] = {
-        {98, 3, 5, 12, 30, 0, 0, 0},    {98, 3, 5, 12, 30, 1, 0, 12},
-        {98, 3, 5, 1, 30, 1, 0, 13},    {98, 3, 5, 11, 59, 0, 0, 11},
-        {98, 0, 5, 1, 0, 0, -257, 0},   {98, 13, 5, 1, 0, 0, -257, 0},
-        {98, 3, 0, 1, 0, 0, -258, 0},   {98, 3, 32, 1, 0, 0, -258, 0},
-        {98, 3, 5, 0, 0, 0, -259, 0},   {98, 3, 5, 13, 0, 0, -259, 0},
-        {98, 3, 5, 1, 60, 0, -260, 0},  {10000, 3, 5, 1, 0, 0, -256, 0},
+        {98, 3, 5, 12, 30, 0, 0, 0},      {98, 3, 5, 12, 30, 1, 0, 12},
+        {98, 3, 5, 1, 30, 1, 0, 13},      {98, 3, 5, 11, 59, 0, 0, 11},
+        {98, 0, 5, 1, 0, 0, -257, 0},     {98, 13, 5, 1, 0, 0, -257, 0},
+        {98, 3, 0, 1, 0, 0, -258, 0},     {98, 3, 32, 1, 0, 0, -258, 0},
+        {98, 3, 5, 0, 0, 0, -259, 0},     {98, 3, 5, 13, 0, 0, -259, 0},
+        {98, 3, 5, 1, 60, 0, -260, 0},    {10000, 3, 5, 1, 0, 0, -256, 0},
         {98, 13, 32, 13, 60, 0, -257, 0},
     };
     for (const Case& c : cases) {
@@ -76,7 +77,7 @@ TEST_F(CdrTest, DateFieldsAreCheckedInOrder) {
 }
 
 TEST_F(CdrTest, TwoDigitYearsUseOnePivot) {
-    const std::pair<unsigned, int> cases[] = {{97, 1997}, {98, 1998}, {99, 1999}, {0, 2000},
+    const std::pair<unsigned, int> cases[] = {{97, 1997}, {98, 1998}, {99, 1999},  {0, 2000},
                                               {49, 2049}, {50, 1950}, {1998, 1998}};
     for (const auto& [year, expected] : cases) {
         CTarvexCdr cdr;
@@ -107,9 +108,9 @@ TEST_F(CdrTest, DisplayTextOfDomesticNumbers) {
     };
     for (const auto& [to, display] : cases) {
         CTarvexCdr cdr;
-        ASSERT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "2125551234",
-                              to, 1),
-                  0)
+        ASSERT_EQ(
+            cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "2125551234", to, 1),
+            0)
             << to;
         EXPECT_EQ(cdr.GetOcpFormat(), display) << to;
         EXPECT_EQ(cdr.IsInternational(), 0);
@@ -120,8 +121,8 @@ TEST_F(CdrTest, ShortOrOddNumbersAreRefusedWithoutHarm) {
     for (const char* to : {"", "1", "10", "101", "1012", "20", "=", "France="}) {
         for (int domestic : {0, 1}) {
             CTarvexCdr cdr;
-            const int result = cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0),
-                                           "", to, domestic);
+            const int result =
+                cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "", to, domestic);
             EXPECT_LT(result, 0) << to;
             EXPECT_EQ(cdr.IsValid(), 0);
         }
@@ -141,9 +142,9 @@ TEST_F(CdrTest, InternationalCallFormsDisplayAndQuery) {
     };
     for (const Case& c : cases) {
         CTarvexCdr cdr;
-        ASSERT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "2012001234",
-                              c.to, 0),
-                  0)
+        ASSERT_EQ(
+            cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "2012001234", c.to, 0),
+            0)
             << c.to;
         EXPECT_EQ(cdr.GetOcpFormat(), c.display);
         EXPECT_EQ(fake.lastQuery, "2012001234 011331234");
@@ -160,8 +161,8 @@ TEST_F(CdrTest, UnknownPlacesAreReportedByEnd) {
         int expected;
     };
     const Case cases[] = {
-        {"9995551234", "9995551234", 1, -1002}, {"9995551234", "12125551234", 1, -1003},
-        {"2012001234", "9995551234", 1, -1004}, {"9995551234", "Atlantis", 0, -1002},
+        {"9995551234", "9995551234", 1, -1002},         {"9995551234", "12125551234", 1, -1003},
+        {"2012001234", "9995551234", 1, -1004},         {"9995551234", "Atlantis", 0, -1002},
         {"2012001234", "Atlantis=011991234", 0, -1004},
     };
     for (const Case& c : cases) {
@@ -174,9 +175,8 @@ TEST_F(CdrTest, UnknownPlacesAreReportedByEnd) {
 }
 
 TEST_F(CdrTest, GeographyCodesAreMapped) {
-    const std::pair<int, int> cases[] = {{-335, -1007}, {-330, -1006}, {-325, -1008},
-                                         {-310, -1005}, {-305, -305},  {-300, -300},
-                                         {-320, -320}};
+    const std::pair<int, int> cases[] = {{-335, -1007}, {-330, -1006}, {-325, -1008}, {-310, -1005},
+                                         {-305, -305},  {-300, -300},  {-320, -320}};
     for (const auto& [status, expected] : cases) {
         fake.infoStatus = status;
         CTarvexCdr cdr;
@@ -240,16 +240,15 @@ TEST_F(CdrTest, CallDescribedByItsKind) {
     ASSERT_EQ(cdr.SetInfo(60, 'B', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "201200", 2, ""), 0);
     EXPECT_EQ(fake.lastInterstate, 0);
     EXPECT_EQ(fake.lastCustomer, 2);
-    ASSERT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "201200", 3,
-                          "France"),
-              0);
+    ASSERT_EQ(
+        cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "201200", 3, "France"), 0);
     EXPECT_EQ(fake.lastKind, 3);
     EXPECT_EQ(fake.lastCountry, "France");
 
     for (int type : {0, 4}) {
-        EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "201200", type,
-                              ""),
-                  -267);
+        EXPECT_EQ(
+            cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "201200", type, ""),
+            -267);
     }
     EXPECT_EQ(cdr.SetInfo(60, 'x', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201200", 1, ""), -263);
     EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 13, 15, 0, "201200", 1, ""), -259);
@@ -293,18 +292,12 @@ TEST_F(CdrTest, CopiesAreIndependentValues) {
 TEST_F(CdrTest, ErrorTexts) {
     CTarvexCdr cdr;
     const std::pair<int, const char*> cases[] = {
-        {-255, "Illegal Date"},
-        {-256, "Illegal Year"},
-        {-257, "Illegal Month"},
-        {-258, "Illegal Day"},
-        {-259, "Illegal Hour"},
-        {-260, "Illegal Minutes"},
-        {-261, "Torvik: GetInfo error"},
-        {-262, "GetGuiPlan error"},
-        {-263, "Illegal ResBusInd"},
-        {-264, "Trying to use uninitialized Cdr object"},
-        {-266, "Illegal Duration"},
-        {-267, "Unknown error"},
+        {-255, "Illegal Date"},          {-256, "Illegal Year"},
+        {-257, "Illegal Month"},         {-258, "Illegal Day"},
+        {-259, "Illegal Hour"},          {-260, "Illegal Minutes"},
+        {-261, "Torvik: GetInfo error"}, {-262, "GetGuiPlan error"},
+        {-263, "Illegal ResBusInd"},     {-264, "Trying to use uninitialized Cdr object"},
+        {-266, "Illegal Duration"},      {-267, "Unknown error"},
         {-1, "Unknown error"},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(cdr.GetError(code), text) << code;

@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "pomelor/service.h"
-#include "rating_checks.h"
+#include "ratingchecks.h"
 
 namespace {
 
-const char kHome[] = "2012001234";     // Jersey City, NJ
+const char kHome[] = "2012001234";      // Jersey City, NJ
 const char kDialled[] = "12125551234";  // New York, NY
 
 CTarvexCdr Call(const std::string& plan, const std::string& to = kDialled, int domestic = 1,
-                unsigned long seconds = 300, unsigned year = 98, unsigned hour = 10,
-                int pm = 0) {
+                unsigned long seconds = 300, unsigned year = 98, unsigned hour = 10, int pm = 0) {
     CTarvexCdr cdr;
     EXPECT_EQ(cdr.SetInfo(seconds, 'R', plan, year, 3, 5, hour, 15, pm, kHome, to, domestic), 0)
         << plan << " " << to;
@@ -87,8 +86,7 @@ TEST(EndToEnd, WhatIfAnswer) {
     EXPECT_DOUBLE_EQ(result.GetUserRate(), EngineCost(cdr, RateOnePlan, PlanKindMaskAll));
     EXPECT_DOUBLE_EQ(result.GetBestOcpRate(),
                      EngineCost(cdr, RateAllPlans, PlanKindMaskBasic | PlanKindMaskNamed));
-    EXPECT_DOUBLE_EQ(result.GetBest10xxxRate(),
-                     EngineCost(cdr, RateAllPlans, PlanKindMaskDefault));
+    EXPECT_DOUBLE_EQ(result.GetBest10xxxRate(), EngineCost(cdr, RateAllPlans, PlanKindMaskDefault));
     EXPECT_LE(result.GetBestOcpRate(), result.GetUserRate());
 
     std::string phone, carrier;
@@ -101,8 +99,8 @@ TEST(EndToEnd, WhatIfAnswer) {
 
     // The same question described by its fields, and with a chosen plan.
     CWhatIfResult described;
-    ASSERT_EQ(sh.GetRate(300, 'R', "AT&T Basic", 98, 3, 5, 10, 15, 0, kHome, kDialled, 1,
-                         described, nullptr, 0),
+    ASSERT_EQ(sh.GetRate(300, 'R', "AT&T Basic", 98, 3, 5, 10, 15, 0, kHome, kDialled, 1, described,
+                         nullptr, 0),
               0);
     EXPECT_EQ(described.GetBestOcpPlan(), result.GetBestOcpPlan());
     CWhatIfResult chosen;
@@ -171,9 +169,9 @@ TEST(EndToEnd, RefusedCallsAndTheirTexts) {
         int expected;
     };
     const Case cases[] = {
-        {kHome, "19732301234", "AT&T Basic", -1007},   // Newark: same LATA
-        {kHome, "17877221234", "AT&T Basic", -1006},   // San Juan
-        {"4162031234", kDialled, "AT&T Basic", -1006}, // from Canada
+        {kHome, "19732301234", "AT&T Basic", -1007},    // Newark: same LATA
+        {kHome, "17877221234", "AT&T Basic", -1006},    // San Juan
+        {"4162031234", kDialled, "AT&T Basic", -1006},  // from Canada
         {"0000000000", "0000000000", "AT&T Basic", -1002},
         {"0000000000", kDialled, "AT&T Basic", -1003},
         {kHome, "0000000000", "AT&T Basic", -1004},
@@ -188,8 +186,7 @@ TEST(EndToEnd, RefusedCallsAndTheirTexts) {
     // Two-digit years: 97 and 98 are rated, 99 and 00 (2000) are refused as not rated.
     const std::pair<unsigned, int> years[] = {{97, 0}, {98, 0}, {99, -1009}, {0, -1009}};
     for (const auto& [year, expected] : years) {
-        EXPECT_EQ(sh.GetRate(Call("AT&T Basic", kDialled, 1, 60, year), nullptr), expected)
-            << year;
+        EXPECT_EQ(sh.GetRate(Call("AT&T Basic", kDialled, 1, 60, year), nullptr), expected) << year;
     }
     EXPECT_EQ(sh.GetError(-1009), "Sorry, we currently support only the years 97 to 98");
 

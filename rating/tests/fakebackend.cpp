@@ -1,4 +1,4 @@
-#include "fake_backend.h"
+#include "fakebackend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,10 +25,10 @@ std::string Digits(const std::string& s) {
 }  // namespace
 
 FakeBackend::FakeBackend()
-    : plans{{"Alpha Basic", "AT&T", 1, 3, 0.20},    {"Beta Basic", "MCI", 1, 3, 0.15},
-            {"AT&T", "AT&T", 2, 3, 0.25},           {"MCI", "MCI", 2, 3, 0.12},
-            {"Gamma Saver", "Sprint", 3, 1, 0.10},  {"Delta Business", "LCI", 3, 2, 0.08},
-            {"Zero Plan", "Excel", 3, 3, 0.0},      {" Don't Know", "DUMMY", 3, 3, 0.0}} {}
+    : plans{{"Alpha Basic", "AT&T", 1, 3, 0.20},   {"Beta Basic", "MCI", 1, 3, 0.15},
+            {"AT&T", "AT&T", 2, 3, 0.25},          {"MCI", "MCI", 2, 3, 0.12},
+            {"Gamma Saver", "Sprint", 3, 1, 0.10}, {"Delta Business", "LCI", 3, 2, 0.08},
+            {"Zero Plan", "Excel", 3, 3, 0.0},     {" Don't Know", "DUMMY", 3, 3, 0.0}} {}
 
 double FakeBackend::Cost(int plan, const CallRecord& record) const {
     const double minutes = std::ceil(record.duration / 60.0);
@@ -161,7 +161,9 @@ int FakeBackend::GetState(char* number, int) {
     return stateStatus;
 }
 
-int FakeBackend::GetStateIndex(const char* number) { return FindPlace(number) ? 31 : -1; }
+int FakeBackend::GetStateIndex(const char* number) {
+    return FindPlace(number) ? 31 : -1;
+}
 
 int FakeBackend::GetCountry(int row, char* buf) {
     if (row >= 1 && row <= static_cast<int>(countries.size())) {
@@ -186,8 +188,8 @@ int FakeBackend::GetInfo(const char* numbers, char* out, int customer, int kind)
     return 0;
 }
 
-int FakeBackend::GenerateInfo(const char* npaNxx, char* out, int customer, int kind,
-                              int interstate, const char* country) {
+int FakeBackend::GenerateInfo(const char* npaNxx, char* out, int customer, int kind, int interstate,
+                              const char* country) {
     lastQuery = npaNxx;
     lastCustomer = customer;
     lastKind = kind;

@@ -2,8 +2,7 @@
 // toy rating engine that keeps its results in shared state like the real one,
 // and a geography of three prefixes and three countries. Every answer can be
 // overridden to reach error paths.
-#ifndef POMELOR_FAKE_BACKEND_H
-#define POMELOR_FAKE_BACKEND_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pomelor/backend.h"
+#include "backend.h"
 #include "pomelor/cdr.h"
 
 struct FakePlan {
@@ -33,22 +32,21 @@ public:
     FakeBackend();
 
     // Engine.
-    std::vector<FakePlan> plans;          // plan number = index + 1
+    std::vector<FakePlan> plans;  // plan number = index + 1
     std::vector<int> years{97, 98};
-    int unratedRegion = 999;              // an international record with it gives -115
-    int tariffError = 0;                  // nonzero: a mode-1 run returns it after a total
-    std::map<int, int> failRun;           // mode -> result forced for runs of that mode
-    int failPosition = 0;                 // KqGetResults refuses this position
-    int refusedPlan = 0;                  // GetGuiPlan refuses this plan with -100
-    bool yieldInRuns = false;             // widen the window between a run and its reads
+    int unratedRegion = 999;     // an international record with it gives -115
+    int tariffError = 0;         // nonzero: a mode-1 run returns it after a total
+    std::map<int, int> failRun;  // mode -> result forced for runs of that mode
+    int failPosition = 0;        // KqGetResults refuses this position
+    int refusedPlan = 0;         // GetGuiPlan refuses this plan with -100
+    bool yieldInRuns = false;    // widen the window between a run and its reads
     // The log of runs (kept unless yieldInRuns is set).
     std::vector<FakeRun> runs;
     std::vector<std::vector<CallRecord>> records;  // the records of every run
 
     // Geography.
-    std::map<std::string, std::string> places{{"201200", "Jersey City,NJ"},
-                                              {"212555", "New York,NY"},
-                                              {"415555", "San Francisco,CA"}};
+    std::map<std::string, std::string> places{
+        {"201200", "Jersey City,NJ"}, {"212555", "New York,NY"}, {"415555", "San Francisco,CA"}};
     std::vector<std::pair<std::string, int>> countries{
         {"France", 33}, {"Mexico City", 52}, {"United Kingdom", 44}};
     int infoStatus = 0;
@@ -58,8 +56,8 @@ public:
     int lastCustomer = 0, lastKind = 0, lastInterstate = -1;
     std::string lastCountry;
 
-    int BrixHandler(int mode, int mask, int planNumber, int recordCount,
-                    const CallRecord* records, int* outPlan, double* outCost) override;
+    int BrixHandler(int mode, int mask, int planNumber, int recordCount, const CallRecord* records,
+                    int* outPlan, double* outCost) override;
     int KqGetResults(int position, PlanResultSummary* out) override;
     int GetGuiPlan(int planNumber, char* name, char* carrier, char* info) override;
     int GetPlanNumber(const char* name, char* carrier, char* info) override;
@@ -99,5 +97,3 @@ protected:
 private:
     pomelor::RatingBackend* previous_ = nullptr;
 };
-
-#endif

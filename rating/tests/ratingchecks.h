@@ -1,6 +1,5 @@
 // Checks shared by the tests over the fake and over the real libraries.
-#ifndef POMELOR_RATING_CHECKS_H
-#define POMELOR_RATING_CHECKS_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -50,5 +49,3 @@ inline void ExpectConcurrentRatingsMatch(const CTarvexCdrHandler (&lists)[2], in
     EXPECT_EQ(mismatches[0], 0);
     EXPECT_EQ(mismatches[1], 0);
 }
-
-#endif

@@ -1,10 +1,11 @@
+#include "pomelor/results.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "fake_backend.h"
-#include "pomelor/results.h"
+#include "fakebackend.h"
 
 namespace {
 

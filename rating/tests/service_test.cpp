@@ -1,12 +1,13 @@
+#include "pomelor/service.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fake_backend.h"
-#include "pomelor/carrier_table.h"
-#include "pomelor/service.h"
-#include "rating_checks.h"
+#include "fakebackend.h"
+#include "pomelor/carriertable.h"
+#include "ratingchecks.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ TEST_F(ServiceTest, SingleCallUnderTheUsersPlan) {
 
 TEST_F(ServiceTest, EngineCodesAreMappedOneWay) {
     const std::pair<int, int> cases[] = {
-        {-115, -1000}, {-120, -1001}, {-140, -1009}, {-105, -105}, {-110, -110},
-        {-111, -111},  {-112, -112},  {-7, -1011},   {-6, -1011},  {-5, -1011},
-        {-4, -1011},   {0, -1011},
+        {-115, -1000}, {-120, -1001}, {-140, -1009}, {-105, -105}, {-110, -110}, {-111, -111},
+        {-112, -112},  {-7, -1011},   {-6, -1011},   {-5, -1011},  {-4, -1011},  {0, -1011},
     };
     const CTarvexCdr cdr = Call("Alpha Basic");
     for (const auto& [engine, expected] : cases) {
@@ -275,11 +275,11 @@ TEST_F(ServiceTest, WhatIfFailures) {
 
 TEST_F(ServiceTest, DescribedCallForm) {
     CWhatIfResult result;
-    EXPECT_EQ(sh.GetRate(120, 'R', "Alpha Basic", 98, 3, 5, 13, 15, 0, "2012001234",
-                         "12125551234", 1, result, nullptr, 0),
+    EXPECT_EQ(sh.GetRate(120, 'R', "Alpha Basic", 98, 3, 5, 13, 15, 0, "2012001234", "12125551234",
+                         1, result, nullptr, 0),
               -259);
-    EXPECT_EQ(sh.GetRate(120, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "2012001234",
-                         "12125551234", 1, result, nullptr, 0),
+    EXPECT_EQ(sh.GetRate(120, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "2012001234", "12125551234",
+                         1, result, nullptr, 0),
               0);
     EXPECT_DOUBLE_EQ(result.GetUserRate(), 0.40);
     EXPECT_EQ(result.GetHowToCall(), "1010222-1-(212)-555-1234");
@@ -315,21 +315,37 @@ TEST_F(ServiceTest, HowToChangeAndCarrierOfAPlan) {
 }
 
 TEST_F(ServiceTest, DialAroundCodesAndPrefixes) {
-    const std::pair<const char*, const char*> carriers[] = {
-        {"10104881234567", "LDDS"}, {"1010444", "Frontier/Allnet"}, {"1010999", ""},
-        {"101028", ""},             {"", ""},                       {"1010222", "MCI"}};
+    const std::pair<const char*, const char*> carriers[] = {{"10104881234567", "LDDS"},
+                                                            {"1010444", "Frontier/Allnet"},
+                                                            {"1010999", ""},
+                                                            {"101028", ""},
+                                                            {"", ""},
+                                                            {"1010222", "MCI"}};
     for (const auto& [number, name] : carriers) EXPECT_EQ(sh.CicNumToCicName(number), name);
 
-    const std::pair<const char*, const char*> stripped[] = {
-        {"101028812125551234", "2125551234"}, {"12125551234", "2125551234"}, {"1012", ""},
-        {"", ""}, {"2125551234", "2125551234"}, {"10102881", ""}};
+    const std::pair<const char*, const char*> stripped[] = {{"101028812125551234", "2125551234"},
+                                                            {"12125551234", "2125551234"},
+                                                            {"1012", ""},
+                                                            {"", ""},
+                                                            {"2125551234", "2125551234"},
+                                                            {"10102881", ""}};
     for (const auto& [number, text] : stripped) EXPECT_EQ(sh.Remove10XXX(number), text);
 
     std::vector<std::string> names{"stale"};
     sh.GetCicList(names);
-    const std::vector<std::string> expected{
-        "Frontier/Allnet", "Allnet", "Frontier", "AT&T",  "Cable & Wireless",
-        "Cable & Wireless Ltd.", "Excel", "LCI", "LDDS", "Matrix", "MCI", "Sprint", "WorldCom"};
+    const std::vector<std::string> expected{"Frontier/Allnet",
+                                            "Allnet",
+                                            "Frontier",
+                                            "AT&T",
+                                            "Cable & Wireless",
+                                            "Cable & Wireless Ltd.",
+                                            "Excel",
+                                            "LCI",
+                                            "LDDS",
+                                            "Matrix",
+                                            "MCI",
+                                            "Sprint",
+                                            "WorldCom"};
     EXPECT_EQ(names, expected);
 }
 
@@ -404,8 +420,9 @@ TEST_F(ServiceTest, CountriesAndPlaces) {
 
 TEST_F(ServiceTest, InternationalNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"01133", -208},         {"1010288011331234567", 1}, {"12125551234", 0},
-        {"0013312", 1},          {"011441", 1},              {"1010288", 0},
+        {"01133", -208},    {"1010288011331234567", 1},
+        {"12125551234", 0}, {"0013312", 1},
+        {"011441", 1},      {"1010288", 0},
         {"", -208},
     };
     for (const auto& [number, expected] : cases) {
@@ -421,10 +438,12 @@ TEST_F(ServiceTest, ErrorTexts) {
         {-1003, "Unknown location for the phone the call is placed from."},
         {-1004, "Unknown location for the phone the call is placed to."},
         {-1005, "Not enough memory"},
-        {-1006, "Sorry, we currently support only US originated long distance calls.\nCalls to "
-                "and from the Caribbeans and from Canada are not supported at this time."},
-        {-1007, "Sorry, we currently support only US originated long distance calls.\nCalls "
-                "made within the same zone (IntraLATA) are not supported at this time.  "},
+        {-1006,
+         "Sorry, we currently support only US originated long distance calls.\nCalls to "
+         "and from the Caribbeans and from Canada are not supported at this time."},
+        {-1007,
+         "Sorry, we currently support only US originated long distance calls.\nCalls "
+         "made within the same zone (IntraLATA) are not supported at this time.  "},
         {-1008, "Sorry, an error occurred and this call cannot be used."},
         {-1010, "Sorry, your plan is no longer supported"},
         {-1020, "Sorry, an unknown error has occured"},

@@ -4,59 +4,59 @@
 // bar's length is its value against the middle number, which maps to half the
 // plotting width. The bars are kept in ascending order of value.
 
-#include "grendal/Layout.h"
-
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include "grendal/layout.h"
+
 class QScrollBar;
 class CTarvexBarChartImpl;
 
-class GRENDAL_EXPORT CTarvexBarChart : public QWidget {
-  Q_OBJECT
- public:
-  CTarvexBarChart();
-  ~CTarvexBarChart() override;
+class GRENDAL_API CTarvexBarChart : public QWidget {
+    Q_OBJECT
+public:
+    CTarvexBarChart();
+    ~CTarvexBarChart() override;
 
-  // Makes the chart as a child of parent; style 0 hides it, any other value shows it.
-  virtual bool Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id);
+    // Makes the chart as a child of parent; style 0 hides it, any other value shows it.
+    virtual bool Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id);
 
-  int GetItemCount() const;
-  int GetCountPerPage() const;
-  // The plotting area: the client rectangle less the scroll bar.
-  QRect GetClientRect() const;
-  void SetColorOrder(const QList<unsigned>& order);
-  // printf format of the value text (one double), "%0.02lf" at first.
-  void SetNumberFormat(const QString& format);
-  void SetMiddleNumber(double middle);
-  // colour is a QRgb value; returns the index the bar was inserted at (before the re-sort).
-  int InsertItem(int index, const QString& label, unsigned colour, double value);
-  bool DeleteAllItems();
-  // Paints every bar into target (a printer page or an image), scaled from the window's size.
-  void OnPrint(QPainter* painter, const QRect& target);
+    int GetItemCount() const;
+    int GetCountPerPage() const;
+    // The plotting area: the client rectangle less the scroll bar.
+    QRect GetClientRect() const;
+    void SetColorOrder(const QList<unsigned>& order);
+    // printf format of the value text (one double), "%0.02lf" at first.
+    void SetNumberFormat(const QString& format);
+    void SetMiddleNumber(double middle);
+    // colour is a QRgb value; returns the index the bar was inserted at (before the re-sort).
+    int InsertItem(int index, const QString& label, unsigned colour, double value);
+    bool DeleteAllItems();
+    // Paints every bar into target (a printer page or an image), scaled from the window's size.
+    void OnPrint(QPainter* painter, const QRect& target);
 
-  // What the chart holds, in display order (top bar first).
-  QString GetItemLabel(int i) const;
-  double GetItemValue(int i) const;
-  unsigned GetItemColor(int i) const;
-  double GetMiddleNumber() const;
-  int GetLabelColumnWidth() const;
-  grendal::BarChartMetrics GetMetrics() const;
-  grendal::ScrollRange GetScrollRange() const;
-  // Length in pixels of bar i at the current size; 0 when nothing can be scaled.
-  int GetBarLength(int i) const;
-  void Scroll(grendal::ScrollAction action, int thumb = 0);
-  int GetScrollPosition() const;
-  QScrollBar* GetScrollBar() const;
+    // What the chart holds, in display order (top bar first).
+    QString GetItemLabel(int i) const;
+    double GetItemValue(int i) const;
+    unsigned GetItemColor(int i) const;
+    double GetMiddleNumber() const;
+    int GetLabelColumnWidth() const;
+    grendal::BarChartMetrics GetMetrics() const;
+    grendal::ScrollRange GetScrollRange() const;
+    // Length in pixels of bar i at the current size; 0 when nothing can be scaled.
+    int GetBarLength(int i) const;
+    void Scroll(grendal::ScrollAction action, int thumb = 0);
+    int GetScrollPosition() const;
+    QScrollBar* GetScrollBar() const;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
- private:
-  void Init();
-  friend class CTarvexBarChartImpl;
-  CTarvexBarChartImpl* m_impl = nullptr;
+private:
+    void Init();
+    friend class CTarvexBarChartImpl;
+    CTarvexBarChartImpl* m_impl = nullptr;
 };

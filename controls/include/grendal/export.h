@@ -1,17 +1,4 @@
 #pragma once
-// Export macro and file version of the controls library.
-
-#if defined(GRENDAL_BUILDING)
-#define GRENDAL_EXPORT __attribute__((visibility("default")))
-#else
-#define GRENDAL_EXPORT
-#endif
-
-extern "C" {
-// The library's file version text, "1.1". The main program compares its major
-// and minor numbers with the version it was built against before it starts;
-// a plain C symbol so that it can also be looked up in a loaded library.
-GRENDAL_EXPORT const char* GrendalFileVersion();
-// The product version text, the same as the file version.
-GRENDAL_EXPORT const char* GrendalProductVersion();
-}
+// Export macro of the controls library: marks what the shared library exports (the library is built
+// with hidden visibility).
+#define GRENDAL_API __attribute__((visibility("default")))

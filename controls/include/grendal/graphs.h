@@ -4,12 +4,12 @@
 // over slot lines (graph style 16), three-dimensional (display style 0x1000) or
 // flat (0x100). It can also paint itself on a printer.
 
-#include "grendal/Layout.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "grendal/layout.h"
 
 class CTarvexGraphsImpl;
 
@@ -18,42 +18,42 @@ constexpr int GRAPH_STYLE_LINES = 16;
 constexpr int GRAPH_DISPLAY_3D = 0x1000;
 constexpr int GRAPH_DISPLAY_FLAT = 0x100;
 
-class GRENDAL_EXPORT CTarvexGraphs : public QWidget {
-  Q_OBJECT
- public:
-  CTarvexGraphs();
-  ~CTarvexGraphs() override;
+class GRENDAL_API CTarvexGraphs : public QWidget {
+    Q_OBJECT
+public:
+    CTarvexGraphs();
+    ~CTarvexGraphs() override;
 
-  // Makes the graph as a child of parent; style 0 hides it, any other value shows it.
-  virtual bool Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id);
+    // Makes the graph as a child of parent; style 0 hides it, any other value shows it.
+    virtual bool Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id);
 
-  void SetGraphStyle(int style);
-  void SetGraphDisplayStyle(int style);
-  void SetBottomTextList(const QStringList& labels);
-  void SetLeftTextFormat(const QString& format);
-  void SetTitle(const QString& title);
-  void SetXTitle(const QString& title);
-  // A new empty series with its name and colour words (QRgb); its index.
-  int InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB);
-  // A value into a series; where it went, -1 when the series does not exist.
-  int InsertItem(int series, int position, double value);
-  bool DeleteAllItems();
-  void OnPrint(QPainter* painter, const QRect& target);
+    void SetGraphStyle(int style);
+    void SetGraphDisplayStyle(int style);
+    void SetBottomTextList(const QStringList& labels);
+    void SetLeftTextFormat(const QString& format);
+    void SetTitle(const QString& title);
+    void SetXTitle(const QString& title);
+    // A new empty series with its name and colour words (QRgb); its index.
+    int InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB);
+    // A value into a series; where it went, -1 when the series does not exist.
+    int InsertItem(int series, int position, double value);
+    bool DeleteAllItems();
+    void OnPrint(QPainter* painter, const QRect& target);
 
-  int GetGraphCount() const;
-  QList<double> GetValues(int series) const;
-  int GetGraphStyle() const;
-  int GetGraphDisplayStyle() const;
-  // The 3D depth for the current data and size (0 when flat).
-  int GetDepth() const;
-  // The chart rectangle inside the window (without the axis texts and titles).
-  QRect GetChartRect() const;
+    int GetGraphCount() const;
+    QList<double> GetValues(int series) const;
+    int GetGraphStyle() const;
+    int GetGraphDisplayStyle() const;
+    // The 3D depth for the current data and size (0 when flat).
+    int GetDepth() const;
+    // The chart rectangle inside the window (without the axis texts and titles).
+    QRect GetChartRect() const;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  void Init();
-  friend class CTarvexGraphsImpl;
-  CTarvexGraphsImpl* m_impl = nullptr;
+private:
+    void Init();
+    friend class CTarvexGraphsImpl;
+    CTarvexGraphsImpl* m_impl = nullptr;
 };

@@ -1,12 +1,13 @@
 #pragma once
 // Every control of the library in one include.
 
-#include "grendal/BarChart.h"
-#include "grendal/Export.h"
-#include "grendal/Graphs.h"
-#include "grendal/Layout.h"
-#include "grendal/ListCtrl.h"
-#include "grendal/MessageBox.h"
-#include "grendal/SpreadSheet.h"
-#include "grendal/Tour.h"
-#include "grendal/TourWindows.h"
+#include "grendal/barchart.h"
+#include "grendal/export.h"
+#include "grendal/graphs.h"
+#include "grendal/layout.h"
+#include "grendal/listctrl.h"
+#include "grendal/messagebox.h"
+#include "grendal/spreadsheet.h"
+#include "grendal/tour.h"
+#include "grendal/tourwindows.h"
+#include "grendal/version.h"

@@ -3,17 +3,16 @@
 // sorting rules, arrow outlines, the message box layout and chart geometry.
 // Nothing here touches a window, so all of it can be tested on its own.
 
-#include "grendal/Export.h"
-
 #include <QList>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
+
+#include "grendal/export.h"
 
 namespace grendal {
 
@@ -22,27 +21,37 @@ namespace grendal {
 // A scroll bar's range in the classic form: the position runs from minimum to
 // maximum - page + 1. When every row fits, the bar is "full" (30001 / 30000).
 struct ScrollRange {
-  int minimum = 0;
-  int maximum = 0;
-  int page = 0;
-  bool operator==(const ScrollRange&) const = default;
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    bool operator==(const ScrollRange&) const = default;
 };
-GRENDAL_EXPORT ScrollRange ComputeScrollRange(int count, int step, int visible);
+GRENDAL_API ScrollRange ComputeScrollRange(int count, int step, int visible);
 
-enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, Other };
+enum class ScrollAction {
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    ThumbPosition,
+    ThumbTrack,
+    Top,
+    Bottom,
+    Other
+};
 
 // Where a scroll action leads: rounded down to a multiple of step and limited to
 // at most total - step * countPerPage. The scroll bar keeps the result within its
 // own range afterwards.
-GRENDAL_EXPORT int ComputeScrollTarget(ScrollAction action, int pos, int thumb, int step, int page,
-                                       int total, int countPerPage);
+GRENDAL_API int ComputeScrollTarget(ScrollAction action, int pos, int thumb, int step, int page,
+                                    int total, int countPerPage);
 
 // ---- Text --------------------------------------------------------------------
 
 // The text itself when width(text) <= available; else the longest prefix (at
 // least one character) that with "..." appended fits, followed by "...".
-GRENDAL_EXPORT QString CutWithEllipsis(const QString& text, int available,
-                                       const std::function<int(const QString&)>& width);
+GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
+                                    const std::function<int(const QString&)>& width);
 
 // ---- Sorting -----------------------------------------------------------------
 
@@ -51,91 +60,95 @@ GRENDAL_EXPORT QString CutWithEllipsis(const QString& text, int available,
 // walk (equal keys keep their selection-sort order), so it is not std::sort.
 template <class Better, class Swap>
 void SelectionSort(int n, Better better, Swap swap) {
-  for (int i = 0; i < n; ++i) {
-    int best = i;
-    for (int j = i + 1; j < n; ++j)
-      if (better(j, best)) best = j;
-    if (best != i) swap(i, best);
-  }
+    for (int i = 0; i < n; ++i) {
+        int best = i;
+        for (int j = i + 1; j < n; ++j)
+            if (better(j, best)) best = j;
+        if (best != i) swap(i, best);
+    }
 }
 
 // Signed 32-bit difference of two colour words, the tie-breaker of sorting.
-inline int32_t ColourDifference(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
+inline int32_t ColourDifference(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b);
+}
 
 // Byte-by-byte comparison of the UTF-8 bytes (unsigned, case-sensitive): <0, 0, >0.
-GRENDAL_EXPORT int CompareBytes(const QString& a, const QString& b);
+GRENDAL_API int CompareBytes(const QString& a, const QString& b);
 
 // True when the text is "$" followed by a digit.
-GRENDAL_EXPORT bool IsMoneyText(const QString& text);
+GRENDAL_API bool IsMoneyText(const QString& text);
 // The number after "$", read up to the first character that is not part of it.
-GRENDAL_EXPORT double MoneyValue(const QString& text);
+GRENDAL_API double MoneyValue(const QString& text);
 // The check-box list's cell order: money cells by amount, else byte by byte.
-GRENDAL_EXPORT int CompareListCells(const QString& a, const QString& b);
+GRENDAL_API int CompareListCells(const QString& a, const QString& b);
 
 // ---- Tour arrows -------------------------------------------------------------
 
 struct ArrowShape {
-  QPoint tip;
-  QPolygon outline;  // empty for "no arrow"
+    QPoint tip;
+    QPolygon outline;  // empty for "no arrow"
 };
 // False (and nothing filled) for a direction other than 0-7 and 999.
-GRENDAL_EXPORT bool ArrowShapeFor(int direction, ArrowShape* shape);
+GRENDAL_API bool ArrowShapeFor(int direction, ArrowShape* shape);
 constexpr int kArrowSize = 23;
 
 // ---- Message box layout (dialog units) -------------------------------------
 
 struct MessageBoxContent {
-  QString message;
-  QString checkText;           // no check box when empty
-  QString names[4];
-  unsigned ids[4] = {0, 0, 0, 0};
-  int icon = 0;                // 0, 0x10, 0x20, 0x30, 0x40
-  int defaultButton = 0;       // 0-3
-  unsigned alignment = 0x10000000u;
+    QString message;
+    QString checkText;  // no check box when empty
+    QString names[4];
+    unsigned ids[4] = {0, 0, 0, 0};
+    int icon = 0;           // 0, 0x10, 0x20, 0x30, 0x40
+    int defaultButton = 0;  // 0-3
+    unsigned alignment = 0x10000000u;
 };
 
 struct MessageBoxItem {
-  enum Kind { Icon, Line, Check, Button } kind = Line;
-  QRect rect;                  // dialog units
-  unsigned id = 0;             // 0xFFFF for message lines
-  QString text;
-  bool isDefault = false;
+    enum Kind { Icon, Line, Check, Button } kind = Line;
+    QRect rect;       // dialog units
+    unsigned id = 0;  // 0xFFFF for message lines
+    QString text;
+    bool isDefault = false;
 };
 
 struct MessageBoxLayout {
-  QSize size;                  // dialog units
-  QList<MessageBoxItem> items; // icon, lines, check box, buttons from the fourth back to the first
+    QSize size;  // dialog units
+    QList<MessageBoxItem>
+        items;  // icon, lines, check box, buttons from the fourth back to the first
 };
 
 // measure gives a text's extent in pixels; f is the pixels-per-unit factor.
-GRENDAL_EXPORT MessageBoxLayout LayoutMessageBox(const MessageBoxContent& content,
-                                                 const std::function<QSize(const QString&)>& measure,
-                                                 double f);
+GRENDAL_API MessageBoxLayout LayoutMessageBox(const MessageBoxContent& content,
+                                              const std::function<QSize(const QString&)>& measure,
+                                              double f);
 
 // ---- Spreadsheet grid --------------------------------------------------------
 
 // The row whose "?" button lies under p (grid window coordinates, the header
 // on top), counted from the top visible row; -1 outside the active strip.
-GRENDAL_EXPORT int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight,
-                                    int rowCount, int scrollOffset);
+GRENDAL_API int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight,
+                                 int rowCount, int scrollOffset);
 
 // ---- Bar chart ---------------------------------------------------------------
 
 struct BarChartMetrics {
-  int innerMargin = 0, depth = 0, margin2 = 0, valueGap = 0, textGap = 0, barOffset = 0, thickness = 0;
-  int pitch() const { return depth + thickness; }
+    int innerMargin = 0, depth = 0, margin2 = 0, valueGap = 0, textGap = 0, barOffset = 0,
+        thickness = 0;
+    int pitch() const { return depth + thickness; }
 };
-GRENDAL_EXPORT BarChartMetrics BarChartMetricsFor(int cx);
+GRENDAL_API BarChartMetrics BarChartMetricsFor(int cx);
 
 // Length in pixels of a bar for value against the middle number within the
 // plotting width W: value / middle * ((W - depth) / 2). 0 when the middle number
 // is 0 or below (nothing sensible to scale against) or the value is not positive.
-GRENDAL_EXPORT int BarLength(double value, double middle, int plotWidth, int depth);
+GRENDAL_API int BarLength(double value, double middle, int plotWidth, int depth);
 
 // ---- Multi-series graph ------------------------------------------------------
 
 // The 3D depth for a chart width, the largest series length n and s series.
-GRENDAL_EXPORT int GraphDepth(int chartWidth, int n, int s);
+GRENDAL_API int GraphDepth(int chartWidth, int n, int s);
 
 }  // namespace grendal
 
@@ -143,5 +156,5 @@ namespace grendal {
 // printf-style formatting of one double with a caller's format; a format that is
 // not exactly one floating-point conversion (with flags, width, precision and an
 // optional l) is not trusted and fallback is used instead.
-GRENDAL_EXPORT QString FormatNumber(const QString& format, double value, const QString& fallback);
+GRENDAL_API QString FormatNumber(const QString& format, double value, const QString& fallback);
 }  // namespace grendal

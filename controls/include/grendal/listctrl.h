@@ -4,72 +4,73 @@
 // by clicking its image or pressing the space bar; clicking a heading sorts by
 // that column, alternating ascending and descending ("$" amounts sort as numbers).
 
-#include "grendal/Export.h"
-
 #include <QList>
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "grendal/export.h"
+
 class CTarvexListCtrlImpl;
 
-class GRENDAL_EXPORT CTarvexListCtrl : public QTreeWidget {
-  Q_OBJECT
- public:
-  explicit CTarvexListCtrl(QWidget* parent = nullptr);
-  ~CTarvexListCtrl() override;
+class GRENDAL_API CTarvexListCtrl : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CTarvexListCtrl(QWidget* parent = nullptr);
+    ~CTarvexListCtrl() override;
 
-  // ---- Rows and columns (the list's basic operations) ----
-  // format: 0 left, 1 right, 2 centre; width -1 fits the heading.
-  int InsertColumn(int column, const QString& heading, int format = 0, int width = -1);
-  // Inserts a row (appends past the end) with a small image (-1 none); its index.
-  int InsertItem(int row, const QString& text, int image = -1);
-  bool SetItemText(int row, int column, const QString& text);
-  QString GetItemText(int row, int column) const;
-  int GetItemCount() const;
-  bool DeleteItem(int row);
-  bool DeleteAllItems();
-  void SetStateImage(int row, int image);  // 0 none, 1 unchecked, 2 or 3 checked
-  int GetStateImage(int row) const;
-  void SetItemImage(int row, int image);
-  int GetItemImage(int row) const;
-  void SetItemData(int row, quintptr data);
-  quintptr GetItemData(int row) const;
-  // Image lists: state images 1, 2, 3 are entries 0, 1, 2; without them the
-  // style's check boxes are drawn (3 as a dimmed tick).
-  void SetStateImageList(const QList<QPixmap>& images);
-  void SetSmallImageList(const QList<QPixmap>& images);
-  // Selection: select and focus one row; the next selected row after the given one.
-  void SelectItem(int row);
-  int GetNextSelectedItem(int after) const;
-  // Keep the selection visible when the list has no focus.
-  void SetShowSelAlways(bool on);
+    // ---- Rows and columns (the list's basic operations) ----
+    // format: 0 left, 1 right, 2 centre; width -1 fits the heading.
+    int InsertColumn(int column, const QString& heading, int format = 0, int width = -1);
+    // Inserts a row (appends past the end) with a small image (-1 none); its index.
+    int InsertItem(int row, const QString& text, int image = -1);
+    bool SetItemText(int row, int column, const QString& text);
+    QString GetItemText(int row, int column) const;
+    int GetItemCount() const;
+    bool DeleteItem(int row);
+    bool DeleteAllItems();
+    void SetStateImage(int row, int image);  // 0 none, 1 unchecked, 2 or 3 checked
+    int GetStateImage(int row) const;
+    void SetItemImage(int row, int image);
+    int GetItemImage(int row) const;
+    void SetItemData(int row, quintptr data);
+    quintptr GetItemData(int row) const;
+    // Image lists: state images 1, 2, 3 are entries 0, 1, 2; without them the
+    // style's check boxes are drawn (3 as a dimmed tick).
+    void SetStateImageList(const QList<QPixmap>& images);
+    void SetSmallImageList(const QList<QPixmap>& images);
+    // Selection: select and focus one row; the next selected row after the given one.
+    void SelectItem(int row);
+    int GetNextSelectedItem(int after) const;
+    // Keep the selection visible when the list has no focus.
+    void SetShowSelAlways(bool on);
 
-  // ---- The control's own ----
-  // The first row after the given one (start with -1) that is checked (image 2 or 3); -1 none.
-  int GetNextStateSelectedItem(int after) const;
-  void ShowSelection(bool show);
-  // Sorts by a column (-1 repeats the last sort); ascending, then descending on
-  // the same column. The sort state is shared by every list of the process.
-  bool SortItems(int column);
-  // Toggles a row's check state as a click on its image does.
-  void ToggleItem(int row);
-  // The checked image a row gets back when it is checked again (0 none yet).
-  int GetRememberedImage(int row) const;
-  // Geometry of a row (viewport coordinates).
-  QRect GetStateImageRect(int row) const;
-  QRect GetIconRect(int row) const;
-  QRect GetLabelRect(int row) const;
-  // Paints one row; the view calls it for every row.
-  virtual void DrawItem(QPainter* painter, const QStyleOptionViewItem& option, int row) const;
+    // ---- The control's own ----
+    // The first row after the given one (start with -1) that is checked (image 2 or 3); -1 none.
+    int GetNextStateSelectedItem(int after) const;
+    void ShowSelection(bool show);
+    // Sorts by a column (-1 repeats the last sort); ascending, then descending on
+    // the same column. The sort state is shared by every list of the process.
+    bool SortItems(int column);
+    // Toggles a row's check state as a click on its image does.
+    void ToggleItem(int row);
+    // The checked image a row gets back when it is checked again (0 none yet).
+    int GetRememberedImage(int row) const;
+    // Geometry of a row (viewport coordinates).
+    QRect GetStateImageRect(int row) const;
+    QRect GetIconRect(int row) const;
+    QRect GetLabelRect(int row) const;
+    // Paints one row; the view calls it for every row.
+    virtual void DrawItem(QPainter* painter, const QStyleOptionViewItem& option, int row) const;
 
- protected:
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
- private:
-  void Init();
-  friend class CTarvexListCtrlImpl;
-  CTarvexListCtrlImpl* m_impl = nullptr;
+private:
+    void Init();
+    friend class CTarvexListCtrlImpl;
+    CTarvexListCtrlImpl* m_impl = nullptr;
 };

@@ -3,11 +3,11 @@
 // captions and result ids of the caller's choice, an optional icon, a default
 // button, an optional check box and a button row aligned right, centred or left.
 
-#include "grendal/Layout.h"
-
 #include <QFont>
 #include <QIcon>
 #include <QString>
+
+#include "grendal/layout.h"
 
 class QWidget;
 class CTarvexMessageBoxDlg;
@@ -20,37 +20,37 @@ constexpr unsigned TMB_ALIGNLEFT = 0x40000000u;
 constexpr unsigned IDC_MSGBOX_ICON = 30000;
 constexpr unsigned IDC_MSGBOX_CHECK = 30001;
 
-class GRENDAL_EXPORT CTarvexMessageBox {
- public:
-  CTarvexMessageBox();
-  virtual ~CTarvexMessageBox();
-  CTarvexMessageBox(const CTarvexMessageBox&) = delete;
-  CTarvexMessageBox& operator=(const CTarvexMessageBox&) = delete;
+class GRENDAL_API CTarvexMessageBox {
+public:
+    CTarvexMessageBox();
+    virtual ~CTarvexMessageBox();
+    CTarvexMessageBox(const CTarvexMessageBox&) = delete;
+    CTarvexMessageBox& operator=(const CTarvexMessageBox&) = delete;
 
-  void Reset();
-  void SetTitle(const QString& title);
-  void SetMessage(const QString& message);
-  void SetType(long type);
-  void SetButtonNames(const QString& first, const QString& second = QString(), const QString& third = QString(),
-                      const QString& fourth = QString());
-  void SetButtonIDs(unsigned first, unsigned second = 0, unsigned third = 0, unsigned fourth = 0);
-  void SetCheckBoxInfo(const QString& text, int checked);
-  void SetChecked(int checked);
-  // Accepted and ignored: the box always shows its own font and the style's icons.
-  void SetFont(const QFont& font);
-  void SetIcon(const QIcon& icon);
-  int GetChecked() const;
+    void Reset();
+    void SetTitle(const QString& title);
+    void SetMessage(const QString& message);
+    void SetType(long type);
+    void SetButtonNames(const QString& first, const QString& second = QString(),
+                        const QString& third = QString(), const QString& fourth = QString());
+    void SetButtonIDs(unsigned first, unsigned second = 0, unsigned third = 0, unsigned fourth = 0);
+    void SetCheckBoxInfo(const QString& text, int checked);
+    void SetChecked(int checked);
+    // Accepted and ignored: the box always shows its own font and the style's icons.
+    void SetFont(const QFont& font);
+    void SetIcon(const QIcon& icon);
+    int GetChecked() const;
 
-  // Runs the box modally over parent; the id of the button pressed, 2 when the
-  // box was cancelled (Escape, closing).
-  unsigned DoModal(QWidget* parent);
-  unsigned DoModal(QWidget* parent, const QString& message, const QString& title, long type);
+    // Runs the box modally over parent; the id of the button pressed, 2 when the
+    // box was cancelled (Escape, closing).
+    unsigned DoModal(QWidget* parent);
+    unsigned DoModal(QWidget* parent, const QString& message, const QString& title, long type);
 
-  // What the box will show, for callers and tests.
-  grendal::MessageBoxContent GetContent() const;
-  QString GetTitle() const;
+    // What the box will show, for callers and tests.
+    grendal::MessageBoxContent GetContent() const;
+    QString GetTitle() const;
 
- private:
-  void Init();
-  CTarvexMessageBoxDlg* m_impl = nullptr;
+private:
+    void Init();
+    CTarvexMessageBoxDlg* m_impl = nullptr;
 };

@@ -2,113 +2,113 @@
 // The two windows of the guided tour: the text window with its Show Me, Back
 // and Continue buttons, and the arrow window shaped like an arrow.
 
-#include "grendal/Tour.h"
-
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
+
+#include "grendal/tour.h"
 
 class CTarvexTour;
 
 // A push button of the text window; it reports its command id when clicked.
-class GRENDAL_EXPORT CTarvexShowMeButton : public QPushButton {
-  Q_OBJECT
- public:
-  CTarvexShowMeButton(unsigned id, const QString& caption, QWidget* parent);
-  ~CTarvexShowMeButton() override;
-  unsigned CommandId() const { return m_id; }
+class GRENDAL_API CTarvexShowMeButton : public QPushButton {
+    Q_OBJECT
+public:
+    CTarvexShowMeButton(unsigned id, const QString& caption, QWidget* parent);
+    ~CTarvexShowMeButton() override;
+    unsigned CommandId() const { return m_id; }
 
- private:
-  unsigned m_id;
+private:
+    unsigned m_id;
 };
 
-class GRENDAL_EXPORT CTarvexTourText : public QWidget {
-  Q_OBJECT
- public:
-  CTarvexTourText();
-  ~CTarvexTourText() override;
+class GRENDAL_API CTarvexTourText : public QWidget {
+    Q_OBJECT
+public:
+    CTarvexTourText();
+    ~CTarvexTourText() override;
 
-  bool CreateBalloon(const QPoint& at, QWidget* parent, QWidget* owner, unsigned notificationId,
-                     unsigned controlId, CTarvexTour* tour, const QString& title, const QString& text);
-  // Generic creation: a balloon at the rectangle's top-left, parent as owner, id as both ids.
-  bool Create(const QRect& rect, QWidget* parent, unsigned id);
-  bool IsCreated() const { return m_created; }
+    bool CreateBalloon(const QPoint& at, QWidget* parent, QWidget* owner, unsigned notificationId,
+                       unsigned controlId, CTarvexTour* tour, const QString& title,
+                       const QString& text);
+    // Generic creation: a balloon at the rectangle's top-left, parent as owner, id as both ids.
+    bool Create(const QRect& rect, QWidget* parent, unsigned id);
+    bool IsCreated() const { return m_created; }
 
-  bool SetTourText(const QString& text);
-  void SetButtonNames(const QString& back, const QString& next);
-  void SetButtonLengths(int backLen, int nextLen);
-  void SetAlign(int mode, const QRect* rect);
-  void Align();
-  bool MoveToOffset(const QPoint& offset);
-  void SetTextFont(const QFont& font);
-  int GetAlignMode() const { return m_alignMode; }
-  QPoint GetWindowCoord() const { return m_offset; }
-  QSize GetShowMeSize() const;
-  unsigned GetControlId() const { return m_controlId; }
-  unsigned GetNotificationId() const { return m_notifyId; }
-  const QString& GetText() const { return m_text; }
-  QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
-  QPushButton* GetBackButton() const { return m_back; }
-  QPushButton* GetContinueButton() const { return m_next; }
+    bool SetTourText(const QString& text);
+    void SetButtonNames(const QString& back, const QString& next);
+    void SetButtonLengths(int backLen, int nextLen);
+    void SetAlign(int mode, const QRect* rect);
+    void Align();
+    bool MoveToOffset(const QPoint& offset);
+    void SetTextFont(const QFont& font);
+    int GetAlignMode() const { return m_alignMode; }
+    QPoint GetWindowCoord() const { return m_offset; }
+    QSize GetShowMeSize() const;
+    unsigned GetControlId() const { return m_controlId; }
+    unsigned GetNotificationId() const { return m_notifyId; }
+    const QString& GetText() const { return m_text; }
+    QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
+    QPushButton* GetBackButton() const { return m_back; }
+    QPushButton* GetContinueButton() const { return m_next; }
 
-  // The command protocol: notify the owner, then (unless vetoed) tell the tour.
-  bool OnCommand(unsigned id);
+    // The command protocol: notify the owner, then (unless vetoed) tell the tour.
+    bool OnCommand(unsigned id);
 
- signals:
-  void notify(TourNotify* record);
+signals:
+    void notify(TourNotify* record);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
- private:
-  int SendNotify(int code, int a, int b);
-  void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
-                const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
-  QFont CurrentFont() const;
-  QWidget* Target() const;
+private:
+    int SendNotify(int code, int a, int b);
+    void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
+                  const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
+    QFont CurrentFont() const;
+    QWidget* Target() const;
 
-  int m_alignMode = -1;
-  QRect m_alignRect;
-  QPushButton* m_next = nullptr;
-  QPushButton* m_back = nullptr;
-  int m_backLen = 0, m_nextLen = 0;
-  unsigned m_notifyId = 0, m_controlId = 0;
-  QPointer<QWidget> m_owner;
-  QPointer<QWidget> m_parent;
-  QPoint m_offset;
-  QPointer<CTarvexTour> m_tour;
-  bool m_hasFont = false;
-  QFont m_font;
-  QString m_text;
-  QList<CTarvexShowMeButton*> m_showMe;
-  bool m_created = false;
+    int m_alignMode = -1;
+    QRect m_alignRect;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_back = nullptr;
+    int m_backLen = 0, m_nextLen = 0;
+    unsigned m_notifyId = 0, m_controlId = 0;
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_parent;
+    QPoint m_offset;
+    QPointer<CTarvexTour> m_tour;
+    bool m_hasFont = false;
+    QFont m_font;
+    QString m_text;
+    QList<CTarvexShowMeButton*> m_showMe;
+    bool m_created = false;
 };
 
-class GRENDAL_EXPORT CTarvexArrowWnd : public QWidget {
-  Q_OBJECT
- public:
-  CTarvexArrowWnd();
-  ~CTarvexArrowWnd() override;
+class GRENDAL_API CTarvexArrowWnd : public QWidget {
+    Q_OBJECT
+public:
+    CTarvexArrowWnd();
+    ~CTarvexArrowWnd() override;
 
-  bool CreateArrow(const QPoint& at, int direction, QWidget* parent, unsigned id);
-  bool Create(const QRect& rect, QWidget* parent, unsigned id);
-  // Refused (false) unless 0 <= direction <= 7 or direction is 999.
-  bool SetArrowType(int direction, bool redraw);
-  bool SetPoint(const QPoint& point);
-  int GetArrowType() const { return m_direction; }
-  QPoint GetPoint() const { return m_point; }
-  unsigned GetControlId() const { return m_id; }
+    bool CreateArrow(const QPoint& at, int direction, QWidget* parent, unsigned id);
+    bool Create(const QRect& rect, QWidget* parent, unsigned id);
+    // Refused (false) unless 0 <= direction <= 7 or direction is 999.
+    bool SetArrowType(int direction, bool redraw);
+    bool SetPoint(const QPoint& point);
+    int GetArrowType() const { return m_direction; }
+    QPoint GetPoint() const { return m_point; }
+    unsigned GetControlId() const { return m_id; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  QPoint m_point;
-  int m_direction = -1;
-  unsigned m_id = 0;
-  bool m_created = false;
+private:
+    QPoint m_point;
+    int m_direction = -1;
+    unsigned m_id = 0;
+    bool m_created = false;
 };

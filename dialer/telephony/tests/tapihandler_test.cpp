@@ -1,16 +1,15 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "scriptedmodem.h"
 #include "telephony/dialertapihandler.h"
@@ -18,36 +17,36 @@
 #include "telephony/serialport.h"
 #include "telephony/terminationhangup.h"
 
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
 class FixedLister : public DeviceLister {
 public:
-  explicit FixedLister(QStringList devices) : m_devices(std::move(devices)) {}
-  QStringList Devices() const override { return m_devices; }
+    explicit FixedLister(QStringList devices) : m_devices(std::move(devices)) {}
+    QStringList Devices() const override { return m_devices; }
 
 private:
-  QStringList m_devices;
+    QStringList m_devices;
 };
 
 // Records every box into the shared event list and answers as told.
 class RecordingBoxes : public MessageBoxes {
 public:
-  explicit RecordingBoxes(QStringList* events) : m_events(events) {}
-  int Show(QObject*, const QString& text, const QString& caption, int buttons) override {
-    *m_events << "box " + caption + ": " + text;
-    if (onShow) onShow(text);
-    return buttons == MB_YESNO ? IDNO : IDOK;
-  }
-  std::function<void(const QString&)> onShow;
+    explicit RecordingBoxes(QStringList* events) : m_events(events) {}
+    int Show(QObject*, const QString& text, const QString& caption, int buttons) override {
+        *m_events << "box " + caption + ": " + text;
+        if (onShow) onShow(text);
+        return buttons == MB_YESNO ? IDNO : IDOK;
+    }
+    std::function<void(const QString&)> onShow;
 
 private:
-  QStringList* m_events;
+    QStringList* m_events;
 };
 
 const QString kBusyBox = "box Unable to make the call: The line is busy.";
@@ -62,639 +61,659 @@ const QString kStarted = "call 2";
 const QString kEnded = "call 1";
 
 TelephonyTimings ShortTimings() {
-  TelephonyTimings t;
-  t.commandMs = 500;
-  t.dialExtraMs = 400;  // the scripted modem's S7 is 0
-  t.s7UnitMs = 10;
-  t.hangUpMs = 300;
-  t.idleWaitMs = 1000;
-  t.replyWaitMs = 2000;
-  t.reinitWaitMs = 20;
-  return t;
+    TelephonyTimings t;
+    t.commandMs = 500;
+    t.dialExtraMs = 400;  // the scripted modem's S7 is 0
+    t.s7UnitMs = 10;
+    t.hangUpMs = 300;
+    t.idleWaitMs = 1000;
+    t.replyWaitMs = 2000;
+    t.reinitWaitMs = 20;
+    return t;
 }
 
 class LineHandlerTest : public ::testing::Test {
 protected:
-  using BackendFactory = std::function<std::unique_ptr<LineBackend>(QStringList)>;
+    using BackendFactory = std::function<std::unique_ptr<LineBackend>(QStringList)>;
 
-  void Make(QStringList devices, BackendFactory factory = {}) {
-    if (!factory) {
-      factory = [](QStringList d) {
-        return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(d), ShortTimings());
-      };
+    void Make(QStringList devices, BackendFactory factory = {}) {
+        if (!factory) {
+            factory = [](QStringList d) {
+                return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(d),
+                                                          ShortTimings());
+            };
+        }
+        handler = std::make_unique<CDialerTapiHandler>();
+        handler->SetBackendFactory([devices, factory] { return factory(devices); });
+        handler->SetMessageBoxes(&boxes);
+        handler->SetTimings(ShortTimings());
+        QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify,
+                         [this](unsigned id, int code) {
+                             EXPECT_EQ(id, IDN_CALL_EVENT);
+                             events << QString("call %1").arg(code);
+                         });
     }
-    handler = std::make_unique<CDialerTapiHandler>();
-    handler->SetBackendFactory([devices, factory] { return factory(devices); });
-    handler->SetMessageBoxes(&boxes);
-    handler->SetTimings(ShortTimings());
-    QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify,
-                     [this](unsigned id, int code) {
-                       EXPECT_EQ(id, IDN_CALL_EVENT);
-                       events << QString("call %1").arg(code);
-                     });
-  }
-  bool Create() { return handler->Create("Vomara!", IDN_CALL_EVENT, nullptr); }
-  void MakeAndCreate() {
-    Make({modem.Path()});
-    ASSERT_TRUE(Create());
-    events.clear();
-  }
-  bool Ended() { return events.contains(kEnded); }
+    bool Create() { return handler->Create("Vomara!", IDN_CALL_EVENT, nullptr); }
+    void MakeAndCreate() {
+        Make({modem.Path()});
+        ASSERT_TRUE(Create());
+        events.clear();
+    }
+    bool Ended() { return events.contains(kEnded); }
 
-  ScriptedModem modem;
-  QStringList events;
-  RecordingBoxes boxes{&events};
-  std::unique_ptr<CDialerTapiHandler> handler;
+    ScriptedModem modem;
+    QStringList events;
+    RecordingBoxes boxes{&events};
+    std::unique_ptr<CDialerTapiHandler> handler;
 };
 
 TEST_F(LineHandlerTest, StartFindsTheModemAndLeavesThePortFree) {
-  Make({modem.Path()});
-  ASSERT_TRUE(Create());
-  EXPECT_TRUE(handler->IsReady());
-  QStringList names;
-  EXPECT_EQ(handler->GetLineNames(names), 1);
-  EXPECT_EQ(names, QStringList{modem.Path()});
-  EXPECT_TRUE(events.isEmpty());
-  EXPECT_TRUE(modem.Commands().isEmpty());  // finding a line does not talk to the modem
-  SerialPort port;
-  EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+    Make({modem.Path()});
+    ASSERT_TRUE(Create());
+    EXPECT_TRUE(handler->IsReady());
+    QStringList names;
+    EXPECT_EQ(handler->GetLineNames(names), 1);
+    EXPECT_EQ(names, QStringList{modem.Path()});
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(modem.Commands().isEmpty());  // finding a line does not talk to the modem
+    SerialPort port;
+    EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
 }
 
 TEST_F(LineHandlerTest, StartWithoutUsableLineShowsTheNoModemBox) {
-  QTemporaryDir dir;
-  QFile plain(dir.filePath("plain"));
-  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-  plain.close();
-  const int locker = ::open(modem.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-  ASSERT_EQ(::flock(locker, LOCK_EX | LOCK_NB), 0);
-  const QStringList cases[] = {
-      {},                                  // no device at all
-      {"/dev/null"},                       // not a terminal
-      {plain.fileName()},                  // not a device
-      {dir.filePath("unplugged")},         // gone
-      {modem.Path()},                      // held by another program
-  };
-  for (const QStringList& devices : cases) {
-    events.clear();
-    Make(devices);
-    EXPECT_FALSE(Create()) << devices.join(",").toStdString();
-    EXPECT_FALSE(handler->IsReady());
-    EXPECT_EQ(events, QStringList{kNoModemBox});
-    // A dial then only repeats the box.
-    events.clear();
-    EXPECT_FALSE(handler->Dial("5551234"));
-    EXPECT_EQ(events, QStringList{kNoModemBox});
-  }
-  ::close(locker);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const int locker = ::open(modem.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::flock(locker, LOCK_EX | LOCK_NB), 0);
+    const QStringList cases[] = {
+        {},                           // no device at all
+        {"/dev/null"},                // not a terminal
+        {plain.fileName()},           // not a device
+        {dir.filePath("unplugged")},  // gone
+        {modem.Path()},               // held by another program
+    };
+    for (const QStringList& devices : cases) {
+        events.clear();
+        Make(devices);
+        EXPECT_FALSE(Create()) << devices.join(",").toStdString();
+        EXPECT_FALSE(handler->IsReady());
+        EXPECT_EQ(events, QStringList{kNoModemBox});
+        // A dial then only repeats the box.
+        events.clear();
+        EXPECT_FALSE(handler->Dial("5551234"));
+        EXPECT_EQ(events, QStringList{kNoModemBox});
+    }
+    ::close(locker);
 }
 
 TEST_F(LineHandlerTest, DialOutcomes) {
-  struct Case {
-    const char* name;
-    QStringList answer;  // the modem's answer to the dial command; empty: none
-    QStringList expected;
-  };
-  const Case cases[] = {
-      {"answered", {"OK"}, {kStarted}},
-      {"numeric ok", {"0"}, {kStarted}},
-      {"busy", {"BUSY"}, {kBusyBox, kEnded}},
-      {"busy numeric", {"7"}, {kBusyBox, kEnded}},
-      {"no dial tone", {"NO DIALTONE"}, {kNoDialToneBox, kEnded}},
-      {"no dial tone spaced", {"NO DIAL TONE"}, {kNoDialToneBox, kEnded}},
-      {"no carrier", {"NO CARRIER"}, {kEnded}},
-      {"no answer", {"NO ANSWER"}, {kEnded}},
-      {"error", {"ERROR"}, {kEnded}},
-      {"silence", {}, {kEnded}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedModem m;
-    m.SetReply("ATDT", c.answer);
-    events.clear();
-    Make({m.Path()});
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(handler->Dial("(555) 123-4567"));
-    EXPECT_TRUE(handler->IsInCall());
-    EXPECT_EQ(m.Commands(),
-              (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234567;"}));
-    EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }, 1500));
-    RunFor(30);
-    EXPECT_EQ(events, c.expected);
-    if (c.expected.last() == kStarted) {
-      EXPECT_TRUE(handler->IsInCall());
-      EXPECT_TRUE(handler->HoldsCommPort());
-      EXPECT_TRUE(handler->HangUp());
-      EXPECT_EQ(events.last(), kEnded);
+    struct Case {
+        const char* name;
+        QStringList answer;  // the modem's answer to the dial command; empty: none
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"answered", {"OK"}, {kStarted}},
+        {"numeric ok", {"0"}, {kStarted}},
+        {"busy", {"BUSY"}, {kBusyBox, kEnded}},
+        {"busy numeric", {"7"}, {kBusyBox, kEnded}},
+        {"no dial tone", {"NO DIALTONE"}, {kNoDialToneBox, kEnded}},
+        {"no dial tone spaced", {"NO DIAL TONE"}, {kNoDialToneBox, kEnded}},
+        {"no carrier", {"NO CARRIER"}, {kEnded}},
+        {"no answer", {"NO ANSWER"}, {kEnded}},
+        {"error", {"ERROR"}, {kEnded}},
+        {"silence", {}, {kEnded}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModem m;
+        m.SetReply("ATDT", c.answer);
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(handler->Dial("(555) 123-4567"));
+        EXPECT_TRUE(handler->IsInCall());
+        EXPECT_EQ(m.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234567;"}));
+        EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }, 1500));
+        RunFor(30);
+        EXPECT_EQ(events, c.expected);
+        if (c.expected.last() == kStarted) {
+            EXPECT_TRUE(handler->IsInCall());
+            EXPECT_TRUE(handler->HoldsCommPort());
+            EXPECT_TRUE(handler->HangUp());
+            EXPECT_EQ(events.last(), kEnded);
+        }
+        EXPECT_FALSE(handler->IsInCall());
+        EXPECT_FALSE(handler->HoldsCommPort());
+        // Every end hangs the modem up and frees the port.
+        EXPECT_EQ(m.Commands().last(), "ATH0");
+        SerialPort port;
+        EXPECT_EQ(port.Open(m.Path()), SerialPort::OpenResult::Ok);
     }
-    EXPECT_FALSE(handler->IsInCall());
-    EXPECT_FALSE(handler->HoldsCommPort());
-    // Every end hangs the modem up and frees the port.
-    EXPECT_EQ(m.Commands().last(), "ATH0");
-    SerialPort port;
-    EXPECT_EQ(port.Open(m.Path()), SerialPort::OpenResult::Ok);
-  }
 }
 
 TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
-  const std::pair<const char*, QStringList> cases[] = {
-      {"BUSY", {kStarted, kBusyBox, kEnded}},
-      {"NO CARRIER", {kStarted, kEnded}},
-      {"RING", {kStarted}},
-  };
-  for (const auto& [line, expected] : cases) {
-    SCOPED_TRACE(line);
-    ScriptedModem m;
-    events.clear();
-    Make({m.Path()});
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(handler->Dial("5551234"));
-    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-    m.SendRaw(QByteArray("\r\n") + line + "\r\n");
-    RunUntil([&] { return events.size() == expected.size() && Ended(); }, 300);
-    EXPECT_EQ(events, expected);
-    handler->HangUp();
-  }
+    const std::pair<const char*, QStringList> cases[] = {
+        {"BUSY", {kStarted, kBusyBox, kEnded}},
+        {"NO CARRIER", {kStarted, kEnded}},
+        {"RING", {kStarted}},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        ScriptedModem m;
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(handler->Dial("5551234"));
+        ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+        m.SendRaw(QByteArray("\r\n") + line + "\r\n");
+        RunUntil([&] { return events.size() == expected.size() && Ended(); }, 300);
+        EXPECT_EQ(events, expected);
+        handler->HangUp();
+    }
 }
 
 TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
-  modem.SetReply("AT", {});
-  MakeAndCreate();
-  EXPECT_FALSE(handler->Dial("5551234"));
-  EXPECT_EQ(events, (QStringList{kEnded, kFailedToDialBox}));
-  EXPECT_EQ(modem.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2"}));
+    modem.SetReply("AT", {});
+    MakeAndCreate();
+    EXPECT_FALSE(handler->Dial("5551234"));
+    EXPECT_EQ(events, (QStringList{kEnded, kFailedToDialBox}));
+    EXPECT_EQ(modem.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2"}));
 
-  // A modem whose stored profile keeps it quiet after ATZ still dials.
-  events.clear();
-  modem.SetReply("ATE0", {"OK"});
-  modem.SetReply("ATS7", {"000", "OK"});
-  modem.SetReply("ATD", {"OK"});
-  EXPECT_TRUE(handler->Dial("5551234"));
-  EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    // A modem whose stored profile keeps it quiet after ATZ still dials.
+    events.clear();
+    modem.SetReply("ATE0", {"OK"});
+    modem.SetReply("ATS7", {"000", "OK"});
+    modem.SetReply("ATD", {"OK"});
+    EXPECT_TRUE(handler->Dial("5551234"));
+    EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
 }
 
 TEST_F(LineHandlerTest, CallThatNeverGoesIdleIsReleasedInTime) {
-  class NeverIdle : public ModemLineBackend {
-  public:
-    using ModemLineBackend::ModemLineBackend;
-    LONG lineDrop(HCALL) override { return 424242; }  // never answered
-  };
-  Make({modem.Path()}, [](QStringList d) {
-    return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
-  });
-  TelephonyTimings timings = ShortTimings();
-  timings.replyWaitMs = 150;
-  timings.idleWaitMs = 150;
-  handler->SetTimings(timings);
-  ASSERT_TRUE(Create());
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_TRUE(handler->HangUp());
-  EXPECT_LT(clock.elapsed(), 2000);
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-  SerialPort port;
-  EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+    class NeverIdle : public ModemLineBackend {
+    public:
+        using ModemLineBackend::ModemLineBackend;
+        LONG lineDrop(HCALL) override { return 424242; }  // never answered
+    };
+    Make({modem.Path()}, [](QStringList d) {
+        return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
+    });
+    TelephonyTimings timings = ShortTimings();
+    timings.replyWaitMs = 150;
+    timings.idleWaitMs = 150;
+    handler->SetTimings(timings);
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(handler->HangUp());
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    SerialPort port;
+    EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
 }
 
 TEST_F(LineHandlerTest, PartialDialling) {
-  struct Case {
-    const char* number;
-    QStringList commands;  // dial commands sent
-    QStringList prompts;   // boxes shown
-    bool connects;
-  };
-  const QString pausedOk = "box Dialing Paused: Press OK when you are ready to continue dialing";
-  const QString pausedBong = "box Dialing Paused: Wait for the credit card bong tone";
-  const Case cases[] = {
-      {"5551234", {"ATDT5551234;"}, {}, true},
-      {"1234?5678", {"ATDT1234;", "ATD5678;"}, {pausedOk}, true},
-      {"9W5551234", {"ATDT9W5551234;"}, {}, true},  // the modem waits itself
-      {"9@1", {"ATDT9@1;"}, {}, true},
-      {"12$34", {"ATDT12;", "ATD34;"}, {pausedBong}, true},
-      {"?1", {"ATDT;", "ATD1;"}, {pausedOk}, true},
-      {"123?", {"ATDT123;"}, {pausedOk}, false},  // ends with the pause, no empty piece
-      {"1?2?3", {"ATDT1;", "ATD2;", "ATD3;"}, {pausedOk, pausedOk}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    ScriptedModem m;
-    events.clear();
-    Make({m.Path()});
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(handler->Dial(c.number));
-    QStringList expected = c.prompts;
-    if (c.connects) expected << kStarted;
-    EXPECT_TRUE(RunUntil([&] { return events.size() >= expected.size(); }, 1000));
-    EXPECT_EQ(events, expected);
-    EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
-    handler->HangUp();
-    EXPECT_EQ(events.last(), kEnded);
-  }
+    struct Case {
+        const char* number;
+        QStringList commands;  // dial commands sent
+        QStringList prompts;   // boxes shown
+        bool connects;
+    };
+    const QString pausedOk = "box Dialing Paused: Press OK when you are ready to continue dialing";
+    const QString pausedBong = "box Dialing Paused: Wait for the credit card bong tone";
+    const Case cases[] = {
+        {"5551234", {"ATDT5551234;"}, {}, true},
+        {"1234?5678", {"ATDT1234;", "ATD5678;"}, {pausedOk}, true},
+        {"9W5551234", {"ATDT9W5551234;"}, {}, true},  // the modem waits itself
+        {"9@1", {"ATDT9@1;"}, {}, true},
+        {"12$34", {"ATDT12;", "ATD34;"}, {pausedBong}, true},
+        {"?1", {"ATDT;", "ATD1;"}, {pausedOk}, true},
+        {"123?", {"ATDT123;"}, {pausedOk}, false},  // ends with the pause, no empty piece
+        {"1?2?3", {"ATDT1;", "ATD2;", "ATD3;"}, {pausedOk, pausedOk}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ScriptedModem m;
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(handler->Dial(c.number));
+        QStringList expected = c.prompts;
+        if (c.connects) expected << kStarted;
+        EXPECT_TRUE(RunUntil([&] { return events.size() >= expected.size(); }, 1000));
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
+        handler->HangUp();
+        EXPECT_EQ(events.last(), kEnded);
+    }
 }
 
 // A modem back end that misreports what it can dial.
 class MisreportingModem : public ModemLineBackend {
 public:
-  using ModemLineBackend::ModemLineBackend;
-  LONG lineGetAddressCaps(HLINEAPP app, quint32 id, quint32 address, quint32 version,
-                          LINEADDRESSCAPS* caps) override {
-    const LONG result = ModemLineBackend::lineGetAddressCaps(app, id, address, version, caps);
-    if (!partialDial) caps->dwAddrCapFlags = 0;
-    return result;
-  }
-  LONG lineMakeCall(HLINE line, HCALL* call, const QByteArray& dest, quint32 country,
-                    const LINECALLPARAMS* params) override {
-    if (refuseAll || dest.contains('W')) return LINEERR_DIALDIALTONE;
-    return ModemLineBackend::lineMakeCall(line, call, dest, country, params);
-  }
-  bool partialDial = true;
-  bool refuseAll = false;
+    using ModemLineBackend::ModemLineBackend;
+    LONG lineGetAddressCaps(HLINEAPP app, quint32 id, quint32 address, quint32 version,
+                            LINEADDRESSCAPS* caps) override {
+        const LONG result = ModemLineBackend::lineGetAddressCaps(app, id, address, version, caps);
+        if (!partialDial) caps->dwAddrCapFlags = 0;
+        return result;
+    }
+    LONG lineMakeCall(HLINE line, HCALL* call, const QByteArray& dest, quint32 country,
+                      const LINECALLPARAMS* params) override {
+        if (refuseAll || dest.contains('W')) return LINEERR_DIALDIALTONE;
+        return ModemLineBackend::lineMakeCall(line, call, dest, country, params);
+    }
+    bool partialDial = true;
+    bool refuseAll = false;
 };
 
 TEST_F(LineHandlerTest, LinesThatCannotDialWhatTheySaid) {
-  const QString secondTone = "box Dialing Paused: Wait for the second dial tone";
-  const QString noPartial = "box Warning: This line doesn't support partial dialing.\n";
-  struct Case {
-    const char* number;
-    bool partialDial, refuseAll;
-    QStringList expected;
-    QStringList commands;
-  };
-  const Case cases[] = {
-      // Said it waits for dial tones, refuses W: cut at W, with the prompt.
-      {"9W5551234", true, false, {secondTone, kStarted}, {"ATDT9;", "ATD5551234;"}},
-      // Refuses the same text again: the dial ends.
-      {"5551234", true, true, {kEnded, kFailedToDialBox}, {}},
-      // Cannot dial in pieces.
-      {"1?2", false, false, {noPartial, kEnded, kFailedToDialBox}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    ScriptedModem m;
-    events.clear();
-    Make({m.Path()}, [&c](QStringList d) {
-      auto b = std::make_unique<MisreportingModem>(std::make_shared<FixedLister>(d), ShortTimings());
-      b->partialDial = c.partialDial;
-      b->refuseAll = c.refuseAll;
-      return b;
-    });
-    ASSERT_TRUE(Create());
-    handler->Dial(c.number);
-    RunUntil([&] { return events.size() >= c.expected.size(); }, 1000);
-    EXPECT_EQ(events, c.expected);
-    EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
-    handler->HangUp();
-  }
+    const QString secondTone = "box Dialing Paused: Wait for the second dial tone";
+    const QString noPartial = "box Warning: This line doesn't support partial dialing.\n";
+    struct Case {
+        const char* number;
+        bool partialDial, refuseAll;
+        QStringList expected;
+        QStringList commands;
+    };
+    const Case cases[] = {
+        // Said it waits for dial tones, refuses W: cut at W, with the prompt.
+        {"9W5551234", true, false, {secondTone, kStarted}, {"ATDT9;", "ATD5551234;"}},
+        // Refuses the same text again: the dial ends.
+        {"5551234", true, true, {kEnded, kFailedToDialBox}, {}},
+        // Cannot dial in pieces.
+        {"1?2", false, false, {noPartial, kEnded, kFailedToDialBox}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ScriptedModem m;
+        events.clear();
+        Make({m.Path()}, [&c](QStringList d) {
+            auto b = std::make_unique<MisreportingModem>(std::make_shared<FixedLister>(d),
+                                                         ShortTimings());
+            b->partialDial = c.partialDial;
+            b->refuseAll = c.refuseAll;
+            return b;
+        });
+        ASSERT_TRUE(Create());
+        handler->Dial(c.number);
+        RunUntil([&] { return events.size() >= c.expected.size(); }, 1000);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
+        handler->HangUp();
+    }
 }
 
 TEST_F(LineHandlerTest, HangUpWhileDialling) {
-  // The first piece is answered, the pause box is open, the user hangs up.
-  modem.SetReply("ATD5678", {});
-  MakeAndCreate();
-  boxes.onShow = [&](const QString& text) {
-    if (text.startsWith("Press OK")) handler->HangUp();
-  };
-  EXPECT_FALSE(handler->Dial("1234?5678"));
-  EXPECT_EQ(events.mid(1), (QStringList{kEnded, kFailedToDialBox}));
-  EXPECT_TRUE(modem.CommandsStartingWith("ATD5678").isEmpty());
-  EXPECT_EQ(modem.Commands().last(), "ATH0");
+    // The first piece is answered, the pause box is open, the user hangs up.
+    modem.SetReply("ATD5678", {});
+    MakeAndCreate();
+    boxes.onShow = [&](const QString& text) {
+        if (text.startsWith("Press OK")) handler->HangUp();
+    };
+    EXPECT_FALSE(handler->Dial("1234?5678"));
+    EXPECT_EQ(events.mid(1), (QStringList{kEnded, kFailedToDialBox}));
+    EXPECT_TRUE(modem.CommandsStartingWith("ATD5678").isEmpty());
+    EXPECT_EQ(modem.Commands().last(), "ATH0");
 
-  // The last piece is being dialled (Dial has returned): the hang-up stops it.
-  events.clear();
-  boxes.onShow = nullptr;
-  modem.SetReply("ATDT", {});
-  ASSERT_TRUE(handler->Dial("5551234"));
-  RunFor(50);
-  EXPECT_TRUE(events.isEmpty());
-  EXPECT_TRUE(handler->HangUp());
-  EXPECT_EQ(events, QStringList{kEnded});
-  EXPECT_EQ(modem.Commands().last(), "ATH0");
+    // The last piece is being dialled (Dial has returned): the hang-up stops it.
+    events.clear();
+    boxes.onShow = nullptr;
+    modem.SetReply("ATDT", {});
+    ASSERT_TRUE(handler->Dial("5551234"));
+    RunFor(50);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(handler->HangUp());
+    EXPECT_EQ(events, QStringList{kEnded});
+    EXPECT_EQ(modem.Commands().last(), "ATH0");
 
-  // A second dial during a call is refused without a box; so is a second hang-up.
-  events.clear();
-  modem.SetReply("ATDT", {"OK"});
-  ASSERT_TRUE(handler->Dial("5551234"));
-  EXPECT_FALSE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  EXPECT_TRUE(handler->HangUp());
-  EXPECT_TRUE(handler->HangUp());
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    // A second dial during a call is refused without a box; so is a second hang-up.
+    events.clear();
+    modem.SetReply("ATDT", {"OK"});
+    ASSERT_TRUE(handler->Dial("5551234"));
+    EXPECT_FALSE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    EXPECT_TRUE(handler->HangUp());
+    EXPECT_TRUE(handler->HangUp());
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
 }
 
 TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
-  MakeAndCreate();
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  modem.SetReply("ATH0", {});
-  EXPECT_TRUE(handler->HangUp());  // ATH0 unanswered; DTR on a pseudo-terminal is refused
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-  EXPECT_FALSE(handler->IsInCall());
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    modem.SetReply("ATH0", {});
+    EXPECT_TRUE(handler->HangUp());  // ATH0 unanswered; DTR on a pseudo-terminal is refused
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    EXPECT_FALSE(handler->IsInCall());
 }
 
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
-  MakeAndCreate();
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  modem.Vanish();
-  EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-  EXPECT_EQ(events, (QStringList{kStarted, "box Warning: Call was shut down.", kEnded}));
-  EXPECT_FALSE(handler->IsInCall());
-  EXPECT_FALSE(handler->HoldsCommPort());
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    modem.Vanish();
+    EXPECT_TRUE(RunUntil([&] { return Ended(); }));
+    EXPECT_EQ(events, (QStringList{kStarted, "box Warning: Call was shut down.", kEnded}));
+    EXPECT_FALSE(handler->IsInCall());
+    EXPECT_FALSE(handler->HoldsCommPort());
 }
 
 TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
-  modem.SetReply("ATDT", {});
-  MakeAndCreate();
-  ASSERT_TRUE(handler->Dial("5551234"));
-  modem.Vanish();
-  EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-  EXPECT_EQ(events, (QStringList{"box Warning: Call was shut down.", kEnded}));
+    modem.SetReply("ATDT", {});
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    modem.Vanish();
+    EXPECT_TRUE(RunUntil([&] { return Ended(); }));
+    EXPECT_EQ(events, (QStringList{"box Warning: Call was shut down.", kEnded}));
 }
 
 TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
-  QTemporaryDir dir;
-  const QString link = dir.filePath("modem");
-  ASSERT_TRUE(QFile::link(modem.Path(), link));
-  Make({link});
-  ASSERT_TRUE(Create());
+    QTemporaryDir dir;
+    const QString link = dir.filePath("modem");
+    ASSERT_TRUE(QFile::link(modem.Path(), link));
+    Make({link});
+    ASSERT_TRUE(Create());
 
-  // Held by another program since the start.
-  const int locker = ::open(modem.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-  ASSERT_EQ(::flock(locker, LOCK_EX | LOCK_NB), 0);
-  EXPECT_FALSE(handler->Dial("5551234"));
-  EXPECT_EQ(events, (QStringList{kEnded,
-                                 "box Unable to Use Line: Line is already in use by a non-TAPI "
-                                 "application or by another TAPI Service Provider."}));
-  ::close(locker);
+    // Held by another program since the start.
+    const int locker = ::open(modem.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::flock(locker, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(handler->Dial("5551234"));
+    EXPECT_EQ(events, (QStringList{kEnded,
+                                   "box Unable to Use Line: Line is already in use by a non-TAPI "
+                                   "application or by another TAPI Service Provider."}));
+    ::close(locker);
 
-  // Unplugged since the start.
-  events.clear();
-  QFile::remove(link);
-  EXPECT_FALSE(handler->Dial("5551234"));
-  EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: Error on Requested line"}));
+    // Unplugged since the start.
+    events.clear();
+    QFile::remove(link);
+    EXPECT_FALSE(handler->Dial("5551234"));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: Error on Requested line"}));
 
-  // Back again.
-  events.clear();
-  ASSERT_TRUE(QFile::link(modem.Path(), link));
-  EXPECT_TRUE(handler->Dial("5551234"));
-  EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    // Back again.
+    events.clear();
+    ASSERT_TRUE(QFile::link(modem.Path(), link));
+    EXPECT_TRUE(handler->Dial("5551234"));
+    EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
 }
 
 TEST_F(LineHandlerTest, TheChosenLineIsUsedElseTheFirst) {
-  ScriptedModem second;
-  Make({modem.Path(), second.Path()});
-  handler->SetDeviceName(second.Path());
-  ASSERT_TRUE(Create());
-  EXPECT_EQ(handler->LineInUse(), 1u);
-  ASSERT_TRUE(handler->Dial("5551234"));
-  EXPECT_TRUE(modem.Commands().isEmpty());
-  EXPECT_EQ(second.CommandsStartingWith("ATDT"), QStringList{"ATDT5551234;"});
-  handler->HangUp();
+    ScriptedModem second;
+    Make({modem.Path(), second.Path()});
+    handler->SetDeviceName(second.Path());
+    ASSERT_TRUE(Create());
+    EXPECT_EQ(handler->LineInUse(), 1u);
+    ASSERT_TRUE(handler->Dial("5551234"));
+    EXPECT_TRUE(modem.Commands().isEmpty());
+    EXPECT_EQ(second.CommandsStartingWith("ATDT"), QStringList{"ATDT5551234;"});
+    handler->HangUp();
 
-  handler->SetDeviceName("/dev/no-such-modem");
-  EXPECT_EQ(handler->LineInUse(), 0u);
+    handler->SetDeviceName("/dev/no-such-modem");
+    EXPECT_EQ(handler->LineInUse(), 0u);
 
-  // After the telephony layer was re-initialised the choice is made again.
-  handler->SetDeviceName(second.Path());
-  CTapiHandler::LineCallback(0, LINE_LINEDEVSTATE, 0, LINEDEVSTATE_REINIT, 0, 0);
-  events.clear();
-  ASSERT_TRUE(handler->Dial("5551234"));
-  EXPECT_EQ(handler->LineInUse(), 1u);
-  QStringList names;
-  EXPECT_EQ(handler->GetLineNames(names), 2);
-  handler->HangUp();
+    // After the telephony layer was re-initialised the choice is made again.
+    handler->SetDeviceName(second.Path());
+    CTapiHandler::LineCallback(0, LINE_LINEDEVSTATE, 0, LINEDEVSTATE_REINIT, 0, 0);
+    events.clear();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    EXPECT_EQ(handler->LineInUse(), 1u);
+    QStringList names;
+    EXPECT_EQ(handler->GetLineNames(names), 2);
+    handler->HangUp();
 }
 
 TEST_F(LineHandlerTest, LineEventsDuringACall) {
-  struct Case {
-    const char* name;
-    quint32 message, param1, param2;
-    QStringList expected;
-  };
-  const Case cases[] = {
-      {"busy as a state", LINE_CALLSTATE, LINECALLSTATE_BUSY, 0, {kBusyBox, kEnded}},
-      {"busy as a reason", LINE_CALLSTATE, LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY,
-       {kBusyBox, kEnded}},
-      {"no dial tone", LINE_CALLSTATE, LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NODIALTONE,
-       {kNoDialToneBox, kEnded}},
-      {"special information", LINE_CALLSTATE, LINECALLSTATE_SPECIALINFO, 0, {kEnded}},
-      {"monitor privilege", LINE_CALLSTATE, LINECALLSTATE_DIALING, 0, {kEnded}},
-      {"line disconnected", LINE_LINEDEVSTATE, LINEDEVSTATE_DISCONNECTED, 0,
-       {"box Warning: Line selected is now disconnected.\nClosing existing call.", kEnded}},
-      {"out of service", LINE_LINEDEVSTATE, LINEDEVSTATE_OUTOFSERVICE, 0,
-       {"box Warning: Line selected is now Out of Service.\nClosing existing call.", kEnded}},
-      {"re-initialised", LINE_LINEDEVSTATE, LINEDEVSTATE_REINIT, 0,
-       {kEnded, "box Warning: Tapi line configuration has changed."}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedModem m;
-    events.clear();
-    Make({m.Path()});
-    ASSERT_TRUE(Create());
-    m.SetReply("ATDT", {});
-    ASSERT_TRUE(handler->Dial("5551234"));
-    const quint32 device = c.message == LINE_CALLSTATE ? handler->CallHandle() : 0;
-    const quint32 privilege =
-        c.param1 == LINECALLSTATE_DIALING ? LINECALLPRIVILEGE_MONITOR : 0;
-    CTapiHandler::LineCallback(device, c.message, 0, c.param1, c.param2, privilege);
-    EXPECT_EQ(events, c.expected);
-    EXPECT_FALSE(handler->IsInCall());
-  }
+    struct Case {
+        const char* name;
+        quint32 message, param1, param2;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"busy as a state", LINE_CALLSTATE, LINECALLSTATE_BUSY, 0, {kBusyBox, kEnded}},
+        {"busy as a reason",
+         LINE_CALLSTATE,
+         LINECALLSTATE_DISCONNECTED,
+         LINEDISCONNECTMODE_BUSY,
+         {kBusyBox, kEnded}},
+        {"no dial tone",
+         LINE_CALLSTATE,
+         LINECALLSTATE_DISCONNECTED,
+         LINEDISCONNECTMODE_NODIALTONE,
+         {kNoDialToneBox, kEnded}},
+        {"special information", LINE_CALLSTATE, LINECALLSTATE_SPECIALINFO, 0, {kEnded}},
+        {"monitor privilege", LINE_CALLSTATE, LINECALLSTATE_DIALING, 0, {kEnded}},
+        {"line disconnected",
+         LINE_LINEDEVSTATE,
+         LINEDEVSTATE_DISCONNECTED,
+         0,
+         {"box Warning: Line selected is now disconnected.\nClosing existing call.", kEnded}},
+        {"out of service",
+         LINE_LINEDEVSTATE,
+         LINEDEVSTATE_OUTOFSERVICE,
+         0,
+         {"box Warning: Line selected is now Out of Service.\nClosing existing call.", kEnded}},
+        {"re-initialised",
+         LINE_LINEDEVSTATE,
+         LINEDEVSTATE_REINIT,
+         0,
+         {kEnded, "box Warning: Tapi line configuration has changed."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModem m;
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        m.SetReply("ATDT", {});
+        ASSERT_TRUE(handler->Dial("5551234"));
+        const quint32 device = c.message == LINE_CALLSTATE ? handler->CallHandle() : 0;
+        const quint32 privilege = c.param1 == LINECALLSTATE_DIALING ? LINECALLPRIVILEGE_MONITOR : 0;
+        CTapiHandler::LineCallback(device, c.message, 0, c.param1, c.param2, privilege);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FALSE(handler->IsInCall());
+    }
 }
 
 TEST_F(LineHandlerTest, EventsForOtherCallsAndRequestsAreIgnored) {
-  MakeAndCreate();
-  modem.SetReply("ATDT", {});
-  ASSERT_TRUE(handler->Dial("5551234"));
-  CTapiHandler::LineCallback(handler->CallHandle() + 100, LINE_CALLSTATE, 0,
-                             LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY, 0);
-  CTapiHandler::LineCallback(0, LINE_REPLY, 0, 9999, 0, 0);
-  CTapiHandler::LineCallback(0, LINE_CREATE, 0, 7, 0, 0);
-  EXPECT_TRUE(events.isEmpty());
-  EXPECT_TRUE(handler->IsInCall());
-  EXPECT_EQ(handler->DeviceCount(), 8u);
-  // A second "connected" for the same call does nothing.
-  CTapiHandler::LineCallback(handler->CallHandle(), LINE_CALLSTATE, 0, LINECALLSTATE_CONNECTED, 0, 0);
-  CTapiHandler::LineCallback(handler->CallHandle(), LINE_CALLSTATE, 0, LINECALLSTATE_CONNECTED, 0, 0);
-  EXPECT_EQ(events, QStringList{kStarted});
-  handler->HangUp();
+    MakeAndCreate();
+    modem.SetReply("ATDT", {});
+    ASSERT_TRUE(handler->Dial("5551234"));
+    CTapiHandler::LineCallback(handler->CallHandle() + 100, LINE_CALLSTATE, 0,
+                               LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY, 0);
+    CTapiHandler::LineCallback(0, LINE_REPLY, 0, 9999, 0, 0);
+    CTapiHandler::LineCallback(0, LINE_CREATE, 0, 7, 0, 0);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(handler->IsInCall());
+    EXPECT_EQ(handler->DeviceCount(), 8u);
+    // A second "connected" for the same call does nothing.
+    CTapiHandler::LineCallback(handler->CallHandle(), LINE_CALLSTATE, 0, LINECALLSTATE_CONNECTED, 0,
+                               0);
+    CTapiHandler::LineCallback(handler->CallHandle(), LINE_CALLSTATE, 0, LINECALLSTATE_CONNECTED, 0,
+                               0);
+    EXPECT_EQ(events, QStringList{kStarted});
+    handler->HangUp();
 }
 
 TEST_F(LineHandlerTest, UnreadableCallStatusStillEndsTheCall) {
-  class LosesCalls : public ModemLineBackend {
-  public:
-    using ModemLineBackend::ModemLineBackend;
-    LONG lineGetCallStatus(HCALL call, LINECALLSTATUS* status) override {
-      return lose ? LINEERR_INVALCALLHANDLE : ModemLineBackend::lineGetCallStatus(call, status);
-    }
-    bool lose = false;
-  };
-  LosesCalls* backend = nullptr;
-  Make({modem.Path()}, [&](QStringList d) {
-    auto b = std::make_unique<LosesCalls>(std::make_shared<FixedLister>(d), ShortTimings());
-    backend = b.get();
-    return b;
-  });
-  ASSERT_TRUE(Create());
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  backend->lose = true;
-  EXPECT_FALSE(handler->HangUp());
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-  EXPECT_FALSE(handler->IsInCall());
-  // The telephony layer was shut down and comes back at the next dial.
-  backend->lose = false;
-  events.clear();
-  EXPECT_TRUE(handler->Dial("5551234"));
-  EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    class LosesCalls : public ModemLineBackend {
+    public:
+        using ModemLineBackend::ModemLineBackend;
+        LONG lineGetCallStatus(HCALL call, LINECALLSTATUS* status) override {
+            return lose ? LINEERR_INVALCALLHANDLE
+                        : ModemLineBackend::lineGetCallStatus(call, status);
+        }
+        bool lose = false;
+    };
+    LosesCalls* backend = nullptr;
+    Make({modem.Path()}, [&](QStringList d) {
+        auto b = std::make_unique<LosesCalls>(std::make_shared<FixedLister>(d), ShortTimings());
+        backend = b.get();
+        return b;
+    });
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    backend->lose = true;
+    EXPECT_FALSE(handler->HangUp());
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    EXPECT_FALSE(handler->IsInCall());
+    // The telephony layer was shut down and comes back at the next dial.
+    backend->lose = false;
+    events.clear();
+    EXPECT_TRUE(handler->Dial("5551234"));
+    EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
 }
 
 TEST_F(LineHandlerTest, PortServiceOfAConnectedCall) {
-  MakeAndCreate();
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  ASSERT_TRUE(handler->HoldsCommPort());
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    ASSERT_TRUE(handler->HoldsCommPort());
 
-  // One port at a time, and only a real one.
-  SerialPort other;
-  ScriptedModem otherModem;
-  ASSERT_EQ(other.Open(otherModem.Path()), SerialPort::OpenResult::Ok);
-  EXPECT_FALSE(handler->OpenCommPort(&other));
-  EXPECT_FALSE(handler->OpenCommPort(nullptr));
+    // One port at a time, and only a real one.
+    SerialPort other;
+    ScriptedModem otherModem;
+    ASSERT_EQ(other.Open(otherModem.Path()), SerialPort::OpenResult::Ok);
+    EXPECT_FALSE(handler->OpenCommPort(&other));
+    EXPECT_FALSE(handler->OpenCommPort(nullptr));
 
-  // Writes reach the modem.
-  EXPECT_TRUE(handler->PostCommWrite("AT\r"));
-  EXPECT_TRUE(RunUntil([&] { return modem.Commands().last() == "AT"; }));
+    // Writes reach the modem.
+    EXPECT_TRUE(handler->PostCommWrite("AT\r"));
+    EXPECT_TRUE(RunUntil([&] { return modem.Commands().last() == "AT"; }));
 
-  // A failing port hangs up, later, from the event loop.
-  emit handler->CommPort()->Failed(EIO);
-  EXPECT_TRUE(handler->IsInCall());
-  EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-  EXPECT_FALSE(handler->PostCommWrite("AT\r"));
+    // A failing port hangs up, later, from the event loop.
+    emit handler->CommPort()->Failed(EIO);
+    EXPECT_TRUE(handler->IsInCall());
+    EXPECT_TRUE(RunUntil([&] { return Ended(); }));
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    EXPECT_FALSE(handler->PostCommWrite("AT\r"));
 }
 
 TEST_F(LineHandlerTest, TerminationSignalHangsUpCleanly) {
-  MakeAndCreate();
-  int followedUp = 0;
-  TerminationHangUp guard(handler.get(), [&](int signalNumber) { followedUp = signalNumber; });
-  ASSERT_TRUE(guard.IsInstalled());
-  ASSERT_TRUE(handler->Dial("5551234"));
-  ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-  ::raise(SIGTERM);
-  EXPECT_TRUE(RunUntil([&] { return followedUp != 0; }));
-  EXPECT_EQ(followedUp, SIGTERM);
-  EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-  EXPECT_EQ(modem.Commands().last(), "ATH0");
+    MakeAndCreate();
+    int followedUp = 0;
+    TerminationHangUp guard(handler.get(), [&](int signalNumber) { followedUp = signalNumber; });
+    ASSERT_TRUE(guard.IsInstalled());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    ::raise(SIGTERM);
+    EXPECT_TRUE(RunUntil([&] { return followedUp != 0; }));
+    EXPECT_EQ(followedUp, SIGTERM);
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    EXPECT_EQ(modem.Commands().last(), "ATH0");
 }
 
 // A back end whose lines are described by the test.
 class DescribedLines : public LineBackend {
 public:
-  struct Device {
-    QByteArray name;
-    quint32 format = STRINGFORMAT_ASCII;
-    quint32 highestVersion = TAPI_VERSION_1_4;
-  };
-  std::vector<Device> devices;
-  std::vector<LONG> initializeResults;  // one per call; 0 once they are used up
-  int initializeCalls = 0;
+    struct Device {
+        QByteArray name;
+        quint32 format = STRINGFORMAT_ASCII;
+        quint32 highestVersion = TAPI_VERSION_1_4;
+    };
+    std::vector<Device> devices;
+    std::vector<LONG> initializeResults;  // one per call; 0 once they are used up
+    int initializeCalls = 0;
 
-  LONG lineInitialize(HLINEAPP* app, LINECALLBACK, const QString&, quint32* numDevs) override {
-    const size_t call = static_cast<size_t>(initializeCalls++);
-    if (call < initializeResults.size() && initializeResults[call] != 0)
-      return initializeResults[call];
-    *app = 1;
-    *numDevs = static_cast<quint32>(devices.size());
-    return 0;
-  }
-  LONG lineNegotiateAPIVersion(HLINEAPP, quint32 id, quint32 low, quint32 high,
-                               quint32* version) override {
-    const quint32 best = qMin(high, devices.at(id).highestVersion);
-    if (best < low) return LINEERR_INCOMPATIBLEAPIVERSION;
-    *version = best;
-    return 0;
-  }
-  LONG lineGetDevCaps(HLINEAPP, quint32 id, quint32, LINEDEVCAPS* caps) override {
-    caps->lineName = devices.at(id).name;
-    caps->dwStringFormat = devices.at(id).format;
-    caps->dwBearerModes = LINEBEARERMODE_VOICE;
-    caps->dwMediaModes = LINEMEDIAMODE_INTERACTIVEVOICE;
-    caps->dwLineFeatures = LINEFEATURE_MAKECALL;
-    return 0;
-  }
-  LONG lineOpen(HLINEAPP, quint32, HLINE* line, quint32, quint32, quint32) override {
-    *line = 1;
-    return 0;
-  }
-  LONG lineClose(HLINE) override { return 0; }
-  LONG lineGetAddressStatus(HLINE, quint32, LINEADDRESSSTATUS* status) override {
-    status->dwAddressFeatures = LINEADDRFEATURE_MAKECALL;
-    return 0;
-  }
-  LONG lineGetID(HLINE, quint32, HCALL, quint32, VARSTRING*, const QString&) override { return 0; }
+    LONG lineInitialize(HLINEAPP* app, LINECALLBACK, const QString&, quint32* numDevs) override {
+        const size_t call = static_cast<size_t>(initializeCalls++);
+        if (call < initializeResults.size() && initializeResults[call] != 0)
+            return initializeResults[call];
+        *app = 1;
+        *numDevs = static_cast<quint32>(devices.size());
+        return 0;
+    }
+    LONG lineNegotiateAPIVersion(HLINEAPP, quint32 id, quint32 low, quint32 high,
+                                 quint32* version) override {
+        const quint32 best = qMin(high, devices.at(id).highestVersion);
+        if (best < low) return LINEERR_INCOMPATIBLEAPIVERSION;
+        *version = best;
+        return 0;
+    }
+    LONG lineGetDevCaps(HLINEAPP, quint32 id, quint32, LINEDEVCAPS* caps) override {
+        caps->lineName = devices.at(id).name;
+        caps->dwStringFormat = devices.at(id).format;
+        caps->dwBearerModes = LINEBEARERMODE_VOICE;
+        caps->dwMediaModes = LINEMEDIAMODE_INTERACTIVEVOICE;
+        caps->dwLineFeatures = LINEFEATURE_MAKECALL;
+        return 0;
+    }
+    LONG lineOpen(HLINEAPP, quint32, HLINE* line, quint32, quint32, quint32) override {
+        *line = 1;
+        return 0;
+    }
+    LONG lineClose(HLINE) override { return 0; }
+    LONG lineGetAddressStatus(HLINE, quint32, LINEADDRESSSTATUS* status) override {
+        status->dwAddressFeatures = LINEADDRFEATURE_MAKECALL;
+        return 0;
+    }
+    LONG lineGetID(HLINE, quint32, HCALL, quint32, VARSTRING*, const QString&) override {
+        return 0;
+    }
 };
 
 TEST_F(LineHandlerTest, UsableLinesAndTheirNames) {
-  DescribedLines* lines = nullptr;
-  Make({}, [&](QStringList) {
-    auto b = std::make_unique<DescribedLines>();
-    lines = b.get();
-    b->devices = {
-        {QByteArray("Modem A\0", 8)},
-        {"Modem B"},  // no NUL at the end: loses its last character
-        {QByteArray("\0Modem C", 8)},
-        {QByteArray("Modem D\0", 8), 2},  // not ASCII
-        {QByteArray("Modem E\0", 8), STRINGFORMAT_ASCII, TAPI_VERSION_1_3},
-        {QByteArray()},
-    };
-    return b;
-  });
-  ASSERT_TRUE(Create());
-  QStringList names;
-  EXPECT_EQ(handler->GetLineNames(names), 2);
-  EXPECT_EQ(names, (QStringList{"Modem A", "Modem "}));
-  EXPECT_EQ(handler->DeviceCount(), 6u);
-  EXPECT_EQ(lines->initializeCalls, 1);
+    DescribedLines* lines = nullptr;
+    Make({}, [&](QStringList) {
+        auto b = std::make_unique<DescribedLines>();
+        lines = b.get();
+        b->devices = {
+            {QByteArray("Modem A\0", 8)},
+            {"Modem B"},  // no NUL at the end: loses its last character
+            {QByteArray("\0Modem C", 8)},
+            {QByteArray("Modem D\0", 8), 2},  // not ASCII
+            {QByteArray("Modem E\0", 8), STRINGFORMAT_ASCII, TAPI_VERSION_1_3},
+            {QByteArray()},
+        };
+        return b;
+    });
+    ASSERT_TRUE(Create());
+    QStringList names;
+    EXPECT_EQ(handler->GetLineNames(names), 2);
+    EXPECT_EQ(names, (QStringList{"Modem A", "Modem "}));
+    EXPECT_EQ(handler->DeviceCount(), 6u);
+    EXPECT_EQ(lines->initializeCalls, 1);
 }
 
 TEST_F(LineHandlerTest, TelephonyLayerRefusingToStart) {
-  const QString inUse =
-      "box Warning: The Telephony is in use by other application.\nIf you can't find this "
-      "application then reboot your computer and try again.";
-  const QString noDevices =
-      "box Warning: There are no devices configured for Telephony use.\nWould you like to run "
-      "the Modem Control Panel to add a modem driver?";
-  struct Case {
-    const char* name;
-    std::vector<LONG> results;
-    QStringList expected;
-    int calls;
-    bool ready;
-  };
-  const Case cases[] = {
-      {"re-initialising once", {LINEERR_REINIT}, {}, 2, true},
-      {"re-initialising twice", {LINEERR_REINIT, LINEERR_REINIT}, {inUse}, 2, false},
-      {"no device", {LINEERR_NODEVICE}, {noDevices}, 1, false},
-      {"no telephony", {LINEERR_OPERATIONUNAVAIL}, {}, 1, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    events.clear();
-    DescribedLines* lines = nullptr;
-    Make({}, [&](QStringList) {
-      auto b = std::make_unique<DescribedLines>();
-      lines = b.get();
-      b->devices = {{QByteArray("Modem\0", 6)}};
-      b->initializeResults = c.results;
-      return b;
-    });
-    EXPECT_EQ(Create(), c.ready);
-    EXPECT_EQ(events, c.expected);
-    EXPECT_EQ(lines->initializeCalls, c.calls);
-  }
+    const QString inUse =
+        "box Warning: The Telephony is in use by other application.\nIf you can't find this "
+        "application then reboot your computer and try again.";
+    const QString noDevices =
+        "box Warning: There are no devices configured for Telephony use.\nWould you like to run "
+        "the Modem Control Panel to add a modem driver?";
+    struct Case {
+        const char* name;
+        std::vector<LONG> results;
+        QStringList expected;
+        int calls;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"re-initialising once", {LINEERR_REINIT}, {}, 2, true},
+        {"re-initialising twice", {LINEERR_REINIT, LINEERR_REINIT}, {inUse}, 2, false},
+        {"no device", {LINEERR_NODEVICE}, {noDevices}, 1, false},
+        {"no telephony", {LINEERR_OPERATIONUNAVAIL}, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        DescribedLines* lines = nullptr;
+        Make({}, [&](QStringList) {
+            auto b = std::make_unique<DescribedLines>();
+            lines = b.get();
+            b->devices = {{QByteArray("Modem\0", 6)}};
+            b->initializeResults = c.results;
+            return b;
+        });
+        EXPECT_EQ(Create(), c.ready);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(lines->initializeCalls, c.calls);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
 #include <utility>
 
 class CTarvexCdr;
@@ -16,91 +15,91 @@ enum CallDetailType { CallLongDistance = 0, CallInternational = 2 };
 // analysis. Durations are whole seconds everywhere.
 class CTarvexCallDetail {
 public:
-  CTarvexCallDetail() = default;
-  virtual ~CTarvexCallDetail() = default;
-  CTarvexCallDetail(const CTarvexCallDetail&) = default;
-  CTarvexCallDetail& operator=(const CTarvexCallDetail&) = default;
+    CTarvexCallDetail() = default;
+    virtual ~CTarvexCallDetail() = default;
+    CTarvexCallDetail(const CTarvexCallDetail&) = default;
+    CTarvexCallDetail& operator=(const CTarvexCallDetail&) = default;
 
-  QString GetTnFrom() const { return m_tnFrom; }
-  void SetTnFrom(const QString& number) { m_tnFrom = number; }
-  QString GetTnTo() const { return m_tnTo; }
-  void SetTnTo(const QString& number) { m_tnTo = number; }
-  int GetCallType() const { return m_callType; } // CallDetailType
-  void SetCallType(int type) { m_callType = type; }
-  QString GetCountry() const { return m_country; }
-  void SetCountry(const QString& country) { m_country = country; }
-  char GetBusResInd() const { return m_busResInd; } // 'R' or 'B'
-  void SetBusResInd(char ind) { m_busResInd = ind; }
-  QString GetCallName() const { return m_callName; } // name of the phone line
-  void SetCallName(const QString& lineName) { m_callName = lineName; }
-  QString GetUserPlan() const { return m_userPlan; }
-  void SetUserPlan(const QString& plan) { m_userPlan = plan; }
-  // Local start of the call; kept and stored as local civil date and time.
-  QDateTime GetTime() const { return m_time; }
-  void SetTime(const QDateTime& time);
-  unsigned GetDurationSec() const { return m_durationSec; }
-  void SetDurationSec(unsigned seconds) { m_durationSec = seconds; }
-  // Calls a month that one rough-estimate row stands for.
-  unsigned GetEstimateNumOfCalls() const { return m_estimateNumOfCalls; }
-  void SetEstimateNumOfCalls(unsigned count) { m_estimateNumOfCalls = count; }
-  // Cost in dollars under the user's plan.
-  double GetAmount() const { return m_amount; }
-  void SetAmount(double dollars) { m_amount = dollars; }
+    QString GetTnFrom() const { return m_tnFrom; }
+    void SetTnFrom(const QString& number) { m_tnFrom = number; }
+    QString GetTnTo() const { return m_tnTo; }
+    void SetTnTo(const QString& number) { m_tnTo = number; }
+    int GetCallType() const { return m_callType; }  // CallDetailType
+    void SetCallType(int type) { m_callType = type; }
+    QString GetCountry() const { return m_country; }
+    void SetCountry(const QString& country) { m_country = country; }
+    char GetBusResInd() const { return m_busResInd; }  // 'R' or 'B'
+    void SetBusResInd(char ind) { m_busResInd = ind; }
+    QString GetCallName() const { return m_callName; }  // name of the phone line
+    void SetCallName(const QString& lineName) { m_callName = lineName; }
+    QString GetUserPlan() const { return m_userPlan; }
+    void SetUserPlan(const QString& plan) { m_userPlan = plan; }
+    // Local start of the call; kept and stored as local civil date and time.
+    QDateTime GetTime() const { return m_time; }
+    void SetTime(const QDateTime& time);
+    unsigned GetDurationSec() const { return m_durationSec; }
+    void SetDurationSec(unsigned seconds) { m_durationSec = seconds; }
+    // Calls a month that one rough-estimate row stands for.
+    unsigned GetEstimateNumOfCalls() const { return m_estimateNumOfCalls; }
+    void SetEstimateNumOfCalls(unsigned count) { m_estimateNumOfCalls = count; }
+    // Cost in dollars under the user's plan.
+    double GetAmount() const { return m_amount; }
+    void SetAmount(double dollars) { m_amount = dollars; }
 
-  // Fills a rating record from this call: 0 when the call makes a valid record,
-  // else a negative code. Lives in the OrblyRating library.
-  int GetCdr(CTarvexCdr& cdr) const;
+    // Fills a rating record from this call: 0 when the call makes a valid record,
+    // else a negative code. Lives in the OrblyRating library.
+    int GetCdr(CTarvexCdr& cdr) const;
 
-  bool operator==(const CTarvexCallDetail&) const = default;
+    bool operator==(const CTarvexCallDetail&) const = default;
 
 private:
-  QString m_tnFrom;
-  QString m_tnTo;
-  int m_callType = CallLongDistance;
-  QString m_country;
-  char m_busResInd = 'R';
-  QString m_callName;
-  QString m_userPlan;
-  QDateTime m_time;
-  unsigned m_durationSec = 0;
-  unsigned m_estimateNumOfCalls = 0;
-  double m_amount = 0.0;
+    QString m_tnFrom;
+    QString m_tnTo;
+    int m_callType = CallLongDistance;
+    QString m_country;
+    char m_busResInd = 'R';
+    QString m_callName;
+    QString m_userPlan;
+    QDateTime m_time;
+    unsigned m_durationSec = 0;
+    unsigned m_estimateNumOfCalls = 0;
+    double m_amount = 0.0;
 };
 
 // An ordered list of calls.
 class CTarvexCallDetailHandler {
 public:
-  CTarvexCallDetailHandler() = default;
-  virtual ~CTarvexCallDetailHandler() = default;
-  CTarvexCallDetailHandler(const CTarvexCallDetailHandler&) = default;
-  CTarvexCallDetailHandler& operator=(const CTarvexCallDetailHandler&) = default;
+    CTarvexCallDetailHandler() = default;
+    virtual ~CTarvexCallDetailHandler() = default;
+    CTarvexCallDetailHandler(const CTarvexCallDetailHandler&) = default;
+    CTarvexCallDetailHandler& operator=(const CTarvexCallDetailHandler&) = default;
 
-  int Add(const CTarvexCallDetail& call); // index of the new call
-  int GetSize() const { return static_cast<int>(m_calls.size()); }
-  bool IsEmpty() const { return m_calls.isEmpty(); }
-  CTarvexCallDetail operator[](int index) const { return GetAt(index); }
-  CTarvexCallDetail GetAt(int index) const; // an empty call for a bad index
-  CTarvexCallDetail& ElementAt(int index);  // index must be valid
-  const CTarvexCallDetail& ElementAt(int index) const;
-  // First call of the line at or after `start` (a negative start searches from
-  // the first call); -1 when none.
-  int Find(const QString& lineName, int start = -1) const;
-  void RemoveAt(int index);
-  void RemoveAll() { m_calls.clear(); }
-  void Append(const CTarvexCallDetailHandler& other) { m_calls += other.m_calls; }
+    int Add(const CTarvexCallDetail& call);  // index of the new call
+    int GetSize() const { return static_cast<int>(m_calls.size()); }
+    bool IsEmpty() const { return m_calls.isEmpty(); }
+    CTarvexCallDetail operator[](int index) const { return GetAt(index); }
+    CTarvexCallDetail GetAt(int index) const;  // an empty call for a bad index
+    CTarvexCallDetail& ElementAt(int index);   // index must be valid
+    const CTarvexCallDetail& ElementAt(int index) const;
+    // First call of the line at or after `start` (a negative start searches from
+    // the first call); -1 when none.
+    int Find(const QString& lineName, int start = -1) const;
+    void RemoveAt(int index);
+    void RemoveAll() { m_calls.clear(); }
+    void Append(const CTarvexCallDetailHandler& other) { m_calls += other.m_calls; }
 
-  // Appends one rating record per call that makes a valid record and answers
-  // how many were appended. A call that makes no valid record (no duration,
-  // unknown country or number, ...) is left out and counted in *skipped, so one
-  // bad call never fails a whole analysis. Lives in the OrblyRating library.
-  int FillCdrHandler(CTarvexCdrHandler& records, int* skipped = nullptr) const;
+    // Appends one rating record per call that makes a valid record and answers
+    // how many were appended. A call that makes no valid record (no duration,
+    // unknown country or number, ...) is left out and counted in *skipped, so one
+    // bad call never fails a whole analysis. Lives in the OrblyRating library.
+    int FillCdrHandler(CTarvexCdrHandler& records, int* skipped = nullptr) const;
 
-  // The calls, for range-for loops. On a temporary list (a getter's copy) the
-  // calls are handed out by value, so the loop never outlives them.
-  const QList<CTarvexCallDetail>& Calls() const& { return m_calls; }
-  QList<CTarvexCallDetail> Calls() && { return std::move(m_calls); }
-  bool operator==(const CTarvexCallDetailHandler&) const = default;
+    // The calls, for range-for loops. On a temporary list (a getter's copy) the
+    // calls are handed out by value, so the loop never outlives them.
+    const QList<CTarvexCallDetail>& Calls() const& { return m_calls; }
+    QList<CTarvexCallDetail> Calls() && { return std::move(m_calls); }
+    bool operator==(const CTarvexCallDetailHandler&) const = default;
 
 private:
-  QList<CTarvexCallDetail> m_calls;
+    QList<CTarvexCallDetail> m_calls;
 };

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstddef>
 
 // Calls recorded by other programs. The one source is the dialer, "Calderin!",
@@ -19,38 +18,43 @@
 // for every negative code.
 class CTarvexImport {
 public:
-  enum Error {
-    ErrUnknownSource = -1,
-    ErrNoFile = -2,
-    ErrOpen = -3,
-    ErrLock = -4,
-    ErrRead = -5,
-    ErrNotCallFile = -6,
-    ErrNewerFormat = -7,
-  };
+    enum Error {
+        ErrUnknownSource = -1,
+        ErrNoFile = -2,
+        ErrOpen = -3,
+        ErrLock = -4,
+        ErrRead = -5,
+        ErrNotCallFile = -6,
+        ErrNewerFormat = -7,
+    };
 
-  CTarvexImport() = default;
-  virtual ~CTarvexImport() = default;
+    CTarvexImport() = default;
+    virtual ~CTarvexImport() = default;
 
-  // Names of the programs calls can be imported from; answers their number.
-  int GetImportFromTypeList(QStringList& names) const;
-  int HasSingleFile(const QString& source) const; // nonzero: one known file
-  // Appends the source's calls to `calls`; an empty path reads the source's own
-  // file. Answers the number of calls read, or a negative code (calls untouched).
-  int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path = QString());
-  QString GetErrorMessage(int code) const;
-  QString GetDefaultPath(const QString& source) const; // folder of the source's file
-  QString GetDefaultFile(const QString& source) const; // its file name
-  QString GetDefaultExt(const QString& source) const;  // its extension, no dot
+    // Names of the programs calls can be imported from; answers their number.
+    int GetImportFromTypeList(QStringList& names) const;
+    int HasSingleFile(const QString& source) const;  // nonzero: one known file
+    // Appends the source's calls to `calls`; an empty path reads the source's own
+    // file. Answers the number of calls read, or a negative code (calls untouched).
+    int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
+                    const QString& path = QString());
+    QString GetErrorMessage(int code) const;
+    QString GetDefaultPath(const QString& source) const;  // folder of the source's file
+    QString GetDefaultFile(const QString& source) const;  // its file name
+    QString GetDefaultExt(const QString& source) const;   // its extension, no dot
 
-  // The dialer's side. An empty path (or nullptr) means the default call file.
-  int ExportCalderinCalls(const CTarvexCallDetail& call, const QString& path = QString());
-  int ExportCalderinCalls(const CTarvexCallDetail& call, std::nullptr_t) { return ExportCalderinCalls(call, QString()); }
-  // Replaces `calls` with every recorded call. A missing call file means no
-  // call was recorded yet: 0 and an empty list.
-  int ImportCalderinCalls(CTarvexCallDetailHandler& calls, const QString& path = QString());
-  int ImportCalderinCalls(CTarvexCallDetailHandler& calls, std::nullptr_t) { return ImportCalderinCalls(calls, QString()); }
+    // The dialer's side. An empty path (or nullptr) means the default call file.
+    int ExportCalderinCalls(const CTarvexCallDetail& call, const QString& path = QString());
+    int ExportCalderinCalls(const CTarvexCallDetail& call, std::nullptr_t) {
+        return ExportCalderinCalls(call, QString());
+    }
+    // Replaces `calls` with every recorded call. A missing call file means no
+    // call was recorded yet: 0 and an empty list.
+    int ImportCalderinCalls(CTarvexCallDetailHandler& calls, const QString& path = QString());
+    int ImportCalderinCalls(CTarvexCallDetailHandler& calls, std::nullptr_t) {
+        return ImportCalderinCalls(calls, QString());
+    }
 
-  static QString CalderinSourceName() { return QStringLiteral("Calderin!"); }
-  static QString DefaultCallFilePath();
+    static QString CalderinSourceName() { return QStringLiteral("Calderin!"); }
+    static QString DefaultCallFilePath();
 };

@@ -6,5 +6,5 @@
 // By default this is the per-user data folder shared by both programs
 // (<generic data location>/Halvorix/Orbly); tests and tools may point it at a
 // folder of their own. Set it before any handler loads or saves.
-void OrblySetDataFolder(const QString& folder); // empty: back to the default
+void OrblySetDataFolder(const QString& folder);  // empty: back to the default
 QString OrblyDataFolder();

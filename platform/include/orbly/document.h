@@ -11,13 +11,13 @@
 // hand in an adapter over the service; tests hand in a fake.
 class CTarvexDocRating {
 public:
-  virtual ~CTarvexDocRating() = default;
-  virtual void GetCountryList(QStringList& countries) = 0;
-  virtual void GetPlanList(QStringList& plans, int business) = 0;
-  virtual unsigned GetEngineVersion() = 0;
-  virtual unsigned GetTorvikVersion() = 0;
-  virtual void GetVectorsYears(QList<unsigned>& years) = 0;
-  virtual int GetCountryCode(const QString& country) = 0; // negative: unknown
+    virtual ~CTarvexDocRating() = default;
+    virtual void GetCountryList(QStringList& countries) = 0;
+    virtual void GetPlanList(QStringList& plans, int business) = 0;
+    virtual unsigned GetEngineVersion() = 0;
+    virtual unsigned GetTorvikVersion() = 0;
+    virtual void GetVectorsYears(QList<unsigned>& years) = 0;
+    virtual int GetCountryCode(const QString& country) = 0;  // negative: unknown
 };
 
 // True when the invoice holds international calls to a country that the rating
@@ -30,70 +30,70 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
 // run, and the texts the screens hand to each other.
 class CTarvexDoc {
 public:
-  explicit CTarvexDoc(CTarvexDocRating* rating = nullptr);
-  virtual ~CTarvexDoc();
-  CTarvexDoc(const CTarvexDoc&) = delete;
-  CTarvexDoc& operator=(const CTarvexDoc&) = delete;
+    explicit CTarvexDoc(CTarvexDocRating* rating = nullptr);
+    virtual ~CTarvexDoc();
+    CTarvexDoc(const CTarvexDoc&) = delete;
+    CTarvexDoc& operator=(const CTarvexDoc&) = delete;
 
-  // Fills the lists from the rating service and loads invoices and phone
-  // lines. Always true.
-  bool OnNewDocument();
+    // Fills the lists from the rating service and loads invoices and phone
+    // lines. Always true.
+    bool OnNewDocument();
 
-  CTarvexInvoiceHandler& GetInvoiceHandler() { return m_invoices; }
-  CTarvexPhoneHandler& GetPhoneHandler() { return m_phones; }
-  const QList<unsigned>& GetYears() const { return m_years; }
+    CTarvexInvoiceHandler& GetInvoiceHandler() { return m_invoices; }
+    CTarvexPhoneHandler& GetPhoneHandler() { return m_phones; }
+    const QList<unsigned>& GetYears() const { return m_years; }
 
-  // i counts from 1: 0 and the name, or -1 with the name untouched.
-  int GetCountryName(int i, QString& name) const;
-  int GetPlanName(int i, bool residential, QString& name) const;
-  int GetCountryCount() const { return static_cast<int>(m_countries.size()); }
-  // Engine version + place-data version x 0.0001.
-  double GetDataVersion() const;
+    // i counts from 1: 0 and the name, or -1 with the name untouched.
+    int GetCountryName(int i, QString& name) const;
+    int GetPlanName(int i, bool residential, QString& name) const;
+    int GetCountryCount() const { return static_cast<int>(m_countries.size()); }
+    // Engine version + place-data version x 0.0001.
+    double GetDataVersion() const;
 
-  double GetScaleX() const { return m_scaleX; }
-  double GetScaleY() const { return m_scaleY; }
-  void SetScale(double x, double y) {
-    m_scaleX = x;
-    m_scaleY = y;
-  }
+    double GetScaleX() const { return m_scaleX; }
+    double GetScaleY() const { return m_scaleY; }
+    void SetScale(double x, double y) {
+        m_scaleX = x;
+        m_scaleY = y;
+    }
 
-  // The invoice the invoice manager hands to the next entry screen (an element
-  // of the invoice handler, not owned).
-  CTarvexInvoice* GetCurrentInvoice() const { return m_currentInvoice; }
-  void SetCurrentInvoice(CTarvexInvoice* invoice) { m_currentInvoice = invoice; }
-  CTarvexInvoice* TakeCurrentInvoice();
+    // The invoice the invoice manager hands to the next entry screen (an element
+    // of the invoice handler, not owned).
+    CTarvexInvoice* GetCurrentInvoice() const { return m_currentInvoice; }
+    void SetCurrentInvoice(CTarvexInvoice* invoice) { m_currentInvoice = invoice; }
+    CTarvexInvoice* TakeCurrentInvoice();
 
-  // Numbers of the invoice files that could not be read at start; the frame
-  // offers to remove them (CTarvexInvoiceHandler::RemoveAt).
-  QList<unsigned>& GetFailedInvoiceFiles() { return m_failedFiles; }
-  // Names of invoices with countries the rating service does not know.
-  QStringList& GetInvoicesWithInvalidCountries() { return m_invalidCountries; }
+    // Numbers of the invoice files that could not be read at start; the frame
+    // offers to remove them (CTarvexInvoiceHandler::RemoveAt).
+    QList<unsigned>& GetFailedInvoiceFiles() { return m_failedFiles; }
+    // Names of invoices with countries the rating service does not know.
+    QStringList& GetInvoicesWithInvalidCountries() { return m_invalidCountries; }
 
-  // Name of the invoice last chosen on the analysis or reports screen.
-  QString GetSelectedInvoice() const { return m_selectedInvoice; }
-  void SetSelectedInvoice(const QString& name) { m_selectedInvoice = name; }
-  QString TakeSelectedInvoice();
-  // Analysis request of an entry screen: invoice name, "\n", phone name.
-  QString GetAnalysisRequest() const { return m_analysisRequest; }
-  void SetAnalysisRequest(const QString& invoiceName, const QString& phoneName);
-  QString TakeAnalysisRequest();
+    // Name of the invoice last chosen on the analysis or reports screen.
+    QString GetSelectedInvoice() const { return m_selectedInvoice; }
+    void SetSelectedInvoice(const QString& name) { m_selectedInvoice = name; }
+    QString TakeSelectedInvoice();
+    // Analysis request of an entry screen: invoice name, "\n", phone name.
+    QString GetAnalysisRequest() const { return m_analysisRequest; }
+    void SetAnalysisRequest(const QString& invoiceName, const QString& phoneName);
+    QString TakeAnalysisRequest();
 
 private:
-  CTarvexDocRating* m_rating;
-  CTarvexInvoice* m_currentInvoice = nullptr;
-  QList<unsigned> m_failedFiles;
-  QStringList m_invalidCountries;
-  QString m_selectedInvoice;
-  QString m_analysisRequest;
-  QList<unsigned> m_years;
-  CTarvexInvoiceHandler m_invoices;
-  CTarvexPhoneHandler m_phones;
-  unsigned m_placeDataVersion = 0;
-  unsigned m_engineVersion = 0;
-  QStringList m_countries;
-  QStringList m_businessPlans;
-  QStringList m_residentialPlans;
-  double m_scaleX = 1.0;
-  double m_scaleY = 1.0;
-  bool m_loaded = false;
+    CTarvexDocRating* m_rating;
+    CTarvexInvoice* m_currentInvoice = nullptr;
+    QList<unsigned> m_failedFiles;
+    QStringList m_invalidCountries;
+    QString m_selectedInvoice;
+    QString m_analysisRequest;
+    QList<unsigned> m_years;
+    CTarvexInvoiceHandler m_invoices;
+    CTarvexPhoneHandler m_phones;
+    unsigned m_placeDataVersion = 0;
+    unsigned m_engineVersion = 0;
+    QStringList m_countries;
+    QStringList m_businessPlans;
+    QStringList m_residentialPlans;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+    bool m_loaded = false;
 };

@@ -13,26 +13,26 @@ using CallPricer = std::function<int(const CTarvexCallDetail& call, double& doll
 // the top of generator.cpp.
 class CTarvexGm {
 public:
-  enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3, ErrTooManyCalls = -4 };
-  // No invoice is generated into more calls than this.
-  static constexpr qint64 kMaxCalls = 1000000;
+    enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3, ErrTooManyCalls = -4 };
+    // No invoice is generated into more calls than this.
+    static constexpr qint64 kMaxCalls = 1000000;
 
-  CTarvexGm(); // prices with the default pricer, when one is installed
-  explicit CTarvexGm(CallPricer pricer);
-  virtual ~CTarvexGm() = default;
+    CTarvexGm();  // prices with the default pricer, when one is installed
+    explicit CTarvexGm(CallPricer pricer);
+    virtual ~CTarvexGm() = default;
 
-  // Replaces the invoice's generated calls; with priceCalls nonzero each one's
-  // amount becomes its cost under its user plan. Answers the number of calls
-  // generated (>= 0) or a negative Error; on failure the invoice is unchanged.
-  int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
-  // Calls of the last generation that the pricer refused (their amount kept).
-  int GetUnpricedCalls() const { return m_unpriced; }
+    // Replaces the invoice's generated calls; with priceCalls nonzero each one's
+    // amount becomes its cost under its user plan. Answers the number of calls
+    // generated (>= 0) or a negative Error; on failure the invoice is unchanged.
+    int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
+    // Calls of the last generation that the pricer refused (their amount kept).
+    int GetUnpricedCalls() const { return m_unpriced; }
 
-  // The pricer that default-constructed generators use (the programs install
-  // one over the rating service at start-up).
-  static void SetDefaultPricer(CallPricer pricer);
+    // The pricer that default-constructed generators use (the programs install
+    // one over the rating service at start-up).
+    static void SetDefaultPricer(CallPricer pricer);
 
 private:
-  CallPricer m_pricer;
-  int m_unpriced = 0;
+    CallPricer m_pricer;
+    int m_unpriced = 0;
 };

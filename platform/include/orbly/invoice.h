@@ -7,7 +7,6 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -21,61 +20,64 @@ enum InvoiceFillStyle { FillRoughEstimate = 0, FillTypicalDay = 1, FillAllCalls 
 // (read back as 1/1/1970). A fill-style argument of -1 means the current style.
 class CTarvexInvoice {
 public:
-  CTarvexInvoice() = default;
-  virtual ~CTarvexInvoice() = default;
-  CTarvexInvoice(const CTarvexInvoice&) = default;
-  CTarvexInvoice& operator=(const CTarvexInvoice&) = default;
+    CTarvexInvoice() = default;
+    virtual ~CTarvexInvoice() = default;
+    CTarvexInvoice(const CTarvexInvoice&) = default;
+    CTarvexInvoice& operator=(const CTarvexInvoice&) = default;
 
-  QString GetName() const { return m_name; }
-  void SetName(const QString& name) { m_name = name; }
-  int GetInvoiceType() const { return m_fillStyle; } // InvoiceFillStyle
-  void SetInvoiceType(int fillStyle);
+    QString GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    int GetInvoiceType() const { return m_fillStyle; }  // InvoiceFillStyle
+    void SetInvoiceType(int fillStyle);
 
-  void GetDateAsOf(int& month, int& day, int& year) const;
-  void SetDateAsOf(int month, int day, int year);
-  QDate GetDateAsOf() const { return m_dateAsOf; } // null when none
-  void GetSampleDayDate(int& month, int& day, int& year) const;
-  void SetSampleDayDate(int month, int day, int year);
+    void GetDateAsOf(int& month, int& day, int& year) const;
+    void SetDateAsOf(int month, int day, int year);
+    QDate GetDateAsOf() const { return m_dateAsOf; }  // null when none
+    void GetSampleDayDate(int& month, int& day, int& year) const;
+    void SetSampleDayDate(int month, int day, int year);
 
-  double GetLdTotalCharges() const { return m_ldTotal; }
-  void SetLdTotalCharges(double dollars) { m_ldTotal = dollars; }
-  double GetIntlTotalCharges() const { return m_intlTotal; }
-  void SetIntlTotalCharges(double dollars) { m_intlTotal = dollars; }
+    double GetLdTotalCharges() const { return m_ldTotal; }
+    void SetLdTotalCharges(double dollars) { m_ldTotal = dollars; }
+    double GetIntlTotalCharges() const { return m_intlTotal; }
+    void SetIntlTotalCharges(double dollars) { m_intlTotal = dollars; }
 
-  CTarvexPhoneHandler GetPhoneHandler() const { return m_phones; }
-  void SetPhoneHandler(const CTarvexPhoneHandler& phones) { m_phones = phones; }
+    CTarvexPhoneHandler GetPhoneHandler() const { return m_phones; }
+    void SetPhoneHandler(const CTarvexPhoneHandler& phones) { m_phones = phones; }
 
-  // Entered calls of one fill style, replaced whole. Emptying the calls of the
-  // current style also empties the generated calls, which came from them.
-  CTarvexCallDetailHandler GetCallDetailHandler(int fillStyle = -1) const;
-  void SetCallDetailHandler(const CTarvexCallDetailHandler& calls, int fillStyle = -1);
-  int GetNumberOfCalls(int fillStyle = -1) const;
+    // Entered calls of one fill style, replaced whole. Emptying the calls of the
+    // current style also empties the generated calls, which came from them.
+    CTarvexCallDetailHandler GetCallDetailHandler(int fillStyle = -1) const;
+    void SetCallDetailHandler(const CTarvexCallDetailHandler& calls, int fillStyle = -1);
+    int GetNumberOfCalls(int fillStyle = -1) const;
 
-  // Generated calls: all of them, or those of one phone line (by line name).
-  CTarvexCallDetailHandler GetGeneratedCallDetailHandler(const QString& lineName = QString()) const;
-  void SetGeneratedCallDetailHandler(const CTarvexCallDetailHandler& calls) { m_generated = calls; }
-  int GetNumberOfGeneratedCalls() const { return m_generated.GetSize(); } // 0: not built
+    // Generated calls: all of them, or those of one phone line (by line name).
+    CTarvexCallDetailHandler GetGeneratedCallDetailHandler(
+        const QString& lineName = QString()) const;
+    void SetGeneratedCallDetailHandler(const CTarvexCallDetailHandler& calls) {
+        m_generated = calls;
+    }
+    int GetNumberOfGeneratedCalls() const { return m_generated.GetSize(); }  // 0: not built
 
-  // Number of the invoice's file (0 until first saved); kept across renames.
-  unsigned GetFileNumber() const { return m_fileNumber; }
+    // Number of the invoice's file (0 until first saved); kept across renames.
+    unsigned GetFileNumber() const { return m_fileNumber; }
 
-  bool operator==(const CTarvexInvoice&) const = default;
+    bool operator==(const CTarvexInvoice&) const = default;
 
 private:
-  friend class CTarvexInvoiceHandler;
-  friend struct InvoiceCodec;
-  int StyleIndex(int fillStyle) const;
+    friend class CTarvexInvoiceHandler;
+    friend struct InvoiceCodec;
+    int StyleIndex(int fillStyle) const;
 
-  QString m_name;
-  int m_fillStyle = FillRoughEstimate;
-  QDate m_dateAsOf;
-  QDate m_sampleDay;
-  double m_ldTotal = 0.0;
-  double m_intlTotal = 0.0;
-  CTarvexPhoneHandler m_phones;
-  CTarvexCallDetailHandler m_entered[3];
-  CTarvexCallDetailHandler m_generated;
-  unsigned m_fileNumber = 0;
+    QString m_name;
+    int m_fillStyle = FillRoughEstimate;
+    QDate m_dateAsOf;
+    QDate m_sampleDay;
+    double m_ldTotal = 0.0;
+    double m_intlTotal = 0.0;
+    CTarvexPhoneHandler m_phones;
+    CTarvexCallDetailHandler m_entered[3];
+    CTarvexCallDetailHandler m_generated;
+    unsigned m_fileNumber = 0;
 };
 
 // The user's invoices, one file each ("invoice-<number>.json" in the data
@@ -86,37 +88,37 @@ private:
 // invoice from several threads at once.
 class CTarvexInvoiceHandler {
 public:
-  CTarvexInvoiceHandler() = default;
-  CTarvexInvoiceHandler(const CTarvexInvoiceHandler& other);
-  CTarvexInvoiceHandler& operator=(const CTarvexInvoiceHandler& other);
-  virtual ~CTarvexInvoiceHandler() = default;
+    CTarvexInvoiceHandler() = default;
+    CTarvexInvoiceHandler(const CTarvexInvoiceHandler& other);
+    CTarvexInvoiceHandler& operator=(const CTarvexInvoiceHandler& other);
+    virtual ~CTarvexInvoiceHandler() = default;
 
-  // Reads every invoice file of the data folder, in the order of their numbers.
-  // A file that cannot be read whole (damaged, truncated, empty, of a newer
-  // format) is skipped and its number appended to `failed`. Answers the number
-  // of invoices loaded.
-  int Load(QList<unsigned>& failed);
-  // Failed files: remove = 1 deletes them, 0 keeps them (reported again at the
-  // next Load). Answers the number of files deleted.
-  int RemoveAt(QList<unsigned>& failed, int remove);
-  // Writes every invoice (or one) atomically; 0 on success, else a negative code.
-  int Save();
-  int Save(int index);
+    // Reads every invoice file of the data folder, in the order of their numbers.
+    // A file that cannot be read whole (damaged, truncated, empty, of a newer
+    // format) is skipped and its number appended to `failed`. Answers the number
+    // of invoices loaded.
+    int Load(QList<unsigned>& failed);
+    // Failed files: remove = 1 deletes them, 0 keeps them (reported again at the
+    // next Load). Answers the number of files deleted.
+    int RemoveAt(QList<unsigned>& failed, int remove);
+    // Writes every invoice (or one) atomically; 0 on success, else a negative code.
+    int Save();
+    int Save(int index);
 
-  int GetSize() const;
-  CTarvexInvoice operator[](int index) const { return GetAt(index); }
-  CTarvexInvoice GetAt(int index) const; // an empty invoice for a bad index
-  CTarvexInvoice& ElementAt(int index);   // index must be valid
-  int Find(const QString& name) const;    // exact name; -1 when absent
-  int Add(const CTarvexInvoice& invoice); // index of the new invoice
-  // Removes an invoice; deleteFile = 1 also deletes its file.
-  void RemoveAt(int index, int deleteFile);
+    int GetSize() const;
+    CTarvexInvoice operator[](int index) const { return GetAt(index); }
+    CTarvexInvoice GetAt(int index) const;   // an empty invoice for a bad index
+    CTarvexInvoice& ElementAt(int index);    // index must be valid
+    int Find(const QString& name) const;     // exact name; -1 when absent
+    int Add(const CTarvexInvoice& invoice);  // index of the new invoice
+    // Removes an invoice; deleteFile = 1 also deletes its file.
+    void RemoveAt(int index, int deleteFile);
 
 private:
-  int SaveLocked(CTarvexInvoice& invoice);
-  unsigned NextFileNumberLocked() const;
+    int SaveLocked(CTarvexInvoice& invoice);
+    unsigned NextFileNumberLocked() const;
 
-  std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
-  QList<unsigned> m_failedNumbers; // numbers of unreadable files still on disk
-  mutable QMutex m_mutex;
+    std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
+    QList<unsigned> m_failedNumbers;  // numbers of unreadable files still on disk
+    mutable QMutex m_mutex;
 };

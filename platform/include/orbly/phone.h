@@ -6,28 +6,28 @@
 // One of the user's telephone lines. The name is the unique key.
 class CTarvexPhone {
 public:
-  CTarvexPhone() = default;
-  CTarvexPhone(const QString& name, const QString& number, char type, const QString& planName);
-  virtual ~CTarvexPhone() = default;
-  CTarvexPhone(const CTarvexPhone&) = default;
-  CTarvexPhone& operator=(const CTarvexPhone&) = default;
+    CTarvexPhone() = default;
+    CTarvexPhone(const QString& name, const QString& number, char type, const QString& planName);
+    virtual ~CTarvexPhone() = default;
+    CTarvexPhone(const CTarvexPhone&) = default;
+    CTarvexPhone& operator=(const CTarvexPhone&) = default;
 
-  QString GetName() const { return m_name; }
-  void SetName(const QString& name) { m_name = name; }
-  QString GetNumber() const { return m_number; }
-  void SetNumber(const QString& number) { m_number = number; }
-  char GetType() const { return m_type; } // 'R' home, 'B' business
-  void SetType(char type) { m_type = type; }
-  QString GetPlanName() const { return m_planName; }
-  void SetPlanName(const QString& plan) { m_planName = plan; }
+    QString GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    QString GetNumber() const { return m_number; }
+    void SetNumber(const QString& number) { m_number = number; }
+    char GetType() const { return m_type; }  // 'R' home, 'B' business
+    void SetType(char type) { m_type = type; }
+    QString GetPlanName() const { return m_planName; }
+    void SetPlanName(const QString& plan) { m_planName = plan; }
 
-  bool operator==(const CTarvexPhone&) const = default;
+    bool operator==(const CTarvexPhone&) const = default;
 
 private:
-  QString m_name;
-  QString m_number;
-  char m_type = 'R';
-  QString m_planName;
+    QString m_name;
+    QString m_number;
+    char m_type = 'R';
+    QString m_planName;
 };
 
 // A list of phone lines. The document's handler is the stored one: after Load
@@ -37,35 +37,35 @@ private:
 // never bound; assigning to a bound handler keeps it bound.
 class CTarvexPhoneHandler {
 public:
-  CTarvexPhoneHandler() = default;
-  CTarvexPhoneHandler(const CTarvexPhoneHandler& other);
-  CTarvexPhoneHandler& operator=(const CTarvexPhoneHandler& other);
-  virtual ~CTarvexPhoneHandler() = default;
+    CTarvexPhoneHandler() = default;
+    CTarvexPhoneHandler(const CTarvexPhoneHandler& other);
+    CTarvexPhoneHandler& operator=(const CTarvexPhoneHandler& other);
+    virtual ~CTarvexPhoneHandler() = default;
 
-  // Reads the stored lines; answers their number, or a negative code when the
-  // file exists but cannot be read (the list is then empty and the damaged file
-  // is kept beside as "phones.json.damaged"). No file yet: 0.
-  int Load();
-  // Writes the lines atomically; 0 on success, a negative code on failure.
-  int Save() const;
+    // Reads the stored lines; answers their number, or a negative code when the
+    // file exists but cannot be read (the list is then empty and the damaged file
+    // is kept beside as "phones.json.damaged"). No file yet: 0.
+    int Load();
+    // Writes the lines atomically; 0 on success, a negative code on failure.
+    int Save() const;
 
-  int GetSize() const { return static_cast<int>(m_phones.size()); }
-  CTarvexPhone operator[](int index) const { return GetAt(index); }
-  CTarvexPhone GetAt(int index) const;       // an empty line for a bad index
-  CTarvexPhone& ElementAt(int index);         // index must be valid
-  const CTarvexPhone& ElementAt(int index) const;
-  int Find(const QString& name) const;        // exact name; -1 when absent
-  int Add(const CTarvexPhone& phone);         // index of the new line
-  void SetAt(int index, const CTarvexPhone& phone);
-  void RemoveAt(int index);
-  void RemoveAll();
+    int GetSize() const { return static_cast<int>(m_phones.size()); }
+    CTarvexPhone operator[](int index) const { return GetAt(index); }
+    CTarvexPhone GetAt(int index) const;  // an empty line for a bad index
+    CTarvexPhone& ElementAt(int index);   // index must be valid
+    const CTarvexPhone& ElementAt(int index) const;
+    int Find(const QString& name) const;  // exact name; -1 when absent
+    int Add(const CTarvexPhone& phone);   // index of the new line
+    void SetAt(int index, const CTarvexPhone& phone);
+    void RemoveAt(int index);
+    void RemoveAll();
 
-  bool IsStored() const { return m_stored; }
-  bool operator==(const CTarvexPhoneHandler& other) const { return m_phones == other.m_phones; }
+    bool IsStored() const { return m_stored; }
+    bool operator==(const CTarvexPhoneHandler& other) const { return m_phones == other.m_phones; }
 
 private:
-  void SaveIfStored() const;
+    void SaveIfStored() const;
 
-  QList<CTarvexPhone> m_phones;
-  bool m_stored = false;
+    QList<CTarvexPhone> m_phones;
+    bool m_stored = false;
 };

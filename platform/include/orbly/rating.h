@@ -13,12 +13,12 @@ CallPricer OrblyRatingPricer();
 // The document's questions, answered by CTarvexSh::GetSh().
 class CTarvexShDocRating : public CTarvexDocRating {
 public:
-  void GetCountryList(QStringList& countries) override;
-  void GetPlanList(QStringList& plans, int business) override;
-  unsigned GetEngineVersion() override;
-  unsigned GetTorvikVersion() override;
-  void GetVectorsYears(QList<unsigned>& years) override;
-  int GetCountryCode(const QString& country) override;
+    void GetCountryList(QStringList& countries) override;
+    void GetPlanList(QStringList& plans, int business) override;
+    unsigned GetEngineVersion() override;
+    unsigned GetTorvikVersion() override;
+    void GetVectorsYears(QList<unsigned>& years) override;
+    int GetCountryCode(const QString& country) override;
 };
 
 // HasUnknownCountries asked of the rating service itself.

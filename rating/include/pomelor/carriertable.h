@@ -1,8 +1,7 @@
 // CarrierTable: the carriers the service knows, with their dial-around codes and
 // customer-service numbers. Names and codes are compared byte for byte; the
 // first matching row wins.
-#ifndef POMELOR_CARRIER_TABLE_H
-#define POMELOR_CARRIER_TABLE_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -31,5 +30,3 @@ private:
 
     std::vector<Row> rows_;
 };
-
-#endif  // POMELOR_CARRIER_TABLE_H

@@ -1,7 +1,6 @@
 // CTarvexCdr: the rating service's description of one telephone call, and
 // CTarvexCdrHandler, a list of them.
-#ifndef POMELOR_CDR_H
-#define POMELOR_CDR_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -37,8 +36,8 @@ public:
     // A call described by its kind only: call type 1 interstate, 2 intrastate,
     // 3 international to the named country. Hour 1..12 with a PM flag.
     virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
-                        unsigned year, unsigned month, unsigned day, unsigned hour,
-                        unsigned minute, int pm, const std::string& ownNumber, int callType,
+                        unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                        int pm, const std::string& ownNumber, int callType,
                         const std::string& country);
     virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
                         const CTime& start, const std::string& ownNumber, int callType,
@@ -49,9 +48,8 @@ public:
                         const CTime& start, const std::string& from, const std::string& to,
                         int domestic);
     virtual int SetInfo(unsigned long duration, char customer, const std::string& plan,
-                        unsigned year, unsigned month, unsigned day, unsigned hour,
-                        unsigned minute, int pm, const std::string& from,
-                        const std::string& to, int domestic);
+                        unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                        int pm, const std::string& from, const std::string& to, int domestic);
     virtual int SetDate(const CTime& time, unsigned hour, unsigned minute);
     virtual int SetDate(const CTime& time);
     virtual int SetDuration(unsigned long seconds);
@@ -107,5 +105,3 @@ public:
 private:
     CTarvexCdrHandlerImpl* impl_ = nullptr;
 };
-
-#endif  // POMELOR_CDR_H

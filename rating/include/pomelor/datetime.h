@@ -1,8 +1,7 @@
 // CTime: a point in time as seconds since the epoch, read and built in local
 // civil time (the run-time library's time zone and daylight-saving rules).
 // A value of 0 means "not set".
-#ifndef POMELOR_DATETIME_H
-#define POMELOR_DATETIME_H
+#pragma once
 
 #include <cstdint>
 
@@ -41,5 +40,3 @@ public:
 private:
     std::int64_t t_ = 0;
 };
-
-#endif  // POMELOR_DATETIME_H

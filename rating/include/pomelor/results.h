@@ -1,8 +1,7 @@
 // Result holders of the rating service: per-plan costs and their list, the
 // what-if answer, the dialer's pre-dial answer, and a cost with its record.
 // Money is a double of dollars; a rate that was not found is -1.0.
-#ifndef POMELOR_RESULTS_H
-#define POMELOR_RESULTS_H
+#pragma once
 
 #include <string>
 
@@ -141,10 +140,10 @@ public:
     CGmResult& operator=(const CGmResult& other) = default;
     virtual ~CGmResult() = default;
 
-    int SetRate(double rate);            // -220 unless above 0
-    int SetCdr(const CTarvexCdr& cdr);   // -221 for a record that is not valid
-    double GetRate() const;              // -222.0 when not valid
-    int GetCdr(CTarvexCdr& cdr) const;   // -222 when not valid
+    int SetRate(double rate);           // -220 unless above 0
+    int SetCdr(const CTarvexCdr& cdr);  // -221 for a record that is not valid
+    double GetRate() const;             // -222.0 when not valid
+    int GetCdr(CTarvexCdr& cdr) const;  // -222 when not valid
     int IsValid() const;
     std::string GetError(int code) const;
 
@@ -152,5 +151,3 @@ private:
     double rate_ = -1.0;
     CTarvexCdr cdr_;
 };
-
-#endif  // POMELOR_RESULTS_H

@@ -4,8 +4,7 @@
 //
 // Every engine run and every read of its results is serialised inside the
 // service, so any thread may call it; results of two threads never mix.
-#ifndef POMELOR_SERVICE_H
-#define POMELOR_SERVICE_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -16,8 +15,8 @@
 
 // The service's codes; GetError turns them into texts.
 enum RatingServiceError {
-    RsErrNoRegionRate = -1000,     // engine -115
-    RsErrNoPlanRate = -1001,       // engine -120, or no plan could be ranked
+    RsErrNoRegionRate = -1000,  // engine -115
+    RsErrNoPlanRate = -1001,    // engine -120, or no plan could be ranked
     RsErrUnknownBoth = -1002,
     RsErrUnknownFrom = -1003,
     RsErrUnknownTo = -1004,
@@ -27,7 +26,7 @@ enum RatingServiceError {
     RsErrNoState = -1008,          // geography -325
     RsErrYearNotRated = -1009,     // engine -140
     RsErrPlanNotSupported = -1010,
-    RsErrTariff = -1011,           // a rate table's own error marker
+    RsErrTariff = -1011,  // a rate table's own error marker
     RsErrNothingRated = -1020,
 
     RsErrUserPlanUnknown = -200,
@@ -73,10 +72,9 @@ public:
                         int byCarrier) const;
     // Described-call form: the what-if form for a call given by its fields.
     virtual int GetRate(unsigned long duration, char customer, const std::string& userPlan,
-                        unsigned year, unsigned month, unsigned day, unsigned hour,
-                        unsigned minute, int pm, const std::string& from,
-                        const std::string& to, int domestic, CWhatIfResult& result,
-                        const char* plan, int byCarrier) const;
+                        unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                        int pm, const std::string& from, const std::string& to, int domestic,
+                        CWhatIfResult& result, const char* plan, int byCarrier) const;
     // Own-plan form: the sums of every call under its own plan.
     virtual int GetRate(const CTarvexCdrHandler& cdrs, CQuorRecord& sum) const;
     // customer: -1 every class, 0 residential, any other value business.
@@ -121,5 +119,3 @@ private:
 // Writes the geography version into torvikVersion and the engine version into
 // engineVersion (either may be null) and returns the geography version.
 extern "C" POMELOR_API int QuorGetVersion(int* torvikVersion, int* engineVersion);
-
-#endif  // POMELOR_SERVICE_H

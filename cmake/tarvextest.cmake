@@ -1,0 +1,50 @@
+# tarvex_add_test: builds one test program and registers it with CTest.
+#
+#   tarvex_add_test(NAME <library>_<topic>_test
+#                   SOURCES file.cpp ...
+#                   [LIBS target ...] [INCLUDES dir ...] [DEFINES NAME=value ...]
+#                   [ENV VAR=value ...] [DEPENDS target ...] [TIMEOUT seconds]
+#                   [QT] [OWN_MAIN] [WORKING_DIRECTORY dir])
+#
+# A GoogleTest program links gtest_main (or only gtest with OWN_MAIN, when it
+# brings its own main) and has each of its tests registered by name. A QT
+# program is a Qt Test program: it is registered as one test and runs on the
+# offscreen platform. Every test runs with the ENV values given.
+function(tarvex_add_test)
+  cmake_parse_arguments(T "QT;OWN_MAIN" "NAME;TIMEOUT;WORKING_DIRECTORY"
+                        "SOURCES;LIBS;INCLUDES;DEFINES;ENV;DEPENDS" ${ARGN})
+  if(NOT T_NAME MATCHES "^[a-z0-9]+_[a-z0-9_]+_test$")
+    message(FATAL_ERROR "test target ${T_NAME}: name it <library>_<topic>_test")
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${T_INCLUDES})
+  target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINES})
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  else()
+    if(T_OWN_MAIN)
+      target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+    else()
+      target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
+    endif()
+    set(props TIMEOUT ${T_TIMEOUT})
+    if(T_ENV)
+      list(JOIN T_ENV "\\;" env)
+      list(APPEND props ENVIRONMENT "${env}")
+    endif()
+    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
+                         DISCOVERY_TIMEOUT 30 PROPERTIES ${props})
+  endif()
+endfunction()
