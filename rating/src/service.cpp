@@ -6,6 +6,7 @@
 #include <new>
 
 #include "backend.h"
+#include "carrierrows.h"
 #include "cdrimpl.h"
 #include "codes.h"
 #include "lists.h"
@@ -17,19 +18,8 @@ using namespace pomelor;
 class CTarvexShImpl {
 public:
     CTarvexShImpl() {
-        carriers.AddCarrier("Frontier/Allnet", "1010444", "1-800-783-2020");
-        carriers.AddCarrier("Allnet", "1010444", "1-800-783-2020");
-        carriers.AddCarrier("Frontier", "1010444", "1-800-783-2020");
-        carriers.AddCarrier("AT&T", "1010288", "1-800-222-0300");
-        carriers.AddCarrier("Cable & Wireless", "1010223", "1-800-468-8686");
-        carriers.AddCarrier("Cable & Wireless Ltd.", "1010223", "1-800-468-8686");
-        carriers.AddCarrier("Excel", "1010752", "1-800-875-9235");
-        carriers.AddCarrier("LCI", "1010432", "1-800-860-1020");
-        carriers.AddCarrier("LDDS", "1010488", "1-800-275-0100");
-        carriers.AddCarrier("Matrix", "1010780", "1-800-282-0242");
-        carriers.AddCarrier("MCI", "1010222", "1-800-444-3333");
-        carriers.AddCarrier("Sprint", "1010333", "1-800-877-4646");
-        carriers.AddCarrier("WorldCom", "1010488", "1-800-275-0100");
+        for (int i = 0; i < kCarrierRowCount; ++i)
+            carriers.AddCarrier(kCarrierRows[i].name, kCarrierRows[i].code, kCarrierRows[i].phone);
     }
 
     CarrierTable carriers;
