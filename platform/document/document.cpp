@@ -17,7 +17,9 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
 CTarvexDoc::CTarvexDoc(CTarvexDocRating* rating) : m_rating(rating) {}
 
 CTarvexDoc::~CTarvexDoc() {
-    if (!m_loaded) return;  // never loaded: writing now would replace the user's files
+    // Never loaded, or the phone-line file could not be read and the user did
+    // not agree to keep it aside: writing now would replace the user's files.
+    if (!m_loaded || m_phones.GetLoadError() != 0) return;
     m_invoices.Save();
     m_phones.Save();
 }

@@ -132,7 +132,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     for (unsigned number : InvoiceFileNumbers()) {
         QJsonObject root;
         auto invoice = std::make_unique<CTarvexInvoice>();
-        if (!ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root) ||
+        if (ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root) != JsonFile::Read ||
             !InvoiceCodec::FromJson(root, *invoice)) {
             bad.append(number);
             continue;

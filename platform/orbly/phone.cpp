@@ -9,7 +9,6 @@ using namespace orbly_detail;
 
 namespace {
 const char* const kPhoneFileKind = "tarvex-phones";
-enum { ErrPhoneFileDamaged = -1, ErrPhoneFileWrite = -2 };
 }  // namespace
 
 CTarvexPhone::CTarvexPhone(const QString& name, const QString& number, char type,
@@ -26,13 +25,14 @@ CTarvexPhoneHandler& CTarvexPhoneHandler::operator=(const CTarvexPhoneHandler& o
 
 int CTarvexPhoneHandler::Load() {
     m_stored = true;
+    m_loadError = 0;
     m_phones.clear();
     const QString path = PhoneFilePath();
-    if (!QFile::exists(path)) return 0;
     QJsonObject root;
+    const JsonFile read = ReadJsonFile(path, kPhoneFileKind, root);
+    if (read == JsonFile::Missing) return 0;
     QList<CTarvexPhone> phones;
-    bool ok =
-        ReadJsonFile(path, kPhoneFileKind, root) && root.value(QLatin1String("phones")).isArray();
+    bool ok = read == JsonFile::Read && root.value(QLatin1String("phones")).isArray();
     if (ok) {
         for (const QJsonValue& v : root.value(QLatin1String("phones")).toArray()) {
             CTarvexPhone phone;
@@ -44,24 +44,47 @@ int CTarvexPhoneHandler::Load() {
         }
     }
     if (!ok) {
-        // Keep what the user had; the next save writes a fresh file.
-        const QString keep = path + QStringLiteral(".damaged");
-        QFile::remove(keep);
-        QFile::copy(path, keep);
-        return ErrPhoneFileDamaged;
+        // The file stays as it is until the user has been asked what to do.
+        m_loadError = read == JsonFile::Newer ? ErrNewerFormat : ErrDamaged;
+        return m_loadError;
     }
     m_phones = phones;
     return GetSize();
 }
 
 int CTarvexPhoneHandler::Save() const {
+    if (m_loadError != 0) return ErrFileUnread;
     QJsonArray phones;
     for (const CTarvexPhone& p : m_phones) phones.append(PhoneToJson(p));
     QJsonObject root;
     root.insert(QStringLiteral("phones"), phones);
-    return WriteFileAtomically(PhoneFilePath(), JsonFileBytes(kPhoneFileKind, root))
-               ? 0
-               : ErrPhoneFileWrite;
+    return WriteFileAtomically(PhoneFilePath(), JsonFileBytes(kPhoneFileKind, root)) ? 0 : ErrWrite;
+}
+
+QString CTarvexPhoneHandler::KeepUnreadableFile() {
+    if (m_loadError == 0) return QString();
+    const QString path = PhoneFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return QString();
+    file.close();
+    const QString base = path + (m_loadError == ErrNewerFormat ? QStringLiteral(".newer")
+                                                               : QStringLiteral(".damaged"));
+    // The first free name: a copy kept earlier is never replaced.
+    for (int n = 1; n <= 1000; ++n) {
+        const QString kept = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        if (QFile::exists(kept)) continue;
+        if (!WriteNewFile(kept, bytes)) {
+            if (QFile::exists(kept)) continue;  // taken meanwhile
+            return QString();
+        }
+        QFile::remove(path);
+        m_phones.clear();
+        m_loadError = 0;
+        return kept;
+    }
+    return QString();
 }
 
 void CTarvexPhoneHandler::SaveIfStored() const {

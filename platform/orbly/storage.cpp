@@ -126,18 +126,34 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data) {
     return true;
 }
 
-bool ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) {
+bool WriteNewFile(const QString& path, const QByteArray& data) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(name.constData());
+        return false;
+    }
+    SyncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? JsonFile::Damaged : JsonFile::Missing;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+    if (file.error() != QFileDevice::NoError) return JsonFile::Damaged;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return JsonFile::Damaged;
     root = doc.object();
-    if (Str(root, "format") != QLatin1String(kind) || !IsCount(root, "version")) return false;
-    const double version = Num(root, "version");
-    return version >= 1 && version <= kFormatVersion;
+    if (Str(root, "format") != QLatin1String(kind) || !IsNumber(root, "version"))
+        return JsonFile::Damaged;
+    if (Num(root, "version") > kFormatVersion) return JsonFile::Newer;
+    return IsCount(root, "version") && Num(root, "version") >= 1 ? JsonFile::Read
+                                                                 : JsonFile::Damaged;
 }
 
 QByteArray JsonFileBytes(const char* kind, QJsonObject root) {

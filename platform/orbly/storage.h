@@ -22,9 +22,14 @@ bool WriteAll(int fd, const QByteArray& data);
 // it over `path`, so a crash leaves either the old or the new file, never a mix.
 bool WriteFileAtomically(const QString& path, const QByteArray& data);
 
-// Reads a whole JSON file of the given kind and version; false when the file is
-// missing, unreadable, not JSON, of another kind or of a newer version.
-bool ReadJsonFile(const QString& path, const char* kind, QJsonObject& root);
+// Writes a file that must not exist yet (never replacing one) and flushes it to
+// disk; false when the name is taken or the file could not be written whole.
+bool WriteNewFile(const QString& path, const QByteArray& data);
+
+// Reads a whole JSON file of the given kind and version: Damaged when it is
+// unreadable, not JSON or of another kind, Newer when its version is higher.
+enum class JsonFile { Read, Missing, Damaged, Newer };
+JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root);
 QByteArray JsonFileBytes(const char* kind, QJsonObject root);
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone);

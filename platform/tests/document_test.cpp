@@ -122,4 +122,41 @@ TEST_F(DocumentTest, ADocumentNeverLoadedWritesNothing) {
     ASSERT_EQ(phones.Load(), 1);
 }
 
+TEST_F(DocumentTest, AnUnreadablePhoneFileStopsEveryWriteUntilItIsKeptAside) {
+    {
+        CTarvexInvoiceHandler invoices;
+        invoices.Add(WithCountries(QStringLiteral("known"), 5.0, {QStringLiteral("France")}));
+        ASSERT_EQ(invoices.Save(), 0);
+    }
+    const QByteArray damaged = QByteArrayLiteral("{\"format\":\"tarvex-phones\"");
+    const QByteArray invoice = ReadBytes(QStringLiteral("invoice-0001.json"));
+    for (const bool keepAside : {false, true}) {
+        SCOPED_TRACE(keepAside ? "kept aside" : "left alone");
+        WriteBytes(QStringLiteral("phones.json"), damaged);
+        {
+            CTarvexDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument());
+            EXPECT_EQ(doc.GetPhoneHandler().GetLoadError(), CTarvexPhoneHandler::ErrDamaged);
+            doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(keepAside ? 2.0 : 1.0);
+            if (keepAside) {
+                EXPECT_FALSE(doc.GetPhoneHandler().KeepUnreadableFile().isEmpty());
+            }
+        }
+        if (keepAside) {
+            CTarvexInvoiceHandler invoices;
+            QList<unsigned> failed;
+            ASSERT_EQ(invoices.Load(failed), 1);
+            EXPECT_EQ(invoices.GetAt(0).GetLdTotalCharges(), 2.0);
+            CTarvexPhoneHandler phones;
+            EXPECT_EQ(phones.Load(), 0);
+            EXPECT_TRUE(QFile::exists(Path(QStringLiteral("phones.json"))));
+        } else {
+            // The user said no: the program ends without writing anything.
+            EXPECT_EQ(ReadBytes(QStringLiteral("phones.json")), damaged);
+            EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0001.json")), invoice);
+        }
+    }
+    EXPECT_EQ(ReadBytes(QStringLiteral("phones.json.damaged")), damaged);
+}
+
 }  // namespace

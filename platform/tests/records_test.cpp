@@ -3,6 +3,7 @@
 #include <orbly/phone.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "testsupport.h"
 
@@ -68,13 +69,58 @@ TEST_F(RecordsTest, PhoneLinesRoundTripAndAreSavedWhenTheyChange) {
     ASSERT_EQ(reread.Load(), 1);
 }
 
-TEST_F(RecordsTest, DamagedPhoneFileIsReportedAndKept) {
-    WriteBytes(QStringLiteral("phones.json"),
-               QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1,\"pho"));
-    CTarvexPhoneHandler phones;
-    EXPECT_LT(phones.Load(), 0);
-    EXPECT_EQ(phones.GetSize(), 0);
-    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("phones.json.damaged"))));
+TEST_F(RecordsTest, AnUnreadablePhoneFileIsLeftAloneUntilTheUserAgreesToKeepItAside) {
+    const QString file = QStringLiteral("phones.json");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int error;
+        const char* keptAs;
+    } cases[] = {
+        {"cut short", QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1,\"pho"),
+         CTarvexPhoneHandler::ErrDamaged, "phones.json.damaged"},
+        {"bad line",
+         QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1,\"phones\":[1]}"),
+         CTarvexPhoneHandler::ErrDamaged, "phones.json.damaged-2"},
+        {"empty", QByteArray(), CTarvexPhoneHandler::ErrDamaged, "phones.json.damaged-3"},
+        {"newer", QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":2,\"phones\":[]}"),
+         CTarvexPhoneHandler::ErrNewerFormat, "phones.json.newer"},
+        {"far newer",
+         QByteArrayLiteral("{\"format\":\"tarvex-phones\",\"version\":1e30,\"phones\":{}}"),
+         CTarvexPhoneHandler::ErrNewerFormat, "phones.json.newer-2"},
+    };
+    QList<QPair<QString, QByteArray>> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, c.bytes);
+        CTarvexPhoneHandler phones;
+        EXPECT_EQ(phones.Load(), c.error);
+        EXPECT_EQ(phones.GetLoadError(), c.error);
+        EXPECT_EQ(phones.GetSize(), 0);
+
+        // Until the user has been asked, nothing writes the file.
+        phones.Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
+        phones.RemoveAt(0);
+        EXPECT_EQ(phones.Save(), CTarvexPhoneHandler::ErrFileUnread);
+        phones = CTarvexPhoneHandler();
+        EXPECT_EQ(phones.Save(), CTarvexPhoneHandler::ErrFileUnread);
+        EXPECT_EQ(ReadBytes(file), c.bytes);
+        CTarvexPhoneHandler again;
+        EXPECT_EQ(again.Load(), c.error);  // so the next start asks again
+
+        // Yes: the file goes aside under a name of its own, the list starts empty.
+        const QString keptPath = phones.KeepUnreadableFile();
+        EXPECT_EQ(keptPath, Path(QLatin1String(c.keptAs)));
+        EXPECT_EQ(phones.GetLoadError(), 0);
+        EXPECT_FALSE(QFile::exists(Path(file)));
+        kept.append({keptPath, c.bytes});
+        EXPECT_EQ(phones.KeepUnreadableFile(), QString());  // nothing left to keep
+        phones.Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
+        EXPECT_EQ(phones.Save(), 0);
+        EXPECT_EQ(again.Load(), 1);
+    }
+    // No kept copy was ever overwritten.
+    for (const auto& [path, bytes] : kept) EXPECT_EQ(ReadBytes(QFileInfo(path).fileName()), bytes);
 }
 
 TEST_F(RecordsTest, InvoiceRoundTripKeepsEveryField) {

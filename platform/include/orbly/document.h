@@ -26,8 +26,10 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
 
 // The main program's one document: it owns the user's invoices and phone lines
 // (loaded when the document is made, saved when it is destroyed: invoices
-// first, then phone lines), the lists asked of the rating service once per
-// run, and the texts the screens hand to each other.
+// first, then phone lines; nothing at all while the phone-line file could not
+// be read and was not kept aside, see CTarvexPhoneHandler), the lists asked
+// of the rating service once per run, and the texts the screens hand to each
+// other.
 class CTarvexDoc {
 public:
     explicit CTarvexDoc(CTarvexDocRating* rating = nullptr);

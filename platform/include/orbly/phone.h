@@ -35,19 +35,44 @@ private:
 // RemoveAt changes the list. Lines changed in place through ElementAt reach the
 // file with the next Save. Copies (for instance an invoice's own lines) are
 // never bound; assigning to a bound handler keeps it bound.
+//
+// A phone-line file that exists but cannot be read (damaged, or written by a
+// newer version) is never replaced behind the user's back: after such a Load
+// the list is empty, GetLoadError() names the problem and every save answers
+// ErrFileUnread, leaving the file as it is, until the user agrees to
+// KeepUnreadableFile(). A program that does not ask, or whose user says no,
+// writes nothing to the file.
 class CTarvexPhoneHandler {
 public:
+    enum Error {
+        ErrDamaged = -1,      // the file exists but is not a readable phone-line file
+        ErrWrite = -2,        // the file could not be written
+        ErrNewerFormat = -3,  // the file was written by a newer version
+        ErrFileUnread = -4,   // a save refused: the unreadable file awaits the user's answer
+    };
+
     CTarvexPhoneHandler() = default;
     CTarvexPhoneHandler(const CTarvexPhoneHandler& other);
     CTarvexPhoneHandler& operator=(const CTarvexPhoneHandler& other);
     virtual ~CTarvexPhoneHandler() = default;
 
-    // Reads the stored lines; answers their number, or a negative code when the
-    // file exists but cannot be read (the list is then empty and the damaged file
-    // is kept beside as "phones.json.damaged"). No file yet: 0.
+    // Reads the stored lines; answers their number, 0 when there is no file yet,
+    // or ErrDamaged / ErrNewerFormat when the file exists but cannot be read
+    // (the list is then empty and the file left untouched).
     int Load();
-    // Writes the lines atomically; 0 on success, a negative code on failure.
+    // Writes the lines atomically; 0 on success, ErrWrite, or ErrFileUnread while
+    // the file that Load could not read awaits the user's answer.
     int Save() const;
+
+    // ErrDamaged or ErrNewerFormat while the file the last Load could not read
+    // is left untouched and saves are refused; 0 otherwise.
+    int GetLoadError() const { return m_loadError; }
+    // The user's yes to keeping an unreadable file aside: moves it to a new name
+    // beside it ("phones.json.damaged" or "phones.json.newer", then "-2", "-3",
+    // ... never an existing file), empties the list and lets saves write again.
+    // Answers the kept file's path; an empty path when nothing was unreadable or
+    // the copy could not be made (nothing changed then).
+    QString KeepUnreadableFile();
 
     int GetSize() const { return static_cast<int>(m_phones.size()); }
     CTarvexPhone operator[](int index) const { return GetAt(index); }
@@ -68,4 +93,5 @@ private:
 
     QList<CTarvexPhone> m_phones;
     bool m_stored = false;
+    int m_loadError = 0;
 };
