@@ -2,9 +2,9 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "brix.h"
+#include "brix/planinfo.h"
 #include "tables.h"
 
 using namespace brix;
@@ -19,8 +19,8 @@ void CopyText(char* out, const char* text, size_t room) {
 
 void WriteInfo(char* info, const PlanRecord& p) {
     // the caller's buffer is not sized by the interface; the text is at most 4 short numbers
-    std::snprintf(info, 32, "%d\t%d\t%d\t%d", p.kind, p.customerClass, p.firstIncrement,
-                  p.nextIncrement);
+    const PlanInfo text{p.kind, p.customerClass, p.firstIncrement, p.nextIncrement};
+    BrixWritePlanInfo(info, 32, &text);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The rating run: every record under one plan or every switched-on plan, fees, ranking.
-#include <strings.h>
-
 #include <cstring>
 
 #include "brix.h"
@@ -25,17 +23,9 @@ PlanResult g_results[kResultSlots];
 bool g_kindOn[4];
 bool g_markA, g_markC;
 
-constexpr int32_t kInternationalRegions[] = {
-    3,   5,   6,   13,  15,  17,  19,  23,  27,  28,  29,  34,  35,  37,  41,  50,  52,  53,  57,
-    62,  63,  66,  67,  74,  75,  76,  80,  83,  84,  85,  92,  93,  95,  100, 102, 106, 107, 108,
-    109, 110, 111, 112, 117, 119, 120, 121, 122, 125, 126, 128, 133, 136, 140, 142, 147, 156, 160,
-    164, 165, 171, 172, 177, 180, 184, 185, 189, 191, 192, 193, 196, 197, 198, 200, 201, 207, 211,
-    217, 218, 219, 232, 233, 234, 235, 238, 243, 244, 249, 251, 252, 253, 257, 265, 266, 268};
-static_assert(sizeof kInternationalRegions / sizeof kInternationalRegions[0] == 94);
-
 bool InternationalRegion(int32_t region) {
-    for (int32_t r : kInternationalRegions)
-        if (r == region) return true;
+    for (int i = 0; i < kInternationalRegionCount; ++i)
+        if (kInternationalRegions[i] == region) return true;
     return false;
 }
 
@@ -181,8 +171,7 @@ BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
         }
         e.total = e.a + e.b + e.c + e.d;
     }
-    if (strcasecmp(kPlans[planNumber - 1].name, " Don't Know") == 0)
-        g_results[planNumber - 1].total = kDontKnowTotal;
+    if (planNumber == kDontKnowPlan) g_results[planNumber - 1].total = kDontKnowTotal;
 
     if (mode == RateOnePlan) {
         double total = g_results[planNumber - 1].total;

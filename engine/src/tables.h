@@ -119,6 +119,10 @@ constexpr int kCalendarCount = 28;
 constexpr int kNoDayKind = 9;
 
 extern const PlanRecord kPlans[kPlanCount];
+extern const int kDontKnowPlan;  // the plan of a user who does not know his own
+// The country identifiers that an international call may have as its region.
+extern const int32_t kInternationalRegions[];
+extern const int kInternationalRegionCount;
 extern const int16_t kBandLimits[];
 extern const PricePair kPricePairs[];
 extern const bool kPairFilled[];

@@ -4,7 +4,6 @@
 // carrier surcharge, and the (plan, rate class) cells that the records fill.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -277,18 +276,9 @@ const PlanCase kPlanCases[] = {
 };
 // clang-format on
 
-// Billing increments of a plan, as the catalogue gives them.
-std::pair<int, int> Increments(int plan) {
-    char name[128] = {}, carrier[64] = {}, info[64] = {};
-    int kind = 0, customer = 0, first = 60, next = 60;
-    if (GetGuiPlan(plan, name, carrier, info) >= 0)
-        std::sscanf(info, "%d\t%d\t%d\t%d", &kind, &customer, &first, &next);
-    return {first, next};
-}
-
 CallRecord Record(int plan, int rateClass, int miles, int time, int date, int region,
                   int duration) {
-    auto [first, next] = Increments(plan);
+    auto [first, next] = tariff_test::Increments(plan);
     return CallRecord{rateClass, miles, miles, time, date, 1997, region, first, next, duration};
 }
 

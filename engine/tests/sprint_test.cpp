@@ -3,7 +3,6 @@
 // (plan, rate class) cells that the Sprint records fill.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,18 +18,9 @@ namespace {
 
 constexpr double kTolerance = 1e-9;
 
-// Billing increments of a plan, as the catalogue gives them.
-std::pair<int, int> Increments(int plan) {
-    char name[128] = {}, carrier[64] = {}, info[64] = {};
-    int kind = 0, customer = 0, first = 60, next = 60;
-    if (GetGuiPlan(plan, name, carrier, info) >= 0)
-        std::sscanf(info, "%d\t%d\t%d\t%d", &kind, &customer, &first, &next);
-    return {first, next};
-}
-
 CallRecord Record(int plan, int rateClass, int miles, int time, int date, int year, int region,
                   int duration) {
-    auto [first, next] = Increments(plan);
+    auto [first, next] = tariff_test::Increments(plan);
     return CallRecord{rateClass, miles, miles, time, date, year, region, first, next, duration};
 }
 

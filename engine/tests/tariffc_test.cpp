@@ -109,6 +109,9 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
         {"frobnicate 3\n", "test.txt:1: unknown statement 'frobnicate'"},
         {"record A\n shape state\n K 18400\n schedule 1\n columns 2\n key 1 same-as 2 columns 0\n",
          "same-as names one source column for each of the record's 2 columns"},
+        // what the engine's variants name is checked even when the carriers' files are left out
+        {"surcharge 9 0.90 2:NoSuchTariff\n", "unknown tariff NoSuchTariff"},
+        {"carrier extra.txt 1\nplan 12 4\n", "carrier file extra.txt is missing"},
     };
     for (const Case& c : cases) {
         Diagnostics d = Compile(c.text);
@@ -117,6 +120,34 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
             << "expected '" << c.message << "' for\n"
             << c.text << "got\n"
             << AllMessages(d);
+    }
+}
+
+TEST(TariffCompiler, ReadsTheCountryListAsTheInternationalRegions) {
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadCountries("countries.txt",
+                           "# id name code dial\n3\tAlgeria\tAG\t213\n5\tAndorra\tAN\t376\n", db,
+                           diag);
+    EXPECT_EQ(diag.errors, 0) << AllMessages(diag);
+    EXPECT_EQ(db.internationalRegions, (std::vector<int>{3, 5}));
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"3\tAlgeria\tAG\n", "countries.txt:1: a country line starts with its identifier"},
+        {"x3\tAlgeria\tAG\t213\n", "countries.txt:1: a country line"},
+        {"0\tAlgeria\tAG\t213\n", "countries.txt:1: a country line"},
+        {"4294967299\tAlgeria\tAG\t213\n", "countries.txt:1: a country line"},
+        {"3\tAlgeria\tAG\t213\n3\tAndorra\tAN\t376\n",
+         "countries.txt:2: country identifier 3 appears twice"},
+        {"# nothing\n", "countries.txt: no country"},
+    };
+    for (const Case& c : cases) {
+        Database bad;
+        Diagnostics d;
+        tariffc::LoadCountries("countries.txt", c.text, bad, d);
+        EXPECT_NE(AllMessages(d).find(c.message), std::string::npos) << c.text << AllMessages(d);
     }
 }
 

@@ -8,11 +8,21 @@
 #include <string>
 #include <utility>
 
+#include "brix.h"
+#include "brix/planinfo.h"
 #include "tariffdata.h"
 
 namespace tariff_test {
 
 using CellSet = std::set<std::pair<int, int>>;
+
+// Billing increments of a plan, as the catalogue gives them (60 and 60 when it does not).
+inline std::pair<int, int> Increments(int plan) {
+    char name[128] = {}, carrier[64] = {}, info[BrixPlanInfoSize] = {};
+    PlanInfo parsed{0, 0, 60, 60};
+    if (GetGuiPlan(plan, name, carrier, info) >= 0) BrixReadPlanInfo(info, &parsed);
+    return {parsed.firstIncrement, parsed.nextIncrement};
+}
 
 // A cell list written as the catalogue's tariff lists give it: "plan: class class; plan: ...".
 inline CellSet ParseCellList(const char* list) {

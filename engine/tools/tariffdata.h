@@ -122,7 +122,12 @@ struct Database {
     std::map<std::string, std::set<std::pair<int, int>>> expectedCells;  // file -> cells
     std::map<std::string, int> expectedCount;
     std::set<std::string> carrierFiles;
+    // engine-only builds: the carrier files left out on purpose, and their tariff names
+    std::set<std::string> leftOutFiles;
+    std::set<std::string> leftOutTariffs;
     Plan plans[81];
+    int placeholderPlan = 0;                // the plan of a user who does not know his own
+    std::vector<int> internationalRegions;  // country identifiers, from the geography's data
     FeeRuleT categoryFees[81][4];
     FeeRuleT totalFees[81];
     // filled by Resolve
@@ -132,13 +137,20 @@ struct Database {
     int tariffCellsFilled = 0;
 };
 
-// ownFilesOnly: read the engine's own files (catalogue, calendars, ...) and no carrier file.
+// ownFilesOnly: read the engine's own files (catalogue, calendars, ...); of the carrier files
+// only the tariff names are kept (as left out), so that what names them is still checked.
 void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag,
                    bool ownFilesOnly = false);
 void LoadFile(const std::string& path, const std::string& displayName, const std::string& text,
               Database& db, Diagnostics& diag);
+// The geography's country list (id, name, code, dial code; tab-separated): its ids are the
+// regions that international calls may have.
+void LoadCountries(const std::string& path, const std::string& text, Database& db,
+                   Diagnostics& diag);
 void Resolve(Database& db, Diagnostics& diag);
 std::string EmitTables(const Database& db);
+// The public header brix/catalogue.h: the placeholder plan's number and name.
+std::string EmitCatalogueHeader(const Database& db);
 
 int BandOf(const std::vector<int>& limits, int distance);
 

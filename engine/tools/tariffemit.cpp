@@ -75,6 +75,14 @@ std::string EmitTables(const Database& db) {
           << p.customerClass << ", " << p.first << ", " << p.next << "},\n";
     o << "};\n\n";
 
+    o << "const int kDontKnowPlan = " << db.placeholderPlan << ";\n\n";
+
+    o << "const int32_t kInternationalRegions[] = {";
+    for (size_t i = 0; i < db.internationalRegions.size(); ++i)
+        o << (i % 16 ? " " : "\n    ") << db.internationalRegions[i] << ",";
+    o << "\n    0};\n";
+    o << "const int kInternationalRegionCount = " << db.internationalRegions.size() << ";\n\n";
+
     // rows, limits, pairs
     std::ostringstream limits, pairs, filled, rows, records;
     size_t limitCount = 0, pairCount = 0, rowCount = 0;
@@ -255,6 +263,18 @@ std::string EmitTables(const Database& db) {
     o << "};\n";
     o << "const FeeBand kFeeBands[] = {\n" << bands.str() << "    {0.0, 0.0, 0.0, false}};\n\n";
     o << "}  // namespace brix\n";
+    return o.str();
+}
+
+std::string EmitCatalogueHeader(const Database& db) {
+    const Plan& p = db.plans[db.placeholderPlan - 1];
+    std::ostringstream o;
+    o << "/* Written by tariffc from engine/tariffs/catalogue.txt. Do not edit. */\n"
+         "#pragma once\n\n"
+         "/* The plan of a user who does not know his own: the engine never ranks it, and a\n"
+         " * one-plan run under it answers the total -999.0. */\n"
+      << "#define BRIX_DONT_KNOW_PLAN " << db.placeholderPlan << "\n"
+      << "#define BRIX_DONT_KNOW_PLAN_NAME " << Quote(p.name) << "\n";
     return o.str();
 }
 

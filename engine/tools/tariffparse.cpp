@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tariffdata.h"
@@ -542,6 +543,13 @@ struct Parser {
                 return Err("name or carrier too long");
             return;
         }
+        if (k == "placeholder" && file.find("catalogue") != std::string::npos) {
+            if (t.size() != 2 || !ParseInt(t[1], v) || v < 1 || v > 81)
+                return Err("placeholder N: the plan of a user who does not know his own");
+            if (db.placeholderPlan) return Err("the catalogue names one placeholder plan");
+            db.placeholderPlan = static_cast<int>(v);
+            return;
+        }
         if (k == "carrier") {
             if (t.size() != 3 || !ParseInt(t[2], v)) return Err("carrier FILE COUNT");
             db.expectedCount[t[1]] = static_cast<int>(v);
@@ -707,6 +715,34 @@ void LoadFile(const std::string& /*path*/, const std::string& displayName, const
     }
 }
 
+void LoadCountries(const std::string& path, const std::string& text, Database& db,
+                   Diagnostics& diag) {
+    std::istringstream in(text);
+    std::string line;
+    std::set<long> seen;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string where = path + ":" + std::to_string(lineNo);
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string f; std::getline(row, f, '\t');) fields.push_back(f);
+        long id;
+        if (fields.size() < 4 || !ParseInt(fields[0], id) || id < 1 || id > 32767) {
+            diag.Error(where,
+                       "a country line starts with its identifier (1 to 32767) and has "
+                       "4 tab-separated fields");
+            continue;
+        }
+        if (!seen.insert(id).second) {
+            diag.Error(where, "country identifier " + std::to_string(id) + " appears twice");
+            continue;
+        }
+        db.internationalRegions.push_back(static_cast<int>(id));
+    }
+    if (db.internationalRegions.empty()) diag.Error(path, "no country");
+}
+
 void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag, bool ownFilesOnly) {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -735,7 +771,14 @@ void LoadDirectory(const std::string& dir, Database& db, Diagnostics& diag, bool
         std::string name = f.filename().string();
         bool ownFile = false;
         for (const char* o : own) ownFile |= name == o;
-        if (!ownFile && ownFilesOnly) continue;
+        if (!ownFile && ownFilesOnly) {
+            Database leftOut;
+            LoadFile(f.string(), name, ss.str(), leftOut, diag);
+            db.leftOutFiles.insert(name);
+            for (const Record& r : leftOut.records)
+                db.leftOutTariffs.insert(r.names.begin(), r.names.end());
+            continue;
+        }
         if (!ownFile) db.carrierFiles.insert(name);
         LoadFile(f.string(), name, ss.str(), db, diag);
     }

@@ -276,6 +276,10 @@ struct Resolver {
         for (int i = 0; i < 81; ++i)
             if (!db.plans[i].present)
                 diag.Error("catalogue.txt", "plan " + std::to_string(i + 1) + " is missing");
+        if (db.placeholderPlan == 0)
+            diag.Error("catalogue.txt",
+                       "no placeholder plan (the plan of a user who does not "
+                       "know his own)");
         if (db.calendarCodes.size() != 28)
             diag.Error("calendars.txt", "the engine holds 28 calendar codes, not " +
                                             std::to_string(db.calendarCodes.size()));
@@ -371,12 +375,10 @@ struct Resolver {
                 ++db.tariffCellsFilled;
             }
         }
-        bool complete = true;
         for (const auto& [file, cells] : db.expectedCells) {
+            if (db.leftOutFiles.count(file)) continue;  // left out on purpose: cells stay empty
             if (!db.carrierFiles.count(file)) {
-                complete = false;
-                diag.warnings.push_back("carrier file " + file + " is not here yet: its " +
-                                        std::to_string(cells.size()) + " cells stay empty");
+                diag.Error("expected_cells.txt", "carrier file " + file + " is missing");
                 continue;
             }
             if (static_cast<int>(cells.size()) != db.expectedCount[file])
@@ -399,8 +401,10 @@ struct Resolver {
             const Variant& v = db.variants[i];
             int kind = v.kind == "surcharge" ? 2 : v.kind == "flat" ? 3 : v.kind == "peak" ? 4 : 5;
             if (!v.tariff.empty() && !db.nameIndex.count(v.tariff)) {
-                if (complete) diag.Error(v.where, "unknown tariff " + v.tariff);
-                continue;  // its carrier's file is not here yet
+                // a tariff of a carrier file left out on purpose leaves the cell empty
+                if (!db.leftOutTariffs.count(v.tariff))
+                    diag.Error(v.where, "unknown tariff " + v.tariff);
+                continue;
             }
             if (kind == 4 &&
                 !std::binary_search(db.scheduleIds.begin(), db.scheduleIds.end(), v.schedule))

@@ -1,12 +1,13 @@
 #include "codes.h"
 
 #include <brix.h>
-
-#include <cstdio>
+#include <brix/catalogue.h>
+#include <brix/planinfo.h>
 
 #include "backend.h"
 #include "pomelor/cdr.h"
 #include "pomelor/service.h"
+#include "text.h"
 
 namespace pomelor {
 
@@ -55,18 +56,22 @@ int ExpandYear(unsigned year) {
     return year < 50 ? 2000 + static_cast<int>(year) : 1900 + static_cast<int>(year);
 }
 
+bool IsDontKnowPlan(const std::string& name) {
+    const std::string placeholder = BRIX_DONT_KNOW_PLAN_NAME;
+    const std::string bare = StartsWith(placeholder, " ") ? placeholder.substr(1) : placeholder;
+    return EqualsNoCase(name, placeholder) || EqualsNoCase(name, bare);
+}
+
 int LookupPlan(const std::string& name, std::string* carrier, int* first, int* next) {
     char carrierBuf[128] = {0};
     char info[128] = {0};
     const int number = Backend().GetPlanNumber(name.c_str(), carrierBuf, info);
     if (number <= 0) return RsErrPlanNotSupported;
-    int kind = 0, customerClass = 0, f = 0, n = 0;
-    if (std::sscanf(info, "%d\t%d\t%d\t%d", &kind, &customerClass, &f, &n) != 4) {
-        return CdrErrGetGuiPlan;
-    }
+    PlanInfo plan;
+    if (!BrixReadPlanInfo(info, &plan)) return CdrErrGetGuiPlan;
     if (carrier != nullptr) *carrier = carrierBuf;
-    if (first != nullptr) *first = f;
-    if (next != nullptr) *next = n;
+    if (first != nullptr) *first = plan.firstIncrement;
+    if (next != nullptr) *next = plan.nextIncrement;
     return number;
 }
 

@@ -19,6 +19,10 @@ int MapRankedCode(int status);
 // Two-digit years: below 50 is 20yy, else 19yy; a year above 99 is kept.
 int ExpandYear(unsigned year);
 
+// True for the catalogue's placeholder plan of a user who does not know his own, by its
+// name, with or without its leading blank, in any case.
+bool IsDontKnowPlan(const std::string& name);
+
 // The catalogue data of a plan by name: its number, carrier and increments. Returns
 // the plan number, -1010 for a name the catalogue does not hold, or -262 when the
 // catalogue answers with unreadable plan data.

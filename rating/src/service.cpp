@@ -1,7 +1,8 @@
 #include "pomelor/service.h"
 
+#include <brix/planinfo.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <new>
 
@@ -363,11 +364,12 @@ int CTarvexSh::GetPlanList(std::vector<std::string>& plans, int customer) const 
         char name[128] = {0}, carrier[128] = {0}, info[128] = {0};
         if (backend.GetGuiPlan(number, name, carrier, info) != 0) break;
         const std::string planName = name;
-        if (EqualsNoCase(planName, " Don't Know") || EqualsNoCase(planName, "Don't Know")) continue;
-        int kind = 0, customerClass = 0;
-        if (std::sscanf(info, "%d\t%d", &kind, &customerClass) != 2) continue;
-        if (kind != 1 && kind != 3) continue;
-        if (customer == -1 || customerClass == 3 || customerClass == (customer == 0 ? 1 : 2)) {
+        if (IsDontKnowPlan(planName)) continue;
+        PlanInfo plan;
+        if (!BrixReadPlanInfo(info, &plan)) continue;
+        if (plan.kind != 1 && plan.kind != 3) continue;
+        if (customer == -1 || plan.customerClass == 3 ||
+            plan.customerClass == (customer == 0 ? 1 : 2)) {
             plans.push_back(planName);
         }
     }

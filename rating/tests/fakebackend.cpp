@@ -1,5 +1,7 @@
 #include "fakebackend.h"
 
+#include <brix/planinfo.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -108,7 +110,8 @@ int FakeBackend::GetGuiPlan(int planNumber, char* name, char* carrier, char* inf
     const FakePlan& plan = plans[static_cast<std::size_t>(planNumber - 1)];
     std::snprintf(name, 100, "%s", plan.name.c_str());
     std::snprintf(carrier, 50, "%s", plan.carrier.c_str());
-    std::snprintf(info, 64, "%d\t%d\t%d\t%d", plan.kind, plan.customerClass, 60, 60);
+    const PlanInfo text{plan.kind, plan.customerClass, 60, 60};
+    BrixWritePlanInfo(info, BrixPlanInfoSize, &text);
     return 0;
 }
 
