@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cerrno>
 
 #include "storage.h"
@@ -74,27 +75,49 @@ bool ReadAll(int fd, QByteArray& out) {
     }
 }
 
-// Version of a header line, 0 when the line is no header.
-int HeaderVersion(const QByteArray& line) {
-    if (!line.startsWith(kHeaderWord)) return 0;
-    bool ok = false;
-    const int version = line.mid(kHeaderWord.size()).trimmed().toInt(&ok);
-    return ok && version > 0 ? version : 0;
+// What the start of a call file says about it. Reader and writer both judge a
+// file by this one check of its first kHeaderLimit bytes, so the dialer never
+// appends to a file that the main program would refuse.
+constexpr qsizetype kHeaderLimit = 256;
+enum class Header { Empty, Whole, NotCallFile, Newer };
+struct HeaderCheck {
+    Header header;
+    qsizetype length;  // of the header line with its line end, when Whole
+};
+
+HeaderCheck CheckHeader(QByteArray start) {
+    start.truncate(kHeaderLimit);
+    const qsizetype end = start.indexOf('\n');
+    if (end < 0)  // nothing yet, or a header cut short by a crash
+        return {HeaderLine().startsWith(start) ? Header::Empty : Header::NotCallFile, 0};
+    const QByteArray line = start.left(end);
+    if (!line.startsWith(kHeaderWord)) return {Header::NotCallFile, 0};
+    QByteArray digits = line.mid(kHeaderWord.size()).trimmed();
+    if (digits.isEmpty() ||
+        !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {Header::NotCallFile, 0};
+    while (digits.startsWith('0')) digits.remove(0, 1);
+    if (digits.isEmpty()) return {Header::NotCallFile, 0};  // version 0
+    // Any number of digits is a version; one beyond an int is surely newer.
+    if (digits.size() > 9 || digits.toInt() > kFormatVersion) return {Header::Newer, 0};
+    return {Header::Whole, end + 1};
 }
 
 // Parses the file's bytes; complete lines only. Bad lines are skipped.
 int ParseCallFile(const QByteArray& bytes, CTarvexCallDetailHandler& calls) {
     calls.RemoveAll();
-    if (bytes.isEmpty()) return 0;  // created, nothing recorded yet
-    const qsizetype headerEnd = bytes.indexOf('\n');
-    if (headerEnd < 0)
-        return HeaderLine().startsWith(bytes)
-                   ? 0
-                   : CTarvexImport::ErrNotCallFile;  // a header cut short
-    const int version = HeaderVersion(bytes.left(headerEnd));
-    if (version == 0) return CTarvexImport::ErrNotCallFile;
-    if (version > kFormatVersion) return CTarvexImport::ErrNewerFormat;
-    qsizetype start = headerEnd + 1;
+    const HeaderCheck check = CheckHeader(bytes);
+    switch (check.header) {
+        case Header::Empty:
+            return 0;  // created, nothing recorded yet
+        case Header::NotCallFile:
+            return CTarvexImport::ErrNotCallFile;
+        case Header::Newer:
+            return CTarvexImport::ErrNewerFormat;
+        case Header::Whole:
+            break;
+    }
+    qsizetype start = check.length;
     for (;;) {
         const qsizetype end = bytes.indexOf('\n', start);
         if (end < 0) break;  // no line end: a record cut short, never a whole one
@@ -176,25 +199,35 @@ int CTarvexImport::ExportCalderinCalls(const CTarvexCallDetail& call, const QStr
     if (file.fd() < 0 || !file.locked()) return 0;
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) return 0;
+    // The start of the file, as much as the header check looks at.
+    QByteArray start(kHeaderLimit, '\0');
+    qsizetype have = 0;
+    while (have < kHeaderLimit) {
+        const ssize_t n =
+            ::pread(file.fd(), start.data() + have, static_cast<size_t>(kHeaderLimit - have), have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return 0;
+        if (n == 0) break;
+        have += n;
+    }
+    start.truncate(have);
     QByteArray out;
-    if (st.st_size < HeaderLine().size()) {
-        // New, or only a header cut short by a crash: start the file afresh.
-        QByteArray head;
-        if (!ReadAll(file.fd(), head)) return 0;
-        if (!HeaderLine().startsWith(head)) return 0;  // some other file: leave it alone
-        if (::ftruncate(file.fd(), 0) != 0) return 0;
-        out = HeaderLine();
-    } else {
-        char first[64] = {};
-        const ssize_t n = ::pread(file.fd(), first, sizeof first - 1, 0);
-        const QByteArray firstLine =
-            QByteArray(first, n > 0 ? static_cast<int>(n) : 0).split('\n').value(0);
-        const int version = HeaderVersion(firstLine);
-        if (version == 0 || version > kFormatVersion) return 0;  // not ours to write into
-        char last = '\n';
-        if (::pread(file.fd(), &last, 1, st.st_size - 1) != 1) return 0;
-        if (last != '\n')
-            out = "\n";  // close a line left half-written, so this record stands alone
+    switch (CheckHeader(start).header) {
+        case Header::NotCallFile:
+        case Header::Newer:
+            return 0;  // not ours to write into: leave it alone
+        case Header::Empty:
+            // New, or only a header cut short by a crash: start the file afresh.
+            if (::ftruncate(file.fd(), 0) != 0) return 0;
+            out = HeaderLine();
+            break;
+        case Header::Whole: {
+            char last = '\n';
+            if (::pread(file.fd(), &last, 1, st.st_size - 1) != 1) return 0;
+            if (last != '\n')
+                out = "\n";  // close a line left half-written, so this record stands alone
+            break;
+        }
     }
     out += QJsonDocument(CallToJson(call)).toJson(QJsonDocument::Compact);
     out += '\n';

@@ -78,6 +78,18 @@ TEST_F(CallFileTest, DamagedFilesAndRecords) {
         {"not a call file", QByteArrayLiteral("hello world\nmore\n"), CTarvexImport::ErrNotCallFile,
          0, false},
         {"short foreign file", QByteArrayLiteral("hi"), CTarvexImport::ErrNotCallFile, 0, false},
+        {"blanks after the version", "CALDERIN-CALLS 1" + QByteArray(200, ' ') + "\r\n", 0, 0,
+         true},
+        {"more after the version", "CALDERIN-CALLS 1" + QByteArray(60, ' ') + "x\n",
+         CTarvexImport::ErrNotCallFile, 0, false},
+        {"header line too long", "CALDERIN-CALLS 1" + QByteArray(300, ' ') + "\n",
+         CTarvexImport::ErrNotCallFile, 0, false},
+        {"version beyond an int", QByteArrayLiteral("CALDERIN-CALLS 99999999999\n"),
+         CTarvexImport::ErrNewerFormat, 0, false},
+        {"version 0", QByteArrayLiteral("CALDERIN-CALLS 000\n"), CTarvexImport::ErrNotCallFile, 0,
+         false},
+        {"signed version", QByteArrayLiteral("CALDERIN-CALLS -1\n"), CTarvexImport::ErrNotCallFile,
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
