@@ -342,7 +342,8 @@ bool CTarvexTour::SetWindowCoord(const QPoint& point) {
 }
 
 void CTarvexTour::SetFont(const QFont& font) {
-    if (m_impl && m_impl->text) m_impl->text->SetTextFont(font);
+    // The font reaches the text window only once that window exists.
+    if (m_impl && m_impl->text && m_impl->text->IsCreated()) m_impl->text->SetTextFont(font);
 }
 
 bool CTarvexTour::OnShowButtonPressed(int n) {

@@ -121,6 +121,8 @@ void CTarvexTourText::WalkText(const std::function<void(const QString&, QPoint)>
 
 bool CTarvexTourText::SetTourText(const QString& text) {
     m_text = text;
+    // Without a window (never created, or closed) there is nothing to lay out.
+    if (!m_created || !m_back || !m_next) return false;
     qDeleteAll(m_showMe);
     m_showMe.clear();
     const QSize button = GetShowMeSize();
@@ -137,15 +139,16 @@ bool CTarvexTourText::SetTourText(const QString& text) {
         },
         &widest);
     const int lines = static_cast<int>(m_text.split(u'\n').size());
-    int width = widest + kMargin;
-    int height = button.height() * lines + 2 * kMargin;
-    if (m_backLen != 0 || m_nextLen != 0) height += kButtonHeight + kMargin;
-    width = std::max(width, kMinWidth);
-    resize(width, height);
-    Align();
+    // Back and Continue are 75 wide unless a caption needs more; the window is
+    // never narrower than the two buttons with their margins.
     const QFontMetrics fm(CurrentFont());
     const int bw = std::max({kButtonWidth, fm.horizontalAdvance(m_back->text()) + 20,
                              fm.horizontalAdvance(m_next->text()) + 20});
+    int width = std::max({widest + kMargin, kMinWidth, kMinWidth + 2 * (bw - kButtonWidth)});
+    int height = button.height() * lines + 2 * kMargin;
+    if (m_backLen != 0 || m_nextLen != 0) height += kButtonHeight + kMargin;
+    resize(width, height);
+    Align();
     const int y = height - kButtonHeight - kMargin;
     m_back->setGeometry(width / 2 - bw - 3, y, bw, kButtonHeight);
     m_back->setVisible(!m_back->text().isEmpty());

@@ -119,6 +119,35 @@ private slots:
         QVERIFY(!tour.GetTextWindow());
     }
 
+    // A font or a text given before the windows exist is ignored, not a crash.
+    void earlyUsesOfWindowsNotMade() {
+        QFont big = form->font();
+        big.setPixelSize(30);
+        {
+            CTarvexTour tour;
+            tour.SetFont(big);  // before Create
+            QVERIFY(tour.Create(form, form, 50001, "Tour"));
+            const QPoint at(10, 10);
+            tour.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, &at, "", "Continue >"));
+            QVERIFY(tour.SetStep(0));
+            QVERIFY(tour.GetTextWindow()->GetShowMeSize().height() <
+                    QFontMetrics(big).height());  // the early font did not stick
+        }
+        {
+            CTarvexTour tour;
+            QVERIFY(!tour.Create(nullptr, nullptr, 50001, "Tour"));
+            tour.SetFont(big);  // after a failed Create
+            QVERIFY(!tour.GetTextWindow());
+        }
+        {
+            CTarvexTourText text;  // never created
+            QVERIFY(!text.SetTourText("Press <B:1> here"));
+            QVERIFY(text.GetShowMeButtons().isEmpty());
+            text.SetTextFont(big);
+            QCOMPARE(text.GetText(), QStringLiteral("Press <B:1> here"));
+        }
+    }
+
     void stepping() {
         CTarvexTour tour;
         QVERIFY(tour.Create(form, form, 50001, "Tour"));
@@ -300,6 +329,22 @@ private slots:
                 b->geometry().right() + fm.horizontalAdvance(" now and then go on"));
         text.SetTourText("No markers");
         QVERIFY(text.GetShowMeButtons().isEmpty());
+
+        // Captions wider than 75 pixels widen both buttons, and the window grows to
+        // hold them with its margins.
+        text.SetButtonNames("<< Back to the phone lines", "Continue with the invoices >>");
+        text.SetButtonLengths(26, 29);
+        text.SetTourText("Short");
+        QPushButton* back = text.GetBackButton();
+        QPushButton* next = text.GetContinueButton();
+        QVERIFY(next->width() > 75);
+        QCOMPARE(back->width(), next->width());
+        QVERIFY(next->width() >= text.fontMetrics().horizontalAdvance(next->text()) + 20);
+        QVERIFY(back->geometry().left() >= 6);
+        QVERIFY(next->geometry().right() < text.width() - 6);
+        QCOMPARE(next->geometry().left(), text.width() / 2 + 3);
+        text.SetButtonNames("", "Continue >");
+        text.SetButtonLengths(0, 10);
 
         // A font of its own lays the text out again.
         QFont big = text.font();
