@@ -1,5 +1,4 @@
 // The engine's own rate functions and the post-rating rule.
-#include <cmath>
 #include <cstring>
 
 #include "brix.h"

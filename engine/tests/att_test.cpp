@@ -2,7 +2,6 @@
 // through the engine as the plan holding the cell would rate them, and the plans' cells.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>

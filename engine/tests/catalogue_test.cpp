@@ -1,7 +1,6 @@
 // Plan catalogue exports, years and version.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "brix.h"

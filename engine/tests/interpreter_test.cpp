@@ -2,8 +2,6 @@
 // the Mexico add-on, filled rows and the error results.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "brix.h"
 #include "rate.h"
 

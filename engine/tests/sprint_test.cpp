@@ -3,7 +3,6 @@
 // (plan, rate class) cells that the Sprint records fill.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>

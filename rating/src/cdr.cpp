@@ -1,6 +1,6 @@
 #include "pomelor/cdr.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "backend.h"
