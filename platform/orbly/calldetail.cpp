@@ -11,6 +11,17 @@ void CTarvexCallDetail::SetTime(const QDateTime& time) {
     m_time = QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second()), Qt::LocalTime);
 }
 
+QDateTime CallLocalTime(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid()) return local;
+    // In a gap: read the fields with the offset in force a day before, then
+    // show that moment in local time.
+    const QDateTime dayBefore(date.addDays(-1), time, Qt::LocalTime);
+    const int offset = dayBefore.isValid() ? dayBefore.offsetFromUtc() : local.offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
+}
+
 int CTarvexCallDetailHandler::Add(const CTarvexCallDetail& call) {
     m_calls.append(call);
     return GetSize() - 1;

@@ -20,6 +20,7 @@ QString g_folder;
 
 const char* const kDateFormat = "yyyy-MM-dd";
 const char* const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
+const char* const kClockFormat = "HH:mm:ss";
 
 void SyncFolder(const QString& folder) {
     const int fd =
@@ -208,9 +209,11 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     QDateTime time;
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
-        const QDateTime fields = QDateTime::fromString(timeText, QLatin1String(kTimeFormat));
-        if (!fields.isValid()) return false;
-        time = QDateTime(fields.date(), fields.time(), Qt::LocalTime);
+        // Date and time fields apart: a time the current zone skips is still a time.
+        if (timeText.size() != 19 || timeText.at(10) != QLatin1Char('T')) return false;
+        time = CallLocalTime(QDate::fromString(timeText.left(10), QLatin1String(kDateFormat)),
+                             QTime::fromString(timeText.mid(11), QLatin1String(kClockFormat)));
+        if (!time.isValid()) return false;
     }
     CTarvexCallDetail c;
     c.SetTnFrom(Str(o, "from"));

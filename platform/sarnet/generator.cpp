@@ -13,6 +13,8 @@
 //   period at its own time of day (days x entered calls).
 // * All calls: one generated call for each entered call, unchanged.
 //
+// A time of day that the zone skips on some day of the period (daylight-saving
+// time begins) moves forward by the skipped span on that day (CallLocalTime).
 // A generated call keeps the entered call's numbers, type, country, line
 // name, user plan and customer class; its calls-a-month count is 0. The
 // estimate and typical-day forms need the billing period, so an invoice
@@ -25,14 +27,6 @@ namespace {
 
 QMutex g_pricerMutex;
 CallPricer g_defaultPricer;
-
-// A local date and time; a time that a daylight-saving change skips moves on
-// by the hour that was skipped.
-QDateTime LocalAt(const QDate& date, const QTime& time) {
-    QDateTime t(date, time, Qt::LocalTime);
-    if (!t.isValid()) t = QDateTime(date, time.addSecs(3600), Qt::LocalTime);
-    return t;
-}
 
 QTime TimeOfDay(const CTarvexCallDetail& call) {
     const QDateTime t = call.GetTime();
@@ -85,12 +79,13 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
                 const qint64 n = row.GetEstimateNumOfCalls();
                 for (qint64 k = 0; k < n; ++k)
                     generated.Add(
-                        Generated(row, LocalAt(first.addDays(k * days / n), TimeOfDay(row))));
+                        Generated(row, CallLocalTime(first.addDays(k * days / n), TimeOfDay(row))));
             }
         } else {
             for (int d = 0; d < days; ++d)
                 for (const CTarvexCallDetail& call : entered.Calls())
-                    generated.Add(Generated(call, LocalAt(first.addDays(d), TimeOfDay(call))));
+                    generated.Add(
+                        Generated(call, CallLocalTime(first.addDays(d), TimeOfDay(call))));
         }
     } else {
         return ErrFillStyle;

@@ -116,6 +116,20 @@ TEST(Generator, ATimeSkippedByDaylightSavingMovesOnAnHour) {
     EXPECT_EQ(out.GetAt(30).GetTime().date(), QDate(1998, 4, 5));
 }
 
+TEST(Generator, ATimeSkippedByAHalfHourChangeMovesOnHalfAnHour) {
+    ScopedTimeZone zone("Australia/Lord_Howe");  // 02:00 to 02:30 on 4 October 2020
+    CTarvexInvoice inv;
+    inv.SetInvoiceType(FillTypicalDay);
+    inv.SetDateAsOf(10, 5, 2020);
+    inv.SetCallDetailHandler(
+        Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(2020, 9, 6, 2, 10), 60)}));
+    CTarvexGm gm{CallPricer()};
+    ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 30);
+    const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
+    EXPECT_EQ(out.GetAt(28).GetTime(), Local(2020, 10, 3, 2, 10));
+    EXPECT_EQ(out.GetAt(29).GetTime(), Local(2020, 10, 4, 2, 40));
+}
+
 TEST(Generator, FailuresLeaveTheInvoiceAlone) {
     CTarvexGm gm{CallPricer()};
     EXPECT_EQ(gm.GenerateInvoice(nullptr, 1), CTarvexGm::ErrNoInvoice);

@@ -1,4 +1,5 @@
 // Phone lines and invoices through their files.
+#include <orbly/callimport.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
@@ -227,6 +228,60 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
     QList<unsigned> none;
     EXPECT_EQ(reread.Load(none), 2);
     EXPECT_TRUE(none.isEmpty());
+}
+
+// A call stored at a local time that the zone of a later load skips (the user
+// moved, or the zone's rules changed) loads moved forward by the skipped span.
+TEST_F(RecordsTest, StoredTimesThatTheZoneSkipsMoveForwardByTheGap) {
+    const struct {
+        const char* savedIn;
+        const char* loadedIn;
+        QDateTime stored;  // fields, as saved
+        QTime loaded;      // on the same day, in the zone it is loaded in
+    } cases[] = {
+        {"America/Phoenix", "America/New_York", QDateTime(QDate(1998, 4, 5), QTime(2, 30)),
+         QTime(3, 30)},
+        {"America/New_York", "Australia/Lord_Howe", QDateTime(QDate(2020, 10, 4), QTime(2, 10)),
+         QTime(2, 40)},  // a 30-minute gap
+        {"America/New_York", "Australia/Lord_Howe", QDateTime(QDate(2020, 10, 4), QTime(2, 30)),
+         QTime(2, 30)},  // the first minute after it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString(Qt::ISODate).toStdString() + " in " + c.loadedIn);
+        QFile::remove(Path(QStringLiteral("Calderin.calls")));
+        CTarvexInvoiceHandler invoices;
+        CTarvexImport import;
+        {
+            ScopedTimeZone zone(c.savedIn);
+            const CTarvexCallDetail call =
+                MakeCall(QStringLiteral("Home"), QStringLiteral("3105550123"),
+                         QDateTime(c.stored.date(), c.stored.time(), Qt::LocalTime), 60);
+            ASSERT_TRUE(call.GetTime().isValid());
+            CTarvexInvoice inv;
+            inv.SetName(QStringLiteral("Trip"));
+            inv.SetInvoiceType(FillAllCalls);
+            inv.SetCallDetailHandler(Calls({call}));
+            inv.SetGeneratedCallDetailHandler(Calls({call}));
+            invoices.Add(inv);
+            ASSERT_EQ(invoices.Save(), 0);
+            ASSERT_NE(import.ExportCalderinCalls(call), 0);
+        }
+        ScopedTimeZone zone(c.loadedIn);
+        const QDateTime expected(c.stored.date(), c.loaded, Qt::LocalTime);
+        ASSERT_TRUE(expected.isValid());
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> failed;
+        ASSERT_EQ(reread.Load(failed), 1);
+        EXPECT_TRUE(failed.isEmpty());
+        const CTarvexInvoice inv = reread.GetAt(0);
+        EXPECT_EQ(inv.GetCallDetailHandler().GetAt(0).GetTime(), expected);
+        EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetTime(), expected);
+        CTarvexCallDetailHandler recorded;
+        ASSERT_EQ(import.ImportCalderinCalls(recorded), 0);
+        ASSERT_EQ(recorded.GetSize(), 1);
+        EXPECT_EQ(recorded.GetAt(0).GetTime(), expected);
+        reread.RemoveAt(0, 1);
+    }
 }
 
 TEST_F(RecordsTest, ACrashDuringASaveKeepsThePreviousCopy) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 
 // Every test gets an empty data folder of its own.
 class DataFolderTest : public ::testing::Test {
@@ -30,6 +31,22 @@ protected:
     }
 
     QTemporaryDir m_dir;
+};
+
+// Puts the process in another time zone for a while (the tests run in New York time).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_old(qgetenv("TZ")) { Set(zone); }
+    ~ScopedTimeZone() { Set(m_old.constData()); }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    static void Set(const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
 };
 
 inline QDateTime Local(int y, int mo, int d, int h = 10, int mi = 0, int s = 0) {

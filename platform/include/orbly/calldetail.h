@@ -66,6 +66,13 @@ private:
     double m_amount = 0.0;
 };
 
+// The local date and time of a call in the current time zone. A time that the
+// zone skips (when daylight-saving time begins) is moved forward by the length
+// of the skipped span, as a clock not yet put forward would have shown it:
+// 02:30 on a day New York skips from 02:00 to 03:00 becomes 03:30. Invalid
+// only when the date or the time is.
+QDateTime CallLocalTime(const QDate& date, const QTime& time);
+
 // An ordered list of calls.
 class CTarvexCallDetailHandler {
 public:
