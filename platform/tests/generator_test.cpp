@@ -102,32 +102,34 @@ TEST(Generator, EstimateCallsKeepTheRowsDetails) {
     EXPECT_EQ(call.GetTime(), Local(1998, 3, 5, 17, 30));  // day 2 * 28 / 3 = 18 of the period
 }
 
-TEST(Generator, ATimeSkippedByDaylightSavingMovesOnAnHour) {
-    CTarvexInvoice inv;
-    inv.SetInvoiceType(FillTypicalDay);
-    inv.SetDateAsOf(4, 6, 1998);
-    inv.SetCallDetailHandler(
-        Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 6, 2, 30), 60)}));
-    CTarvexGm gm{CallPricer()};
-    ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 31);
-    const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
-    EXPECT_EQ(out.GetAt(29).GetTime(), Local(1998, 4, 4, 2, 30));
-    EXPECT_TRUE(out.GetAt(30).GetTime().isValid());
-    EXPECT_EQ(out.GetAt(30).GetTime().date(), QDate(1998, 4, 5));
-}
-
-TEST(Generator, ATimeSkippedByAHalfHourChangeMovesOnHalfAnHour) {
-    ScopedTimeZone zone("Australia/Lord_Howe");  // 02:00 to 02:30 on 4 October 2020
-    CTarvexInvoice inv;
-    inv.SetInvoiceType(FillTypicalDay);
-    inv.SetDateAsOf(10, 5, 2020);
-    inv.SetCallDetailHandler(
-        Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(2020, 9, 6, 2, 10), 60)}));
-    CTarvexGm gm{CallPricer()};
-    ASSERT_EQ(gm.GenerateInvoice(&inv, 0), 30);
-    const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
-    EXPECT_EQ(out.GetAt(28).GetTime(), Local(2020, 10, 3, 2, 10));
-    EXPECT_EQ(out.GetAt(29).GetTime(), Local(2020, 10, 4, 2, 40));
+TEST(Generator, ATimeTheZoneSkipsMovesOnByTheSkippedSpan) {
+    const struct {
+        const char* zone;
+        QDate asOf;
+        QTime entered;  // on every day of the period, the last one skipping it
+        int calls;
+        QTime onTheLastDay;
+    } cases[] = {
+        {"America/New_York", QDate(1998, 4, 6), QTime(2, 30), 31, QTime(3, 30)},
+        {"Australia/Lord_Howe", QDate(2020, 10, 5), QTime(2, 10), 30, QTime(2, 40)},  // 30 min
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        CTarvexInvoice inv;
+        inv.SetInvoiceType(FillTypicalDay);
+        inv.SetDateAsOf(c.asOf.month(), c.asOf.day(), c.asOf.year());
+        const QDate first = c.asOf.addDays(-c.calls);
+        inv.SetCallDetailHandler(Calls({MakeCall(QStringLiteral("L1"), QStringLiteral("1"),
+                                                 QDateTime(first, c.entered, Qt::LocalTime), 60)}));
+        CTarvexGm gm{CallPricer()};
+        ASSERT_EQ(gm.GenerateInvoice(&inv, 0), c.calls);
+        const CTarvexCallDetailHandler out = inv.GetGeneratedCallDetailHandler();
+        EXPECT_EQ(out.GetAt(c.calls - 2).GetTime(),
+                  QDateTime(c.asOf.addDays(-2), c.entered, Qt::LocalTime));
+        EXPECT_EQ(out.GetAt(c.calls - 1).GetTime(),
+                  QDateTime(c.asOf.addDays(-1), c.onTheLastDay, Qt::LocalTime));
+    }
 }
 
 TEST(Generator, FailuresLeaveTheInvoiceAlone) {
