@@ -23,7 +23,7 @@ bool ValidDateTime(const RateArgs& a) {
     return day <= days;
 }
 
-int FindCalendar(int32_t code) {
+int FindCalendar(int64_t code) {
     for (int i = 0; i < kCalendarCount; ++i)
         if (kCalendarCodes[i] == code) return i;
     return -1;
@@ -80,7 +80,7 @@ double AdditionalPart(int64_t seconds, int firstPeriod, int step, int nextIncrem
 
 double RateTariff(const TariffRecord& t, const RateArgs& a) {
     if (!ValidDateTime(a)) return RateErrPeriodNotRated;
-    int calendar = FindCalendar(a.year + t.calendarOffset);
+    int calendar = FindCalendar(int64_t{a.year} + t.calendarOffset);
     if (calendar < 0) return RateErrNoCalendar;
     if (t.scheduleIndex < 0) return RateErrNoSchedule;
     const uint8_t(*schedule)[24] = kSchedules[t.scheduleIndex];

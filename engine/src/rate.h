@@ -44,8 +44,9 @@ int DayOfWeek(int day, int month, int year);
 // True when the record's date and time name a real moment of its year.
 bool ValidDateTime(const RateArgs& a);
 
-// Index of a calendar code among the engine's calendars, -1 when absent.
-int FindCalendar(int32_t code);
+// Index of a calendar code among the engine's calendars, -1 when absent. Codes are worked
+// out in 64 bits, so that no year and offset of a record can overflow them.
+int FindCalendar(int64_t code);
 
 double RateTariff(const TariffRecord& t, const RateArgs& a);
 double RateCell(const Cell& cell, const RateArgs& a);

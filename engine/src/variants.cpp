@@ -9,12 +9,13 @@ namespace brix {
 char g_carrierMatchFlag = 'N';
 
 int DayOfWeek(int day, int month, int year) {
-    if (month < 3) {
-        month += 12;
-        year -= 1;
+    int64_t m = month, y = year;  // 64 bits: no year overflows the sum
+    if (m < 3) {
+        m += 12;
+        y -= 1;
     }
-    int s = day + (26 * (month + 1)) / 10 + (125 * year) / 100 - year / 100 + year / 400;
-    return (s - 1) % 7 + 1;
+    int64_t s = day + (26 * (m + 1)) / 10 + (125 * y) / 100 - y / 100 + y / 400;
+    return static_cast<int>((s - 1) % 7 + 1);
 }
 
 namespace {
@@ -42,7 +43,7 @@ double PeakRulePrice(const PeakRule& r, int64_t d) {
 
 double PeakOffPeak(const PeakVariant& v, const RateArgs& a) {
     if (!ValidDateTime(a)) return RateErrPeriodNotRated;
-    int calendar = FindCalendar(100 * v.holidayVariant + (a.year - 1900));
+    int calendar = FindCalendar(100 * int64_t{v.holidayVariant} + (int64_t{a.year} - 1900));
     if (calendar < 0) return RateErrNoCalendar;
     if (v.scheduleIndex < 0) return RateErrNoSchedule;
     int dayKind = kCalendars[calendar][a.date / 100 - 1][a.date % 100 - 1];

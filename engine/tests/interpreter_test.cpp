@@ -2,6 +2,8 @@
 // the Mexico add-on, filled rows and the error results.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "brix.h"
 #include "rate.h"
 
@@ -85,6 +87,9 @@ const Call kCalls[] = {
     {"FxSplit", 3, 0, 0, 1000, 0, 1997, 1, 60, 60, RateErrPeriodNotRated, "date 0"},
     {"FxSplit", 3, 0, 0, 2400, 604, 1997, 1, 60, 60, RateErrPeriodNotRated, "hour 24"},
     {"FxSplit", 3, 0, 0, 1060, 604, 1997, 1, 60, 60, RateErrPeriodNotRated, "minute 60"},
+    {"FxState", 0, 5, 0, 1000, 604, INT_MAX, 1, 60, 60, RateErrNoCalendar, "year + K past 32 bits"},
+    {"FxSplit", 3, 5, 5, 1000, 604, INT_MIN, 1, 60, 60, RateErrNoCalendar,
+     "year + K below 32 bits"},
 };
 
 TEST(TariffInterpreter, PricesEveryFixtureCallAsTheRulesSay) {

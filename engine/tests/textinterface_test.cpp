@@ -1,8 +1,10 @@
 // The text interface: one record as text, and the call file in the current folder.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +47,16 @@ TEST_F(TextInterface, OneRecordAsText) {
     EXPECT_STREQ(out, "0 0.000000");
     EXPECT_EQ(BrixOneRate(1, 7, 52, "9 100 100 1000 604 1997 1 60 60 60 junk", out),
               RateErrBadArgument);
+    // fields beyond 32 bits are refused, never taken modulo 2^32
+    for (const char* text : {"9 100 100 1000 604 1997 1 60 60 4294967356",
+                             "9 100 100 1000 604 1997 1 60 60 99999999999",
+                             "9 100 100 1000 604 1997 1 60 60 -2147483649",
+                             "9 100 100 1000 604 1997 1 60 60 60000000000000000000000"}) {
+        std::strcpy(out, "untouched");
+        EXPECT_EQ(BrixOneRate(1, 7, 52, text, out), RateErrBadArgument) << text;
+        EXPECT_STREQ(out, "0 0.000000") << text;
+    }
+    EXPECT_EQ(BrixOneRate(1, 7, 52, "9 100 100 1000 604 1997 1 60 60 +60", out), 1);
     EXPECT_EQ(BrixOneRate(1, 7, 52, nullptr, out), RateErrBadArgument);
     EXPECT_EQ(BrixOneRate(1, 7, 52, kClass9, nullptr), 1);  // no answer buffer: nothing written
 }
@@ -70,6 +82,13 @@ TEST_F(TextInterface, CountLimitsTheRecordsRated) {
     EXPECT_GT(BrixHandlerVb(4, 7, 52, 0, out), 0);
 }
 
+TEST_F(TextInterface, NothingIsSizedFromTheCount) {
+    WriteCallFile(kClass9);
+    char out[64];
+    EXPECT_EQ(BrixHandlerVb(1, 7, 52, INT_MAX, out), 1);
+    EXPECT_STREQ(out, "52 0.096000");
+}
+
 TEST_F(TextInterface, CountZeroReadsAtMostFive) {
     std::string text;
     for (int i = 0; i < 7; ++i) text += kClass9;
@@ -86,6 +105,11 @@ TEST_F(TextInterface, BadFilesNeverOverflowAndAnswerBadArgument) {
         std::string(kClass9) + std::string(400, '7') + "\n",  // a line past the limit
         std::string(kClass9) + "9 100 100 x 604 1997 1 60 60 60\n",
         "29 100 100 1000 604 1997 52 60 60 60\n",
+        std::string(kClass9) + "9 100 100 1000 604 1997 1 60 60 4294967356\n",
+        // a NUL byte before the limit: the line is 290 bytes long, not two records
+        std::string(kClass9, 34) + std::string(1, '\0') + std::string(221, ' ') + kClass9,
+        std::string(kClass9, 34) + std::string(1, '\0') + "\n",
+        "9-100 100 1000 604 1997 1 60 60 60\n",  // fields are separated by blanks
     };
     for (const std::string& text : cases) {
         WriteCallFile(text);
