@@ -13,8 +13,14 @@ using tariffc::Diagnostics;
 
 // The engine's own files with one carrier file made of `text`, compiled into db.
 Diagnostics Compile(const std::string& text, Database& db) {
+    static const Database ownFiles = [] {
+        Database own;
+        Diagnostics d;
+        tariffc::LoadDirectory(TARIFF_DATA_DIR, own, d, true);
+        return own;
+    }();
     Diagnostics diag;
-    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag, true);
+    db = ownFiles;
     tariffc::LoadFile("test.txt", "test.txt", text, db, diag);
     if (diag.errors == 0) tariffc::Resolve(db, diag);
     return diag;
@@ -112,6 +118,18 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
         // what the engine's variants name is checked even when the carriers' files are left out
         {"surcharge 9 0.90 2:NoSuchTariff\n", "unknown tariff NoSuchTariff"},
         {"carrier extra.txt 1\nplan 12 4\n", "carrier file extra.txt is missing"},
+        // numbers beyond what the engine's tables hold are refused, never cut to size
+        {"record A\n shape flat\n K 4294967296\n", "test.txt:3: K takes one whole number of 32"},
+        {"record A\n shape state\n K 18400\n schedule 1\n columns 1\n key 1 same-as 4294967298\n",
+         "test.txt:6: key K same-as"},
+        {"codes 4294967393\n", "test.txt:1: bad calendar code"},
+        {"holidays 4294967297 1997 704\n", "test.txt:1: holidays V YEAR"},
+        {"flat 9:2 4294967356 60 0.1 0.1\n", "test.txt:1: flat CELLS P S R Q"},
+        {"flat 9:2 60 60 -0.1 0.1\n", "test.txt:1: flat CELLS P S R Q"},
+        {"peak 9:2 4294967297 263 min:0.1 min:0.1\n", "test.txt:1: peak CELLS V SCHEDULE"},
+        {"peak 9:2 1 4294967559 min:0.1 min:0.1\n", "test.txt:1: peak CELLS V SCHEDULE"},
+        {"peak 9:2 1 263 min:0.1 perminute:-0.1:0.1\n", "test.txt:1: peak CELLS V SCHEDULE"},
+        {"carrier x.txt 4294967296\n", "test.txt:1: carrier FILE COUNT"},
     };
     for (const Case& c : cases) {
         Diagnostics d = Compile(c.text);
@@ -121,6 +139,42 @@ TEST(TariffCompiler, RejectsMalformedDataWithFileAndLine) {
             << c.text << "got\n"
             << AllMessages(d);
     }
+}
+
+TEST(TariffCompiler, CataloguePlansHoldWhatTheEngineCanRate) {
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"plan 2 \"MCI Basic\" \"MCI\" 9 3 60 -7\n", "catalogue.txt:1: a plan's kind is 1, 2 or 3"},
+        {"plan 2 \"MCI Basic\" \"MCI\" 0 3 60 60\n", "catalogue.txt:1: a plan's kind"},
+        {"plan 2 \"MCI Basic\" \"MCI\" 1 4 60 60\n", "catalogue.txt:1: a plan's customer class"},
+        {"plan 2 \"MCI Basic\" \"MCI\" 1 3 60 -7\n",
+         "catalogue.txt:1: a plan's billing increments"},
+        {"plan 2 \"MCI Basic\" \"MCI\" 1 3 0 60\n", "catalogue.txt:1: a plan's billing increments"},
+        {"plan 2 \"MCI Basic\" \"MCI\" 1 3 60 4294967356\n", "catalogue.txt:1: a plan's billing"},
+        {"plan 82 \"MCI Basic\" \"MCI\" 1 3 60 60\n", "catalogue.txt:1: plan N"},
+        {"placeholder 82\n", "catalogue.txt:1: placeholder N"},
+        {"placeholder 81\nplaceholder 80\n",
+         "catalogue.txt:2: the catalogue names one placeholder"},
+    };
+    for (const Case& c : cases) {
+        Database db;
+        Diagnostics d;
+        tariffc::LoadFile("catalogue.txt", "catalogue.txt", c.text, db, d);
+        EXPECT_NE(AllMessages(d).find(c.message), std::string::npos) << c.text << AllMessages(d);
+    }
+    // the engine finds a plan by its name in any case: two names that differ only in case
+    // would hide the second plan
+    Database db;
+    Diagnostics diag;
+    tariffc::LoadDirectory(TARIFF_DATA_DIR, db, diag);
+    ASSERT_EQ(diag.errors, 0) << AllMessages(diag);
+    db.plans[1].name = "at&t BASIC";
+    tariffc::Resolve(db, diag);
+    EXPECT_NE(AllMessages(diag).find("plan 3 \"AT&T Basic\" has the name of plan 2 (case aside)"),
+              std::string::npos)
+        << AllMessages(diag);
 }
 
 TEST(TariffCompiler, ReadsTheCountryListAsTheInternationalRegions) {

@@ -56,6 +56,14 @@ bool ParseInt(const std::string& s, long& v) {
     return errno == 0 && *end == 0 && (std::isdigit(static_cast<unsigned char>(s.back())));
 }
 
+// A whole number within [lo, hi]: the range of what the engine's tables hold.
+bool ParseInt(const std::string& s, long lo, long hi, long& v) {
+    return ParseInt(s, v) && v >= lo && v <= hi;
+}
+
+constexpr long kInt16Max = 32767;
+constexpr long kInt32Min = -2147483648L, kInt32Max = 2147483647L;
+
 bool ParseMoney(const std::string& s, double& v) {
     // digits, optional sign, optional decimals; "0.5" but not ".5" or "5."
     size_t i = 0;
@@ -251,7 +259,8 @@ struct Parser {
             else
                 r.shape = t[1];
         } else if (k == "K") {
-            if (t.size() != 2 || !ParseInt(t[1], v)) return Err("K takes one whole number");
+            if (t.size() != 2 || !ParseInt(t[1], kInt32Min, kInt32Max, v))
+                return Err("K takes one whole number of 32 bits");
             r.K = static_cast<int>(v);
             r.hasK = true;
         } else if (k == "schedule") {
@@ -385,13 +394,13 @@ struct Parser {
                         break;
                     }
                 long other;
-                if (end == 4 && ParseInt(t[3], other)) {
+                if (end == 4 && ParseInt(t[3], -kInt16Max - 1, kInt16Max, other)) {
                     w.sameAsKey = static_cast<int>(other);
-                } else if (end == 5 && ParseInt(t[4], other)) {
+                } else if (end == 5 && ParseInt(t[4], -kInt16Max - 1, kInt16Max, other)) {
                     w.sameAsRecord = t[3];
                     w.sameAsKey = static_cast<int>(other);
                 } else {
-                    return Err("key K same-as [RECORD] KEY [columns C...]");
+                    return Err("key K same-as [RECORD] KEY [columns C...] with a 16-bit KEY");
                 }
                 w.sameAs = true;
                 w.resolved = false;
@@ -505,16 +514,17 @@ struct Parser {
         }
         if (k == "codes") {
             for (size_t i = 1; i < t.size(); ++i) {
-                if (!ParseInt(t[i], v)) return Err("bad calendar code");
+                if (!ParseInt(t[i], 1, kInt16Max * 100 + 99, v))
+                    return Err("bad calendar code '" + t[i] + "' (VARIANT * 100 + YEAR - 1900)");
                 db.calendarCodes.push_back(static_cast<int>(v));
             }
             return;
         }
         if (k == "holidays") {
             long V, year;
-            if (t.size() < 3 || !ParseInt(t[1], V) || !ParseInt(t[2], year) || year < 1901 ||
-                year > 2099)
-                return Err("holidays V YEAR MMDD...");
+            if (t.size() < 3 || !ParseInt(t[1], 0, kInt16Max, V) ||
+                !ParseInt(t[2], 1901, 2099, year))
+                return Err("holidays V YEAR MMDD... (V 0 to 32767, YEAR 1901 to 2099)");
             auto& list = db.holidays[static_cast<int>(V)][static_cast<int>(year)];
             for (size_t i = 3; i < t.size(); ++i) {
                 if (!ParseInt(t[i], v) || v / 100 < 1 || v / 100 > 12 || v % 100 < 1 ||
@@ -526,10 +536,12 @@ struct Parser {
         }
         if (k == "plan" && file.find("catalogue") != std::string::npos) {
             long kind, cls, first, next;
-            if (t.size() != 8 || !ParseInt(t[1], v) || v < 1 || v > 81 || t[2][0] != '"' ||
-                t[3][0] != '"' || !ParseInt(t[4], kind) || !ParseInt(t[5], cls) ||
-                !ParseInt(t[6], first) || !ParseInt(t[7], next))
+            if (t.size() != 8 || !ParseInt(t[1], 1, 81, v) || t[2][0] != '"' || t[3][0] != '"')
                 return Err("plan N \"NAME\" \"CARRIER\" KIND CLASS FIRST NEXT");
+            if (!ParseInt(t[4], 1, 3, kind)) return Err("a plan's kind is 1, 2 or 3");
+            if (!ParseInt(t[5], 1, 3, cls)) return Err("a plan's customer class is 1, 2 or 3");
+            if (!ParseInt(t[6], 1, kInt16Max, first) || !ParseInt(t[7], 1, kInt16Max, next))
+                return Err("a plan's billing increments are 1 to 32767 seconds");
             Plan& p = db.plans[v - 1];
             if (p.present) return Err("plan " + std::to_string(v) + " given twice");
             p.present = true;
@@ -551,7 +563,7 @@ struct Parser {
             return;
         }
         if (k == "carrier") {
-            if (t.size() != 3 || !ParseInt(t[2], v)) return Err("carrier FILE COUNT");
+            if (t.size() != 3 || !ParseInt(t[2], 0, 81 * 28, v)) return Err("carrier FILE COUNT");
             db.expectedCount[t[1]] = static_cast<int>(v);
             db.expectedCells[t[1]];
             lastCarrier = t[1];
@@ -653,16 +665,19 @@ struct Parser {
         std::vector<std::string> rest(t.begin() + static_cast<long>(i), t.end());
         long a, b;
         if (t[0] == "flat") {
-            if (rest.size() != 4 || !ParseInt(rest[0], a) || !ParseInt(rest[1], b) || a < 1 ||
-                b < 1 || !ParseMoney(rest[2], base.R) || !ParseMoney(rest[3], base.Q))
-                return Err("flat CELLS P S R Q");
+            if (rest.size() != 4 || !ParseInt(rest[0], 1, 3600, a) ||
+                !ParseInt(rest[1], 1, 3600, b) || !ParseMoney(rest[2], base.R) ||
+                !ParseMoney(rest[3], base.Q) || base.R < 0 || base.Q < 0)
+                return Err("flat CELLS P S R Q (P and S 1 to 3600 seconds, prices at least 0)");
             base.P = static_cast<int>(a);
             base.S = static_cast<int>(b);
         } else if (t[0] == "peak") {
-            if (rest.size() != 4 || !ParseInt(rest[0], a) || !ParseInt(rest[1], b) ||
+            if (rest.size() != 4 || !ParseInt(rest[0], 0, kInt16Max, a) ||
+                !ParseInt(rest[1], 1, kInt16Max, b) ||
                 !ParseRule(rest[2], base.rule0, base.f0, base.a0) ||
-                !ParseRule(rest[3], base.rule2, base.f2, base.a2))
-                return Err("peak CELLS V SCHEDULE RULE0 RULE2");
+                !ParseRule(rest[3], base.rule2, base.f2, base.a2) || base.f0 < 0 || base.a0 < 0 ||
+                base.f2 < 0 || base.a2 < 0)
+                return Err("peak CELLS V SCHEDULE RULE0 RULE2 (V 0 to 32767, prices at least 0)");
             base.V = static_cast<int>(a);
             base.schedule = static_cast<int>(b);
         } else {

@@ -1,5 +1,6 @@
 // Checking the rate data as a whole, filling open rows and building the cell table.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -269,12 +270,46 @@ struct Resolver {
         if (diag.errors) return;
         CheckRecords();
         BuildCells();
+        CheckCapacity();
+    }
+
+    // What the engine's table fields can index: 16-bit record and variant indices, 16-bit
+    // row counts and fee band positions.
+    void CheckCapacity() {
+        auto limit = [&](const std::string& what, size_t count, size_t most) {
+            if (count > most)
+                diag.Error("tariffc", "the engine's tables hold at most " + std::to_string(most) +
+                                          " " + what + ", the data " + std::to_string(count));
+        };
+        limit("records", db.records.size(), 32767);
+        for (const Record& r : db.records) limit("rows in " + r.names[0], r.rows.size(), 65535);
+        std::map<std::string, size_t> perKind;
+        for (const Variant& v : db.variants) ++perKind[v.kind];
+        for (const auto& [kind, count] : perKind) limit(kind + " variants", count, 32767);
+        size_t bands = 0;
+        for (int p = 0; p < 81; ++p) {
+            for (const FeeRuleT& f : db.categoryFees[p]) bands += f.bands.size();
+            bands += db.totalFees[p].bands.size();
+        }
+        limit("fee bands", bands, 65535);
     }
 
     void CheckOwnData() {
         for (int i = 0; i < 81; ++i)
             if (!db.plans[i].present)
                 diag.Error("catalogue.txt", "plan " + std::to_string(i + 1) + " is missing");
+        // the engine finds plans by name without regard to case: names must differ in more
+        std::map<std::string, int> names;
+        for (int i = 0; i < 81; ++i) {
+            if (!db.plans[i].present) continue;
+            std::string key = db.plans[i].name;
+            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto [it, fresh] = names.insert({key, i + 1});
+            if (!fresh)
+                diag.Error("catalogue.txt", "plan " + std::to_string(i + 1) + " \"" +
+                                                db.plans[i].name + "\" has the name of plan " +
+                                                std::to_string(it->second) + " (case aside)");
+        }
         if (db.placeholderPlan == 0)
             diag.Error("catalogue.txt",
                        "no placeholder plan (the plan of a user who does not "
