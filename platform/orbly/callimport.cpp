@@ -61,20 +61,6 @@ private:
     bool m_locked = false;
 };
 
-bool ReadAll(int fd, QByteArray& out) {
-    out.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        out.append(buffer, n);
-    }
-}
-
 // What the start of a call file says about it. Reader and writer both judge a
 // file by this one check of its first kHeaderLimit bytes, so the dialer never
 // appends to a file that the main program would refuse.

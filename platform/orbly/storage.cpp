@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <orbly/datafolder.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QStandardPaths>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -28,6 +31,27 @@ void SyncFolder(const QString& folder) {
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+// Removes what saves of this file cut short by a crash left behind: temporary
+// files of processes that are gone (and of the plain "<file>.tmp" name).
+// Those of running processes may still be written and are left alone.
+void RemoveLeftovers(const QFileInfo& file) {
+    const QString prefix = file.fileName() + QStringLiteral(".tmp");
+    const QDir folder = file.absoluteDir();
+    const QStringList names =
+        folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('-'));
+        bool leftover = name == prefix;
+        if (parts.size() == 3 && parts.at(0).isEmpty()) {
+            bool isNumber = false;
+            const qint64 pid = parts.at(1).toLongLong(&isNumber);
+            leftover = isNumber && pid > 0 && pid <= INT_MAX &&
+                       ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (leftover) QFile::remove(folder.filePath(name));
     }
 }
 
@@ -108,13 +132,35 @@ bool WriteAll(int fd, const QByteArray& data) {
     return true;
 }
 
+bool ReadAll(int fd, QByteArray& out) {
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buffer, n);
+    }
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& data) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder)) return false;
-    const QString temp = path + QStringLiteral(".tmp");
-    const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of this save's own, so that two writers of one file never write
+    // into one temporary file: "<file>.tmp-<process id>-<count>".
+    static std::atomic<unsigned> count{0};
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tempName = QFile::encodeName(
+            path + QStringLiteral(".tmp-%1-%2").arg(::getpid()).arg(count.fetch_add(1)));
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
@@ -124,6 +170,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data) {
         return false;
     }
     SyncFolder(folder);
+    RemoveLeftovers(info);
     return true;
 }
 
@@ -141,11 +188,12 @@ bool WriteNewFile(const QString& path, const QByteArray& data) {
 }
 
 JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? JsonFile::Damaged : JsonFile::Missing;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return JsonFile::Damaged;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? JsonFile::Missing : JsonFile::Damaged;
+    QByteArray bytes;
+    const bool read = ReadAll(fd, bytes);
+    ::close(fd);
+    if (!read) return JsonFile::Damaged;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return JsonFile::Damaged;

@@ -17,6 +17,8 @@ constexpr int kFormatVersion = 1;
 
 // Writes all bytes to a descriptor, going on after interruptions.
 bool WriteAll(int fd, const QByteArray& data);
+// Reads a descriptor to its end, going on after interruptions.
+bool ReadAll(int fd, QByteArray& out);
 
 // Writes the whole file under a temporary name, flushes it to disk and renames
 // it over `path`, so a crash leaves either the old or the new file, never a mix.

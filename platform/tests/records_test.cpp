@@ -2,9 +2,13 @@
 #include <orbly/callimport.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "testsupport.h"
 
@@ -230,6 +234,41 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
     EXPECT_TRUE(none.isEmpty());
 }
 
+TEST_F(RecordsTest, TwoWritersOfOneFileNeverPublishAHalfWrittenFile) {
+    const int lines = 2000;
+    CTarvexPhoneHandler writers[2];
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < lines; ++k)
+            writers[w].Add(CTarvexPhone(QStringLiteral("%1-%2").arg(w).arg(k),
+                                        QStringLiteral("2125550100"), w ? 'B' : 'R',
+                                        QString(40, QLatin1Char('a' + w))));
+    std::atomic<int> running{2};
+    std::atomic<int> failedSaves{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&, w] {
+            for (int round = 0; round < 15; ++round)
+                if (writers[w].Save() != 0) ++failedSaves;
+            --running;
+        });
+    int reads = 0;
+    int badReads = 0;
+    while (running > 0) {
+        CTarvexPhoneHandler reader;
+        const int n = reader.Load();  // no file yet, or one writer's whole list
+        if (n == lines && (reader == writers[0] || reader == writers[1]))
+            ++reads;
+        else if (n != 0)
+            ++badReads;
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(badReads, 0);
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("phones.json")});
+}
+
 // A call stored at a local time that the zone of a later load skips (the user
 // moved, or the zone's rules changed) loads moved forward by the skipped span.
 TEST_F(RecordsTest, StoredTimesThatTheZoneSkipsMoveForwardByTheGap) {
@@ -292,6 +331,12 @@ TEST_F(RecordsTest, ACrashDuringASaveKeepsThePreviousCopy) {
     WriteBytes(QStringLiteral("invoice-0001.json.tmp"),
                QByteArrayLiteral("{\"format\":\"tarvex-inv"));
     WriteBytes(QStringLiteral("phones.json.tmp"), QByteArrayLiteral("{"));
+    // Saves name their temporary files by process: one of a process that is gone
+    // is a leftover, one of a running process may still be written.
+    const QString gone = QStringLiteral("invoice-0001.json.tmp-2147483647-3");
+    const QString running = QStringLiteral("invoice-0001.json.tmp-%1-99999").arg(getpid());
+    WriteBytes(gone, QByteArrayLiteral("{"));
+    WriteBytes(running, QByteArrayLiteral("{"));
 
     CTarvexInvoiceHandler reread;
     QList<unsigned> failed;
@@ -307,6 +352,8 @@ TEST_F(RecordsTest, ACrashDuringASaveKeepsThePreviousCopy) {
     ASSERT_EQ(reread.Load(failed), 1);
     EXPECT_EQ(reread.GetAt(0).GetLdTotalCharges(), 99.0);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("invoice-0001.json.tmp"))));
+    EXPECT_FALSE(QFile::exists(Path(gone)));
+    EXPECT_TRUE(QFile::exists(Path(running)));
 }
 
 }  // namespace
