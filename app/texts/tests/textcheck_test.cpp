@@ -1,0 +1,135 @@
+// The build check of the text data: the committed files pass, and each kind of fault
+// that would show as a broken tour, a lost tip or a garbled string fails the build.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+class TextCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("textcheck_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the check on text written to a file; true when it passes.
+    bool run(const std::string& mode, const std::string& text, const std::string& extra = "") {
+        const fs::path file = dir_ / "input.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        return runOn(mode, file.string(), extra);
+    }
+    bool runOn(const std::string& mode, const std::string& file, const std::string& extra = "") {
+        const std::string command = std::string(TEXTCHECK) + " " + mode + " " + file + " " + extra +
+                                    " " + (dir_ / "stamp").string() + " 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+    fs::path dir_;
+};
+
+const std::string kTexts = TEXTS_DIR;
+const std::string kRequired = kTexts + "/required.txt";
+
+// A small library with every required tour id, built from the committed one.
+std::string committedLibrary() {
+    return readFile(kTexts + "/vessany.txt");
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(TextCheck, CommittedFilesPass) {
+    EXPECT_TRUE(runOn("vessany", kTexts + "/vessany.txt", kRequired));
+    EXPECT_TRUE(runOn("strings", kTexts + "/strings.txt"));
+    EXPECT_TRUE(runOn("credits", kTexts + "/credits.txt"));
+}
+
+TEST_F(TextCheck, TourLibraryFaults) {
+    const std::string good = committedLibrary();
+    ASSERT_TRUE(run("vessany", good, kRequired));
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"wrong version", replaced(good, "version 1.0", "version 1.1")},
+        {"no version line", replaced(good, "version 1.0\n", "")},
+        {"missing tour id", replaced(good, "@1103\n", "@1199\n")},
+        {"tour line of 61 characters",
+         replaced(good, "Click 'OK' to keep the line.", std::string(61, 'x'))},
+        {"joined texts make a long line",
+         replaced(good, "menu.\n\n@1210", "menu. Take it again soon.\n@1210")},
+        {"id twice", replaced(good, "@1103\n", "@1102\n")},
+        {"category without tips", replaced(good, "@12001\n", "@12801\n")},
+        {"tip without its empty line", replaced(good, "Basic rates\n\n", "Basic rates\n")},
+        {"header without (Tips)", replaced(good, "(Tips)Calling Plans", "Calling Plans")},
+        {"too few categories", good.substr(0, good.find("@14000"))},
+        {"bad block line", replaced(good, "@1103\n", "@11O3\n")},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(run("vessany", c.text, kRequired)) << c.what;
+    // Up to 60 characters fit; "@@" starts a text line with "@".
+    EXPECT_TRUE(run("vessany", replaced(good, "Click 'OK' to keep the line.", std::string(60, 'x')),
+                    kRequired));
+    EXPECT_TRUE(run("vessany", replaced(good, "Click 'OK' to", "@@Click 'OK' to"), kRequired));
+}
+
+TEST_F(TextCheck, StringTableFaults) {
+    EXPECT_TRUE(run("strings", "# comment\n\n1 One\n2 \\ blank first\\n\\t\\\"\\\\\n3 last\\ \n"));
+    const char* bad[] = {
+        "2 Two\n1 One\n",         // not ascending
+        "1 One\n1 Again\n",       // twice
+        "1 One\nx Two\n",         // no id
+        "1\n",                    // no text
+        "1 bad \\q escape\n",     // unknown escape
+        "1 blank at the end \n",  // raw trailing blank
+        "70000 too high\n",       // beyond 65535
+    };
+    for (const char* text : bad) EXPECT_FALSE(run("strings", text)) << text;
+}
+
+TEST_F(TextCheck, CreditFaults) {
+    EXPECT_TRUE(run("credits", "TTitle\nhHeading\ttext\nh\n"));
+    EXPECT_FALSE(run("credits", "hHeading\nh\n"));        // no title first
+    EXPECT_FALSE(run("credits", "TTitle\nhHeading\n"));   // no spacer at the end
+    EXPECT_FALSE(run("credits", "TTitle\nxOther\nh\n"));  // unknown kind
+}
+
+TEST_F(TextCheck, HelpMapFaults) {
+    const fs::path pages = dir_ / "pages";
+    fs::create_directories(pages);
+    std::ofstream(pages / "index.html") << "<title>Contents</title><a href=\"one.html\">one</a>";
+    std::ofstream(pages / "one.html") << "<title>One</title><a href=\"index.html#top\">back</a>";
+    const std::string folder = pages.string();
+    EXPECT_TRUE(run("help",
+                    "contents index.html\n0x20000+159 one.html\n0x10000+32771-32782 one.html\n",
+                    folder));
+    EXPECT_FALSE(run("help", "0x20000+159 one.html\n", folder));  // no contents line
+    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 two.html\n", folder));
+    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 one.html\n0x2009F one.html\n",
+                     folder));  // the same id twice
+    std::ofstream(pages / "lost.html") << "<title>Lost</title>";
+    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 one.html\n", folder));
+}
+
+}  // namespace
