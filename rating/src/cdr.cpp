@@ -1,5 +1,7 @@
 #include "pomelor/cdr.h"
 
+#include <torvik.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -125,12 +127,13 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
                         const std::string& country) {
     if (customer != 'R' && customer != 'B') return CdrErrIllegalResBusInd;
     if (callType < 1 || callType > 3) return CdrErrIllegalCallType;
+    if (HasInnerSpace(ownNumber)) return TORVIK_BAD_INPUT;
     char out[128] = {0};
     const int status = Backend().GenerateInfo(ownNumber.c_str(), out, customer == 'R' ? 1 : 2,
                                               callType == 3 ? 3 : 1, callType == 1 ? 1 : 0,
                                               callType == 3 ? country.c_str() : nullptr);
     if (status != 0) return MapGeographyCode(status);
-    CTarvexCdrImpl next = *impl_;
+    CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) *impl_ = next;
     return result;
@@ -140,26 +143,31 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
                         const CTime& start, const std::string& from, const std::string& to,
                         int domestic) {
     if (customer != 'R' && customer != 'B') return CdrErrIllegalResBusInd;
+    // a blank inside a number would split the query into other numbers than those shown
+    const std::size_t equals = domestic != 0 ? std::string::npos : to.find('=');
+    const std::string dialled = domestic != 0                 ? to
+                                : equals == std::string::npos ? std::string()
+                                                              : to.substr(equals + 1);
+    if (HasInnerSpace(from) || HasInnerSpace(dialled)) return TORVIK_BAD_INPUT;
     RatingBackend& backend = Backend();
-    CTarvexCdrImpl next = *impl_;
+    CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
     bool toUnknown = false;
     std::string query;
     if (domestic != 0) {
         std::vector<char> place = Buffer(to);
         toUnknown = backend.GetPlace(place.data()) != 0;
         query = from + " " + to;
-        const std::string number = StripDialAround(to);
+        const std::string number = StripDialAround(Trim(to));
         next.displayText =
             Format("-1-(%s)-%s-%s", Left(number, 3).c_str(), Mid(number, 3, 3).c_str(),
                    number.size() > 6 ? Mid(number, 6).c_str() : "XXXX");
     } else {
-        const std::size_t equals = to.find('=');
         std::vector<char> country = Buffer(to.substr(0, equals));
         const int dialCode = backend.GetCountry(-1, country.data());
         toUnknown = dialCode == -1;
         std::string local = "XXXXXXXX";
         if (equals != std::string::npos) {
-            local = Mid(StripDialAround(to.substr(equals + 1)),
+            local = Mid(StripDialAround(Trim(dialled)),
                         3 + static_cast<std::size_t>(CountDigits(dialCode)));
         }
         next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());

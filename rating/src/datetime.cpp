@@ -1,13 +1,15 @@
 #include "pomelor/datetime.h"
 
+#include <climits>
 #include <ctime>
 
 namespace {
 
+// The local fields of t; all zero when t has none (a year beyond what an int holds).
 struct tm LocalParts(std::int64_t t) {
     struct tm parts {};
     const time_t value = static_cast<time_t>(t);
-    if (localtime_r(&value, &parts) == nullptr) {
+    if (localtime_r(&value, &parts) == nullptr || parts.tm_year > INT_MAX - 1900) {
         parts = tm{};
     }
     return parts;
@@ -16,9 +18,14 @@ struct tm LocalParts(std::int64_t t) {
 }  // namespace
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
+    // months beyond 1..12 move the year first, in 64 bits, so that no field overflows
+    const std::int64_t months = std::int64_t{year} * 12 + (std::int64_t{month} - 1);
+    const std::int64_t wholeYear = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    const std::int64_t tmYear = wholeYear - 1900;
+    if (tmYear < INT_MIN || tmYear > INT_MAX) return;  // t_ stays 0: not representable
     struct tm parts {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
+    parts.tm_year = static_cast<int>(tmYear);
+    parts.tm_mon = static_cast<int>(months - wholeYear * 12);
     parts.tm_mday = day;
     parts.tm_hour = hour;
     parts.tm_min = minute;

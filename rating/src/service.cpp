@@ -80,6 +80,13 @@ int RunOne(RatingBackend& backend, int mode, int mask, int plan, const CallRecor
     return result;
 }
 
+// The record under the user's own plan: the run's result, where a negative cost (the
+// placeholder plan's -999.0) counts as no rate for the plan (-120), never as a price.
+int RunUserPlan(RatingBackend& backend, int plan, const CallRecord& record, double& cost) {
+    const int result = RunOne(backend, RateOnePlan, PlanKindMaskAll, plan, record, &cost);
+    return result == 1 && cost < 0 ? RateErrZeroCost : result;
+}
+
 // The digits to dial for a carrier's code and a record's display text.
 std::string DialAroundText(const std::string& code, const CTarvexCdr& cdr) {
     return code + cdr.GetImpl()->displayText;
@@ -129,7 +136,7 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, double* cost) const {
     if (status != 0) return status;
     EngineLock lock(EngineMutex());
     double total = 0.0;
-    const int result = RunOne(Backend(), RateOnePlan, PlanKindMaskAll, plan, record, &total);
+    const int result = RunUserPlan(Backend(), plan, record, total);
     if (result != 1) return MapEngineCode(result);
     if (cost != nullptr) *cost = total;
     return 0;
@@ -189,10 +196,12 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {
     CallRecord record;
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
+    // a record made from a call type has no number: there is nothing to dial
+    if (cdr.GetImpl()->displayText.empty()) return RsErrPreDialIncomplete;
     RatingBackend& backend = Backend();
     EngineLock lock(EngineMutex());
     double userCost = 0.0;
-    int run = RunOne(backend, RateOnePlan, PlanKindMaskAll, plan, record, &userCost);
+    int run = RunUserPlan(backend, plan, record, userCost);
     if (run != 1) return MapEngineCode(run);
     result.SetUserRate(userCost);
     run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, plan, record);
@@ -222,7 +231,7 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char*
     bool userDone = false;
     if (built) {
         double cost = 0.0;
-        const int run = RunOne(backend, RateOnePlan, PlanKindMaskAll, userPlan, record, &cost);
+        const int run = RunUserPlan(backend, userPlan, record, cost);
         if (run > 0) {
             result.SetUserRate(cost);
             userDone = true;
@@ -481,7 +490,9 @@ std::string CTarvexSh::GetError(int code) {
         case -320:
             return "Sorry, this kind of call is not supported.";
         default:
-            return Format("Sorry, an unknown error has occured (code %d)", code < 0 ? -code : code);
+            // negated in 64 bits: -INT_MIN does not fit an int
+            return Format("Sorry, an unknown error has occured (code %lld)",
+                          code < 0 ? -static_cast<long long>(code) : static_cast<long long>(code));
     }
 }
 

@@ -57,6 +57,25 @@ std::string StripDialAround(const std::string& number) {
     return text;
 }
 
+namespace {
+
+bool Space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+}  // namespace
+
+std::string Trim(const std::string& s) {
+    const auto first = std::find_if_not(s.begin(), s.end(), Space);
+    const auto last = std::find_if_not(s.rbegin(), s.rend(), Space).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+bool HasInnerSpace(const std::string& s) {
+    const std::string text = Trim(s);
+    return std::find_if(text.begin(), text.end(), Space) != text.end();
+}
+
 std::string DigitsOnly(const std::string& s) {
     std::string out;
     for (char c : s) {

@@ -20,6 +20,13 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // becomes empty), then one leading "1".
 std::string StripDialAround(const std::string& number);
 
+// The text without the white space before and after it.
+std::string Trim(const std::string& s);
+
+// True when white space stands between two other characters of the text (blanks before
+// or after it do not count): "201 200 1234", "2012001234 3125551234".
+bool HasInnerSpace(const std::string& s);
+
 // The decimal digits of a text, in order.
 std::string DigitsOnly(const std::string& s);
 

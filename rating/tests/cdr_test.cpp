@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "cdrimpl.h"
@@ -129,6 +131,37 @@ TEST_F(CdrTest, ShortOrOddNumbersAreRefusedWithoutHarm) {
     }
 }
 
+TEST_F(CdrTest, NumbersWithWhiteSpaceInsideAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        int domestic;
+        int expected;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"2012001234 3125551234", "12125551234", 1, -300, ""},
+        {"2012001234", "1 212 555 1234", 1, -300, ""},
+        {"2012001234", "12125551234\t9", 1, -300, ""},
+        {"2012001234", "France=011 33 1234567", 0, -300, ""},
+        // white space around a number is no part of it; a country name may hold blanks
+        {" 2012001234\t", " 12125551234 ", 1, 0, "-1-(212)-555-1234"},
+        {"2012001234", "United Kingdom= 011441234567 ", 0, 0, "-011-(44)-1234567"},
+    };
+    for (const Case& c : cases) {
+        CTarvexCdr cdr;
+        fake.lastQuery = "none";
+        EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), c.from, c.to,
+                              c.domestic),
+                  c.expected)
+            << c.from << " / " << c.to;
+        EXPECT_EQ(cdr.GetOcpFormat(), c.display) << c.to;
+        if (c.expected != 0) EXPECT_EQ(fake.lastQuery, "none") << "nothing is looked up";
+    }
+    CTarvexCdr cdr;
+    EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201 200", 1, ""), -300);
+}
+
 TEST_F(CdrTest, InternationalCallFormsDisplayAndQuery) {
     struct Case {
         const char* to;
@@ -253,6 +286,32 @@ TEST_F(CdrTest, CallDescribedByItsKind) {
     EXPECT_EQ(cdr.SetInfo(60, 'x', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201200", 1, ""), -263);
     EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 13, 15, 0, "201200", 1, ""), -259);
     EXPECT_EQ(cdr.SetInfo(60, 'R', "Nope", 98, 3, 5, 10, 15, 0, "201200", 1, ""), -1010);
+}
+
+TEST_F(CdrTest, EverySetInfoResetsWhatItDoesNotSet) {
+    CTarvexCdr cdr;
+    ASSERT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0), "2012001234",
+                          "France=011331234567", 0),
+              0);
+    ASSERT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201200", 1, ""), 0);
+    EXPECT_EQ(cdr.GetOcpFormat(), "");  // no number: the earlier international one is gone
+    EXPECT_EQ(cdr.IsInternational(), 0);
+}
+
+TEST_F(CdrTest, TimesOfAnyYearOrMonthAreDefined) {
+    EXPECT_EQ(CTime(1998, 15, 1, 0, 0, 0), CTime(1999, 3, 1, 0, 0, 0));
+    EXPECT_EQ(CTime(1998, -1, 1, 0, 0, 0), CTime(1997, 11, 1, 0, 0, 0));
+    EXPECT_EQ(CTime(INT_MIN, 1, 1, 0, 0, 0).GetTime(), 0);
+    EXPECT_EQ(CTime(INT_MAX, INT_MAX, 1, 0, 0, 0).GetTime(), 0);
+    const int extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 13, INT_MAX - 1, INT_MAX};
+    for (int year : extremes)
+        for (int month : extremes) {
+            const CTime t(year, month, 1, 0, 0, 0);
+            const CTime::Parts parts = t.GetParts();
+            EXPECT_TRUE(parts.month >= 1 && parts.month <= 12) << year << " " << month;
+            EXPECT_EQ(t.GetYear(), parts.year);
+        }
+    EXPECT_EQ(CTime(INT64_MAX).GetParts().month, 1);  // no local time: the empty fields
 }
 
 TEST_F(CdrTest, SettersOfDateDurationAndPlan) {

@@ -175,6 +175,9 @@ TEST(EndToEnd, RefusedCallsAndTheirTexts) {
         {"0000000000", kDialled, "AT&T Basic", -1003},
         {kHome, "0000000000", "AT&T Basic", -1004},
         {kHome, kDialled, "No Such Plan", -1010},
+        // a blank inside the number: the geography would read two numbers, 201 and 312
+        {"2012001234 3125551234", kDialled, "AT&T Basic", -300},
+        {kHome, "1212 5551234", "AT&T Basic", -300},
     };
     for (const Case& c : cases) {
         CTarvexCdr cdr;
@@ -194,6 +197,10 @@ TEST(EndToEnd, RefusedCallsAndTheirTexts) {
     CQuorRecordHandler rows;
     EXPECT_EQ(sh.GetRate(calls, rows), -213);
     EXPECT_GT(rows.GetSize(), 0);
+    // the placeholder's total of -999.0 is no price
+    double cost = 1.0;
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know"), &cost), -1001);
+    EXPECT_EQ(cost, 1.0);
 }
 
 TEST(EndToEnd, PlansCountriesPlacesAndVersions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ TEST_F(ServiceTest, SingleCallUnderTheUsersPlan) {
     EXPECT_EQ(sh.GetRate(CTarvexCdr(), &cost), -264);
     EXPECT_EQ(cost, -1.0);
     EXPECT_EQ(fake.runs.size(), 2u);
+
+    // the placeholder plan's total of -999.0 is no price: the form fails, writing nothing
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know"), &cost), -1001);
+    EXPECT_EQ(cost, -1.0);
+    CWhatIfResult whatIf;
+    sh.GetRate(Call(" Don't Know"), whatIf, nullptr, 0);
+    EXPECT_EQ(whatIf.GetUserRate(), -1.0);
+    CMonResult preDial;
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know"), preDial), -1001);
 }
 
 TEST_F(ServiceTest, EngineCodesAreMappedOneWay) {
@@ -200,6 +210,16 @@ TEST_F(ServiceTest, PreDialFailures) {
     fake.refusedPlan = 0;
     fake.plans[3].carrier = "Nobody";
     EXPECT_EQ(sh.GetRate(cdr, result), -276);
+    fake.plans[3].carrier = "MCI";
+
+    // a record made from a call type has no number to dial: refused before any run
+    CTarvexCdr byKind;
+    ASSERT_EQ(byKind.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201200", 1, ""), 0);
+    fake.runs.clear();
+    CMonResult none;
+    EXPECT_EQ(sh.GetRate(byKind, none), -204);
+    EXPECT_TRUE(fake.runs.empty());
+    EXPECT_EQ(none.IsValid(), 0);
 }
 
 TEST_F(ServiceTest, WhatIfAnswerHasThreeParts) {
@@ -449,6 +469,8 @@ TEST_F(ServiceTest, ErrorTexts) {
         {-1020, "Sorry, an unknown error has occured"},
         {-212, "Sorry, an unknown error has occured (code 212)"},
         {-264, "Sorry, an unknown error has occured (code 264)"},
+        {INT_MIN, "Sorry, an unknown error has occured (code 2147483648)"},
+        {INT_MAX, "Sorry, an unknown error has occured (code 2147483647)"},
         {-300, "Sorry, a phone number is missing or too short."},
         {-305, "Sorry, the area code and exchange or the country of this number are not known."},
         {-320, "Sorry, this kind of call is not supported."},
