@@ -23,6 +23,7 @@ public:
     virtual ~CTarvexBarChartImpl() = default;
 
     CTarvexBarChart* shell;
+    unsigned id = 0;
     int cx = 16;
     grendal::BarChartMetrics m = grendal::BarChartMetricsFor(16);
     int lastPainted = 0;
@@ -146,9 +147,10 @@ CTarvexBarChart::~CTarvexBarChart() {
     delete m_impl;
 }
 
-bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned) {
+bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id) {
     if (!m_impl || !parent) return false;
     CTarvexBarChartImpl* d = m_impl;
+    d->id = id;
     setParent(parent);
     d->normalFont = grendal::ParentFont(parent, 400);
     d->boldFont = grendal::ParentFont(parent, 700);
@@ -270,6 +272,10 @@ grendal::ScrollRange CTarvexBarChart::GetScrollRange() const {
 int CTarvexBarChart::GetScrollPosition() const {
     return m_impl ? m_impl->Position() : 0;
 }
+unsigned CTarvexBarChart::GetDlgCtrlID() const {
+    return m_impl ? m_impl->id : 0;
+}
+
 QScrollBar* CTarvexBarChart::GetScrollBar() const {
     return m_impl ? m_impl->bar : nullptr;
 }

@@ -22,6 +22,7 @@ public:
     virtual ~CTarvexGraphsImpl() = default;
 
     CTarvexGraphs* shell;
+    unsigned id = 0;
     int cx = 16;
     int graphStyle = GRAPH_STYLE_BARS;
     int displayStyle = GRAPH_DISPLAY_3D;
@@ -47,11 +48,10 @@ public:
     QString LeftText(double v) const {
         return grendal::FormatNumber(leftFormat, v, QStringLiteral("%0.0lf "));
     }
+    // The title: 30 pixels high and bold on screen, 24 and normal on paper.
     QFont TitleFont(bool printing) const {
-        QFont f = font;
-        f.setPixelSize(printing ? 18 : 20);
-        f.setWeight(printing ? QFont::Normal : QFont::Bold);
-        return f;
+        return printing ? grendal::FontWithHeight(font, 24, 400)
+                        : grendal::FontWithHeight(font, 30, 700);
     }
 
     QRect ChartRect(const QSize& size, bool printing) const {
@@ -141,9 +141,8 @@ public:
         const int H = (B - T) - d - std::max(legendHeight + 5, 40);
         // Slots and labels need at least one value; the scale needs a positive largest value.
         if (n > 0 && S > 0) {
-            const int w = ((R - L) - d) / n;
-            const int rem = ((R - L) - d) % n;
-            const int first = L + w / 2 + rem / 2;
+            const grendal::GraphSlots place = grendal::GraphSlotsFor(L, R, d, n, S);
+            const int w = place.width;
             // Slot labels, thinned out so that they never overlap.
             int widest = 1;
             for (int i = 0; i < n; ++i)
@@ -151,7 +150,7 @@ public:
             const int every = std::max(1, (widest + 6 + std::max(1, w) - 1) / std::max(1, w));
             p.setPen(Qt::black);
             for (int i = 0; i < n; i += every) {
-                const int x = first + i * w;
+                const int x = place.LabelX(i);
                 p.drawText(QRect(x - widest, B + 3, 2 * widest, fm.height()),
                            Qt::AlignHCenter | Qt::TextSingleLine, bottomTexts.value(i));
             }
@@ -159,22 +158,21 @@ public:
                 const double scale = H / V;
                 PaintAxis(p, chart, d, V, scale, fm);
                 if (graphStyle & GRAPH_STYLE_LINES) {
+                    // Slot lines through the back series' points, above the labels.
                     p.save();
+                    p.setRenderHint(QPainter::Antialiasing, false);
                     p.setPen(QPen(QColor(224, 224, 224), 1));
-                    for (int i = 0; i < n; ++i) {
-                        const int x = first + i * w + d;
-                        p.drawLine(QPointF(x, B - d), QPointF(x, B - d - std::floor(V * scale)));
-                    }
+                    const int floor = B - place.Lift(0);
+                    for (int i = 0; i < n; ++i)
+                        p.drawLine(place.LabelX(i), floor, place.LabelX(i),
+                                   floor - static_cast<int>(std::floor(V * scale)));
                     p.restore();
                 }
                 for (int k = 0; k < S; ++k) {
                     // Series 0 stands at the back, the last one in front.
-                    const int shift = Flat() ? 0 : (S - 1 - k) * d / S;
                     const Series& s = series[k];
-                    if (graphStyle & GRAPH_STYLE_BARS)
-                        PaintBars(p, s, k, S, first, w, B, d, shift, scale);
-                    if (graphStyle & GRAPH_STYLE_LINES)
-                        PaintLine(p, s, k, S, first, w, B, shift, scale);
+                    if (graphStyle & GRAPH_STYLE_BARS) PaintBars(p, s, k, place, L, B, scale);
+                    if (graphStyle & GRAPH_STYLE_LINES) PaintLine(p, s, k, place, B, scale);
                 }
             }
         }
@@ -209,47 +207,52 @@ public:
         if (k >= 2) {
             for (int i = 1; i <= k / 2; ++i) {
                 const int y = B - d - 2 * h * i;
-                if (y + d - h / 2 < topLabel + h + 2) break;
+                if (y + d - h / 2 < topLabel + h + h / 2) break;  // keep the top label apart
                 line(y, (B - d - y) / scale);
             }
         }
     }
 
-    void PaintBars(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int d,
-                   int shift, double scale) {
+    static double Drawn(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
+
+    void PaintBars(QPainter& p, const Series& s, int k, const grendal::GraphSlots& place, int L,
+                   int B, double scale) {
         const QColor colour = QColor::fromRgb(s.colourB);
+        const int S = place.series, w = place.width;
+        // 3D bars are as wide as the front series of the first slot allows without
+        // reaching past the left wall.
+        const int room = place.X(0, S - 1) - place.Lift(S - 1) - L;
+        const int bw3d = std::max(3, std::min(w * 3 / 5, 2 * room));
         for (int i = 0; i < s.values.size(); ++i) {
-            const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
-            const int top = static_cast<int>(std::floor(v * scale));
-            const int cx = first + i * w;
-            QRect front;
-            if (Flat()) {
-                const int bw = std::max(2, w / 4);
-                const int left = cx - S * bw / 2 + k * bw;
-                front = QRect(left, B - top, bw - 1, top);
-            } else {
-                const int bw = std::max(3, w * 3 / 5);
-                front = QRect(cx - bw / 2 + shift, B - shift - top, bw, top);
-            }
+            const int top = static_cast<int>(std::floor(Drawn(s.values[i]) * scale));
             if (top <= 0) continue;
-            if (Flat())
-                p.fillRect(front, colour), p.setPen(colour.darker(140)), p.drawRect(front);
-            else
-                grendal::Draw3DBar(p, front, std::max(2, d / S - 1), colour);
+            if (Flat()) {
+                // The series of one slot side by side, a quarter slot each.
+                const int bw = std::max(2, w / 4);
+                const QRect front(place.X(i, k) - S * bw / 2 + k * bw, B - top, bw - 1, top);
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, false);  // crisp edges on the grid
+                p.fillRect(front, colour);
+                p.setPen(colour.darker(140));
+                p.drawRect(front);
+                p.restore();
+            } else {
+                const int floor = B - place.Lift(k);
+                const QRect front(place.X(i, k) - bw3d / 2, floor - top, bw3d, top);
+                grendal::Draw3DBar(p, front, std::max(2, place.step - 1), colour);
+            }
         }
     }
 
-    void PaintLine(QPainter& p, const Series& s, int k, int S, int first, int w, int B, int shift,
+    void PaintLine(QPainter& p, const Series& s, int k, const grendal::GraphSlots& place, int B,
                    double scale) {
-        Q_UNUSED(k);
-        Q_UNUSED(S);
         if (s.values.isEmpty()) return;
         const QColor colour = QColor::fromRgb(s.colourA);
         QPolygonF points;
-        for (int i = 0; i < s.values.size(); ++i) {
-            const double v = std::isfinite(s.values[i]) ? std::max(0.0, s.values[i]) : 0.0;
-            points << QPointF(first + i * w + shift, B - shift - std::floor(v * scale));
-        }
+        const int w = place.width;
+        for (int i = 0; i < s.values.size(); ++i)
+            points << QPointF(place.X(i, k),
+                              B - place.Lift(k) - std::floor(Drawn(s.values[i]) * scale));
         p.save();
         p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(points);
@@ -274,8 +277,9 @@ CTarvexGraphs::~CTarvexGraphs() {
     delete m_impl;
 }
 
-bool CTarvexGraphs::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned) {
+bool CTarvexGraphs::Create(unsigned style, const QRect& rect, QWidget* parent, unsigned id) {
     if (!m_impl || !parent) return false;
+    m_impl->id = id;
     setParent(parent);
     m_impl->font = grendal::ParentFont(parent, 400);
     setFont(m_impl->font);
@@ -343,6 +347,10 @@ void CTarvexGraphs::OnPrint(QPainter* painter, const QRect& target) {
     painter->scale(scale, scale);
     m_impl->Paint(*painter, size, true);
     painter->restore();
+}
+
+unsigned CTarvexGraphs::GetDlgCtrlID() const {
+    return m_impl ? m_impl->id : 0;
 }
 
 int CTarvexGraphs::GetGraphCount() const {

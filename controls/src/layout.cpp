@@ -1,5 +1,6 @@
 #include "grendal/layout.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -244,13 +245,30 @@ MessageBoxLayout LayoutMessageBox(const MessageBoxContent& c,
     return out;
 }
 
-int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight, int rowCount,
-                     int scrollOffset) {
+namespace {
+// The strip position of p among `places` row places below the header, limited to
+// the rows that exist; -1 elsewhere.
+int RowStripAt(QPoint p, int stripWidth, int rowHeight, int places, int rowCount,
+               int scrollOffset) {
     if (rowHeight <= 0 || p.x() < 0 || p.x() >= stripWidth) return -1;
     const int firstRow = scrollOffset / rowHeight;
-    const int visible = std::min(gridHeight / rowHeight, std::max(0, rowCount - firstRow));
+    const int visible = std::min(places, std::max(0, rowCount - firstRow));
     if (p.y() < rowHeight || p.y() >= rowHeight + visible * rowHeight) return -1;
     return p.y() / rowHeight - 1;
+}
+}  // namespace
+
+int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight, int rowCount,
+                     int scrollOffset) {
+    if (rowHeight <= 0) return -1;
+    return RowStripAt(p, stripWidth, rowHeight, gridHeight / rowHeight, rowCount, scrollOffset);
+}
+
+int SheetRowTipAt(QPoint p, int stripWidth, int rowHeight, int gridHeight, int rowCount,
+                  int scrollOffset) {
+    if (rowHeight <= 0) return -1;
+    return RowStripAt(p, stripWidth, rowHeight, (gridHeight + rowHeight - 1) / rowHeight, rowCount,
+                      scrollOffset);
 }
 
 BarChartMetrics BarChartMetricsFor(int cx) {
@@ -276,6 +294,30 @@ int BarLength(double value, double middle, int plotWidth, int depth) {
 int GraphDepth(int chartWidth, int n, int s) {
     if (n <= 0 || s <= 0 || chartWidth <= 0) return 0;
     return static_cast<int>(static_cast<double>(chartWidth) / (n + 1) * (1.0 / 3.0) * (s * 0.5));
+}
+
+GraphSlots GraphSlotsFor(int left, int right, int d, int n, int s) {
+    GraphSlots place;
+    if (n <= 0 || s <= 0) return place;
+    const int span = std::max(0, (right - left) - d);
+    place.width = span / n;
+    place.first = left + place.width / 2 + (span % n) / 2 - d;
+    place.step = d / s;
+    place.series = s;
+    return place;
+}
+
+QFont FontWithHeight(const QFont& base, int height, int weight) {
+    QFont f = base;
+    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    int best = 1;
+    for (int px = 1; px <= std::max(1, height); ++px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).height() > height) break;
+        best = px;
+    }
+    f.setPixelSize(best);
+    return f;
 }
 
 }  // namespace grendal

@@ -226,8 +226,8 @@ void CTarvexListCtrl::SetShowSelAlways(bool on) {
 }
 
 int CTarvexListCtrl::GetNextStateSelectedItem(int after) const {
-    if (!m_impl) return -1;
-    for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r) {
+    if (!m_impl || after < -1) return -1;
+    for (int r = after + 1; r < topLevelItemCount(); ++r) {
         const int image = GetStateImage(r);
         if (image == 2 || image == 3) return r;
     }

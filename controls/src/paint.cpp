@@ -77,6 +77,32 @@ void Draw3DBox(QPainter& p, const QRect& rect, int d) {
     p.restore();
 }
 
+void DrawClassicButton(QPainter& p, const QRect& r, bool pressed, const QColor& face) {
+    if (r.width() < 4 || r.height() < 4) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r.adjusted(2, 2, -2, -2), face);
+    const QColor grey(128, 128, 128);
+    // Top-left and bottom-right halves of a frame, inset by i pixels.
+    auto frame = [&](int i, const QColor& topLeft, const QColor& bottomRight) {
+        const int L = r.left() + i, T = r.top() + i, R = r.right() - i, B = r.bottom() - i;
+        p.setPen(topLeft);
+        p.drawLine(L, T, R - 1, T);
+        p.drawLine(L, T, L, B - 1);
+        p.setPen(bottomRight);
+        p.drawLine(L, B, R, B);
+        p.drawLine(R, T, R, B);
+    };
+    if (pressed) {
+        frame(0, Qt::black, Qt::black);
+        frame(1, grey, grey);
+    } else {
+        frame(0, Qt::white, Qt::black);
+        frame(1, QColor(224, 224, 224), grey);
+    }
+    p.restore();
+}
+
 void Draw3DBar(QPainter& p, const QRect& front, int depth, const QColor& colour) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);

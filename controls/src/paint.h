@@ -31,6 +31,11 @@ QRect ScreenRect(const QWidget* widget);
 // floor, white back wall, black outlines.
 void Draw3DBox(QPainter& p, const QRect& rect, int d);
 
+// A classic push button face over rect: raised, white and black outer edges with
+// light grey (224) and grey (128) inner edges; pressed, a black frame with a grey
+// one inside. The inside is filled with face.
+void DrawClassicButton(QPainter& p, const QRect& rect, bool pressed, const QColor& face);
+
 // A 3D bar: front rectangle plus top and end faces in a colour, with light edges.
 void Draw3DBar(QPainter& p, const QRect& front, int depth, const QColor& colour);
 

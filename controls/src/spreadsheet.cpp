@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QStyleOptionButton>
 #include <QToolTip>
 #include <algorithm>
 #include <new>
@@ -125,16 +124,13 @@ public:
         for (; i < n; ++i) {
             const QRect r = RowButtonRect(i);
             if (r.top() > g.bottom()) break;
-            QStyleOptionButton opt;
-            opt.initFrom(shell);
-            opt.rect = r.intersected(g);
-            opt.state |= (i == pressed) ? QStyle::State_Sunken : QStyle::State_Raised;
-            opt.state &= ~QStyle::State_HasFocus;
-            shell->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, shell);
+            // The painter is clipped to the grid: a partly visible last button is cut.
+            const bool down = i == pressed;
+            grendal::DrawClassicButton(p, r, down, shell->palette().color(QPalette::Button));
             p.setFont(boldFont);
             p.setPen(shell->palette().color(QPalette::ButtonText));
-            p.drawText(opt.rect.translated(i == pressed ? 1 : 0, i == pressed ? 1 : 0),
-                       Qt::AlignCenter, QStringLiteral("?"));
+            p.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter,
+                       QStringLiteral("?"));
         }
         const int top = g.top() + std::max(0, i) * u;
         if (top <= g.bottom())
@@ -146,6 +142,11 @@ public:
         const QPoint p = pos - Client().topLeft();
         return grendal::SheetRowButtonAt(p, u, u, Grid().height(), static_cast<int>(rows.size()),
                                          Offset());
+    }
+    int TipAt(QPoint pos) const {
+        const QPoint p = pos - Client().topLeft();
+        return grendal::SheetRowTipAt(p, u, u, Grid().height(), static_cast<int>(rows.size()),
+                                      Offset());
     }
 
     void Press(int row) {
@@ -439,7 +440,7 @@ bool CTarvexSpreadSheet::eventFilter(QObject* watched, QEvent* event) {
 bool CTarvexSpreadSheet::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && m_impl) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int i = m_impl->ButtonAt(help->pos());
+        const int i = m_impl->TipAt(help->pos());
         QString text;
         if (m_impl->tooltipsOn && i >= 0)
             emit rowTip(m_impl->id, m_impl->Offset() / std::max(1, m_impl->u) + i, &text);

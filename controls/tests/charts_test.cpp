@@ -42,6 +42,19 @@ private slots:
     }
     void cleanup() { delete host; }
 
+    // Each chart gives back the control id that Create received.
+    void controlIds() {
+        QCOMPARE(bars->GetDlgCtrlID(), 1u);
+        QCOMPARE(graph->GetDlgCtrlID(), 2u);
+        CTarvexBarChart otherBars;
+        CTarvexGraphs otherGraph;
+        QCOMPARE(otherBars.GetDlgCtrlID(), 0u);
+        QVERIFY(otherBars.Create(0, QRect(0, 0, 100, 100), host, 4711));
+        QVERIFY(otherGraph.Create(0, QRect(0, 0, 100, 100), host, 4712));
+        QCOMPARE(otherBars.GetDlgCtrlID(), 4711u);
+        QCOMPARE(otherGraph.GetDlgCtrlID(), 4712u);
+    }
+
     void barOrder() {
         QCOMPARE(bars->GetMiddleNumber(), -4294967296.0);
         QCOMPARE(bars->InsertItem(0, "five", 1, 5), 0);
@@ -139,6 +152,23 @@ private slots:
         QCOMPARE(graph->GetDepth(), grendal::GraphDepth(graph->GetChartRect().width(), 12, 3));
         graph->SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
         QCOMPARE(graph->GetDepth(), 0);
+    }
+
+    // The title font: 30 pixels high and bold on screen, 24 and normal on paper.
+    void titleFont() {
+        for (int height : {30, 24}) {
+            const QFont f =
+                grendal::FontWithHeight(graph->font(), height, height == 30 ? 700 : 400);
+            QCOMPARE(f.family(), graph->font().family());
+            QCOMPARE(f.bold(), height == 30);
+            QVERIFY(QFontMetrics(f).height() <= height);
+            QFont bigger = f;
+            bigger.setPixelSize(f.pixelSize() + 1);
+            QVERIFY(QFontMetrics(bigger).height() > height);
+        }
+        graph->SetTitle("Title");
+        const QFont title = grendal::FontWithHeight(graph->font(), 30, 700);
+        QVERIFY(graph->GetChartRect().top() >= QFontMetrics(title).height());
     }
 
     void graphBackgrounds() {

@@ -223,24 +223,34 @@ private slots:
         QVERIFY(l.items[5].isDefault);
     }
 
+    // Pressing covers whole rows only; tooltips also cover the partly visible last row.
     void sheetRowButtonHitTest_data() {
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("expected");
-        QTest::newRow("third visible row") << QPoint(5, 20 + 2 * 20 + 5) << 10 << 40 << 2;
-        QTest::newRow("right of the strip") << QPoint(25, 65) << 10 << 40 << -1;
-        QTest::newRow("on the header") << QPoint(5, 10) << 10 << 0 << -1;
-        QTest::newRow("below the last row") << QPoint(5, 20 + 3 * 20 + 5) << 3 << 0 << -1;
-        QTest::newRow("last row") << QPoint(5, 20 + 2 * 20 + 19) << 3 << 0 << 2;
-        QTest::newRow("partial row at the bottom") << QPoint(5, 20 + 10 * 20 + 5) << 30 << 0 << -1;
+        QTest::addColumn<int>("expectedTip");
+        QTest::newRow("third visible row") << QPoint(5, 20 + 2 * 20 + 5) << 10 << 40 << 2 << 2;
+        QTest::newRow("right of the strip") << QPoint(25, 65) << 10 << 40 << -1 << -1;
+        QTest::newRow("on the header") << QPoint(5, 10) << 10 << 0 << -1 << -1;
+        QTest::newRow("below the last row") << QPoint(5, 20 + 3 * 20 + 5) << 3 << 0 << -1 << -1;
+        QTest::newRow("last row") << QPoint(5, 20 + 2 * 20 + 19) << 3 << 0 << 2 << 2;
+        QTest::newRow("partial row at the bottom")
+            << QPoint(5, 20 + 10 * 20 + 5) << 30 << 0 << -1 << 10;
+        QTest::newRow("partial row without a row")
+            << QPoint(5, 20 + 10 * 20 + 5) << 10 << 0 << -1 << -1;
+        QTest::newRow("partial row, scrolled to the end")
+            << QPoint(5, 20 + 10 * 20 + 5) << 30 << 19 * 20 << -1 << 10;
+        QTest::newRow("past the partial row") << QPoint(5, 20 + 11 * 20 + 5) << 30 << 0 << -1 << -1;
     }
     void sheetRowButtonHitTest() {
         QFETCH(QPoint, point);
         QFETCH(int, rows);
         QFETCH(int, offset);
         QFETCH(int, expected);
+        QFETCH(int, expectedTip);
         QCOMPARE(SheetRowButtonAt(point, 20, 20, 210, rows, offset), expected);
+        QCOMPARE(SheetRowTipAt(point, 20, 20, 210, rows, offset), expectedTip);
     }
 
     void barGeometry() {
@@ -282,6 +292,27 @@ private slots:
         QCOMPARE(GraphDepth(600, 12, 1), 7);
         QCOMPARE(GraphDepth(600, 0, 3), 0);
         QCOMPARE(GraphDepth(600, 12, 0), 0);
+    }
+
+    // Slot centres start at left + w / 2 + remainder / 2 - d; series stand d / S
+    // apart in depth, the back one (series 0) over the slot's label.
+    void graphSlots() {
+        const GraphSlots g = GraphSlotsFor(0, 600, 23, 12, 3);
+        QCOMPARE(g.width, 48);  // (600 - 23) / 12, remainder 1
+        QCOMPARE(g.first, 24 + 0 - 23);
+        QCOMPARE(g.step, 7);
+        QCOMPARE(g.X(0, 2), 1 + 7);   // front series
+        QCOMPARE(g.X(0, 0), 1 + 21);  // back series
+        QCOMPARE(g.X(3, 0), 1 + 3 * 48 + 21);
+        QCOMPARE(g.LabelX(3), g.X(3, 0));
+        QCOMPARE(g.Lift(2), 0);  // the front series stands on the front edge
+        QCOMPARE(g.Lift(0), 14);
+        const GraphSlots flat = GraphSlotsFor(10, 611, 0, 4, 2);
+        QCOMPARE(flat.width, 150);  // 601 / 4, remainder 1
+        QCOMPARE(flat.first, 10 + 75);
+        QCOMPARE(flat.X(1, 0), flat.X(1, 1));
+        QCOMPARE(flat.Lift(0), 0);
+        QCOMPARE(GraphSlotsFor(0, 600, 23, 0, 3).width, 0);
     }
 };
 

@@ -83,6 +83,7 @@ private slots:
         QCOMPARE(list->GetNextStateSelectedItem(0), 2);
         QCOMPARE(list->GetNextStateSelectedItem(2), -1);
         QCOMPARE(list->GetNextStateSelectedItem(10), -1);
+        QCOMPARE(list->GetNextStateSelectedItem(-2), -1);  // a start before the first row
     }
 
     void sortingAlternates() {

@@ -202,6 +202,34 @@ private slots:
         QCOMPARE(spy.size(), 1);
     }
 
+    // The "?" buttons have the classic edges: raised white/black outside with
+    // (224)/(128) inside; pressed black outside, (128) inside.
+    void rowButtonEdges() {
+        Fill(3);
+        const QColor white(255, 255, 255), black(0, 0, 0), light(224, 224, 224),
+            grey(128, 128, 128);
+        const QRect r = sheet->GetRowButtonRect(0);
+        const int midY = r.center().y(), midX = r.center().x();
+        QImage img = sheet->grab().toImage();
+        QCOMPARE(img.pixelColor(r.left(), midY), white);
+        QCOMPARE(img.pixelColor(midX, r.top()), white);
+        QCOMPARE(img.pixelColor(r.left() + 1, midY), light);
+        QCOMPARE(img.pixelColor(r.right(), midY), black);
+        QCOMPARE(img.pixelColor(midX, r.bottom()), black);
+        QCOMPARE(img.pixelColor(r.right() - 1, midY), grey);
+        QCOMPARE(img.pixelColor(r.left() + 3, r.top() + 3),
+                 sheet->palette().color(QPalette::Button));
+
+        const QRect pressed = sheet->GetRowButtonRect(1);
+        QTest::mousePress(sheet, Qt::LeftButton, {}, pressed.center());
+        img = sheet->grab().toImage();
+        QCOMPARE(img.pixelColor(pressed.left(), pressed.center().y()), black);
+        QCOMPARE(img.pixelColor(pressed.left() + 1, pressed.center().y()), grey);
+        QCOMPARE(img.pixelColor(pressed.right(), pressed.center().y()), black);
+        QCOMPARE(img.pixelColor(pressed.right() - 1, pressed.center().y()), grey);
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, pressed.center());
+    }
+
     void rowTips() {
         Fill(30);
         sheet->Scroll(grendal::ScrollAction::ThumbTrack, 3 * sheet->GetItemHeight());
@@ -218,6 +246,19 @@ private slots:
         sheet->ShowToolTips(false);
         QApplication::sendEvent(sheet, &help);
         QCOMPARE(asked.size(), 1);
+
+        // The partly visible last row's "?" has its tip too.
+        sheet->ShowToolTips(true);
+        const int u = sheet->GetItemHeight();
+        sheet->resize(sheet->width(), sheet->height() + u / 2);
+        const int last = sheet->GetCountPerPage() - 1;
+        const QRect partial = sheet->GetRowButtonRect(last);
+        QVERIFY(partial.bottom() > sheet->GetClientRect().bottom());
+        const QPoint inside(partial.center().x(), partial.top() + 2);
+        QHelpEvent partialHelp(QEvent::ToolTip, inside, sheet->mapToGlobal(inside));
+        QApplication::sendEvent(sheet, &partialHelp);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), 3 + last);
     }
 };
 

@@ -49,6 +49,8 @@ public:
     void Scroll(grendal::ScrollAction action, int thumb = 0);
     int GetScrollPosition() const;
     QScrollBar* GetScrollBar() const;
+    // The control id given to Create.
+    unsigned GetDlgCtrlID() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -48,6 +48,8 @@ public:
     int GetDepth() const;
     // The chart rectangle inside the window (without the axis texts and titles).
     QRect GetChartRect() const;
+    // The control id given to Create.
+    unsigned GetDlgCtrlID() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

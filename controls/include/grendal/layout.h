@@ -3,6 +3,7 @@
 // sorting rules, arrow outlines, the message box layout and chart geometry.
 // Nothing here touches a window, so all of it can be tested on its own.
 
+#include <QFont>
 #include <QList>
 #include <QPoint>
 #include <QPolygon>
@@ -130,6 +131,10 @@ GRENDAL_API MessageBoxLayout LayoutMessageBox(const MessageBoxContent& content,
 // on top), counted from the top visible row; -1 outside the active strip.
 GRENDAL_API int SheetRowButtonAt(QPoint p, int stripWidth, int rowHeight, int gridHeight,
                                  int rowCount, int scrollOffset);
+// The row whose "?" tooltip lies under p: one tool per visible row, the partly
+// visible last row counted (ceil(gridHeight / rowHeight) tools), rows that exist only.
+GRENDAL_API int SheetRowTipAt(QPoint p, int stripWidth, int rowHeight, int gridHeight, int rowCount,
+                              int scrollOffset);
 
 // ---- Bar chart ---------------------------------------------------------------
 
@@ -149,6 +154,29 @@ GRENDAL_API int BarLength(double value, double middle, int plotWidth, int depth)
 
 // The 3D depth for a chart width, the largest series length n and s series.
 GRENDAL_API int GraphDepth(int chartWidth, int n, int s);
+
+// The X slots of a graph over the chart's left and right edges with depth d, n
+// slots and s series. The series of one slot stand one behind the other: series k
+// (0 is the back one) is shifted back (right and up) by (s - k) * (d / s) from the
+// slot centre, and its floor lies one step less deep. In a flat chart (d = 0) all
+// series share the slot centre.
+struct GraphSlots {
+    int width = 0;  // ((right - left) - d) / n
+    int first = 0;  // the first slot's centre: left + width / 2 + remainder / 2 - d
+    int step = 0;   // d / s
+    int series = 0;
+    int Shift(int k) const { return (series - k) * step; }
+    int Lift(int k) const { return Shift(k) - step; }
+    // Where series k stands in slot i: its points and the centre of its bars.
+    int X(int i, int k) const { return first + i * width + Shift(k); }
+    // The slot's label and slot line stand at the back series.
+    int LabelX(int i) const { return X(i, 0); }
+};
+GRENDAL_API GraphSlots GraphSlotsFor(int left, int right, int d, int n, int s);
+
+// A font of the family of base whose cell height (ascent + descent) is height
+// pixels, or the largest below it, at a weight (400 normal, 700 bold).
+GRENDAL_API QFont FontWithHeight(const QFont& base, int height, int weight);
 
 }  // namespace grendal
 
