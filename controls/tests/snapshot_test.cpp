@@ -1,8 +1,10 @@
-// Renders every control into a PNG under the build folder so that anyone can look
-// at it. Nothing is compared: the test fails only when an image cannot be written.
+// Renders every control and compares each picture with its reference in
+// tests/snapshots/ (scripts/update-snapshots rewrites them after a meant change),
+// and checks a few facts of the charts pixel by pixel.
+#include "tarvextesting/snapshot.h"
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,17 +16,8 @@
 #include "grendal/grendal.h"
 
 namespace {
-QString Path(const QString& name) {
-    QDir().mkpath(QStringLiteral(GRENDAL_SNAPSHOT_DIR));
-    return QStringLiteral(GRENDAL_SNAPSHOT_DIR) + u'/' + name + QStringLiteral(".png");
-}
-
-bool Save(const QImage& image, const QString& name) {
-    return image.save(Path(name));
-}
-
 QImage Grab(QWidget* w) {
-    return w->grab().toImage();
+    return tarvex::render(w);
 }
 
 // A window as a desktop would frame it: a caption bar above the client area.
@@ -44,6 +37,22 @@ QImage Framed(const QImage& client, const QString& title) {
     return out;
 }
 
+bool Near(QColor a, QColor b, int tolerance = 40) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Pixels of an area close to a colour.
+int Count(const QImage& img, const QRect& area, QColor colour, int tolerance = 40) {
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (Near(img.pixelColor(x, y), colour, tolerance)) ++n;
+    return n;
+}
+
 constexpr unsigned kBlue = 0xFF1F5FBFu, kGreen = 0xFF2E8B57u, kRed = 0xFFC0392Bu,
                    kBlack = 0xFF000000u;
 }  // namespace
@@ -51,6 +60,11 @@ constexpr unsigned kBlue = 0xFF1F5FBFu, kGreen = 0xFF2E8B57u, kRed = 0xFFC0392Bu
 class SnapshotTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QString why;
+        QVERIFY2(tarvex::pinSnapshotLook(&why), qPrintable(why));
+    }
+
     void tour() {
         QWidget form;
         form.setWindowTitle(QStringLiteral("Phone Lines"));
@@ -90,7 +104,7 @@ private slots:
             text->frameGeometry().topLeft() - form.mapToGlobal(QPoint(0, 0)) - QPoint(1, 24),
             balloon);
         p.end();
-        QVERIFY(Save(screen, QStringLiteral("tour")));
+        TARVEX_COMPARE_SNAPSHOT(screen, "tour");
 
         // Every arrow direction on its own, on a grey ground.
         QWidget board;
@@ -106,7 +120,27 @@ private slots:
             a->show();
         }
         board.show();
-        QVERIFY(Save(Grab(&board), QStringLiteral("tour_arrows")));
+        TARVEX_COMPARE_SNAPSHOT(Grab(&board), "tour_arrows");
+    }
+
+    // Captions wider than the standard buttons: the window grows to hold them.
+    void tourLongCaptions() {
+        QWidget form;
+        form.resize(420, 160);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(&form, &form, 50001, QStringLiteral("Tarvex!Ovra Tour")));
+        const QPoint at(20, 20);
+        tour.AddStep(CTarvexTourStep(QStringLiteral("The last step of the tour."), CTarvexArrow(),
+                                     nullptr, &at, QStringLiteral("<< Back to the phone lines"),
+                                     QStringLiteral("Close the tour now >>")));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(text);
+        QVERIFY(text->GetBackButton()->geometry().left() >= 6);
+        QVERIFY(text->GetContinueButton()->geometry().right() < text->width() - 6);
+        TARVEX_COMPARE_SNAPSHOT(Framed(Grab(text), text->windowTitle()), "tour_longcaptions");
     }
 
     void messageBox_data() {
@@ -129,16 +163,17 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(qlonglong, type);
-        bool saved = false;
+        bool same = false;
+        QString why = QStringLiteral("the message box did not open");
         QTimer::singleShot(50, [&] {
             QWidget* dlg = QApplication::activeModalWidget();
             if (!dlg) return;
-            saved = Save(Framed(Grab(dlg), dlg->windowTitle()), name);
+            same = tarvex::compareSnapshot(Framed(Grab(dlg), dlg->windowTitle()), name, &why);
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         CTarvexMessageBox box;
         box.DoModal(nullptr, message, QStringLiteral("Tarvex!Ovra"), static_cast<long>(type));
-        QVERIFY(saved);
+        QVERIFY2(same, qPrintable(why));
     }
 
     void spreadSheet() {
@@ -179,7 +214,7 @@ private slots:
         sheet.SortItems(1, true);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(Save(Grab(&host), QStringLiteral("spreadsheet")));
+        TARVEX_COMPARE_SNAPSHOT(Grab(&host), "spreadsheet");
     }
 
     void listCtrl() {
@@ -241,7 +276,7 @@ private slots:
         list.setFocus();
         list.SelectItem(1);
         QApplication::processEvents();
-        QVERIFY(Save(Grab(&host), QStringLiteral("listctrl")));
+        TARVEX_COMPARE_SNAPSHOT(Grab(&host), "listctrl");
     }
 
     void barChart() {
@@ -268,13 +303,130 @@ private slots:
             chart.InsertItem(i++, QString::fromLatin1(r.plan), r.colour, r.total);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(Save(Grab(&host), QStringLiteral("barchart")));
+        TARVEX_COMPARE_SNAPSHOT(Grab(&host), "barchart");
         QImage page(800, 600, QImage::Format_ARGB32);
         page.fill(Qt::white);
         QPainter p(&page);
         chart.OnPrint(&p, page.rect());
         p.end();
-        QVERIFY(Save(page, QStringLiteral("barchart_print")));
+        TARVEX_COMPARE_SNAPSHOT(page, "barchart_print");
+    }
+
+    // A value that fits in its bar is white on the bar; one that does not stands
+    // black on white after it; a label wider than its column ends in "...".
+    void barChartFacts() {
+        QWidget host;
+        host.resize(560, 150);
+        CTarvexBarChart chart;
+        QVERIFY(chart.Create(1, QRect(10, 10, 540, 130), &host, 1002));
+        chart.SetMiddleNumber(10.0);
+        chart.InsertItem(0, QStringLiteral("Tiny"), kRed, 0.2);
+        chart.InsertItem(1,
+                         QStringLiteral("A plan whose name is far too long for the label column"),
+                         kGreen, 10.0);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage img = Grab(&chart);
+        TARVEX_COMPARE_SNAPSHOT(img, "barchart_facts");
+
+        const grendal::BarChartMetrics m = chart.GetMetrics();
+        const QRect plot = chart.GetClientRect();
+        const QFontMetrics fm(chart.font());
+        const int b = m.barOffset, t = m.thickness;
+        auto barTop = [&](int i) { return plot.top() + m.innerMargin + m.depth + i * m.pitch(); };
+
+        // Bar 1 (10.00): its value inside, white on green, no dark text.
+        const QRect longBar(plot.left() + b, barTop(1), chart.GetBarLength(1), t);
+        const int w10 = fm.horizontalAdvance(QStringLiteral("10.00"));
+        const QRect inside(longBar.right() - 2 - w10, longBar.top(), w10, t);
+        QVERIFY(Count(img, inside, Qt::white) > 10);
+        QCOMPARE(Count(img, longBar, Qt::black, 60), 0);
+        QVERIFY(Count(img, longBar, QColor::fromRgb(kGreen), 20) > longBar.width() * t / 2);
+
+        // Bar 0 (0.20): too short for its value, which stands black on white after it.
+        const int len0 = chart.GetBarLength(0);
+        const QRect after(plot.left() + b + len0 + 1, barTop(0),
+                          m.depth + m.textGap + fm.horizontalAdvance(QStringLiteral("0.20")) + 4,
+                          t);
+        QVERIFY(Count(img, after, Qt::black, 60) > 10);
+        QVERIFY(Count(img, after, Qt::white, 10) > after.width() * t / 2);
+
+        // The long label is cut within its column and ends in three dots: its last
+        // three blobs of ink are small and low on the line, unlike the letter before.
+        const int column = chart.GetLabelColumnWidth();
+        QCOMPARE(column, 200);
+        const QRect label(plot.right() - m.textGap - column, barTop(1) - m.depth,
+                          column + m.textGap, t + m.depth);
+        auto ink = [&](int x, int y) { return qGray(img.pixel(x, y)) < 150; };
+        struct Run {
+            int left, right, top, bottom;
+        };
+        QList<Run> runs;  // from the right
+        for (int x = label.right(); x >= label.left() && runs.size() < 4; --x) {
+            int top = -1, bottom = -1;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                if (ink(x, y)) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+            const bool continues = !runs.isEmpty() && runs.last().left == x + 1;
+            if (top < 0) continue;
+            if (continues) {
+                Run& r = runs.last();
+                r.left = x;
+                r.top = std::min(r.top, top);
+                r.bottom = std::max(r.bottom, bottom);
+            } else {
+                runs.append(Run{x, x, top, bottom});
+            }
+        }
+        QCOMPARE(runs.size(), 4);
+        QVERIFY(runs[0].right <= plot.right() - m.textGap);
+        const Run& letter = runs[3];
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(runs[i].right - runs[i].left <= 3);
+            QVERIFY(runs[i].bottom - runs[i].top <= 3);
+            QVERIFY2(runs[i].top > letter.top + 2,
+                     qPrintable(QStringLiteral("blob %1 not low: %2 vs %3")
+                                    .arg(i)
+                                    .arg(runs[i].top)
+                                    .arg(letter.top)));
+        }
+    }
+
+    // The largest value reaches the stated height: B - floor(V * scale), with
+    // V * scale = (B - T) - d - 40 when there is no legend.
+    void graphReachesItsHeight_data() {
+        QTest::addColumn<int>("display");
+        QTest::newRow("flat") << GRAPH_DISPLAY_FLAT;
+        QTest::newRow("3d") << GRAPH_DISPLAY_3D;
+    }
+    void graphReachesItsHeight() {
+        QFETCH(int, display);
+        QWidget host;
+        host.resize(400, 300);
+        CTarvexGraphs graph;
+        QVERIFY(graph.Create(1, QRect(0, 0, 400, 300), &host, 1003));
+        graph.SetGraphDisplayStyle(display);
+        graph.InsertGraph(0, QString(), kBlue, kBlue);
+        for (double v : {1.0, 4.0, 2.0}) graph.InsertItem(0, 99, v);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage img = Grab(&graph);
+        const QRect c = graph.GetChartRect();
+        const int d = graph.GetDepth();
+        const int H = (c.bottom() - c.top()) - d - 40;
+        const grendal::GraphSlots place = grendal::GraphSlotsFor(c.left(), c.right(), d, 3, 1);
+        const int x = place.X(1, 0);
+        const int top = c.bottom() - place.Lift(0) - H;
+        QVERIFY(Near(img.pixelColor(x, top + 3), QColor::fromRgb(kBlue), 60));
+        QVERIFY(!Near(img.pixelColor(x, top), Qt::white, 30));
+        // Above it only the bar's top face (3D) and then the white back wall.
+        QVERIFY(Near(img.pixelColor(x, top - place.step - 2), Qt::white, 30));
+        // The smaller values stay lower: value 2 reaches half the height.
+        const int half = c.bottom() - place.Lift(0) - H / 2;
+        QVERIFY(Near(img.pixelColor(place.X(2, 0), half + 2), QColor::fromRgb(kBlue), 60));
+        QVERIFY(Near(img.pixelColor(place.X(2, 0), half - place.step - 3), Qt::white, 30));
     }
 
     void graphs_data() {
@@ -317,7 +469,7 @@ private slots:
         }
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(Save(Grab(&host), name));
+        TARVEX_COMPARE_SNAPSHOT(Grab(&host), name);
     }
 };
 
