@@ -1,0 +1,48 @@
+#pragma once
+// The frame's background jobs (invoice builds and ratings) as an interface, so that the
+// frame can forward its job services to the one implementation that the program
+// registers:
+//
+//   TARVEX_REGISTER_FRAME_JOBS(CTarvexJobs);   // a class deriving CFrameJobs, made with
+//                                              // (CMainFrame&)
+//
+// Without a registration the frame starts no job and its job services answer 0.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class CTarvexCallDetailHandler;
+class CTarvexInvoice;
+class QWidget;
+
+class CFrameJobs {
+public:
+    virtual ~CFrameJobs() = default;
+
+    virtual bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
+                                   CTarvexInvoice* invoice, unsigned pendingCommand, bool showError,
+                                   bool keepCommandOnCancel) = 0;
+    virtual bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
+                                const QString& invoiceName, const QString& phoneName) = 0;
+    // One call from the entry fields' texts: 0 when it can be rated, else the negative
+    // code with *errorText set.
+    virtual int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
+                          const QString& time, bool pm, const QString& date, const QString& from,
+                          const QString& to, bool longDistance, QString* errorText) = 0;
+    // Whether a job runs or waits (the frame is disabled then).
+    virtual bool IsBusy() const = 0;
+    // At exit: waits until no job runs any more (questions still open count as Cancel).
+    virtual void WaitUntilIdle() = 0;
+
+    using Factory = std::function<std::unique_ptr<CFrameJobs>(CMainFrame&)>;
+    static bool RegisterFactory(Factory factory);
+    static Factory GetFactory();
+};
+
+#define TARVEX_REGISTER_FRAME_JOBS(Class)                                                  \
+    static const bool g_registeredFrameJobs =                                              \
+        CFrameJobs::RegisterFactory([](CMainFrame& frame) -> std::unique_ptr<CFrameJobs> { \
+            return std::make_unique<Class>(frame);                                         \
+        })

@@ -1,0 +1,577 @@
+#include "mainframe.h"
+
+#include <grendal/tour.h>
+#include <orbly/document.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStackedWidget>
+
+#include "baseform.h"
+#include "framejobs.h"
+#include "screens/about.h"
+#include "screens/blankform.h"
+#include "screens/mainmenu.h"
+#include "screens/tips.h"
+#include "standinform.h"
+#include "stringtable.h"
+#include "tarvexshared/help.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/resourcedib.h"
+#include "tarvexshared/settings.h"
+#include "tarvexshared/splashwindow.h"
+
+using namespace tarvex;
+
+namespace {
+const QString kAppName = QStringLiteral("Tarvex!Ovra");
+constexpr int kFormWidth = 581;
+constexpr int kFormHeight = 397;
+
+QMap<unsigned, QList<MenuPopup>>& Menus() {
+    static QMap<unsigned, QList<MenuPopup>> menus = {
+        {IDR_MAINFRAME,
+         {{QStringLiteral("&Options"),
+           {{ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
+            {0, QString()},
+            {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}},
+          {QStringLiteral("F&eatures"),
+           {{ID_SCREEN_PHONE_LINES, QStringLiteral("&Phone Lines")},
+            {ID_SCREEN_INVOICES, QStringLiteral("&Invoices")},
+            {ID_SCREEN_ANALYSIS, QStringLiteral("&Analysis")},
+            {ID_SCREEN_REPORTS, QStringLiteral("&Reports")},
+            {0, QString()},
+            {ID_SCREEN_WHAT_IF, QStringLiteral("&What If I Called...?")},
+            {ID_RUN_DIALER, QStringLiteral("&Dialer")},
+            {ID_SHOW_TIPS, QStringLiteral("&Tips")}}},
+          {QStringLiteral("&Tools"), {{ID_DOWNLOAD_RATES, QStringLiteral("&Download Rates")}}},
+          {QStringLiteral("&Help"),
+           {{ID_HELP_FINDER, QStringLiteral("&Contents")},
+            {ID_HELP, QStringLiteral("&Help\tF1")},
+            {0, QString()},
+            {ID_RUN_TOUR, QStringLiteral("Tarvex! tour...")},
+            {ID_SCREEN_INTRODUCTION, QStringLiteral("&Introduction")},
+            {ID_WEB_SITE, QStringLiteral("&Tarvex! Web Site")},
+            {0, QString()},
+            {ID_APP_ABOUT, QStringLiteral("&About Tarvex!")}}}}},
+        {IDR_GOTO,
+         {{QStringLiteral("Goto"),
+           {{ID_SCREEN_PHONE_LINES, QStringLiteral("&Phone Lines")},
+            {ID_SCREEN_INVOICES, QStringLiteral("&Invoices")},
+            {ID_SCREEN_ANALYSIS, QStringLiteral("&Analysis")},
+            {ID_SCREEN_REPORTS, QStringLiteral("&Reports")}}}}},
+    };
+    return menus;
+}
+
+// An action of a menu item; the text after a tab is its shortcut.
+QAction* MakeAction(const MenuItem& item, QObject* parent) {
+    auto* action = new QAction(parent);
+    if (item.id == 0) {
+        action->setSeparator(true);
+        return action;
+    }
+    const int tab = item.text.indexOf('\t');
+    action->setText(tab < 0 ? item.text : item.text.left(tab));
+    if (tab >= 0) {
+        action->setShortcut(QKeySequence(item.text.mid(tab + 1)));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    action->setData(item.id);
+    return action;
+}
+
+bool IsDataScreen(unsigned command) {
+    return command == ID_SCREEN_PHONE_LINES || command == ID_SCREEN_INVOICES ||
+           command == ID_SCREEN_ANALYSIS || command == ID_SCREEN_REPORTS;
+}
+}  // namespace
+
+CMainFrame::CMainFrame(CTarvexDoc& document, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_document(&document),
+      m_formSize(kFormWidth, kFormHeight) {
+    setWindowTitle(kAppName);
+    if (const CFrameJobs::Factory factory = CFrameJobs::GetFactory()) m_jobs = factory(*this);
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    EndDialer();
+    delete m_pTour;
+    m_pTour = nullptr;
+}
+
+bool CMainFrame::Create() {
+    m_stack = new QStackedWidget(this);
+    m_stack->setFixedSize(m_formSize);
+    setCentralWidget(m_stack);
+    m_blankForm = new CTarvexBlankDialog(this);
+    m_stack->addWidget(m_blankForm);
+    BuildMenuBar();
+    adjustSize();
+    setFixedSize(sizeHint());
+    qApp->installEventFilter(this);
+
+    SplashWindow::ShowSplash(this);
+    m_bToolTips = Settings::Get().GetProfileInt("Settings", "ToolTips", 1) > 0;
+    if (QAction* a = GetMenuAction(ID_TOGGLE_TOOLTIPS)) a->setChecked(m_bToolTips);
+    PostCommand(ID_SCREEN_MAIN_MENU);
+    return true;
+}
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::PostCommand(unsigned id) {
+    QPointer<CMainFrame> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, id] {
+            if (self) self->OnCommand(id);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CMainFrame::OnCommand(unsigned id) {
+    if (ScreenRegistry::IsScreen(id) || id == ID_RUN_DIALER || id == ID_SHOW_TIPS) {
+        SwitchScreen(id);
+        return true;
+    }
+    if (CTarvexView* view = GetActiveView(); view && view->OnCommand(id)) return true;
+    switch (id) {
+        case ID_TOGGLE_TOOLTIPS:
+            OnToggleToolTips();
+            return true;
+        case ID_RUN_TOUR:
+            OnTour();
+            return true;
+        case ID_DOWNLOAD_RATES:
+            DownloadRates();
+            return true;
+        case ID_WEB_SITE:
+            OpenWebSite();
+            return true;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        case ID_APP_EXIT:
+            close();
+            return true;
+        case ID_HELP_FINDER:
+        case ID_DEFAULT_HELP:
+            Help::Get().ShowHelp(kHelpContents);
+            return true;
+        case ID_HELP:
+        case ID_CONTEXT_HELP:
+            OnHelp();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------- screens
+
+void CMainFrame::SetScreenFactory(unsigned command, ScreenFactory factory) {
+    m_factories[command] = std::move(factory);
+}
+
+CTarvexView* CMainFrame::GetScreen(unsigned command) const {
+    return m_screens.value(command);
+}
+
+CTarvexView* CMainFrame::GetActiveView() const {
+    return m_stack ? qobject_cast<CTarvexView*>(m_stack->currentWidget()) : nullptr;
+}
+
+CTarvexMainMenu* CMainFrame::GetMainMenuView() const {
+    return qobject_cast<CTarvexMainMenu*>(GetScreen(ID_SCREEN_MAIN_MENU));
+}
+
+CTarvexView* CMainFrame::MakeScreen(unsigned command) {
+    ScreenFactory factory = m_factories.value(command);
+    if (!factory) factory = ScreenRegistry::Find(command);
+    CTarvexView* view = nullptr;
+    if (factory) {
+        view = factory();
+    } else if (const ScreenInfo* info = ScreenRegistry::Info(command)) {
+        view = new CTarvexStandInForm(QString::fromLatin1(info->title), info->dialogId);
+    }
+    if (!view) return nullptr;
+    view->m_frame = this;
+    view->m_command = command;
+    view->setFixedSize(m_formSize);
+    m_stack->addWidget(view);
+    m_screens.insert(command, view);
+    return view;
+}
+
+void CMainFrame::SwitchScreen(unsigned command) {
+    if (m_bSwitching) {  // a box of this switch is open: the command waits its turn
+        m_queuedCommands.append(command);
+        return;
+    }
+    m_bSwitching = true;
+    bool startTour = false;
+    auto finish = qScopeGuard([this, &startTour] {
+        m_bSwitching = false;
+        const QList<unsigned> queued = std::exchange(m_queuedCommands, {});
+        for (unsigned c : queued) PostCommand(c);
+        if (startTour) StartTour();
+    });
+
+    // 1. The tour's checks.
+    if (m_nTourId == -1 && m_pTour) EndTour();
+    bool stepBack = false;
+    if (m_nTourId != -1) {
+        stepBack = command == ID_SCREEN_MAIN_MENU;
+        QString question;
+        if (m_nExpectedScreen == 0)
+            question = QStringLiteral("You have not finished with this screen yet.");
+        else if (command != static_cast<unsigned>(m_nExpectedScreen) &&
+                 command != ID_SCREEN_MAIN_MENU)
+            question = QStringLiteral("You did not choose the correct screen to change to.");
+        if (!question.isEmpty()) {
+            if (!ConfirmEndTour(question + QStringLiteral("\nDo you want to continue anyway?")))
+                return;
+            stepBack = false;  // the tour has ended
+        }
+    }
+    // 2. The screen on show.
+    if (command == m_nCurrentScreen) return;
+    // 3. Invoice files that could not be read: asked once per run.
+    if (IsDataScreen(command) && m_bCheckBadInvoices &&
+        !m_document->GetFailedInvoiceFiles().isEmpty()) {
+        m_bCheckBadInvoices = false;
+        const int answer = ModalBoxes::Get().Message(
+            this,
+            QStringLiteral("Tarvex!Ovra has encountered invalid invoice files that cannot be "
+                           "loaded,\nwould you like Tarvex!Ovra to remove them?"),
+            QStringLiteral("Invalid invoice files"), MB_YESNO | MB_ICONQUESTION);
+        m_document->GetInvoiceHandler().RemoveAt(m_document->GetFailedInvoiceFiles(),
+                                                 answer == IDYES ? 1 : 0);
+    }
+    // 4, 5. The screen, made at its first switch.
+    CTarvexView* next = GetScreen(command);
+    if (!next) {
+        if (command == ID_RUN_DIALER) {
+            RunDialer();
+            return;
+        }
+        if (command == ID_SHOW_TIPS) {
+            TipsDialog tips(this);
+            ModalBoxes::Get().Dialog(tips, QStringLiteral("Tips"));
+            return;
+        }
+        if ((command == ID_SCREEN_ANALYSIS || command == ID_SCREEN_REPORTS) && m_bCheckNoInvoices) {
+            m_bCheckNoInvoices = false;
+            if (m_document->GetInvoiceHandler().GetSize() == 0) {
+                ModalBoxes::Get().Message(
+                    this,
+                    QStringLiteral(
+                        "No invoice's exist, you can create an invoice by following these "
+                        "steps:\n\n1) Create a new phone in 'Phone Lines'.\n2) Create a new "
+                        "invoice in 'Invoices'.\n3) Fill in your calls for that invoice.\n4) "
+                        "Go to 'Analyze' to analyze your calls and recieve information about "
+                        "them.\n4) Go to 'Reports' to see graphical reports of your calls."),
+                    QStringLiteral("No invoice's exist"), MB_OK | MB_ICONINFORMATION);
+                return;
+            }
+        }
+        next = MakeScreen(command);
+        if (!next) {
+            ModalBoxes::Get().Message(this, LoadString(61204), kAppName,
+                                      MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    // 6. May the screen on show be left?
+    CTarvexView* old = GetActiveView();
+    if (auto* form = qobject_cast<CTarvexBaseForm*>(old); form && !form->OnLeaveScreen(command))
+        return;
+    // 7. Swap.
+    m_stack->setCurrentWidget(next);
+    if (auto* form = qobject_cast<CTarvexBaseForm*>(next)) form->OnEnterScreen();
+    if (old) old->OnActivateView(false);
+    next->OnActivateView(true);
+    if (!next->isAncestorOf(QApplication::focusWidget())) next->setFocus();
+    // 8. Menus.
+    const unsigned previous = m_nCurrentScreen;
+    m_nCurrentScreen = command;
+    SetMenuChecks(command, previous);
+    RebuildOptionsMenu();
+    if (stepBack) m_nTourStep -= 1;
+    emit screenSwitched(command);
+    // 9. The welcome box, at the first switch of a run.
+    if (!m_bWelcomeChecked) {
+        m_bWelcomeChecked = true;  // marked before the box opens
+        if (Settings::Get().GetProfileInt("Settings", "Show Welcome", 1) != 0) {
+            CustomBox box;
+            box.title = QStringLiteral("Welcome to Tarvex!Ovra");
+            box.text = QStringLiteral(
+                "Thank you for choosing Tarvex!Ovra.\n\nIf you are a FIRST TIME USER, click "
+                "\"Run Tour\", which will help\nyou with instructions and the steps you will be "
+                "taking.\n\nFor ADVANCED USERS, click \"Main Menu\" and enjoy your own "
+                "process\nusing Tarvex!Ovra in the way that fits your skill level.\n\nYou can "
+                "use the guided tour at any time by choosing \"Help\"\nthen \"Tarvex! Tour...\" "
+                "from the menu.");
+            box.type = static_cast<long>(0xA0000000u);
+            box.buttonNames[0] = QStringLiteral("&Run Tour");
+            box.buttonNames[1] = QStringLiteral("&Main Menu");
+            box.buttonIds[0] = 1;
+            box.buttonIds[1] = 2;
+            const unsigned answer = ModalBoxes::Get().Custom(this, box);
+            Settings::Get().WriteProfileInt("Settings", "Show Welcome", box.checked ? 0 : 1);
+            if (answer == 1) {
+                startTour = true;  // once this switch is done
+                return;
+            }
+        }
+    }
+    // 10. The new screen's tour step.
+    AdvanceTourStep(nullptr, 0);
+}
+
+void CMainFrame::SetMenuChecks(unsigned newCommand, unsigned oldCommand) {
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+        const unsigned id = action->data().toUInt();
+        if (id == newCommand) {
+            action->setCheckable(true);
+            action->setChecked(true);
+            action->setEnabled(false);
+        } else if (id == oldCommand && oldCommand != 0) {
+            action->setChecked(false);
+            action->setEnabled(true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- menus
+
+void CMainFrame::RegisterMenu(unsigned id, const QList<MenuPopup>& popups) {
+    Menus()[id] = popups;
+}
+
+QList<MenuPopup> CMainFrame::LoadMenu(unsigned id) {
+    return Menus().value(id);
+}
+
+void CMainFrame::BuildMenuBar() {
+    const QList<MenuPopup> popups = LoadMenu(IDR_MAINFRAME);
+    for (const MenuPopup& popup : popups) {
+        QMenu* menu = menuBar()->addMenu(popup.caption);
+        if (!m_optionsMenu) m_optionsMenu = menu;
+        for (const MenuItem& item : popup.items) {
+            QAction* action = MakeAction(item, menu);
+            menu->addAction(action);
+            if (item.id == ID_TOGGLE_TOOLTIPS) action->setCheckable(true);
+        }
+    }
+    connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
+        if (const unsigned id = action->data().toUInt()) OnCommand(id);
+    });
+    // Shortcuts of the items reach the frame even with the menu closed.
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        if (!action->shortcut().isEmpty()) addAction(action);
+}
+
+QAction* CMainFrame::GetMenuAction(unsigned id) const {
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        if (action->data().toUInt() == id && !action->isSeparator()) return action;
+    return nullptr;
+}
+
+void CMainFrame::RebuildOptionsMenu() {
+    if (!m_optionsMenu) return;
+    auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView());
+    const QString caption = form ? form->GetOptionsMenuCaption() : QStringLiteral("&Options");
+    const unsigned menuId = form ? form->GetOptionsMenuId() : IDR_MAINFRAME;
+    m_optionsMenu->setTitle(caption);
+    for (QAction* action : m_optionsMenu->actions()) {
+        removeAction(action);
+        m_optionsMenu->removeAction(action);
+        delete action;
+    }
+    const QList<MenuPopup> popups = LoadMenu(menuId);
+    if (!popups.isEmpty()) {
+        for (const MenuItem& item : popups.first().items) {
+            QAction* action = MakeAction(item, m_optionsMenu);
+            m_optionsMenu->addAction(action);
+            if (!action->shortcut().isEmpty()) addAction(action);
+            if (item.id == ID_TOGGLE_TOOLTIPS) {
+                action->setCheckable(true);
+                action->setChecked(m_bToolTips);
+            }
+        }
+    }
+    if (form) form->UpdateOptionsMenu();
+}
+
+// ---------------------------------------------------------------- services
+
+void CMainFrame::DrawScreenTitle(QPainter& painter, const QString& title) const {
+    const double sx = m_document->GetScaleX();
+    const double sy = m_document->GetScaleY();
+    painter.save();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(qMax(1, qRound(30 * sy * 0.85)));  // a character cell 30 units high
+    painter.setFont(font);
+    QRect rect(qRound(34 * sx), qRound(12 * sy), qRound((557 - 34) * sx), qRound((42 - 12) * sy));
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    rect.translate(-1, -1);
+    painter.setPen(QColor(0, 128, 128));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    painter.restore();
+}
+
+void CMainFrame::TileBackground(QPainter& painter) const {
+    static const ResourceDib tile(148);
+    if (tile.IsNull()) {
+        painter.fillRect(QRect(QPoint(0, 0), m_formSize), QColor(0, 128, 128));
+        return;
+    }
+    const int w = tile.Width(), h = tile.Height();
+    for (int y = 0; y <= m_formSize.height(); y += h)
+        for (int x = 0; x <= m_formSize.width(); x += w) {
+            const QRect dest(x, y, w, h);
+            tile.Paint(painter, nullptr, &dest);
+        }
+}
+
+QList<QRgb> CMainFrame::GetFramePalette() const {
+    QList<QRgb> palette;
+    ResourceDib(130).CreatePalette(palette);
+    return palette;
+}
+
+void CMainFrame::BroadcastToolTips() {
+    for (CTarvexView* view : m_screens)
+        if (auto* form = qobject_cast<CTarvexBaseForm*>(view)) form->ShowToolTips(m_bToolTips);
+}
+
+void CMainFrame::OnToggleToolTips() {
+    m_bToolTips = !m_bToolTips;
+    if (QAction* a = GetMenuAction(ID_TOGGLE_TOOLTIPS)) a->setChecked(m_bToolTips);
+    BroadcastToolTips();
+}
+
+void CMainFrame::WarnInvalidCountries(const CTarvexInvoice& invoice) {
+    QStringList& names = m_document->GetInvoicesWithInvalidCountries();
+    const QString name = invoice.GetName();
+    if (!names.contains(name)) return;
+    names.removeAll(name);  // the warning comes once per invoice and run
+    ModalBoxes::Get().Message(
+        this,
+        QStringLiteral("The invoice '%1' contains calls with invalid countries,\nall "
+                       "calculations on this invoice will exclude these calls")
+            .arg(name),
+        QStringLiteral("Invalid invoice"), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---------------------------------------------------------------- help and boxes
+
+void CMainFrame::OnAppAbout() {
+    if (auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView())) form->OnActivateView(false);
+    AboutDialog about(this);
+    ModalBoxes::Get().Dialog(about, QStringLiteral("About"));
+}
+
+void CMainFrame::OnHelp() {
+    if (auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView())) {
+        form->OnHelp();
+        return;
+    }
+    WinHelp(HID_FRAME);
+}
+
+void CMainFrame::WinHelp(unsigned data) {
+    if (data == HID_FRAME) data = HID_BASE_COMMAND + m_nCurrentScreen;
+    Help::Get().ShowHelp(data);
+}
+
+// ---------------------------------------------------------------- jobs
+
+void CMainFrame::SetJobs(std::unique_ptr<CFrameJobs> jobs) {
+    m_jobs = std::move(jobs);
+}
+
+bool CMainFrame::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
+                                   CTarvexInvoice* invoice, unsigned pendingCommand, bool showError,
+                                   bool keepCommandOnCancel) {
+    return m_jobs && invoice &&
+           m_jobs->StartInvoiceBuild(requester, resultWindow, invoice, pendingCommand, showError,
+                                     keepCommandOnCancel);
+}
+
+bool CMainFrame::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
+                                const QString& invoiceName, const QString& phoneName) {
+    return m_jobs && m_jobs->StartRatingJob(view, calls, invoiceName, phoneName);
+}
+
+int CMainFrame::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
+                          const QString& time, bool pm, const QString& date, const QString& from,
+                          const QString& to, bool longDistance, QString* errorText) {
+    if (!m_jobs) return 0;
+    return m_jobs->CheckCall(minutes, residentialOrBusiness, plan, time, pm, date, from, to,
+                             longDistance, errorText);
+}
+
+void CMainFrame::KeepDigits(QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    text = digits;
+}
+
+// ---------------------------------------------------------------- window
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_jobs) m_jobs->WaitUntilIdle();
+    m_bClosing = true;
+    EndTour();
+    Settings::Get().WriteProfileInt("Settings", "ToolTips", m_bToolTips ? 1 : 0);
+    Settings::Get().Sync();
+    EndDialer();
+    event->accept();
+    QCoreApplication::quit();  // even while a help or tour window is open
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (CTarvexTour* tour = GetTourWindow()) {
+        const QRect client(mapToGlobal(QPoint(0, 0)), size());
+        tour->SetAlignWindow(-1, &client);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ToolTip:
+            return !m_bToolTips;  // one flag shows or hides every tooltip
+        case QEvent::KeyPress: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            CTarvexView* view = GetActiveView();
+            if (!widget || !view || widget->window() != this || QApplication::activeModalWidget())
+                return false;
+            if (widget != view && !view->isAncestorOf(widget)) return false;
+            // A key the receiver passed on to its parents was seen at its first receiver.
+            static QEvent* lastEvent = nullptr;
+            static QPointer<QWidget> lastReceiver;
+            if (event == lastEvent && lastReceiver && widget->isAncestorOf(lastReceiver))
+                return false;
+            lastEvent = event;
+            lastReceiver = widget;
+            return view->PreTranslateKey(watched, static_cast<QKeyEvent*>(event));
+        }
+        default:
+            return false;
+    }
+}

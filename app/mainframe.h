@@ -1,0 +1,189 @@
+#pragma once
+// CMainFrame: the one window of the main program. A fixed-size main window over a stack
+// of screens keyed by command id; it switches screens, keeps the menus in step, drives
+// the guided tour, starts the dialer, the updater and the browser, and offers the screens
+// a few services (form size, title painter, background tile, tooltips, warnings).
+//
+// Commands: OnCommand(id) runs one now; PostCommand(id) queues it (the screens' buttons
+// post, so a switch never runs inside the handler that asked for it).
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+
+#include "commands.h"
+#include "screenregistry.h"
+
+class CFrameJobs;
+class CTarvexBaseForm;
+class CTarvexCallDetailHandler;
+class CTarvexDoc;
+class CTarvexInvoice;
+class CTarvexMainMenu;
+class CTarvexTour;
+class CTarvexView;
+class QAction;
+class QMenu;
+class QPainter;
+class QStackedWidget;
+struct TourNotify;
+
+namespace tarvex {
+// One item of a menu resource: id 0 is a separator.
+struct MenuItem {
+    unsigned id;
+    QString text;
+};
+// A menu resource: pop-ups by caption, each a list of items.
+struct MenuPopup {
+    QString caption;
+    QList<MenuItem> items;
+};
+}  // namespace tarvex
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CTarvexDoc& document, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Builds menus and form, sizes the frame, shows the splash, reads the tooltip flag
+    // and posts the main menu command (OnCreate).
+    bool Create();
+    CTarvexDoc* GetDocument() const { return m_document; }
+
+    // ---- commands
+    // Runs a command now: the screen on show first, then the frame. True when handled.
+    bool OnCommand(unsigned id);
+    // Queues a command: it runs from the event loop.
+    void PostCommand(unsigned id);
+    void SwitchScreen(unsigned command);
+
+    // ---- screens
+    // Tests and later work replace a screen's factory here (else the registry's, else
+    // the stand-in form).
+    void SetScreenFactory(unsigned command, tarvex::ScreenFactory factory);
+    // The made screen of a command, or null.
+    CTarvexView* GetScreen(unsigned command) const;
+    CTarvexView* GetActiveView() const;
+    CTarvexMainMenu* GetMainMenuView() const;
+    unsigned GetCurrentScreen() const { return m_nCurrentScreen; }
+
+    // ---- services for the screens
+    QSize GetFormSize() const { return m_formSize; }
+    void DrawScreenTitle(QPainter& painter, const QString& title) const;
+    void TileBackground(QPainter& painter) const;
+    // The palette of the frame (the main menu picture's colours); empty when unknown.
+    QList<QRgb> GetFramePalette() const;
+    bool ToolTipsEnabled() const { return m_bToolTips; }
+    void BroadcastToolTips();
+    void WarnInvalidCountries(const CTarvexInvoice& invoice);
+    // The menu bar's action of a command id (also the Options menu's items), or null.
+    QAction* GetMenuAction(unsigned id) const;
+    // The first pop-up of the bar (the screen's Options menu).
+    QMenu* GetOptionsMenu() const { return m_optionsMenu; }
+    // Menu resources by id: 128 and 130 are the frame's; screens register theirs.
+    static void RegisterMenu(unsigned id, const QList<tarvex::MenuPopup>& popups);
+    static QList<tarvex::MenuPopup> LoadMenu(unsigned id);
+
+    // ---- guided tour
+    CTarvexTour* CreateTourWindow(QWidget* parent);
+    CTarvexTour* GetTourWindow() const;
+    void AdvanceTourStep(CTarvexView* view, int add);
+    void SetExpectedScreen(int command) { m_nExpectedScreen = command; }
+    int GetExpectedScreen() const { return m_nExpectedScreen; }
+    void AddTourSteps(int n) { m_nTourStep += n; }
+    int GetTourId() const { return m_nTourId; }
+    int GetTourStep() const { return m_nTourStep; }
+    bool ConfirmEndTour(const QString& text);
+    void EndTour();
+    void MarkTourFinished() { m_nTourId = -1; }
+    void StartTour();
+    // A tour text of the text library by id: false (the tour has been ended, with a box)
+    // when the library or the text is missing.
+    bool LoadTourText(unsigned id, QString& text);
+    void OnTour();
+
+    // ---- programs outside
+    void RunDialer();
+    void DownloadRates();
+    void OpenWebSite();
+    // The dialer copy the frame keeps (null when none runs).
+    QProcess* GetDialerProcess() const { return m_dialer; }
+    // Ends the dialer: terminate, wait up to 3 s, then kill.
+    void EndDialer();
+
+    // ---- background jobs (forwarded to the registered CFrameJobs)
+    CFrameJobs* GetJobs() const { return m_jobs.get(); }
+    void SetJobs(std::unique_ptr<CFrameJobs> jobs);
+    bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,
+                           unsigned pendingCommand, bool showError, bool keepCommandOnCancel);
+    bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
+                        const QString& invoiceName, const QString& phoneName);
+    int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
+                  const QString& time, bool pm, const QString& date, const QString& from,
+                  const QString& to, bool longDistance, QString* errorText);
+    // Removes every character that is not a decimal digit.
+    static void KeepDigits(QString& text);
+
+    // ---- help and boxes
+    void OnAppAbout();
+    void OnHelp();
+    void WinHelp(unsigned data);
+    void OnToggleToolTips();
+
+    // Whether a switch is under way (commands that arrive meanwhile wait).
+    bool IsSwitching() const { return m_bSwitching; }
+
+signals:
+    // A switch finished with this screen on show.
+    void screenSwitched(unsigned command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenuBar();
+    void RebuildOptionsMenu();
+    void SetMenuChecks(unsigned newCommand, unsigned oldCommand);
+    CTarvexView* MakeScreen(unsigned command);
+    void ShowWelcome();
+    void OnTourNotify(TourNotify* record);
+    bool LaunchSibling(const QString& name, bool dialer, bool* missing);
+    void OpenBrowser(const QString& web);
+    QString ProgramFolder(const QString& name) const;
+
+    CTarvexDoc* m_document;
+    QStackedWidget* m_stack = nullptr;
+    QMap<unsigned, CTarvexView*> m_screens;
+    QMap<unsigned, tarvex::ScreenFactory> m_factories;
+    QWidget* m_blankForm = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMap<unsigned, QAction*> m_actions;
+
+    // tour
+    QPointer<CTarvexView> m_pStepScreen;
+    int m_nExpectedScreen = 0;
+    int m_nTourStep = 0;
+    int m_nTourId = -1;
+    CTarvexTour* m_pTour = nullptr;  // owned; deleted later when ended from its own signal
+
+    bool m_bCheckBadInvoices = true;
+    bool m_bCheckNoInvoices = true;
+    bool m_bWelcomeChecked = false;
+    QProcess* m_dialer = nullptr;
+    bool m_bToolTips = true;
+    QSize m_formSize;
+    unsigned m_nCurrentScreen = tarvex::AFX_IDW_PANE_FIRST;
+
+    bool m_bSwitching = false;
+    QList<unsigned> m_queuedCommands;
+    std::unique_ptr<CFrameJobs> m_jobs;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,128 @@
+// Starting the programs outside the main program: the dialer (kept, and ended with the
+// frame), the updater (left running) and the web browser.
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+
+#include "mainframe.h"
+#include "stringtable.h"
+#include "tarvexshared/launcher.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/settings.h"
+
+using namespace tarvex;
+
+namespace {
+const QString kAppName = QStringLiteral("Tarvex!Ovra");
+constexpr int kDialerEndMs = 3000;
+
+void Inform(QWidget* parent, const QString& text) {
+    ModalBoxes::Get().Message(parent, text, kAppName, MB_OK | MB_ICONINFORMATION);
+}
+void Refuse(QWidget* parent, const QString& text) {
+    ModalBoxes::Get().Message(parent, text, kAppName, MB_OK | MB_ICONHAND);
+}
+}  // namespace
+
+QString CMainFrame::ProgramFolder(const QString& name) const {
+    Settings& settings = Settings::Get();
+    QString folder = settings.GetMachineString(QString(), name);
+    if (folder.isEmpty()) folder = settings.GetMachineString(QString(), kAppName);
+    // No folder means the program's own, never the current one.
+    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+bool CMainFrame::LaunchSibling(const QString& name, bool dialer, bool* missing) {
+    const QString path = ProgramFolder(name) + name;
+    if (missing) *missing = false;
+    if (!Launcher::Get().FileExists(path)) {
+        if (missing) *missing = true;
+        if (dialer) Inform(this, LoadString(61225));
+        return false;
+    }
+    if (!dialer) {
+        if (!Launcher::Get().StartDetached(path)) {
+            Inform(this, LoadString(61230));
+            return false;
+        }
+        return true;
+    }
+    auto* process = new QProcess(this);
+    process->setProgram(path);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        Inform(this, LoadString(61226));
+        return false;
+    }
+    if (m_dialer && m_dialer->state() != QProcess::NotRunning) {
+        // The first copy still runs and stays the one the frame keeps; the new copy is
+        // reaped when it ends.
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    if (m_dialer) m_dialer->deleteLater();
+    m_dialer = process;
+    return true;
+}
+
+void CMainFrame::RunDialer() {
+    LaunchSibling(QStringLiteral("Calderin!"), true, nullptr);
+}
+
+void CMainFrame::EndDialer() {
+    // The copy the frame keeps and any surplus copy still running.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(kDialerEndMs)) {
+                process->kill();
+                process->waitForFinished(kDialerEndMs);
+            }
+        }
+        process->disconnect();
+        delete process;
+    }
+    m_dialer = nullptr;
+}
+
+void CMainFrame::DownloadRates() {
+    bool missing = false;
+    if (LaunchSibling(QStringLiteral("Fennick!"), false, &missing) || !missing) return;
+    // Without the updater: the update page in the browser.
+    const QString web = Settings::Get().GetMachineString(kAppName, "Settings/Web Site");
+    if (web.isEmpty()) {
+        Refuse(this, QStringLiteral("Could not read Web Site location!, Please reinstall "
+                                    "Tarvex!Ovra"));
+        return;
+    }
+    const QString page = Settings::Get().GetMachineString(kAppName, "Settings/Update Page");
+    if (page.isEmpty()) {
+        Refuse(this, QStringLiteral("Could not read the update page location!, Please reinstall "
+                                    "Tarvex!Ovra"));
+        return;
+    }
+    OpenBrowser(web + '/' + page);
+}
+
+void CMainFrame::OpenWebSite() {
+    const QString web = Settings::Get().GetMachineString(kAppName, "Settings/Web Site");
+    if (web.isEmpty()) {
+        Refuse(this, QStringLiteral("Could not read Web Site location!, Please reinstall "
+                                    "Tarvex!Ovra"));
+        return;
+    }
+    OpenBrowser(web);
+}
+
+void CMainFrame::OpenBrowser(const QString& web) {
+    Launcher& launcher = Launcher::Get();
+    if (!launcher.BrowserAvailable()) {
+        Inform(this, LoadString(61207));
+        return;
+    }
+    if (!launcher.OpenUrl(QUrl::fromUserInput(web))) Inform(this, LoadString(61208));
+}

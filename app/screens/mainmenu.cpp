@@ -1,0 +1,243 @@
+#include "screens/mainmenu.h"
+
+#include <grendal/tour.h>
+#include <orbly/document.h>
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "screenregistry.h"
+#include "stringtable.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_MAIN_MENU, CTarvexMainMenu);
+
+namespace {
+constexpr double kDesignWidth = 585.0;
+constexpr double kDesignHeight = 401.0;
+
+struct ItemRow {
+    unsigned lit, pressed;
+    int x, y;
+    unsigned command;
+};
+// Creation order is hit-test and drawing order.
+constexpr ItemRow kItems[] = {
+    {138, 216, 13, 241, ID_SCREEN_ANALYSIS}, {133, 215, 418, 163, ID_RUN_DIALER},
+    {135, 214, 200, 91, ID_SCREEN_INVOICES}, {136, 213, 13, 91, ID_SCREEN_PHONE_LINES},
+    {137, 208, 200, 241, ID_SCREEN_REPORTS}, {132, 211, 418, 269, ID_SHOW_TIPS},
+    {131, 212, 418, 57, ID_SCREEN_WHAT_IF},
+};
+constexpr int kPressedOffset = -2;
+}  // namespace
+
+MenuHotSpot::MenuHotSpot(unsigned litId, unsigned pressedId, int x, int y, int offsetX, int offsetY,
+                         double sx, double sy, unsigned command)
+    : m_command(command), m_litImage(litId) {
+    const int w = m_litImage.Width(), h = m_litImage.Height();
+    m_litRect = QRect(QPoint(Round(x * sx), Round(y * sy)),
+                      QPoint(Round((x + w) * sx), Round((y + h) * sy)) - QPoint(1, 1));
+    if (pressedId != 0) {
+        m_pressedImage = std::make_unique<ResourceDib>(pressedId);
+        const int px = x + offsetX, py = y + offsetY;
+        const int pw = m_pressedImage->Width(), ph = m_pressedImage->Height();
+        m_pressedRect = QRect(QPoint(Round(px * sx), Round(py * sy)),
+                              QPoint(Round((px + pw) * sx), Round((py + ph) * sy)) - QPoint(1, 1));
+    }
+}
+
+void MenuHotSpot::Draw(QPainter& painter) const {
+    if (m_pressed && m_pressedImage)
+        m_pressedImage->Paint(painter, nullptr, &m_pressedRect);
+    else
+        m_litImage.Paint(painter, nullptr, &m_litRect);
+}
+
+CTarvexMainMenu::CTarvexMainMenu(QWidget* parent) : CTarvexView(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CTarvexMainMenu::~CTarvexMainMenu() = default;
+
+QPointF CTarvexMainMenu::ScaleFor(const QSize& formSize) {
+    return QPointF((formSize.width() + 4) * (1.0 / kDesignWidth),
+                   (formSize.height() + 4) * (1.0 / kDesignHeight));
+}
+
+void CTarvexMainMenu::BuildItems() {
+    const QSize form = GetFrame() ? GetFrame()->GetFormSize() : size();
+    const QPointF scale = ScaleFor(form);
+    if (CTarvexDoc* doc = GetDocument()) doc->SetScale(scale.x(), scale.y());
+    m_background = std::make_unique<MenuHotSpot>(130, 0, 0, 0, 0, 0, scale.x(), scale.y(),
+                                                 ID_SCREEN_MAIN_MENU);
+    for (const ItemRow& row : kItems)
+        m_items.push_back(std::make_unique<MenuHotSpot>(row.lit, row.pressed, row.x, row.y,
+                                                        kPressedOffset, kPressedOffset, scale.x(),
+                                                        scale.y(), row.command));
+}
+
+void CTarvexMainMenu::OnActivateView(bool activate) {
+    if (activate && !m_background) BuildItems();
+}
+
+const MenuHotSpot* CTarvexMainMenu::FindItem(unsigned command) const {
+    for (const auto& item : m_items)
+        if (item->GetCommand() == command) return item.get();
+    return nullptr;
+}
+
+void CTarvexMainMenu::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!m_background) {
+        painter.fillRect(rect(), QColor(0, 128, 128));
+        return;
+    }
+    m_background->Draw(painter);
+    for (const auto& item : m_items)
+        if (item->IsHover()) item->Draw(painter);
+}
+
+void CTarvexMainMenu::SetCapture(bool on) {
+    m_capture = on;
+}
+
+void CTarvexMainMenu::TrackMouse(const QPoint& point) {
+    const bool overView = rect().contains(point);
+    bool hovered = false;
+    if (m_pressed < 0) {
+        for (const auto& item : m_items) {
+            if (overView && item->GetLitRect().contains(point)) {
+                item->SetHover(true);
+                hovered = true;
+                if (!item->IsLit()) {
+                    update(item->GetLitRect());
+                    item->SetLit(true);
+                }
+            } else {
+                item->SetHover(false);
+                if (item->IsLit()) {
+                    update(item->GetLitRect());
+                    item->SetLit(false);
+                }
+            }
+        }
+    } else {
+        MenuHotSpot& item = *m_items[static_cast<size_t>(m_pressed)];
+        const bool inside = item.GetLitRect().contains(point);
+        if (!inside && item.IsPressed()) {
+            item.SetPressed(false);
+            update(item.GetPressedRect());
+            item.SetLit(true);
+            update(item.GetLitRect());
+        } else if (inside && !item.IsPressed()) {
+            item.SetPressed(true);
+            update(item.GetPressedRect());
+            item.SetLit(false);
+            update(item.GetLitRect());
+        }
+    }
+    if (hovered)
+        SetCapture(true);
+    else if (m_pressed < 0)
+        SetCapture(false);
+}
+
+void CTarvexMainMenu::mouseMoveEvent(QMouseEvent* event) {
+    TrackMouse(event->position().toPoint());
+}
+
+void CTarvexMainMenu::leaveEvent(QEvent*) {
+    if (m_pressed < 0) TrackMouse(QPoint(-1, -1));
+}
+
+void CTarvexMainMenu::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint point = event->position().toPoint();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->GetLitRect().contains(point)) {
+            m_items[i]->SetPressed(true);
+            m_items[i]->SetHover(true);
+            m_pressed = static_cast<int>(i);
+            update(m_items[i]->GetPressedRect());
+            SetCapture(true);
+            return;
+        }
+    }
+}
+
+void CTarvexMainMenu::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_pressed < 0) return;
+    MenuHotSpot& item = *m_items[static_cast<size_t>(m_pressed)];
+    if (item.GetLitRect().contains(event->position().toPoint()) && GetFrame())
+        GetFrame()->PostCommand(item.GetCommand());
+    item.SetPressed(false);
+    item.SetHover(false);
+    item.SetLit(false);
+    update(item.GetLitRect());
+    update(item.GetPressedRect());
+    m_pressed = -1;
+    SetCapture(false);
+}
+
+bool CTarvexMainMenu::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (const auto& item : m_items)
+            if (item->GetLitRect().contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), LoadToolTip(item->GetCommand()), this,
+                                   item->GetLitRect());
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return CTarvexView::event(event);
+}
+
+bool CTarvexMainMenu::PreTranslateKey(QObject*, QKeyEvent* event) {
+    // A system key while the view holds the mouse clears every highlight.
+    if (m_capture && (event->modifiers() & Qt::AltModifier)) {
+        SetCapture(false);
+        TrackMouse(QPoint(0, 0));
+    }
+    return false;
+}
+
+int CTarvexMainMenu::OnTourStep(int step) {
+    CMainFrame* frame = GetFrame();
+    if (!frame) return -1;
+    unsigned textId = 0, command = 0;
+    int align = 0;
+    if (step == 0) {
+        textId = 101;
+        command = ID_SCREEN_PHONE_LINES;
+        align = 4;
+    } else if (step == 3) {
+        textId = 401;
+        command = ID_SCREEN_INVOICES;
+    } else {
+        return -1;
+    }
+    CTarvexTour* tour = frame->CreateTourWindow(this);
+    if (!tour) return -1;
+    QString text;
+    if (!frame->LoadTourText(textId, text)) return -2;
+    CTarvexArrow arrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
+    if (const MenuHotSpot* item = FindItem(command)) {
+        const QRect r = item->GetLitRect();
+        arrow = CTarvexArrow(CTarvexArrow::ArrowUp,
+                             QPoint(r.left() + r.width() / 2, r.bottom() + 1 + 2));
+    }
+    tour->AddStep(CTarvexTourStep(text, arrow, nullptr, align, nullptr, QString(), QString()));
+    tour->NextStep(1);
+    frame->SetExpectedScreen(static_cast<int>(command));
+    return 1;
+}

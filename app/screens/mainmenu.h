@@ -1,0 +1,80 @@
+#pragma once
+// The main menu: the picture 130 with seven hot spots that light when the mouse is over
+// them, show a pressed image while held, and post their command when released over them.
+// Its first activation hands the scale factors of the screen area to the document.
+
+#include <QList>
+#include <QRect>
+#include <memory>
+
+#include "tarvexshared/resourcedib.h"
+#include "view.h"
+
+class MenuHotSpot {
+public:
+    // Design coordinates on the 585 x 401 picture; sx, sy the scale factors.
+    MenuHotSpot(unsigned litId, unsigned pressedId, int x, int y, int offsetX, int offsetY,
+                double sx, double sy, unsigned command);
+
+    QRect GetLitRect() const { return m_litRect; }
+    QRect GetPressedRect() const { return m_pressedRect; }
+    unsigned GetCommand() const { return m_command; }
+    bool IsPressed() const { return m_pressed; }
+    void SetPressed(bool on) { m_pressed = on; }
+    bool IsLit() const { return m_lit; }
+    void SetLit(bool on) { m_lit = on; }
+    bool IsHover() const { return m_hover; }
+    void SetHover(bool on) { m_hover = on; }
+    void Draw(QPainter& painter) const;
+
+    // R(v): v + 0.5 truncated toward zero.
+    static int Round(double v) { return static_cast<int>(v + 0.5); }
+
+private:
+    bool m_pressed = false;
+    unsigned m_command;
+    bool m_lit = false;
+    QRect m_litRect;
+    QRect m_pressedRect;
+    tarvex::ResourceDib m_litImage;
+    std::unique_ptr<tarvex::ResourceDib> m_pressedImage;
+    bool m_hover = false;
+};
+
+class CTarvexMainMenu : public CTarvexView {
+    Q_OBJECT
+public:
+    explicit CTarvexMainMenu(QWidget* parent = nullptr);
+    ~CTarvexMainMenu() override;
+
+    int OnTourStep(int step) override;
+    void OnActivateView(bool activate) override;
+    bool PreTranslateKey(QObject* receiver, QKeyEvent* event) override;
+
+    // The items in hit-test and drawing order (empty before the first activation).
+    const std::vector<std::unique_ptr<MenuHotSpot>>& Items() const { return m_items; }
+    const MenuHotSpot* FindItem(unsigned command) const;
+    int GetPressedIndex() const { return m_pressed; }
+    // Whether the view holds the mouse (something is lit or pressed).
+    bool HasCapture() const { return m_capture; }
+    // Scale factors from a screen-area size: (width + 4) / 585 and (height + 4) / 401.
+    static QPointF ScaleFor(const QSize& formSize);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void TrackMouse(const QPoint& point);
+    void BuildItems();
+    void SetCapture(bool on);
+
+    int m_pressed = -1;
+    std::unique_ptr<MenuHotSpot> m_background;
+    std::vector<std::unique_ptr<MenuHotSpot>> m_items;
+    bool m_capture = false;
+};

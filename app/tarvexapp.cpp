@@ -1,0 +1,155 @@
+#include "tarvexapp.h"
+
+#include <grendal/messagebox.h>
+#include <orbly/document.h>
+#include <orbly/generator.h>
+#include <orbly/rating.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <clocale>
+#include <csignal>
+
+#include "appboxes.h"
+#include "fileversion.h"
+#include "helpwindow.h"
+#include "mainframe.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/singleinstance.h"
+#include "tarvexshared/splashwindow.h"
+
+using namespace tarvex;
+
+namespace {
+const QString kAppName = QStringLiteral("Tarvex!Ovra");
+const QString kSupport = QStringLiteral("support@halvorix.example");
+int g_signalFds[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char c = 1;
+    if (g_signalFds[0] >= 0) {
+        const ssize_t n = ::write(g_signalFds[0], &c, 1);
+        static_cast<void>(n);
+    }
+}
+}  // namespace
+
+CTarvexApp::CTarvexApp() : CTarvexApp(Options()) {}
+
+CTarvexApp::CTarvexApp(const Options& options) : m_options(options) {}
+
+CTarvexApp::~CTarvexApp() {
+    ExitInstance();
+}
+
+QString CTarvexApp::HelpFilePath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tarvex!.hlp"));
+}
+
+bool CTarvexApp::InitInstance(const QStringList& arguments) {
+    // 1. The application's names (the profile lives under Halvorix/Tarvex!Ovra).
+    QCoreApplication::setApplicationName(kAppName);
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
+    // 2. One copy per user: a second one raises the first and ends showing nothing.
+    m_instance = std::make_unique<SingleInstance>(InstanceName(), m_options.instanceFolder);
+    if (!m_instance->Acquire()) {
+        m_exitCode = 0;
+        return false;
+    }
+    // 3. The controls library this program was built against.
+    if (CheckFileVersion(QStringLiteral("Grendal"), QStringLiteral("1.1"), ReadFileVersion) != 0) {
+        ModalBoxes::Get().Message(
+            nullptr,
+            QStringLiteral("An incorrect version of a .DLL file, %1, is installed.\n\ntry "
+                           "reinstalling Tarvex!Ovra.If this does not help contant our support "
+                           "team: ")
+                    .arg(QStringLiteral("Grendal")) +
+                kSupport,
+            QStringLiteral("Incorrect .DLL version"), MB_OK | MB_ICONEXCLAMATION);
+        m_exitCode = 1;
+        return false;
+    }
+    // 5. The command line decides the splash only.
+    SplashWindow::EnableSplash(!SplashWindow::ArgumentsDisableSplash(arguments));
+    RealModalBoxes::SetCustomRunner(&RunControlsMessageBox);
+    if (!Help::IsInstalled()) {
+        m_help = std::make_unique<HelpWindow>();
+        Help::Install(m_help.get());
+    }
+    // 7, 8. The document (the user's lines and invoices) and the frame.
+    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+    CTarvexDocRating* rating = m_options.rating;
+    if (!rating) {
+        m_rating = std::make_unique<CTarvexShDocRating>();
+        rating = m_rating.get();
+    }
+    m_document = std::make_unique<CTarvexDoc>(rating);
+    m_document->OnNewDocument();
+    if (!AskAboutUnreadablePhoneLines()) {
+        m_exitCode = 1;
+        return false;
+    }
+    m_frame = std::make_unique<CMainFrame>(*m_document);
+    QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_frame.get(), [this] {
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+    });
+    if (!m_frame->Create()) {
+        m_exitCode = 1;
+        return false;
+    }
+    // 9. Show.
+    m_frame->show();
+    if (m_options.handleSignals) InstallSignalHandlers();
+    return true;
+}
+
+bool CTarvexApp::AskAboutUnreadablePhoneLines() {
+    return true;
+}
+
+void CTarvexApp::InstallSignalHandlers() {
+    if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0) return;
+    m_signalNotifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, m_frame.get());
+    QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_frame.get(), [this] {
+        char c;
+        const ssize_t n = ::read(g_signalFds[1], &c, 1);
+        static_cast<void>(n);
+        if (m_frame) m_frame->close();  // the Exit path
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+int CTarvexApp::Run() {
+    const int code = QApplication::exec();
+    ExitInstance();
+    return code;
+}
+
+void CTarvexApp::ExitInstance() {
+    if (m_frame) {
+        if (m_frame->isVisible()) m_frame->close();
+        m_frame.reset();  // writes the tooltip flag, ends the dialer
+    }
+    m_document.reset();  // saves invoices, then phone lines
+    if (m_help && &Help::Get() == m_help.get()) Help::Install(nullptr);
+    m_help.reset();
+    m_instance.reset();
+}
+
+int TarvexMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Numbers are read and printed in the C locale, whatever the user's.
+    std::setlocale(LC_NUMERIC, "C");
+    CTarvexApp app;
+    if (!app.InitInstance(QCoreApplication::arguments().mid(1))) return app.ExitCode();
+    return app.Run();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// CTarvexApp: the start and the end of the main program. InitInstance refuses a second
+// copy (raising the first), checks the controls library's version, reads the command
+// line for the splash, makes the document (loading the user's lines and invoices) and
+// the frame; ExitInstance ends the frame first, then the document (invoices saved, then
+// lines). Close, SIGTERM, SIGINT and SIGHUP all take the frame's Exit path.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class CTarvexDoc;
+class CTarvexDocRating;
+class QSocketNotifier;
+
+namespace tarvex {
+class SingleInstance;
+class HelpWindow;
+}  // namespace tarvex
+
+class CTarvexApp {
+public:
+    struct Options {
+        // Where the single-instance lock and socket live (empty: the runtime folder).
+        QString instanceFolder;
+        // Take the termination signals to the Exit path.
+        bool handleSignals = true;
+        // The document's questions to the rating service (null: the real service).
+        CTarvexDocRating* rating = nullptr;
+    };
+
+    CTarvexApp();
+    explicit CTarvexApp(const Options& options);
+    ~CTarvexApp();
+
+    // False when the program ends at once; ExitCode() then says how.
+    bool InitInstance(const QStringList& arguments);
+    int ExitCode() const { return m_exitCode; }
+    // Runs the event loop until the frame closed, then ExitInstance.
+    int Run();
+    // Ends the frame, then the document.
+    void ExitInstance();
+
+    CMainFrame* GetMainFrame() const { return m_frame.get(); }
+    CTarvexDoc* GetDocument() const { return m_document.get(); }
+
+    static QString InstanceName() { return QStringLiteral("Tarvex!Ovra2.03"); }
+    // The full path of the help (the program's own folder).
+    static QString HelpFilePath();
+
+private:
+    void InstallSignalHandlers();
+    bool AskAboutUnreadablePhoneLines();
+
+    Options m_options;
+    int m_exitCode = 0;
+    std::unique_ptr<tarvex::SingleInstance> m_instance;
+    std::unique_ptr<CTarvexDocRating> m_rating;
+    std::unique_ptr<CTarvexDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<tarvex::HelpWindow> m_help;
+    QSocketNotifier* m_signalNotifier = nullptr;
+};
+
+// The program's entry: QApplication, locale, CTarvexApp.
+int TarvexMain(int argc, char** argv);

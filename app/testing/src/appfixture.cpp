@@ -1,0 +1,87 @@
+#include "tarvextestsupport/appfixture.h"
+
+#include <orbly/datafolder.h>
+#include <orbly/rating.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+
+#include "vessany.h"
+
+namespace tarvex {
+
+AppFixture::AppFixture() : AppFixture(Options()) {}
+
+AppFixture::AppFixture(const Options& options) : m_options(options) {
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvex!Ovra"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
+    OrblySetDataFolder(m_data.path());
+    VessanyLibrary::SetPath(options.vessany.isEmpty() ? FixtureVessany() : options.vessany);
+    if (!options.showWelcome)
+        settings.SetUserValue(QStringLiteral("Tarvex!Ovra"),
+                              QStringLiteral("Settings/Show Welcome"), 0);
+}
+
+AppFixture::~AppFixture() {
+    Close();
+    VessanyLibrary::SetPath(QString());
+    OrblySetDataFolder(QString());
+}
+
+QString AppFixture::FixtureVessany() {
+    return QStringLiteral(TARVEX_TEST_VESSANY);
+}
+
+CTarvexDoc& AppFixture::Document() {
+    if (!m_document) {
+        CTarvexDocRating* rating = &fakeRating;
+        if (m_options.realRating) {
+            m_realRating = std::make_unique<CTarvexShDocRating>();
+            rating = m_realRating.get();
+        }
+        m_document = std::make_unique<CTarvexDoc>(rating);
+        m_document->OnNewDocument();
+    }
+    return *m_document;
+}
+
+CMainFrame& AppFixture::FrameOnly() {
+    if (!m_frame) m_frame = std::make_unique<CMainFrame>(Document());
+    return *m_frame;
+}
+
+CMainFrame& AppFixture::Frame() {
+    CMainFrame& frame = FrameOnly();
+    if (!m_created) {
+        m_created = true;
+        frame.Create();
+        frame.show();
+        ProcessEvents();
+    }
+    return frame;
+}
+
+bool AppFixture::SwitchTo(unsigned command) {
+    Frame().OnCommand(command);
+    ProcessEvents();
+    return Frame().GetCurrentScreen() == command;
+}
+
+void AppFixture::ProcessEvents(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void AppFixture::Close() {
+    if (m_frame) {
+        if (m_frame->isVisible()) m_frame->close();
+        m_frame.reset();
+    }
+    m_document.reset();
+    ProcessEvents(1);
+}
+
+}  // namespace tarvex

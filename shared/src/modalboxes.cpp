@@ -1,0 +1,96 @@
+#include "tarvexshared/modalboxes.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tarvex {
+
+namespace {
+RealModalBoxes g_realBoxes;
+ModalBoxes* g_boxes = nullptr;
+RealModalBoxes::CustomRunner g_customRunner = nullptr;
+
+QMessageBox::Icon IconOf(unsigned type) {
+    switch (type & 0xF0) {
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+}  // namespace
+
+ModalBoxes& ModalBoxes::Get() {
+    return g_boxes ? *g_boxes : g_realBoxes;
+}
+
+void ModalBoxes::Install(ModalBoxes* boxes) {
+    g_boxes = boxes;
+}
+
+int RealModalBoxes::Message(QWidget* parent, const QString& text, const QString& title,
+                            unsigned type) {
+    QMessageBox box(IconOf(type), title, text, QMessageBox::NoButton, parent);
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    QList<Choice> choices;
+    switch (type & 0x0F) {
+        case MB_OKCANCEL:
+            choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNOCANCEL:
+            choices = {{QMessageBox::Yes, IDYES},
+                       {QMessageBox::No, IDNO},
+                       {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        default:
+            choices = {{QMessageBox::Ok, IDOK}};
+            break;
+    }
+    for (const Choice& c : choices) box.addButton(c.button);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const Choice& c : choices)
+        if (c.button == pressed) return c.answer;
+    // Closed without a button: Cancel where there is one, else the last button's answer.
+    for (const Choice& c : choices)
+        if (c.answer == IDCANCEL) return IDCANCEL;
+    return choices.size() == 1 ? IDOK : IDNO;
+}
+
+unsigned RealModalBoxes::Custom(QWidget* parent, CustomBox& box) {
+    if (g_customRunner) return g_customRunner(parent, box);
+    QMessageBox message(IconOf(static_cast<unsigned>(box.type)), box.title, box.text,
+                        QMessageBox::NoButton, parent);
+    QList<QPair<QAbstractButton*, unsigned>> buttons;
+    for (int i = 0; i < 4; ++i)
+        if (!box.buttonNames[i].isEmpty())
+            buttons.append(
+                {message.addButton(box.buttonNames[i], QMessageBox::AcceptRole), box.buttonIds[i]});
+    message.exec();
+    for (const auto& b : buttons)
+        if (b.first == message.clickedButton()) return b.second;
+    return 2;
+}
+
+int RealModalBoxes::Dialog(QDialog& dialog, const QString&) {
+    return dialog.exec();
+}
+
+void RealModalBoxes::SetCustomRunner(CustomRunner runner) {
+    g_customRunner = runner;
+}
+
+}  // namespace tarvex

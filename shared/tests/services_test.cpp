@@ -1,0 +1,50 @@
+// The small services and their fakes: settings scopes, scripted boxes.
+#include <QtTest>
+
+#include "tarvexfakes/scriptedboxes.h"
+#include "tarvexfakes/temporarysettings.h"
+#include "tarvexshared/settings.h"
+
+using namespace tarvex;
+
+class ServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsKeepUserAndMachineApart();
+    void scriptedBoxesAnswerInOrder();
+};
+
+void ServicesTest::settingsKeepUserAndMachineApart() {
+    QCoreApplication::setOrganizationName("Halvorix");
+    QCoreApplication::setApplicationName("Tarvex!Ovra");
+    TemporarySettings temp;
+    temp.SetMachineString("", "Calderin!", "/opt/dialer");
+    temp.SetMachineString("Tarvex!Ovra", "Settings/Web Site", "https://www.tarvex.example");
+    Settings& s = Settings::Get();
+    QCOMPARE(s.GetMachineString("", "Calderin!"), QString("/opt/dialer"));
+    QCOMPARE(s.GetMachineString("Tarvex!Ovra", "Settings/Web Site"),
+             QString("https://www.tarvex.example"));
+    QCOMPARE(s.GetMachineString("", "Fennick!"), QString());
+    // A machine value never answers a per-user question.
+    QCOMPARE(s.GetProfileString("Settings", "Web Site", "none"), QString("none"));
+    QCOMPARE(s.GetProfileInt("Settings", "ToolTips", 1), 1);
+    s.WriteProfileInt("Settings", "ToolTips", 0);
+    s.Sync();
+    QCOMPARE(temp.UserValue("Tarvex!Ovra", "Settings/ToolTips").toInt(), 0);
+    QCOMPARE(s.GetProfileInt("Settings", "ToolTips", 1), 0);
+}
+
+void ServicesTest::scriptedBoxesAnswerInOrder() {
+    ScriptedBoxes boxes;
+    boxes.Expect("First", IDYES).Expect("Second", IDNO).Always("Any", IDOK);
+    QCOMPARE(ModalBoxes::Get().Message(nullptr, "text", "Any", MB_OK), IDOK);
+    QCOMPARE(ModalBoxes::Get().Message(nullptr, "text", "First", MB_YESNO), IDYES);
+    CustomBox box;
+    box.title = "Second";
+    QCOMPARE(ModalBoxes::Get().Custom(nullptr, box), unsigned(IDNO));
+    QVERIFY(boxes.Done());
+    QCOMPARE(boxes.Titles(), QStringList({"Any", "First", "Second"}));
+}
+
+QTEST_MAIN(ServicesTest)
+#include "services_test.moc"
