@@ -2,6 +2,7 @@
 #include <orbly/generator.h>
 
 #include <QMutex>
+#include <cmath>
 
 // How the calls of an invoice are generated from what the user entered:
 //
@@ -20,7 +21,8 @@
 // estimate and typical-day forms need the billing period, so an invoice
 // without an as-of date cannot be generated (ErrNoPeriod). When asked to, the
 // generator prices each call under its own user plan; a call that cannot be
-// priced keeps the amount it had (0 for estimate and typical-day calls).
+// priced (refused, or a cost below zero) keeps the amount it had (0 for
+// estimate and typical-day calls).
 // More than kMaxCalls calls (only a damaged file asks for that) are refused.
 
 namespace {
@@ -95,7 +97,8 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
         for (int i = 0; i < generated.GetSize(); ++i) {
             CTarvexCallDetail& call = generated.ElementAt(i);
             double dollars = 0.0;
-            if (m_pricer(call, dollars) == 0)
+            // A cost below zero (a "no price" figure) is no amount to keep.
+            if (m_pricer(call, dollars) == 0 && dollars >= 0.0 && std::isfinite(dollars))
                 call.SetAmount(dollars);
             else
                 ++m_unpriced;

@@ -2,6 +2,7 @@
 #include <orbly/billingperiod.h>
 #include <orbly/generator.h>
 
+#include <limits>
 #include <map>
 
 #include "testsupport.h"
@@ -173,6 +174,19 @@ TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
     ASSERT_EQ(byDefault.GenerateInvoice(&inv, 1), 2);
     EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 1.0);
     CTarvexGm::SetDefaultPricer(CallPricer());
+
+    // A cost below zero (a service's "no price" figure) is a refusal, never an amount.
+    for (const double odd : {-999.0, -0.01, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        CTarvexGm oddCosts([odd](const CTarvexCallDetail&, double& dollars) {
+            dollars = odd;
+            return 0;
+        });
+        ASSERT_EQ(oddCosts.GenerateInvoice(&inv, 1), 2);
+        EXPECT_EQ(oddCosts.GetUnpricedCalls(), 2) << odd;
+        EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.0) << odd;
+        EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 2.5) << odd;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ fi
 mkdir -p "$files"
 cd "$work"
 ORBLY_FUZZ_FOLDER="$files" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ./orbly_fuzz -max_total_time="$FUZZ_SECONDS" -max_len=4096 -print_final_stats=1 corpus 2>"$work/fuzz.log" || {
+  ./orbly_fuzz -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 -print_final_stats=1 corpus 2>"$work/fuzz.log" || {
   tail -60 "$work/fuzz.log" >&2
   echo "platform: fuzzing found a fault" >&2
   exit 1
