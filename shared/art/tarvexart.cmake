@@ -2,15 +2,16 @@
 # resources. See README.md beside this file.
 #
 #   tarvex_add_art(<name> SOURCES drawing.cpp ... [PREFIX bitmaps] [LIBS target ...]
-#                  [TARGETS target ...])
+#                  [DEFINES NAME=value ...] [TARGETS target ...])
 #
-# Builds the generator art_<name> from the framework and the drawing sources, runs it,
-# and compiles what it writes (":/<PREFIX>/<id>.bmp") into the object library <name>.
+# Builds the generator art_<name> from the framework and the drawing sources (LIBS and
+# DEFINES go to it), runs it, and compiles what it writes (":/<PREFIX>/<id>.bmp") into
+# the object library <name>.
 # Link <name> into each executable that loads the pictures (TARGETS does it here):
 # object files reach only the targets that link them directly.
 
 include_guard(GLOBAL)
-set(TARVEX_ART_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(TARVEX_ART_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The picture generator's folder")
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 
@@ -27,7 +28,7 @@ target_include_directories(TarvexArtKit PUBLIC ${TARVEX_ART_DIR}/include
 target_link_libraries(TarvexArtKit PUBLIC Qt6::Gui)
 
 function(tarvex_add_art name)
-  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS;TARGETS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS;DEFINES;TARGETS" ${ARGN})
   if(NOT A_SOURCES)
     message(FATAL_ERROR "tarvex_add_art(${name}): no SOURCES")
   endif()
@@ -42,6 +43,7 @@ function(tarvex_add_art name)
   add_executable(${generator} ${TARVEX_ART_DIR}/src/generatormain.cpp ${A_SOURCES})
   target_include_directories(${generator} PRIVATE ${TARVEX_ART_DIR}/src)
   target_link_libraries(${generator} PRIVATE TarvexArtKit ${A_LIBS})
+  target_compile_definitions(${generator} PRIVATE ${A_DEFINES})
   set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
 
   add_custom_command(

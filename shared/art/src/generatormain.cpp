@@ -3,7 +3,10 @@
 //
 //   <generator> --out DIR [--prefix bitmaps] [--qrc FILE] [--preview DIR]
 //
-// --preview also writes each finished picture as a PNG (for looking at it).
+// --preview also writes each finished picture as a PNG (for looking at it); with the
+// environment variable TARVEX_ART_ZOOM=n also one n times as large.
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +94,13 @@ QByteArray qrcText(const QString& prefix, const QString& dir, QStringList names)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // A private runtime folder, so Qt does not warn about a missing one on build machines.
+        const QString runtime = QDir::temp().filePath(QStringLiteral("tarvexart-%1").arg(getuid()));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
     QGuiApplication app(argc, argv);
     QString outDir, prefix = QStringLiteral("bitmaps"), qrcPath, previewDir;
     const QStringList args = app.arguments();
@@ -150,8 +160,16 @@ int main(int argc, char** argv) {
         }
         if (!data.isEmpty() && !writeFile(QDir(outDir).filePath(fileName(spec)), data))
             return fail(QStringLiteral("cannot write %1").arg(fileName(spec)));
-        if (!previewDir.isEmpty())
+        if (!previewDir.isEmpty()) {
             finished.save(QDir(previewDir).filePath(QStringLiteral("%1.png").arg(spec.id)), "PNG");
+            // TARVEX_ART_ZOOM=n also writes each preview n times as large, pixels kept.
+            const int zoom = qEnvironmentVariableIntValue("TARVEX_ART_ZOOM");
+            if (zoom > 1)
+                finished.scaled(finished.size() * zoom)
+                    .save(QDir(previewDir)
+                              .filePath(QStringLiteral("%1x%2.png").arg(spec.id).arg(zoom)),
+                          "PNG");
+        }
         names.append(fileName(spec));
     }
     for (const FileSpec& file : r.files) {
