@@ -1,65 +1,52 @@
 #include "telephony/atchannel.h"
 
+#include <QRegularExpression>
+
 #include "telephony/serialport.h"
 
 namespace {
 
 constexpr qsizetype kMaxLineLength = 4096;
+// A modem that never stops talking ends a quiet wait after this many quiet periods.
+constexpr int kMaxQuietPeriods = 4;
 
 }  // namespace
 
-std::optional<AtResult> ParseFinalResult(const QString& rawLine, bool numericForms) {
+std::optional<AtResult> ParseFinalResult(const QString& rawLine) {
+    static const QRegularExpression connect(QStringLiteral("^CONNECT( [0-9]+\\S*)?$"));
+    static const QRegularExpression extendedError(QStringLiteral("^\\+CM[ES] ERROR:.*$"));
     const QString line = rawLine.trimmed().toUpper();
     if (line == QLatin1String("OK")) return AtResult::Ok;
-    if (line.startsWith(QLatin1String("CONNECT"))) return AtResult::Connect;
+    if (connect.match(line).hasMatch()) return AtResult::Connect;
     if (line == QLatin1String("NO CARRIER")) return AtResult::NoCarrier;
-    if (line == QLatin1String("ERROR") || line.startsWith(QLatin1String("+CME ERROR")) ||
-        line.startsWith(QLatin1String("+CMS ERROR")))
+    if (line == QLatin1String("ERROR") || extendedError.match(line).hasMatch())
         return AtResult::Error;
     if (line == QLatin1String("NO DIALTONE") || line == QLatin1String("NO DIAL TONE"))
         return AtResult::NoDialtone;
     if (line == QLatin1String("BUSY")) return AtResult::Busy;
     if (line == QLatin1String("NO ANSWER")) return AtResult::NoAnswer;
-    if (!numericForms || line.isEmpty() || line.size() > 3) return std::nullopt;
-    bool ok = false;
-    const int code = line.toInt(&ok);
-    if (!ok || line.front() == QLatin1Char('+') || line.front() == QLatin1Char('-'))
-        return std::nullopt;
-    switch (code) {
-        case 0:
-            return AtResult::Ok;
-        case 2:
-            return std::nullopt;  // RING
-        case 3:
-            return AtResult::NoCarrier;
-        case 4:
-            return AtResult::Error;
-        case 6:
-            return AtResult::NoDialtone;
-        case 7:
-            return AtResult::Busy;
-        case 8:
-            return AtResult::NoAnswer;
-        default:
-            return AtResult::Connect;  // 1, 5, 9 and up: CONNECT at some speed
-    }
+    return std::nullopt;
 }
 
 AtChannel::AtChannel(SerialPort* port, QObject* parent) : QObject(parent), m_port(port) {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { Finish(AtResult::Timeout, QString()); });
+    m_quietTimer.setSingleShot(true);
+    m_quietTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_quietTimer, &QTimer::timeout, this, &AtChannel::OnQuiet);
     connect(port, &SerialPort::DataReceived, this, &AtChannel::OnData);
     connect(port, &SerialPort::Vanished, this, &AtChannel::OnPortGone);
 }
 
 void AtChannel::Send(const QByteArray& command, int timeoutMs, DoneHandler onDone,
-                     SentHandler onSent, bool numericForms) {
+                     SentHandler onSent, int settleMs) {
     Command c;
     c.text = command;
     c.timeoutMs = timeoutMs;
+    c.settleMs = settleMs;
     c.onDone = std::move(onDone);
     c.onSent = std::move(onSent);
-    c.numericForms = numericForms;
     m_queue.push_back(std::move(c));
     if (!m_current) StartNext();
 }
@@ -70,13 +57,34 @@ void AtChannel::CancelAll(bool interrupt) {
     m_current.reset();
     m_timer.stop();
     m_buffer.clear();
-    if (interrupt && inFlight && m_port) m_port->Write("\r");
+    if (interrupt && inFlight && m_port) {
+        m_port->Write("\r");
+        // The modem answers the interrupted command; that answer is nobody's.
+        Settle(m_quietMs);
+    }
+}
+
+void AtChannel::Settle(int quietMs) {
+    m_buffer.clear();
+    if (!m_settling) m_settleLimit = QDeadlineTimer(qint64(quietMs) * kMaxQuietPeriods);
+    m_settling = true;
+    m_settleQuietMs = qMax(m_settleQuietMs, quietMs);
+    m_quietTimer.start(m_settleQuietMs);
+}
+
+void AtChannel::OnQuiet() {
+    m_settling = false;
+    m_settleQuietMs = 0;
+    StartNext();
 }
 
 void AtChannel::StartNext() {
-    while (!m_current && !m_queue.empty()) {
+    while (!m_current && !m_queue.empty() && !m_settling) {
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
+        // Whatever the modem said before this command is not its reply.
+        m_buffer.clear();
+        if (m_port) m_port->DiscardInput();
         if (!m_port || !m_port->Write(m_current->text + '\r')) {
             DoneHandler done = std::move(m_current->onDone);
             m_current.reset();
@@ -95,6 +103,12 @@ void AtChannel::StartNext() {
 }
 
 void AtChannel::OnData(const QByteArray& bytes) {
+    if (m_settling) {
+        // Late or extra answers: dropped, and the modem is not quiet yet.
+        m_buffer.clear();
+        if (!m_settleLimit.hasExpired()) m_quietTimer.start(m_settleQuietMs);
+        return;
+    }
     m_buffer += bytes;
     for (;;) {
         qsizetype end = -1;
@@ -107,6 +121,8 @@ void AtChannel::OnData(const QByteArray& bytes) {
         if (end < 0) break;
         const QString line = QString::fromLatin1(m_buffer.left(end)).trimmed();
         m_buffer.remove(0, end + 1);
+        // OnLine may finish the command, start the next one or settle: each
+        // of them empties the buffer, so what followed is not read here.
         if (!line.isEmpty()) OnLine(line);
     }
     if (m_buffer.size() > kMaxLineLength) m_buffer.clear();  // garbage without line ends
@@ -121,7 +137,7 @@ void AtChannel::OnLine(const QString& line) {
     if (line.compare(QString::fromLatin1(m_current->text).trimmed(), Qt::CaseInsensitive) == 0 ||
         line.startsWith(QLatin1String("AT"), Qt::CaseInsensitive))
         return;
-    if (const auto result = ParseFinalResult(line, m_current->numericForms)) {
+    if (const auto result = ParseFinalResult(line)) {
         Finish(*result, line);
         return;
     }
@@ -140,7 +156,11 @@ void AtChannel::Finish(AtResult result, const QString& finalLine) {
     response.finalLine = finalLine;
     response.lines = m_current->lines;
     DoneHandler done = std::move(m_current->onDone);
+    // A command that timed out may still be answered: that answer is dropped.
+    const int settleMs =
+        result == AtResult::Timeout ? qMax(m_quietMs, m_current->settleMs) : m_current->settleMs;
     m_current.reset();
+    if (settleMs > 0) Settle(settleMs);
     if (done) done(response);
     if (!m_current) StartNext();
 }
@@ -151,6 +171,9 @@ void AtChannel::OnPortGone() {
     queue.swap(m_queue);
     m_current.reset();
     m_timer.stop();
+    m_quietTimer.stop();
+    m_settling = false;
+    m_settleQuietMs = 0;
     AtResponse gone;
     gone.result = AtResult::PortGone;
     if (current && current->onDone) current->onDone(gone);

@@ -25,6 +25,19 @@ bool IsDialString(const QByteArray& digits) {
     return true;
 }
 
+// The value of S7 from the answer to ATS7?: one line of one to three digits,
+// then OK. Anything else leaves the default.
+std::optional<int> ReadS7(const AtResponse& response) {
+    if (response.result != AtResult::Ok || response.lines.size() != 1) return std::nullopt;
+    const QString value = response.lines.first().trimmed();
+    if (value.isEmpty() || value.size() > 3) return std::nullopt;
+    for (const QChar c : value)
+        if (!c.isDigit()) return std::nullopt;
+    const int s7 = value.toInt();
+    if (s7 > 255) return std::nullopt;
+    return s7;
+}
+
 quint32 DisconnectMode(AtResult result) {
     switch (result) {
         case AtResult::Busy:
@@ -171,6 +184,7 @@ LONG ModemLineBackend::lineOpen(HLINEAPP app, quint32 deviceId, HLINE* line, qui
     l.deviceId = deviceId;
     l.port = port;
     l.channel = new AtChannel(port);
+    l.channel->SetQuietMs(m_timings.quietMs);
     connect(l.channel, &AtChannel::Unsolicited, this,
             [this, handle](const QString& text) { OnUnsolicited(handle, text); });
     connect(port, &SerialPort::Vanished, this, [this, handle] { OnVanished(handle); });
@@ -265,29 +279,35 @@ LONG ModemLineBackend::lineMakeCall(HLINE line, HCALL* call, const QByteArray& d
     const LONG request = NextRequest();
 
     // Reset, set up (no echo, verbose results, all call progress results, hang
-    // up on DTR loss), read the dial wait S7, then dial in voice mode.
+    // up on DTR loss), read the dial wait S7, then dial in voice mode. After
+    // ATZ the modem is given a quiet moment: a reset modem may say more than
+    // its OK, and none of it answers the set-up.
     AtChannel* channel = l->channel;
     // A profile restored by ATZ may keep the modem quiet (Q1): only the set-up
     // that follows decides whether the modem is there.
-    channel->Send("ATZ", m_timings.commandMs, [this, handle, request](const AtResponse& r) {
-        if (r.result == AtResult::PortGone) FailRequest(handle, request);
-    });
+    channel->Send(
+        "ATZ", m_timings.commandMs,
+        [this, handle, request](const AtResponse& r) {
+            if (r.result == AtResult::PortGone) FailRequest(handle, request);
+        },
+        {}, m_timings.quietMs);
     channel->Send("ATE0V1Q0X4&D2", m_timings.commandMs,
                   [this, handle, request](const AtResponse& r) {
                       if (r.result != AtResult::Ok) FailRequest(handle, request);
                   });
-    channel->Send(
-        "ATS7?", m_timings.commandMs,
-        [this, handle, request, digits, partial](const AtResponse& r) {
-            Call* c = FindCall(handle);
-            if (!c || c->failed || c->dropping) return;
-            if (r.result == AtResult::PortGone) return FailRequest(handle, request);
-            bool ok = false;
-            const int s7 = r.lines.isEmpty() ? 0 : r.lines.first().trimmed().toInt(&ok);
-            if (r.result == AtResult::Ok && ok && s7 >= 0 && s7 <= 255) c->s7 = s7;
-            SendDial(handle, "ATDT" + digits + ';', partial, request);
-        },
-        {}, false);
+    channel->Send("ATS7?", m_timings.commandMs,
+                  [this, handle, request, digits, partial](const AtResponse& r) {
+                      Call* c = FindCall(handle);
+                      if (!c || c->failed || c->dropping) return;
+                      if (r.result == AtResult::PortGone) return FailRequest(handle, request);
+                      if (const std::optional<int> s7 = ReadS7(r))
+                          c->s7 = *s7;
+                      else if (Line* l = FindLine(c->line))
+                          // Without its number this was not the answer to
+                          // ATS7?, which may still come: it must not answer the dial.
+                          l->channel->WaitForQuiet();
+                      SendDial(handle, "ATDT" + digits + ';', partial, request);
+                  });
     return request;
 }
 
@@ -394,7 +414,7 @@ void ModemLineBackend::OnUnsolicited(HLINE line, const QString& text) {
     if (!c || c->dropping || c->state == LINECALLSTATE_IDLE ||
         c->state == LINECALLSTATE_DISCONNECTED)
         return;
-    const auto result = ParseFinalResult(text, false);
+    const auto result = ParseFinalResult(text);
     if (!result || *result == AtResult::Ok || *result == AtResult::Connect) return;
     SetCallState(l->call, LINECALLSTATE_DISCONNECTED, DisconnectMode(*result), 0);
 }

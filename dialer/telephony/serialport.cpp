@@ -146,7 +146,12 @@ void SerialPort::HandleIoError(int error) {
 }
 
 bool SerialPort::SetDtr(bool on) {
-    if (m_fd < 0) return false;
     int bits = TIOCM_DTR;
-    return ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+    const bool applied = m_fd >= 0 && ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+    emit DtrSet(on, applied);
+    return applied;
+}
+
+void SerialPort::DiscardInput() {
+    if (m_fd >= 0 && !m_vanished) ::tcflush(m_fd, TCIFLUSH);
 }

@@ -31,8 +31,11 @@ public:
     // it can. False when the port is closed or gone.
     bool Write(const QByteArray& bytes);
     // Raises or drops DTR. False when the device has no modem control lines
-    // (a pseudo-terminal answers ENOTTY or EINVAL) or the call fails.
+    // (a pseudo-terminal answers ENOTTY or EINVAL) or the call fails. Every
+    // request is reported with DtrSet, whatever the device made of it.
     bool SetDtr(bool on);
+    // Drops what the device has received and nobody has read yet.
+    void DiscardInput();
 
 signals:
     void DataReceived(const QByteArray& bytes);
@@ -40,6 +43,8 @@ signals:
     void Vanished();
     // A read or write failed for another reason.
     void Failed(int error);
+    // DTR was asked to go up (on) or down; applied: the device did it.
+    void DtrSet(bool on, bool applied);
 
 private:
     void OnReadable();

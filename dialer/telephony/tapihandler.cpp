@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -46,8 +47,17 @@ CTapiHandler::CTapiHandler() {
     s_current = nullptr;
 }
 
+// No hang-up here: waiting for the modem means running the event loop, which
+// must not happen inside a destructor. The owner ends a call with Close first;
+// what is left is released with the telephony layer (closing the port drops
+// DTR, which hangs the modem up).
 CTapiHandler::~CTapiHandler() {
+    if (s_current == this) s_current = nullptr;
+}
+
+void CTapiHandler::Close() {
     HangUp();
+    Shutdown();
     if (s_current == this) s_current = nullptr;
 }
 
@@ -548,20 +558,25 @@ bool CTapiHandler::DialNumber(const LINEDEVCAPS& caps, const QString& number,
     }
 }
 
+// The waits serve the event loop with processEvents rather than a nested
+// QEventLoop: once the program is quitting (QCoreApplication::exit, after a
+// termination signal) a new QEventLoop returns at once, and a wait built on it
+// would spin until its limit. processEvents keeps blocking until something
+// happens, so the modem is still heard and the limits still hold.
 void CTapiHandler::WaitForEvent(const QDeadlineTimer& deadline) {
     if (deadline.hasExpired()) return;
-    QEventLoop loop;
+    bool woken = false;
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, this, [&woken] { woken = true; });
     limit.start(static_cast<int>(qMax<qint64>(0, deadline.remainingTime())));
-    m_waitLoops.append(&loop);
-    loop.exec();
-    m_waitLoops.removeOne(&loop);
+    m_waitFlags.append(&woken);
+    while (!woken) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_waitFlags.removeOne(&woken);
 }
 
 void CTapiHandler::WakeWaits() {
-    for (QEventLoop* loop : std::as_const(m_waitLoops)) loop->quit();
+    for (bool* woken : std::as_const(m_waitFlags)) *woken = true;
 }
 
 LONG CTapiHandler::WaitForReply(LONG value) {

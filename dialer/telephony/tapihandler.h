@@ -18,8 +18,6 @@
 #include "telephony/telephonylibrary.h"
 #include "telephony/telephonyservices.h"
 
-class QEventLoop;
-
 // Private messages of the handler, sent (handled at once) to itself.
 constexpr quint32 UM_TAPI_CONNECTED = 0x0400 + 10000;
 constexpr quint32 UM_TAPI_IDLE = 0x0400 + 10001;
@@ -81,6 +79,10 @@ public:
     int WaitForCallState(quint32 state);
     bool HangUp();
     bool Shutdown();
+    // Ends any call (as HangUp does, waiting for the modem) and releases the
+    // telephony layer. The owner calls it before it destroys the handler,
+    // whose destructor only frees what is left.
+    void Close();
 
     // Serial-port service of a connected call.
     bool OpenCommPort(SerialPort* port);
@@ -121,7 +123,7 @@ private:
     int VerifyUsableLine(quint32 deviceId);
     void ChooseLineInUse();
     void RequestHangUpFromPort();
-    // Runs the event loop until WakeWaits or the deadline.
+    // Serves the event loop until WakeWaits or the deadline.
     void WaitForEvent(const QDeadlineTimer& deadline);
     void WakeWaits();
 
@@ -155,7 +157,7 @@ private:
 
     QPointer<SerialPort> m_commPort;
     QList<QMetaObject::Connection> m_commConnections;
-    QList<QEventLoop*> m_waitLoops;
+    QList<bool*> m_waitFlags;  // one per running wait
 
     static CTapiHandler* s_current;
 };

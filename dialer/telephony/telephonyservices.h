@@ -32,6 +32,7 @@ public:
 // Time limits of the telephony layer, in milliseconds.
 struct TelephonyTimings {
     int commandMs = 2000;     // a simple modem command (ATZ, initialisation, S7 query)
+    int quietMs = 500;        // the modem's silence after ATZ, a late answer or an interruption
     int dialExtraMs = 10000;  // added to the modem's S7 for a dial command
     int s7UnitMs = 1000;      // one unit of S7 (seconds)
     int hangUpMs = 5000;      // the modem's answer to ATH0

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <csignal>
 #include <functional>
 
-class CTapiHandler;
+#include "telephony/tapihandler.h"
+
 class QSocketNotifier;
 
 class TerminationHangUp : public QObject {
@@ -16,7 +18,7 @@ class TerminationHangUp : public QObject {
 public:
     using FollowUp = std::function<void(int signalNumber)>;
 
-    // One at a time per process.
+    // One at a time per process. The handler may go before the guard does.
     explicit TerminationHangUp(CTapiHandler* handler, FollowUp followUp = {});
     ~TerminationHangUp() override;
 
@@ -26,8 +28,9 @@ private:
     static void OnSignal(int signalNumber);
     void OnReadable();
 
-    CTapiHandler* m_handler;
+    QPointer<CTapiHandler> m_handler;
     FollowUp m_followUp;
     QSocketNotifier* m_notifier = nullptr;
+    int m_readFd = -1;
     struct sigaction m_previous[3] = {};
 };

@@ -1,46 +1,48 @@
 #include "telephony/atchannel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <functional>
 
 #include "scriptedmodem.h"
 #include "telephony/serialport.h"
 
-TEST(AtChannel, FinalResultCodes) {
-    struct Case {
-        const char* line;
-        bool numeric;
-        std::optional<AtResult> expected;
+TEST(AtChannel, FinalResultCodesAreWholeVerboseLines) {
+    const std::pair<const char*, std::optional<AtResult>> cases[] = {
+        {"OK", AtResult::Ok},
+        {"ok", AtResult::Ok},
+        {" OK ", AtResult::Ok},
+        {"CONNECT", AtResult::Connect},
+        {"CONNECT 33600", AtResult::Connect},
+        {"CONNECT 28800/ARQ", AtResult::Connect},
+        {"NO CARRIER", AtResult::NoCarrier},
+        {"ERROR", AtResult::Error},
+        {"+CME ERROR: 3", AtResult::Error},
+        {"NO DIALTONE", AtResult::NoDialtone},
+        {"NO DIAL TONE", AtResult::NoDialtone},
+        {"BUSY", AtResult::Busy},
+        {"NO ANSWER", AtResult::NoAnswer},
+        // Not results: the modem is set to verbose codes, so numbers are
+        // information (or junk), and a result word must be the whole line.
+        {"0", std::nullopt},
+        {"1", std::nullopt},
+        {"5", std::nullopt},
+        {"7", std::nullopt},
+        {"050", std::nullopt},
+        {"CONNECTION LOST?", std::nullopt},
+        {"CONNECTED", std::nullopt},
+        {"CONNECT FAST", std::nullopt},
+        {"OK?", std::nullopt},
+        {"BUSY SIGNAL", std::nullopt},
+        {"ERRORS 3", std::nullopt},
+        {"RING", std::nullopt},
+        {"-1", std::nullopt},
+        {"USRobotics", std::nullopt},
     };
-    const Case cases[] = {
-        {"OK", true, AtResult::Ok},
-        {"ok", true, AtResult::Ok},
-        {"0", true, AtResult::Ok},
-        {"0", false, std::nullopt},
-        {"CONNECT", true, AtResult::Connect},
-        {"CONNECT 33600", true, AtResult::Connect},
-        {"1", true, AtResult::Connect},
-        {"12", true, AtResult::Connect},
-        {"NO CARRIER", true, AtResult::NoCarrier},
-        {"3", true, AtResult::NoCarrier},
-        {"ERROR", true, AtResult::Error},
-        {"+CME ERROR: 3", true, AtResult::Error},
-        {"4", true, AtResult::Error},
-        {"NO DIALTONE", true, AtResult::NoDialtone},
-        {"NO DIAL TONE", true, AtResult::NoDialtone},
-        {"6", true, AtResult::NoDialtone},
-        {"BUSY", true, AtResult::Busy},
-        {"7", true, AtResult::Busy},
-        {"NO ANSWER", true, AtResult::NoAnswer},
-        {"8", true, AtResult::NoAnswer},
-        {"RING", true, std::nullopt},
-        {"2", true, std::nullopt},
-        {"050", false, std::nullopt},
-        {"-1", true, std::nullopt},
-        {"1234", true, std::nullopt},
-        {"USRobotics", true, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseFinalResult(QString::fromLatin1(c.line), c.numeric), c.expected) << c.line;
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(ParseFinalResult(QString::fromLatin1(line)), expected) << line;
 }
 
 TEST(AtChannel, QueuesCommandsSkipsEchoAndRaisesUnsolicitedLines) {
@@ -58,7 +60,7 @@ TEST(AtChannel, QueuesCommandsSkipsEchoAndRaisesUnsolicitedLines) {
     auto record = [&](const AtResponse& r) { done.push_back(r); };
     channel.Send("ATZ", 500, record, [&] { ++sent; });  // echoed by the modem
     channel.Send("ATI3", 500, record);
-    channel.Send("ATS7?", 500, record, {}, false);
+    channel.Send("ATS7?", 500, record);
     ASSERT_TRUE(RunUntil([&] { return done.size() == 3; }));
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(done[0].result, AtResult::Ok);
@@ -110,4 +112,58 @@ TEST(AtChannel, VanishedPortFailsEveryWaitingCommand) {
     modem.Vanish();
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }, 1000));
     EXPECT_EQ(results, (std::vector<AtResult>{AtResult::PortGone, AtResult::PortGone}));
+}
+
+TEST(AtChannel, EveryReplyBelongsToItsCommand) {
+    // Each case: how the modem misbehaves before the command ATI3, whose own
+    // answer ("Modem", "OK") comes 60 ms after it.
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedModem&, AtChannel&)> before;
+    };
+    const Case cases[] = {
+        {"unread input when the command is sent",
+         [](ScriptedModem& m, AtChannel&) {
+             m.SendRaw("\r\nOK\r\n");
+             ::usleep(20000);  // arrived, but not read: the event loop has not run
+         }},
+        {"an extra answer after a command that settles",
+         [](ScriptedModem& m, AtChannel& c) {
+             m.SetTimedReply("ATZ", {{0, {"OK"}}, {30, {"OK"}}});
+             c.Send("ATZ", 500, {}, {}, 80);
+         }},
+        {"a late answer after a time limit",
+         [](ScriptedModem& m, AtChannel& c) {
+             m.SetReply("ATE0", {"OK"}, 150);
+             c.Send("ATE0", 100, {});
+         }},
+        {"the answer to an interrupted dial",
+         [](ScriptedModem& m, AtChannel& c) {
+             m.SetReply("ATDT", {});
+             c.Send("ATDT555;", 1000, {});
+             RunUntil([&] { return m.Commands().size() == 1; });
+             c.CancelAll(true);
+             // What a modem says when a dial is interrupted.
+             QTimer::singleShot(20, &m, [&m] { m.SendRaw("\r\nNO CARRIER\r\n"); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModem modem;
+        modem.SetReply("ATI3", {"Modem", "OK"}, 60);
+        SerialPort port;
+        ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+        AtChannel channel(&port);
+        channel.SetQuietMs(80);
+        QStringList unsolicited;
+        QObject::connect(&channel, &AtChannel::Unsolicited,
+                         [&](const QString& l) { unsolicited << l; });
+        c.before(modem, channel);
+        std::optional<AtResponse> reply;
+        channel.Send("ATI3", 500, [&](const AtResponse& r) { reply = r; });
+        ASSERT_TRUE(RunUntil([&] { return reply.has_value(); }));
+        EXPECT_EQ(reply->result, AtResult::Ok);
+        EXPECT_EQ(reply->lines, QStringList{"Modem"});
+        EXPECT_TRUE(unsolicited.isEmpty()) << unsolicited.join(",").toStdString();
+    }
 }

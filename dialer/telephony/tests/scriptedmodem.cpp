@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 ScriptedModem::ScriptedModem() {
@@ -31,8 +32,32 @@ ScriptedModem::~ScriptedModem() {
     Vanish();
 }
 
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void ScriptedModem::SetReply(const QString& prefix, const QStringList& lines, int delayMs) {
-    m_rules.prepend({prefix, lines, delayMs});
+    SetTimedReply(prefix, lines.isEmpty() ? QList<Part>{} : QList<Part>{{delayMs, lines}});
+}
+
+void ScriptedModem::SetTimedReply(const QString& prefix, const QList<Part>& parts) {
+    m_rules.prepend({prefix, parts});
+}
+
+qint64 ScriptedModem::CommandAt(const QString& prefix) const {
+    for (qsizetype i = m_exchanges.size() - 1; i >= 0; --i)
+        if (m_exchanges[i].command.startsWith(prefix, Qt::CaseInsensitive))
+            return m_exchanges[i].receivedAt;
+    return -1;
+}
+
+qint64 ScriptedModem::AnsweredAt(const QString& prefix) const {
+    for (qsizetype i = m_exchanges.size() - 1; i >= 0; --i)
+        if (m_exchanges[i].command.startsWith(prefix, Qt::CaseInsensitive))
+            return m_exchanges[i].answeredAt;
+    return -1;
 }
 
 QStringList ScriptedModem::CommandsStartingWith(const QString& prefix) const {
@@ -68,6 +93,7 @@ void ScriptedModem::OnReadable() {
         m_buffer.remove(0, end + 1);
         if (command.isEmpty()) continue;
         m_commands << command;
+        m_exchanges.append({command, SteadyMs(), -1, 0});
         if (onCommand) onCommand(command);
         if (m_echo) SendRaw(command.toLatin1() + "\r");
         Answer(command);
@@ -77,24 +103,30 @@ void ScriptedModem::OnReadable() {
 void ScriptedModem::Answer(const QString& command) {
     if (command.startsWith(QLatin1String("ATZ"), Qt::CaseInsensitive)) m_echo = true;
     if (command.contains(QLatin1String("E0"), Qt::CaseInsensitive)) m_echo = false;
-    QStringList lines{QStringLiteral("OK")};
-    int delayMs = 0;
+    QList<Part> parts{{0, {QStringLiteral("OK")}}};
     if (command.compare(QLatin1String("ATS7?"), Qt::CaseInsensitive) == 0)
-        lines = QStringList{QStringLiteral("000"), QStringLiteral("OK")};
+        parts = {{0, {QString::asprintf("%03d", m_s7), QStringLiteral("OK")}}};
     for (const Rule& rule : std::as_const(m_rules)) {
         if (command.startsWith(rule.prefix, Qt::CaseInsensitive)) {
-            lines = rule.lines;
-            delayMs = rule.delayMs;
+            parts = rule.parts;
             break;
         }
     }
-    if (lines.isEmpty()) return;
-    QByteArray reply;
-    for (const QString& line : lines) reply += "\r\n" + line.toLatin1() + "\r\n";
-    if (delayMs == 0)
-        SendRaw(reply);
-    else
-        QTimer::singleShot(delayMs, this, [this, reply] { SendRaw(reply); });
+    const qsizetype exchange = m_exchanges.size() - 1;
+    m_exchanges[exchange].partsLeft = static_cast<int>(parts.size());
+    for (const Part& part : std::as_const(parts)) {
+        QByteArray reply;
+        for (const QString& line : part.lines) reply += "\r\n" + line.toLatin1() + "\r\n";
+        auto send = [this, reply, exchange] {
+            SendRaw(reply);
+            if (--m_exchanges[exchange].partsLeft == 0)
+                m_exchanges[exchange].answeredAt = SteadyMs();
+        };
+        if (part.delayMs == 0)
+            send();
+        else
+            QTimer::singleShot(part.delayMs, Qt::PreciseTimer, this, send);
+    }
 }
 
 bool RunUntil(const std::function<bool()>& pred, int ms) {

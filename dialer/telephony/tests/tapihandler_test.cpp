@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,6 +65,7 @@ const QString kEnded = "call 1";
 TelephonyTimings ShortTimings() {
     TelephonyTimings t;
     t.commandMs = 500;
+    t.quietMs = 100;
     t.dialExtraMs = 400;  // the scripted modem's S7 is 0
     t.s7UnitMs = 10;
     t.hangUpMs = 300;
@@ -100,6 +103,14 @@ protected:
         events.clear();
     }
     bool Ended() { return events.contains(kEnded); }
+    // A fresh handler on the modem m, with a connected call.
+    void StartCall(ScriptedModem& m) {
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(handler->Dial("5551234"));
+        ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    }
 
     ScriptedModem modem;
     QStringList events;
@@ -156,9 +167,10 @@ TEST_F(LineHandlerTest, DialOutcomes) {
     };
     const Case cases[] = {
         {"answered", {"OK"}, {kStarted}},
-        {"numeric ok", {"0"}, {kStarted}},
         {"busy", {"BUSY"}, {kBusyBox, kEnded}},
-        {"busy numeric", {"7"}, {kBusyBox, kEnded}},
+        // The modem is set to verbose codes: numbers are no results, so the
+        // dial ends by its time limit.
+        {"numbers only", {"0", "7"}, {kEnded}},
         {"no dial tone", {"NO DIALTONE"}, {kNoDialToneBox, kEnded}},
         {"no dial tone spaced", {"NO DIAL TONE"}, {kNoDialToneBox, kEnded}},
         {"no carrier", {"NO CARRIER"}, {kEnded}},
@@ -203,11 +215,7 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);
         ScriptedModem m;
-        events.clear();
-        Make({m.Path()});
-        ASSERT_TRUE(Create());
-        ASSERT_TRUE(handler->Dial("5551234"));
-        ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+        ASSERT_NO_FATAL_FAILURE(StartCall(m));
         m.SendRaw(QByteArray("\r\n") + line + "\r\n");
         RunUntil([&] { return events.size() == expected.size() && Ended(); }, 300);
         EXPECT_EQ(events, expected);
@@ -383,13 +391,23 @@ TEST_F(LineHandlerTest, HangUpWhileDialling) {
 }
 
 TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
-    MakeAndCreate();
-    ASSERT_TRUE(handler->Dial("5551234"));
-    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-    modem.SetReply("ATH0", {});
-    EXPECT_TRUE(handler->HangUp());  // ATH0 unanswered; DTR on a pseudo-terminal is refused
-    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
-    EXPECT_FALSE(handler->IsInCall());
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "ATH0 answered" : "ATH0 unanswered");
+        ScriptedModem m;
+        ASSERT_NO_FATAL_FAILURE(StartCall(m));
+        QList<bool> dtrRequests;  // a pseudo-terminal refuses them; the request is what counts
+        QObject::connect(handler->CommPort(), &SerialPort::DtrSet,
+                         [&](bool on, bool) { dtrRequests << on; });
+        if (!answers) m.SetReply("ATH0", {});
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(handler->HangUp());
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+        EXPECT_FALSE(handler->IsInCall());
+        EXPECT_EQ(m.Commands().last(), "ATH0");
+        EXPECT_EQ(dtrRequests, answers ? QList<bool>{} : QList<bool>{false});
+    }
 }
 
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
@@ -605,6 +623,167 @@ TEST_F(LineHandlerTest, TerminationSignalHangsUpCleanly) {
     EXPECT_EQ(followedUp, SIGTERM);
     EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
     EXPECT_EQ(modem.Commands().last(), "ATH0");
+}
+
+// The answer to the dial is the connection; nothing else the modem says may
+// stand for it. In every case the modem finishes dialling 200 ms after the
+// dial command, and the call must not start before that.
+TEST_F(LineHandlerTest, OnlyTheDialsOwnAnswerConnects) {
+    const int lateAtz = ShortTimings().commandMs * 115 / 100;  // 2.3 s for a 2 s limit
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedModem&)> script;
+    };
+    const Case cases[] = {
+        {"a junk line while dialling",
+         [](ScriptedModem& m) {
+             m.SetTimedReply("ATDT", {{0, {"5"}}, {200, {"OK"}}});
+         }},
+        {"numbers while dialling",
+         [](ScriptedModem& m) {
+             m.SetTimedReply("ATDT", {{0, {"0", "1", "050"}}, {200, {"OK"}}});
+         }},
+        {"a word that begins like a result",
+         [](ScriptedModem& m) {
+             m.SetTimedReply("ATDT", {{0, {"CONNECTION LOST?"}}, {200, {"OK"}}});
+         }},
+        {"an extra OK after ATZ and S7 answered 050",
+         [](ScriptedModem& m) {
+             m.SetReply("ATZ", {"OK", "OK"});
+             m.SetS7(50);
+             m.SetReply("ATDT", {"OK"}, 200);
+         }},
+        {"an extra OK a moment after ATZ",
+         [](ScriptedModem& m) {
+             m.SetTimedReply("ATZ", {{0, {"OK"}}, {40, {"OK"}}});
+             m.SetReply("ATDT", {"OK"}, 200);
+         }},
+        {"ATZ answering after its time limit",
+         [lateAtz](ScriptedModem& m) {
+             m.SetReply("ATZ", {"OK"}, lateAtz);
+             m.SetReply("ATDT", {"OK"}, 200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModem m;
+        c.script(m);
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        qint64 startedAt = -1;
+        QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify, [&](unsigned, int code) {
+            if (code == kCallStarted) startedAt = SteadyMs();
+        });
+        ASSERT_TRUE(handler->Dial("5551234"));
+        ASSERT_TRUE(RunUntil([&] { return !events.isEmpty(); }, 3000));
+        EXPECT_EQ(events, QStringList{kStarted});
+        EXPECT_TRUE(RunUntil([&] { return m.AnsweredAt("ATDT") >= 0; }));
+        const qint64 dialled = m.AnsweredAt("ATDT");
+        EXPECT_GE(startedAt, dialled);
+        EXPECT_LT(startedAt - dialled, 150);
+        EXPECT_EQ(m.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234;"}));
+        handler->HangUp();
+    }
+}
+
+TEST_F(LineHandlerTest, DialTimeLimitFollowsS7) {
+    const TelephonyTimings t = ShortTimings();
+    for (const int s7 : {0, 40}) {
+        SCOPED_TRACE(s7);
+        ScriptedModem m;
+        m.SetS7(s7);
+        m.SetReply("ATDT", {});
+        events.clear();
+        Make({m.Path()});
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(handler->Dial("5551234"));
+        ASSERT_TRUE(RunUntil([&] { return Ended(); }, 3000));
+        const qint64 waited = SteadyMs() - m.CommandAt("ATDT");
+        const int limit = s7 * t.s7UnitMs + t.dialExtraMs;
+        EXPECT_GE(waited, limit);
+        EXPECT_LT(waited, limit + 250);
+    }
+}
+
+// Processor time of this process, in milliseconds.
+qint64 ProcessorMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Once the program is quitting, a new event loop returns at once. A hang-up
+// that waits for the modem then must still wait properly, not spin.
+TEST_F(LineHandlerTest, HangUpWhileTheProgramQuitsDoesNotSpin) {
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "termination signal during the hang-up" : "exit already called");
+        ScriptedModem m;
+        ASSERT_NO_FATAL_FAILURE(StartCall(m));
+        m.SetReply("ATH0", {"OK"}, 250);         // within its limit (300 ms here)
+        TerminationHangUp guard(handler.get());  // its follow-up: QCoreApplication::exit
+        ASSERT_TRUE(guard.IsInstalled());
+        qint64 wall = 0, processor = 0;
+        QTimer::singleShot(0, [&] {
+            if (bySignal)
+                QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+            else
+                QCoreApplication::exit(3);
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 before = ProcessorMs();
+            handler->HangUp();
+            processor = ProcessorMs() - before;
+            wall = clock.elapsed();
+        });
+        QTimer watchdog;  // never leaves the test hanging in exec
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(5000);
+        EXPECT_EQ(QCoreApplication::exec(), bySignal ? 128 + SIGTERM : 3);
+        EXPECT_GE(wall, 200);  // it waited for the modem's answer
+        EXPECT_LT(processor, wall / 5);
+        EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+        EXPECT_EQ(m.Commands().last(), "ATH0");
+    }
+}
+
+TEST_F(LineHandlerTest, OwnerEndsTheCallWithCloseTheDestructorOnlyReleases) {
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    handler->Close();
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    EXPECT_EQ(modem.Commands().last(), "ATH0");
+    SerialPort port;
+    EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+    port.Close();
+
+    // Destroyed during a call: no event loop, no notification, no command; the
+    // port is closed (which drops DTR) and free again.
+    handler.reset();
+    MakeAndCreate();
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    const int commands = modem.Commands().size();
+    QElapsedTimer clock;
+    clock.start();
+    handler.reset();
+    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_EQ(events, QStringList{kStarted});
+    RunFor(50);
+    EXPECT_EQ(modem.Commands().size(), commands);
+    EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+}
+
+TEST_F(LineHandlerTest, SignalGuardOutlivingItsHandler) {
+    MakeAndCreate();
+    int followedUp = 0;
+    TerminationHangUp guard(handler.get(), [&](int signalNumber) { followedUp = signalNumber; });
+    handler.reset();
+    ::raise(SIGHUP);
+    EXPECT_TRUE(RunUntil([&] { return followedUp != 0; }));
+    EXPECT_EQ(followedUp, SIGHUP);
 }
 
 // A back end whose lines are described by the test.
