@@ -121,15 +121,18 @@ TEST_F(TextCheck, HelpMapFaults) {
     std::ofstream(pages / "index.html") << "<title>Contents</title><a href=\"one.html\">one</a>";
     std::ofstream(pages / "one.html") << "<title>One</title><a href=\"index.html#top\">back</a>";
     const std::string folder = pages.string();
-    EXPECT_TRUE(run("help",
-                    "contents index.html\n0x20000+159 one.html\n0x10000+32771-32782 one.html\n",
-                    folder));
-    EXPECT_FALSE(run("help", "0x20000+159 one.html\n", folder));  // no contents line
-    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 two.html\n", folder));
-    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 one.html\n0x2009F one.html\n",
-                     folder));  // the same id twice
+    EXPECT_TRUE(run("help", "# map\n0 index.html\n0x2009F one.html\n98307 one.html\n", folder));
+    EXPECT_FALSE(run("help", "0x2009F one.html\n", folder));                // no contents (id 0)
+    EXPECT_FALSE(run("help", "0 index.html\n0x2009F two.html\n", folder));  // no such page
+    EXPECT_FALSE(run("help", "0 index.html\n0x2009F one.html\n131231 one.html\n",
+                     folder));                                     // 0x2009F twice
+    EXPECT_FALSE(run("help", "0 index.html\n0x2009F\n", folder));  // no page
+    std::ofstream(pages / "style.html") << "<title>S</title><link href=\"missing.css\">"
+                                        << "<a href=\"index.html\">i</a>";
+    EXPECT_FALSE(run("help", "0 index.html\n0x2009F one.html\n1 style.html\n", folder));
+    std::filesystem::remove(pages / "style.html");
     std::ofstream(pages / "lost.html") << "<title>Lost</title>";
-    EXPECT_FALSE(run("help", "contents index.html\n0x20000+159 one.html\n", folder));
+    EXPECT_FALSE(run("help", "0 index.html\n0x2009F one.html\n", folder));  // lost.html unreached
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 //   textcheck strings <strings.txt> <stamp>
 //   textcheck credits <credits.txt> <stamp>
 //   textcheck vessany <Vessany.txt> <required.txt> <stamp>
-//   textcheck help <contexts.txt> <page folder> <stamp>
+//   textcheck help <map.txt> <page folder> <stamp>
 
 #include <cstdio>
 #include <filesystem>
@@ -318,7 +318,9 @@ void checkVessany(const std::string& path, const std::string& requiredPath) {
                     "id " + std::to_string(id) + " is neither a tour text nor a reachable tip");
 }
 
-// ---- help: contexts.txt maps context ids to pages; every page and link must exist.
+// ---- help: map.txt maps context ids to pages; every page and link must exist.
+// A line is "<id> <page>.html" (the id decimal, or hexadecimal with "0x"); id 0 names the
+// contents, shown for every id without a page of its own.
 void checkHelp(const std::string& path, const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<Line> lines;
@@ -326,31 +328,19 @@ void checkHelp(const std::string& path, const std::string& folder) {
     if (!readLines(path, lines, newline)) return;
     std::set<std::string> referenced;
     std::set<unsigned long> ids;
-    bool contents = false;
-    const std::regex entry(
-        R"(^(0x[0-9A-Fa-f]+)(?:\+(\d+)(?:-(\d+))?)?\s+([a-z0-9]+\.html)\s*(#.*)?$)");
+    const std::regex entry(R"(^(0x[0-9A-Fa-f]+|0|[1-9][0-9]*)\s+([a-z0-9]+\.html)\s*$)");
     for (const Line& l : lines) {
         if (l.text.empty() || l.text[0] == '#') continue;
         std::smatch m;
-        if (l.text.compare(0, 9, "contents ") == 0) {
-            const std::string page = words(l.text)[1];
-            referenced.insert(page);
-            contents = true;
-            continue;
-        }
         if (!std::regex_match(l.text, m, entry)) {
-            problem(path, l.number,
-                    "not \"<base>[+<n>[-<m>]] <page>.html\" nor \"contents <page>.html\"");
+            problem(path, l.number, "not \"<id> <page>.html\"");
             continue;
         }
-        const unsigned long base = std::stoul(m[1].str(), nullptr, 16);
-        const unsigned long from = m[2].matched ? std::stoul(m[2].str()) : 0;
-        const unsigned long to = m[3].matched ? std::stoul(m[3].str()) : from;
-        for (unsigned long n = from; n <= to; ++n)
-            if (!ids.insert(base + n).second) problem(path, l.number, "context id given twice");
-        referenced.insert(m[4].str());
+        if (!ids.insert(std::stoul(m[1].str(), nullptr, 0)).second)
+            problem(path, l.number, "context id given twice");
+        referenced.insert(m[2].str());
     }
-    if (!contents) problem(path, 0, "no \"contents <page>\" line");
+    if (!ids.count(0)) problem(path, 0, "no contents page (id 0)");
     std::set<std::string> pages;
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().extension() == ".html") pages.insert(e.path().filename().string());
@@ -361,10 +351,12 @@ void checkHelp(const std::string& path, const std::string& folder) {
         b << in.rdbuf();
         const std::string html = b.str();
         if (html.find("<title>") == std::string::npos) problem(page, 0, "no <title>");
+        if (!validUtf8(html)) problem(page, 0, "not UTF-8");
         for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it) {
             const std::string target = (*it)[1].str();
-            referenced.insert(target);
-            if (!pages.count(target))
+            const bool isPage = fs::path(target).extension() == ".html";
+            if (isPage) referenced.insert(target);
+            if (isPage ? !pages.count(target) : !fs::exists(fs::path(folder) / target))
                 problem(page, 0, "links to " + target + ", which does not exist");
         }
     }
@@ -390,7 +382,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: textcheck strings|credits <file> <stamp>\n"
                      "       textcheck vessany <Vessany.txt> <required.txt> <stamp>\n"
-                     "       textcheck help <contexts.txt> <folder> <stamp>\n");
+                     "       textcheck help <map.txt> <folder> <stamp>\n");
         return 2;
     }
     return writeStamp(a.back()) ? 0 : 1;
