@@ -560,6 +560,24 @@ std::string CTarvexSh::CicNumToCicName(const std::string& number) {
     return name;
 }
 
+std::string CTarvexSh::CicNumToDefaultPlan(const std::string& number) {
+    const std::string code = Left(number, 7);
+    std::string carrier, carrierCode;
+    for (int row = 0; impl_->carriers.GetNameAt(row, carrier) == 0; ++row) {
+        if (impl_->carriers.FindCodeByName(carrier, carrierCode) != 0 || carrierCode != code)
+            continue;
+        RatingBackend& backend = Backend();
+        for (int plan = 1; plan <= BrixPlanCount + 1; ++plan) {
+            char name[128] = {0}, planCarrier[128] = {0}, info[128] = {0};
+            if (backend.GetGuiPlan(plan, name, planCarrier, info) != 0) break;
+            PlanInfo read;
+            if (BrixReadPlanInfo(info, &read) && read.kind == 2 && carrier == planCarrier)
+                return name;
+        }
+    }
+    return "";
+}
+
 int CTarvexSh::GetStateIndex(const std::string& number) const {
     return Backend().GetStateIndex(number.c_str());
 }

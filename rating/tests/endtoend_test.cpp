@@ -108,6 +108,26 @@ TEST(EndToEnd, WhatIfAnswer) {
     EXPECT_EQ(chosen.GetHowToCall(), "1010222-1-(212)-555-1234");
 }
 
+// A typed dial-around code names the carrier's default-rates plan: the first row of the
+// carrier table with that code that has one (1010488 is LDDS first, which has none).
+TEST(EndToEnd, DefaultPlanOfADialAroundCode) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    const std::pair<const char*, const char*> cases[] = {
+        {"1010488", "WorldCom"},
+        {"10104882125551234", "WorldCom"},
+        {"1010288", "AT&T"},
+        {"1010222", "MCI"},
+        {"1010444", "Frontier/Allnet"},
+        {"1010223", ""},  // Cable & Wireless: none
+        {"1010780", ""},
+        {"1010999", ""},
+        {"101048", ""},
+        {"", ""},
+    };
+    for (const auto& [number, plan] : cases)
+        EXPECT_EQ(sh.CicNumToDefaultPlan(number), plan) << number;
+}
+
 TEST(EndToEnd, PreDialAnswerWithTheDialAroundCode) {
     CTarvexSh& sh = CTarvexSh::GetSh();
     for (const char* plan : {"AT&T Basic", "MCI Basic", "Sprint Basic"}) {

@@ -97,6 +97,9 @@ public:
     virtual std::string GetCountry(const std::string& number);
     virtual std::string Remove10XXX(const std::string& number);
     virtual std::string CicNumToCicName(const std::string& number);
+    // The default-rates (kind 2) plan of the first carrier whose dial-around code equals
+    // the number's first seven characters and that has such a plan; empty when none.
+    virtual std::string CicNumToDefaultPlan(const std::string& number);
     virtual int GetStateIndex(const std::string& number) const;
     virtual int GetPlanInfo(const std::string& plan, CUserPlanInfo& info) const;
     virtual int GetPlanInfo(int plan, CUserPlanInfo& info) const;
