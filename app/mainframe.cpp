@@ -565,7 +565,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             // A key the receiver passed on to its parents was seen at its first receiver.
             static QEvent* lastEvent = nullptr;
             static QPointer<QWidget> lastReceiver;
-            if (event == lastEvent && lastReceiver && widget->isAncestorOf(lastReceiver))
+            if (event == lastEvent && lastReceiver && lastReceiver != widget &&
+                widget->isAncestorOf(lastReceiver))
                 return false;
             lastEvent = event;
             lastReceiver = widget;

@@ -109,7 +109,21 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
 }
 
 bool CTarvexApp::AskAboutUnreadablePhoneLines() {
-    return true;
+    CTarvexPhoneHandler& phones = m_document->GetPhoneHandler();
+    const int error = phones.GetLoadError();
+    if (error == 0) return true;
+    const QString why = error == CTarvexPhoneHandler::ErrNewerFormat
+                            ? QStringLiteral("it was written by a newer version of Tarvex!Ovra")
+                            : QStringLiteral("it is damaged");
+    const int answer = ModalBoxes::Get().Message(
+        nullptr,
+        QStringLiteral("Tarvex!Ovra cannot read your phone lines: %1.\n\nDo you want to keep "
+                       "that file aside under a new name and start with an empty list of "
+                       "phone lines?\nNo ends Tarvex!Ovra without changing anything.")
+            .arg(why),
+        kAppName, MB_YESNO | MB_ICONEXCLAMATION);
+    // No, or a file that could not be kept aside: end without writing anything.
+    return answer == IDYES && !phones.KeepUnreadableFile().isEmpty();
 }
 
 void CTarvexApp::InstallSignalHandlers() {

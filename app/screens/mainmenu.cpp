@@ -3,6 +3,7 @@
 #include <grendal/tour.h>
 #include <orbly/document.h>
 
+#include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,20 +23,28 @@ namespace {
 constexpr double kDesignWidth = 585.0;
 constexpr double kDesignHeight = 401.0;
 
-struct ItemRow {
-    unsigned lit, pressed;
-    int x, y;
-    unsigned command;
-};
-// Creation order is hit-test and drawing order.
-constexpr ItemRow kItems[] = {
-    {138, 216, 13, 241, ID_SCREEN_ANALYSIS}, {133, 215, 418, 163, ID_RUN_DIALER},
-    {135, 214, 200, 91, ID_SCREEN_INVOICES}, {136, 213, 13, 91, ID_SCREEN_PHONE_LINES},
-    {137, 208, 200, 241, ID_SCREEN_REPORTS}, {132, 211, 418, 269, ID_SHOW_TIPS},
-    {131, 212, 418, 57, ID_SCREEN_WHAT_IF},
-};
+// Pressed pictures are drawn 2 pixels up and left of the lit ones.
 constexpr int kPressedOffset = -2;
 }  // namespace
+
+QList<HotSpotRow> ParseHotSpots(const QString& text) {
+    QList<HotSpotRow> rows;
+    for (const QString& raw : text.split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        if (f.size() != 7) continue;
+        HotSpotRow row{f[0].toUInt(), f[1].toUInt(), f[2].toInt(), f[3].toInt(), f[6].toUInt()};
+        if (row.lit != 0 && row.command != 0) rows.append(row);
+    }
+    return rows;
+}
+
+QList<HotSpotRow> LoadHotSpots() {
+    QFile file(QStringLiteral(":/data/hotspots.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return ParseHotSpots(QString::fromUtf8(file.readAll()));
+}
 
 MenuHotSpot::MenuHotSpot(unsigned litId, unsigned pressedId, int x, int y, int offsetX, int offsetY,
                          double sx, double sy, unsigned command)
@@ -77,7 +86,7 @@ void CTarvexMainMenu::BuildItems() {
     if (CTarvexDoc* doc = GetDocument()) doc->SetScale(scale.x(), scale.y());
     m_background = std::make_unique<MenuHotSpot>(130, 0, 0, 0, 0, 0, scale.x(), scale.y(),
                                                  ID_SCREEN_MAIN_MENU);
-    for (const ItemRow& row : kItems)
+    for (const HotSpotRow& row : LoadHotSpots())
         m_items.push_back(std::make_unique<MenuHotSpot>(row.lit, row.pressed, row.x, row.y,
                                                         kPressedOffset, kPressedOffset, scale.x(),
                                                         scale.y(), row.command));

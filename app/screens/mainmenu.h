@@ -10,6 +10,21 @@
 #include "tarvexshared/resourcedib.h"
 #include "view.h"
 
+// One row of the hot-spot table (the data file the pictures are drawn from as well): lit
+// and pressed pictures, the lit picture's top-left on the 585 x 401 design area, the
+// command. Rows come in hit-testing and drawing order.
+struct HotSpotRow {
+    unsigned lit;
+    unsigned pressed;
+    int x;
+    int y;
+    unsigned command;
+};
+// The rows of the table's text: "lit pressed x y w h command", "#" comments.
+QList<HotSpotRow> ParseHotSpots(const QString& text);
+// The program's table (":/data/hotspots.txt").
+QList<HotSpotRow> LoadHotSpots();
+
 class MenuHotSpot {
 public:
     // Design coordinates on the 585 x 401 picture; sx, sy the scale factors.
