@@ -156,7 +156,9 @@ TEST_F(CdrTest, NumbersWithWhiteSpaceInsideAreRefused) {
                   c.expected)
             << c.from << " / " << c.to;
         EXPECT_EQ(cdr.GetOcpFormat(), c.display) << c.to;
-        if (c.expected != 0) EXPECT_EQ(fake.lastQuery, "none") << "nothing is looked up";
+        if (c.expected != 0) {
+            EXPECT_EQ(fake.lastQuery, "none") << "nothing is looked up";
+        }
     }
     CTarvexCdr cdr;
     EXPECT_EQ(cdr.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201 200", 1, ""), -300);
