@@ -295,7 +295,9 @@ void CMainFrame::SwitchScreen(unsigned command) {
     CTarvexView* old = GetActiveView();
     if (auto* form = qobject_cast<CTarvexBaseForm*>(old); form && !form->OnLeaveScreen(command))
         return;
-    // 7. Swap.
+    // 7. Swap. The keyboard focus leaves the old screen with it.
+    if (QWidget* focus = QApplication::focusWidget(); focus && old && old->isAncestorOf(focus))
+        focus->clearFocus();
     m_stack->setCurrentWidget(next);
     if (auto* form = qobject_cast<CTarvexBaseForm*>(next)) form->OnEnterScreen();
     if (old) old->OnActivateView(false);

@@ -46,7 +46,7 @@ AboutDialog::AboutDialog(QWidget* parent, double dataVersion)
         m_picture.IsNull() ? QSize(443, 323) : QSize(m_picture.Width(), m_picture.Height());
     setFixedSize(size);
     m_credits = new QWidget(this);
-    m_credits->setGeometry(120, 150, 203, 110);
+    m_credits->setGeometry(28, 146, 387, 94);  // over the three cards of the picture
     m_credits->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_credits->hide();
     m_version = new QWidget(this);

@@ -172,8 +172,8 @@ bool CTarvexIntro::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
 }
 
 void CTarvexIntro::OnDraw(QPainter& painter) {
-    CTarvexBaseForm::OnDraw(painter);
     painter.fillRect(m_frameArea->geometry(), QColor(255, 255, 255));
+    CTarvexBaseForm::OnDraw(painter);
     DrawPageText(painter);
     DrawPagePicture(painter);
     DrawNavigator(painter);

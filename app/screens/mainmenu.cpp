@@ -70,6 +70,7 @@ void MenuHotSpot::Draw(QPainter& painter) const {
 
 CTarvexMainMenu::CTarvexMainMenu(QWidget* parent) : CTarvexView(parent) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);  // system keys reach it
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
