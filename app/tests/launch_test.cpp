@@ -1,0 +1,187 @@
+// Starting the dialer (fake executables), the updater and the browser (recorded).
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+
+namespace {
+// A fake dialer in dir: a shell script with body.
+QString WriteDialer(QTemporaryDir& dir, const QByteArray& body) {
+    const QString path = dir.filePath("Calderin!");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+const QString kWeb = QStringLiteral("https://www.halvorix.example");
+}  // namespace
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialerKeptAndEndedAtExit();
+    void dialerCopyThatExitedIsReplaced();
+    void dialerIgnoringTerminationIsKilled();
+    void dialerMissingOrBroken_data();
+    void dialerMissingOrBroken();
+    void updaterAndBrowser_data();
+    void updaterAndBrowser();
+};
+
+void LaunchTest::dialerKeptAndEndedAtExit() {
+    QTemporaryDir dir;
+    WriteDialer(dir, "exec sleep 30");
+    AppFixture app;
+    app.settings.SetMachineString("", "Calderin!", dir.path());  // no trailing "/"
+    CMainFrame& frame = app.Frame();
+    frame.OnCommand(ID_RUN_DIALER);
+    QProcess* first = frame.GetDialerProcess();
+    QVERIFY(first);
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(first->program(), dir.filePath("Calderin!"));
+    const qint64 firstPid = first->processId();
+    frame.OnCommand(ID_RUN_DIALER);  // the first copy still runs: it stays the one kept
+    QCOMPARE(frame.GetDialerProcess()->processId(), firstPid);
+    QCOMPARE(frame.findChildren<QProcess*>().size(), 2);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);  // no switch
+    app.Close();                                              // every copy ended with the frame
+    QVERIFY(::kill(pid_t(firstPid), 0) != 0);                 // gone
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void LaunchTest::dialerCopyThatExitedIsReplaced() {
+    QTemporaryDir dir;
+    WriteDialer(dir, "exit 0");
+    AppFixture app;
+    app.settings.SetMachineString("", "Tarvex!Ovra", dir.path() + "/");  // the fallback
+    CMainFrame& frame = app.Frame();
+    frame.OnCommand(ID_RUN_DIALER);
+    QProcess* first = frame.GetDialerProcess();
+    QVERIFY(first);
+    QVERIFY(first->waitForFinished(5000));
+    frame.OnCommand(ID_RUN_DIALER);
+    QVERIFY(frame.GetDialerProcess() != first);  // "running" is the process state
+}
+
+void LaunchTest::dialerIgnoringTerminationIsKilled() {
+    QTemporaryDir dir;
+    WriteDialer(dir, "trap '' TERM\nexec sleep 30");
+    AppFixture app;
+    app.settings.SetMachineString("", "Calderin!", dir.path());
+    CMainFrame& frame = app.Frame();
+    frame.OnCommand(ID_RUN_DIALER);
+    QProcess* dialer = frame.GetDialerProcess();
+    QVERIFY(dialer && dialer->waitForStarted());
+    QTest::qWait(300);  // the script has set its trap
+    QSignalSpy finished(dialer, &QProcess::finished);
+    QElapsedTimer timer;
+    timer.start();
+    frame.EndDialer();
+    QVERIFY(timer.elapsed() >= 2900);  // asked to end, given 3 s, then killed
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.value(0).value(1).value<QProcess::ExitStatus>(), QProcess::CrashExit);
+    QVERIFY(!frame.GetDialerProcess());
+}
+
+void LaunchTest::dialerMissingOrBroken_data() {
+    QTest::addColumn<QByteArray>("script");  // empty: no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << "Calderin! could not be located";
+    QTest::newRow("not executable")
+        << QByteArray("-") << "An error accured while trying to run Calderin!";
+}
+
+void LaunchTest::dialerMissingOrBroken() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (!script.isEmpty()) {
+        QFile file(dir.filePath("Calderin!"));
+        file.open(QIODevice::WriteOnly);
+        file.write("not a program");
+    }
+    AppFixture app;
+    app.settings.SetMachineString("", "Calderin!", dir.path());
+    CMainFrame& frame = app.Frame();
+    app.boxes.Expect(message, IDOK);
+    frame.OnCommand(ID_RUN_DIALER);
+    QVERIFY(!frame.GetDialerProcess());
+    QCOMPARE(app.boxes.History().last().title, QString("Tarvex!Ovra"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void LaunchTest::updaterAndBrowser_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<bool>("updater");  // Fennick! exists
+    QTest::addColumn<bool>("startWorks");
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("browser");  // xdg-open found
+    QTest::addColumn<bool>("openWorks");
+    QTest::addColumn<QString>("message");  // the box, empty for none
+    QTest::addColumn<QString>("opened");   // the page opened, empty for none
+    const QString none;
+    QTest::newRow("updater") << ID_DOWNLOAD_RATES << true << true << kWeb << "update" << true
+                             << true << none << none;
+    QTest::newRow("updater fails") << ID_DOWNLOAD_RATES << true << false << kWeb << "update" << true
+                                   << true << "trying to run Fennick!" << none;
+    QTest::newRow("update page") << ID_DOWNLOAD_RATES << false << true << kWeb << "update.html"
+                                 << true << true << none << kWeb + "/update.html";
+    QTest::newRow("no web site") << ID_DOWNLOAD_RATES << false << true << none << "update.html"
+                                 << true << true << "Could not read Web Site location!" << none;
+    QTest::newRow("no update page") << ID_DOWNLOAD_RATES << false << true << kWeb << none << true
+                                    << true << "Could not read the update page location!" << none;
+    QTest::newRow("web site") << ID_WEB_SITE << false << true << kWeb << none << true << true
+                              << none << kWeb;
+    QTest::newRow("web site unknown") << ID_WEB_SITE << false << true << none << none << true
+                                      << true << "Could not read Web Site location!" << none;
+    QTest::newRow("no browser") << ID_WEB_SITE << false << true << kWeb << none << false << true
+                                << "No default browser was defined" << none;
+    QTest::newRow("browser refuses")
+        << ID_WEB_SITE << false << true << kWeb << none << true << false
+        << "An error accured while trying to run the "
+           "default browser."
+        << kWeb;
+}
+
+void LaunchTest::updaterAndBrowser() {
+    QFETCH(unsigned, command);
+    QFETCH(QString, message);
+    QFETCH(QString, opened);
+    QFETCH(QString, web);
+    QFETCH(QString, page);
+    QTemporaryDir dir;
+    if (QTest::currentDataTag() == QByteArray("updater") ||
+        QTest::currentDataTag() == QByteArray("updater fails")) {
+        QFile file(dir.filePath("Fennick!"));
+        file.open(QIODevice::WriteOnly);
+    }
+    AppFixture app;
+    app.settings.SetMachineString("", "Fennick!", dir.path());
+    if (!web.isEmpty()) app.settings.SetMachineString("Tarvex!Ovra", "Settings/Web Site", web);
+    if (!page.isEmpty()) app.settings.SetMachineString("Tarvex!Ovra", "Settings/Update Page", page);
+    QFETCH(bool, startWorks);
+    QFETCH(bool, browser);
+    QFETCH(bool, openWorks);
+    app.launcher.startSucceeds = startWorks;
+    app.launcher.browserAvailable = browser;
+    app.launcher.openSucceeds = openWorks;
+    CMainFrame& frame = app.Frame();
+    if (!message.isEmpty()) app.boxes.Expect(message, IDOK);
+    frame.OnCommand(command);
+    QFETCH(bool, updater);
+    QCOMPARE(app.launcher.started, updater ? QStringList{dir.filePath("Fennick!")} : QStringList());
+    QCOMPARE(app.launcher.opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) QCOMPARE(app.launcher.opened[0], QUrl(opened));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(app.boxes.History().size(), message.isEmpty() ? 0 : 1);
+}
+
+QTEST_MAIN(LaunchTest)
+#include "launch_test.moc"
