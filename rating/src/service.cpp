@@ -87,6 +87,11 @@ int RunUserPlan(RatingBackend& backend, int plan, const CallRecord& record, doub
     return result == 1 && cost < 0 ? RateErrZeroCost : result;
 }
 
+// A record made from a call type has no number: nothing can be dialled for it.
+bool HasNumberToDial(const CTarvexCdr& cdr) {
+    return !cdr.GetImpl()->displayText.empty();
+}
+
 // The digits to dial for a carrier's code and a record's display text.
 std::string DialAroundText(const std::string& code, const CTarvexCdr& cdr) {
     return code + cdr.GetImpl()->displayText;
@@ -196,8 +201,7 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {
     CallRecord record;
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
-    // a record made from a call type has no number: there is nothing to dial
-    if (cdr.GetImpl()->displayText.empty()) return RsErrPreDialIncomplete;
+    if (!HasNumberToDial(cdr)) return RsErrPreDialIncomplete;
     RatingBackend& backend = Backend();
     EngineLock lock(EngineMutex());
     double userCost = 0.0;
@@ -523,6 +527,7 @@ int CTarvexSh::GetPhoneNumber(const CTarvexCdr& cdr, std::string& number, int al
     CallRecord record;
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
+    if (!HasNumberToDial(cdr)) return RsErrPreDialIncomplete;
     RatingBackend& backend = Backend();
     EngineLock lock(EngineMutex());
     int run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, plan, record);

@@ -315,6 +315,11 @@ TEST_F(ServiceTest, NumberToDial) {
     EXPECT_EQ(sh.GetPhoneNumber(Call("Alpha Basic"), number, 0), 0);
     EXPECT_EQ(number, "101022212125551234");
     EXPECT_EQ(sh.GetPhoneNumber(CTarvexCdr(), number, 3), -264);
+    CTarvexCdr byKind;  // no number: the dial-around code alone is no number to dial
+    ASSERT_EQ(byKind.SetInfo(60, 'R', "Alpha Basic", 98, 3, 5, 10, 15, 0, "201200", 1, ""), 0);
+    number = "untouched";
+    EXPECT_EQ(sh.GetPhoneNumber(byKind, number, 3), -204);
+    EXPECT_EQ(number, "untouched");
     fake.failRun = {{3, 0}};
     EXPECT_EQ(sh.GetPhoneNumber(Call("Alpha Basic"), number, 3), -1001);
 }
