@@ -1,0 +1,203 @@
+// Start and end of the program: the version check, the document's years, the program
+// started in this process, an unreadable phone-line file, one copy per user with two
+// real processes, the termination signal's Exit path.
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include "fileversion.h"
+#include "mainframe.h"
+#include "tarvexapp.h"
+#include "tarvexshared/singleinstance.h"
+#include "tarvexshared/splashwindow.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fileVersions_data();
+    void fileVersions();
+    void rateYears();
+    void startsInProcess();
+    void unreadablePhoneLines_data();
+    void unreadablePhoneLines();
+    void oneCopyInProcess();
+    void secondProcessRaisesFirst();
+};
+
+void StartupTest::fileVersions_data() {
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("result");
+    QTest::newRow("1.2") << "1.2" << 0;
+    QTest::newRow("1.1") << "1.1" << 0;
+    QTest::newRow("1.0") << "1.0" << -3;
+    QTest::newRow("2.0") << "2.0" << -1;
+    QTest::newRow("0.9") << "0.9" << -2;
+    QTest::newRow("none") << "" << 0;
+    QTest::newRow("1.1.0.5") << "1.1.0.5" << 0;
+    QTest::newRow("1.0.9.9") << "1.0.9.9" << -3;
+    QTest::newRow("1") << "1" << -3;
+}
+
+void StartupTest::fileVersions() {
+    QFETCH(QString, found);
+    QString asked;
+    const int result = CheckFileVersion("Grendal", "1.1", [&](const QString& file) {
+        asked = file;
+        return found;
+    });
+    QTEST(result, "result");
+    QCOMPARE(asked, QString("Grendal"));
+    QCOMPARE(ReadFileVersion("Grendal"), QString("1.1"));  // the library linked
+}
+
+void StartupTest::rateYears() {
+    AppFixture app;
+    app.fakeRating.years = {97, 98, 1998, 49, 50};
+    QCOMPARE(app.Document().GetYears(), QList<unsigned>({1997, 1998, 1998, 2049, 1950}));
+}
+
+void StartupTest::startsInProcess() {
+    AppFixture fixture;  // settings, data, boxes
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    {
+        CTarvexApp app(options);
+        QVERIFY(app.InitInstance({"file.inv", "/Automation"}));  // arguments open nothing
+        QVERIFY(!SplashWindow::IsEnabled());
+        QVERIFY(!SplashWindow::GetSplash());
+        AppFixture::ProcessEvents();
+        QCOMPARE(app.GetMainFrame()->GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+        QVERIFY(app.GetMainFrame()->isVisible());
+        QCOMPARE(app.GetDocument()->GetInvoiceHandler().GetSize(), 0);
+        app.GetMainFrame()->OnCommand(ID_TOGGLE_TOOLTIPS);
+        app.GetMainFrame()->OnCommand(ID_APP_EXIT);  // the Exit path
+        app.ExitInstance();
+        QVERIFY(!app.GetMainFrame());
+    }
+    QCOMPARE(fixture.settings.UserValue("Tarvex!Ovra", "Settings/ToolTips").toInt(), 0);
+    QVERIFY(CTarvexApp::HelpFilePath().endsWith("/Tarvex!.hlp"));
+    {
+        CTarvexApp app(options);
+        QVERIFY(app.InitInstance({}));
+        QVERIFY(SplashWindow::IsEnabled());
+        QVERIFY(SplashWindow::GetSplash());  // 2 s, or the first key
+        QTest::keyClick(app.GetMainFrame(), Qt::Key_Escape);
+        QVERIFY(!SplashWindow::GetSplash());
+    }
+    SplashWindow::EnableSplash(false);
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+void StartupTest::unreadablePhoneLines_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("kept");  // "": the program ended
+    const QByteArray damaged("{ \"format\": \"phones\", \"version\": 1, \"phones\": [ {");
+    const QByteArray newer(R"({"format": "tarvex-phones", "version": 99, "phones": []})");
+    QTest::newRow("damaged, yes") << damaged << IDYES << "damaged"
+                                  << "phones.json.damaged";
+    QTest::newRow("damaged, no") << damaged << IDNO << "damaged"
+                                 << "";
+    QTest::newRow("newer, yes") << newer << IDYES << "newer version"
+                                << "phones.json.newer";
+}
+
+void StartupTest::unreadablePhoneLines() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, answer);
+    QFETCH(QString, why);
+    QFETCH(QString, kept);
+    AppFixture fixture;
+    const QString phones = fixture.DataFolder() + "/phones.json";
+    {
+        QFile file(phones);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    fixture.boxes.Expect(why, answer);
+    {
+        CTarvexApp app(options);
+        QCOMPARE(app.InitInstance({"--no-splash"}), !kept.isEmpty());
+        if (!kept.isEmpty()) {
+            QCOMPARE(app.GetDocument()->GetPhoneHandler().GetSize(), 0);
+            CTarvexPhone line("Home", "2015551234", 'R', "AT&T Basic");
+            app.GetDocument()->GetPhoneHandler().Add(line);
+        }
+        app.ExitInstance();
+    }
+    if (kept.isEmpty()) {  // nothing written: the file as it was, nothing beside it
+        QFile file(phones);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QDir(fixture.DataFolder()).entryList(QDir::Files), QStringList{"phones.json"});
+    } else {  // kept aside, and a new list saved beside it
+        QFile file(fixture.DataFolder() + "/" + kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        CTarvexPhoneHandler reread;
+        QCOMPARE(reread.Load(), 1);
+    }
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+void StartupTest::oneCopyInProcess() {
+    QTemporaryDir runtime;
+    SingleInstance first("Tarvex!Ovra2.03", runtime.path());
+    QVERIFY(first.Acquire());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    SingleInstance second("Tarvex!Ovra2.03", runtime.path());
+    QVERIFY(!second.Acquire());
+    QVERIFY(raised.wait(3000));
+    SingleInstance other("Calderin!", runtime.path());  // another program's name
+    QVERIFY(other.Acquire());
+}
+
+void StartupTest::secondProcessRaisesFirst() {
+    QTemporaryDir home, runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(TARVEX_PROGRAM, {"--no-splash"});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("Tarvex!Ovra2.03.socket")), 10000);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(TARVEX_PROGRAM, {"--no-splash"});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT((output += first.readAll()).contains("raise"), output.constData(),
+                              5000);  // the offscreen plugin's answer to raising the window
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();  // SIGTERM takes the Exit path
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QSettings written(home.path() + "/config/Halvorix/Tarvex!Ovra.conf", QSettings::IniFormat);
+    QCOMPARE(written.value("Settings/ToolTips").toInt(), 1);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
