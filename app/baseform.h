@@ -67,6 +67,12 @@ public:
     // form pixels.
     static QRect MapDialogRect(const QRect& dialogUnits);
 
+    // The header control drawn as the "&Goto" drop-down (control 1078 of the managers): a
+    // placeholder widget whose rectangle the form paints and hit-tests.
+    void SetGotoButton(QWidget* placeholder) { m_pGotoButton = placeholder; }
+    // The control that gets a sunken double frame.
+    void SetFramedControl(QWidget* control) { m_pFramedCtrl = control; }
+
     // The "&Main Menu" button (1000): posts the main menu command to the frame.
     void OnMainMenu();
     // The help of this screen (its help context).

@@ -48,6 +48,7 @@ private slots:
     void welcomeBox();
     void switchWaitsForItsBox();
     void keysOfTheForms();
+    void gotoMenuFromKeyAndMouse();
     void tooltipsFlagWrittenAtClose();
     void helpByContext();
     void invalidCountriesWarnedOnce();
@@ -262,6 +263,59 @@ void FrameTest::keysOfTheForms() {
     QTest::keyClick(phones, Qt::Key_Escape);
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+}
+
+void FrameTest::gotoMenuFromKeyAndMouse() {
+    AppFixture app;
+    QMap<unsigned, FakeScreen*> made;
+    UseFakes(app, made, {ID_SCREEN_INVOICES});
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    FakeScreen* invoices = made[ID_SCREEN_INVOICES];
+    auto* placeholder = new QWidget(invoices);
+    placeholder->setGeometry(480, 14, 80, 24);
+    invoices->SetGotoButton(placeholder);
+    // The menu opens from the key, after it: its current screen checked and greyed.
+    QStringList seen;
+    bool checkedAndGrey = false;
+    QTimer poll;
+    poll.setInterval(5);
+    auto chooseWhenOpen = [&](const QString& choice) {
+        poll.disconnect();
+        poll.start();
+        QObject::connect(&poll, &QTimer::timeout, [&, choice] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            poll.stop();
+            QAction* pick = nullptr;
+            for (QAction* a : menu->actions()) {
+                seen << a->text();
+                if (a->data().toUInt() == ID_SCREEN_INVOICES)
+                    checkedAndGrey = a->isChecked() && !a->isEnabled();
+                if (a->text() == choice) pick = a;
+            }
+            QVERIFY(invoices->IsGotoPressed());
+            if (pick)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+            else
+                menu->close();
+        });
+    };
+    chooseWhenOpen("&Phone Lines");
+    QTest::keyClick(invoices, Qt::Key_G, Qt::AltModifier);
+    QVERIFY(invoices->IsGotoPressed());
+    AppFixture::ProcessEvents();
+    QCOMPARE(seen, QStringList({"&Phone Lines", "&Invoices", "&Analysis", "&Reports"}));
+    QVERIFY(checkedAndGrey);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_PHONE_LINES);
+    QVERIFY(!invoices->IsGotoPressed());
+    // From the mouse, closed without a choice.
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    chooseWhenOpen(QString());
+    QTest::mouseClick(invoices, Qt::LeftButton, {}, placeholder->geometry().center());
+    AppFixture::ProcessEvents();
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
+    QVERIFY(!invoices->IsGotoPressed());
 }
 
 void FrameTest::tooltipsFlagWrittenAtClose() {

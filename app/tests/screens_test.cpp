@@ -6,12 +6,15 @@
 #include <QtTest>
 #include <clocale>
 
+#include "appboxes.h"
+#include "helpwindow.h"
 #include "screens/about.h"
 #include "screens/intro.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
+#include "tarvextestsupport/fakescreen.h"
 #include "vessany.h"
 
 using namespace tarvex;
@@ -19,6 +22,28 @@ using namespace tarvex;
 namespace {
 QPoint Centre(const MenuHotSpot* item) {
     return item->GetLitRect().center();
+}
+
+// Runs show() while a timer waits for the modal box or popup it opens, renders it (or
+// subject, when given) and closes it (a box as with Escape).
+QImage RenderWhileOpen(const std::function<void()>& show, QWidget* subject = nullptr) {
+    QImage image;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open) open = QApplication::activePopupWidget();
+        if (!open || !open->isVisible()) return;
+        poll.stop();
+        image = render(subject ? subject : open);
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else
+            open->close();
+    });
+    poll.start();
+    show();
+    return image;
 }
 
 // A text library of the tests: tips of two categories (the second's header has no
@@ -59,6 +84,9 @@ private slots:
     void aboutBox();
     void aboutLineInAnyLocale();
     void standInAndBoxes();
+    void gotoButton();
+    void realBoxes();
+    void helpPages();
 };
 
 void ScreensTest::initTestCase() {
@@ -355,6 +383,71 @@ void ScreensTest::standInAndBoxes() {
     button->click();
     AppFixture::ProcessEvents();
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+}
+
+void ScreensTest::gotoButton() {
+    AppFixture app;
+    app.FrameOnly().SetScreenFactory(ID_SCREEN_INVOICES, [] { return new FakeScreen("Invoices"); });
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* form = app.Screen<FakeScreen>(ID_SCREEN_INVOICES);
+    auto* placeholder = new QWidget(form);
+    placeholder->setGeometry(470, 16, 90, 24);
+    form->SetGotoButton(placeholder);
+    TARVEX_COMPARE_SNAPSHOT(render(form), "goto_up");
+    const QImage pressed = RenderWhileOpen(
+        [&] { QTest::mouseClick(form, Qt::LeftButton, {}, placeholder->geometry().center()); },
+        form);
+    QVERIFY(!form->IsGotoPressed());
+    TARVEX_COMPARE_SNAPSHOT(pressed, "goto_pressed");
+}
+
+void ScreensTest::realBoxes() {
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    ModalBoxes::Install(nullptr);  // the real boxes, answered as with Escape
+    RealModalBoxes::SetCustomRunner(&RunControlsMessageBox);
+    const QImage tour = RenderWhileOpen([&] { frame.OnCommand(ID_RUN_TOUR); });
+    const QImage noInvoices = RenderWhileOpen([&] { frame.OnCommand(ID_SCREEN_ANALYSIS); });
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+    frame.StartTour();
+    const QImage closeTour = RenderWhileOpen([&] { frame.OnCommand(ID_SCREEN_INVOICES); });
+    QCOMPARE(frame.GetTourId(), 1);  // closed: No
+    CustomBox welcome;
+    welcome.title = "Welcome to Tarvex!Ovra";
+    welcome.text = "Thank you for choosing Tarvex!Ovra.";
+    welcome.type = long(0xA0000000u);
+    welcome.buttonNames[0] = "&Run Tour";
+    welcome.buttonNames[1] = "&Main Menu";
+    welcome.buttonIds[0] = 1;
+    welcome.buttonIds[1] = 2;
+    const QImage custom = RenderWhileOpen([&] { ModalBoxes::Get().Custom(&frame, welcome); });
+    ModalBoxes::Install(&app.boxes);
+    TARVEX_COMPARE_SNAPSHOT(tour, "box_tour");
+    TARVEX_COMPARE_SNAPSHOT(noInvoices, "box_no_invoices");
+    TARVEX_COMPARE_SNAPSHOT(closeTour, "box_close_tour");
+    TARVEX_COMPARE_SNAPSHOT(custom, "box_welcome");
+}
+
+void ScreensTest::helpPages() {
+    const QMap<unsigned, QString> map = ParseHelpMap(
+        "# comment\n0 contents.html\n"
+        "0x200B7 analysis.html\n131071 x.html\n"
+        "bad line\n");
+    QCOMPARE(map.value(0x200B7), QString("analysis.html"));
+    QCOMPARE(map.value(131071), QString("x.html"));
+    QCOMPARE(map.size(), 3);
+    HelpWindow help;
+    QCOMPARE(help.PageFor(HID_BASE_RESOURCE + 183), QString("qrc:/help/analysis.html"));
+    QCOMPARE(help.PageFor(HID_BASE_COMMAND + ID_SCREEN_MAIN_MENU),
+             QString("qrc:/help/mainmenu.html"));
+    QCOMPARE(help.PageFor(123456), QString("qrc:/help/contents.html"));  // unknown: contents
+    help.ShowHelp(HID_BASE_RESOURCE + 151);
+    QVERIFY(help.Browser() && help.Browser()->isVisible());
+    QVERIFY(!help.Browser()->documentTitle().isEmpty());
+    QTextBrowser* browser = help.Browser();
+    help.ShowHelp(kHelpContents);  // one window for every page
+    QCOMPARE(help.Browser(), browser);
+    QVERIFY(browser->toPlainText().size() > 100);
 }
 
 QTEST_MAIN(ScreensTest)

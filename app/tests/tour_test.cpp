@@ -53,6 +53,7 @@ private slots:
     void wholeTourEndsWithoutQuestion();
     void wrongSwitchesAsk();
     void restartAsks();
+    void startsOnlyOverTheMainMenu();
     void closingAsksUntilTheLastStep();
     void buttonsAskTheStepScreen();
     void vetoOfButtons();
@@ -115,6 +116,24 @@ void TourTest::restartAsks() {
     frame.OnCommand(ID_RUN_TOUR);
     QCOMPARE(frame.GetTourId(), -1);
     RunTourFromMenu(app);
+    QCOMPARE(frame.GetTourId(), 1);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void TourTest::startsOnlyOverTheMainMenu() {
+    AppFixture app;
+    Fakes fakes;
+    UseTourFakes(app, fakes);
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    fakes.phones->allowLeave = false;  // the switch to the main menu is refused
+    RunTourFromMenu(app);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_PHONE_LINES);
+    QCOMPARE(frame.GetTourId(), -1);
+    QVERIFY(fakes.phones->stepsAsked.isEmpty());
+    fakes.phones->allowLeave = true;
+    RunTourFromMenu(app);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
     QCOMPARE(frame.GetTourId(), 1);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
