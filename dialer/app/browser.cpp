@@ -1,0 +1,48 @@
+#include "app/browser.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace calderin {
+
+BrowserCommand ParseBrowserCommand(const QString& rawCommand, const FileTest& exists) {
+    QString command = rawCommand;
+    command.replace(QLatin1Char('"'), QLatin1Char(' '));
+    command = command.trimmed();
+    BrowserCommand browser;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const QChar c = command.at(i);
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) continue;
+        const QString prefix = command.left(i);
+        if (exists(prefix)) {
+            browser.program = prefix;
+            break;
+        }
+    }
+    if (browser.program.isEmpty()) return browser;
+    qsizetype cut = browser.program.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0) cut = browser.program.lastIndexOf(QLatin1Char('/'));
+    browser.folder = cut < 0 ? QString() : browser.program.left(cut);
+    browser.file = cut < 0 ? browser.program : browser.program.mid(cut + 1);
+    return browser;
+}
+
+FileTest BrowserFileExists() {
+    return [](const QString& path) {
+        if (path.isEmpty()) return false;
+        if (path.contains(QLatin1Char('/'))) return QFileInfo(path).isFile();
+        return !QStandardPaths::findExecutable(path).isEmpty();
+    };
+}
+
+StartBrowser& BrowserStarter() {
+    static StartBrowser start = [](const BrowserCommand& browser, const QString& address) {
+        const QString program =
+            browser.folder.isEmpty() ? browser.file : browser.folder + '/' + browser.file;
+        return QProcess::startDetached(program, {address}, browser.folder);
+    };
+    return start;
+}
+
+}  // namespace calderin

@@ -1,0 +1,48 @@
+#include "app/calderinapp.h"
+
+#include <QApplication>
+
+#include "app/calderindlg.h"
+#include "app/soundeffects.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/singleinstance.h"
+#include "telephony/dialertapihandler.h"
+#include "telephony/terminationhangup.h"
+
+namespace calderin {
+
+void SetApplicationNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Calderin!"));
+}
+
+int RunCalderin(QApplication& app) {
+    Q_UNUSED(app)
+    SetApplicationNames();
+    // A second copy asks the first to come to the front, then ends.
+    tarvex::SingleInstance instance(QStringLiteral("Calderin!"));
+    if (!instance.Acquire()) return 0;
+
+    SoundEffectPlayer tones;
+    KeyTonePlayer::Install(&tones);
+    CCalderinDlg dialog;
+    QObject::connect(&instance, &tarvex::SingleInstance::raiseRequested, &dialog, [&dialog] {
+        if (!dialog.isVisible()) return;  // no window yet: nothing to raise
+        dialog.showNormal();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    if (!dialog.OnInitDialog()) {
+        tarvex::ModalBoxes::Get().Message(
+            nullptr, QStringLiteral("Calderin! cannot start: its pictures cannot be loaded."),
+            QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONHAND);
+        KeyTonePlayer::Install(nullptr);
+        return 1;
+    }
+    TerminationHangUp guard(dialog.Handler(), [&dialog](int) { dialog.Exit(); });
+    dialog.exec();
+    KeyTonePlayer::Install(nullptr);
+    return 0;
+}
+
+}  // namespace calderin

@@ -1,0 +1,773 @@
+#include "app/calderindlg.h"
+
+#include <orbly/callimport.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+#include "app/aboutdlg.h"
+#include "app/browser.h"
+#include "app/callslogdlg.h"
+#include "app/dialerrating.h"
+#include "app/setupsheet.h"
+#include "tarvexshared/clock.h"
+#include "tarvexshared/launcher.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/settings.h"
+#include "tarvexshared/splashwindow.h"
+#include "telephony/dialertapihandler.h"
+#include "widgets/calltimerdisplay.h"
+#include "widgets/dialerwidget.h"
+#include "widgets/phonedisplay.h"
+#include "widgets/quickdialbutton.h"
+#include "widgets/roundbutton.h"
+#include "widgets/textdisplay.h"
+
+namespace calderin {
+
+namespace {
+
+const QString kAppName = QStringLiteral("Calderin!");
+const QString kLineBusy =
+    QStringLiteral("The line is busy.\nHangup the current call first and try again");
+const QString kLineInUse = QStringLiteral("Line in use");
+const QString kCannotMonitor = QStringLiteral("Call cannot be monitored");
+const QString kYourPlanIsBest = QStringLiteral("Your plan is the best");
+const QString kDontKnow = QStringLiteral(" Don't know");
+const QString kNotRecorded = QStringLiteral(
+    "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
+    "until it can be written again.");
+
+constexpr int kFirstKey = 2025;
+constexpr int kFirstQuickDial = 4024;
+constexpr int kQuickDialCount = 9;
+
+std::function<void(CDialerTapiHandler&)> g_telephonySetup;
+
+// The line handler's boxes, shown through the programs' modal boxes.
+class WindowBoxes : public MessageBoxes {
+public:
+    int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override {
+        const int answer = tarvex::ModalBoxes::Get().Message(
+            qobject_cast<QWidget*>(parent), text, caption,
+            buttons == ::MB_YESNO ? tarvex::MB_YESNO : tarvex::MB_OK);
+        return answer == tarvex::IDYES ? ::IDYES : answer == tarvex::IDNO ? ::IDNO : ::IDOK;
+    }
+};
+WindowBoxes g_windowBoxes;
+
+QString Str(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string Std(const QString& s) {
+    return s.toStdString();
+}
+
+}  // namespace
+
+QRect DialogRect(int x, int y, int width, int height) {
+    return QRect(qRound(x * 6 / 4.0), qRound(y * 13 / 8.0), qRound(width * 6 / 4.0),
+                 qRound(height * 13 / 8.0));
+}
+
+int KeypadIndexOf(QChar c) {
+    if (c == QLatin1Char('*')) return 9;
+    if (c == QLatin1Char('0')) return 10;
+    if (c == QLatin1Char('#')) return 11;
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) return c.unicode() - '1';
+    const char letter = c.toUpper().toLatin1();
+    static const char* const keys[] = {"ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
+    if (c.unicode() < 128 && letter >= 'A' && letter <= 'Z')
+        for (int k = 0; k < 8; ++k)
+            if (std::strchr(keys[k], letter)) return k + 1;
+    return -1;
+}
+
+// The telephone's face: the background picture and the three labels.
+class DialerFace : public QWidget {
+public:
+    explicit DialerFace(CCalderinDlg* dialog) : QWidget(dialog), m_dialog(dialog) {
+        setFixedSize(DialogRect(0, 0, 300, 210).size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_dialog->PaintFace(painter);
+    }
+
+private:
+    CCalderinDlg* m_dialog;
+};
+
+CCalderinDlg::CCalderinDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(kAppName);
+    setFont(DialerFont());
+    m_face = new DialerFace(this);
+    m_menu = new QMenuBar(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menu);
+    layout->addWidget(m_face);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+// The handler was closed (the call hung up) before: its destructor only releases.
+CCalderinDlg::~CCalderinDlg() = default;
+
+void CCalderinDlg::SetTelephonySetup(std::function<void(CDialerTapiHandler&)> setup) {
+    g_telephonySetup = std::move(setup);
+}
+
+bool CCalderinDlg::OnInitDialog() {
+    tarvex::SplashWindow::EnableSplash(true);
+    tarvex::SplashOptions splash;
+    splash.pictureId = 232;
+    splash.closeOnInput = false;
+    tarvex::SplashWindow::ShowSplash(this, splash);
+    setWindowTitle(kAppName);
+
+    m_background = std::make_unique<tarvex::ResourceDib>(141);
+    if (m_background->IsNull()) return false;
+    const QRect cellPlace = DialogRect(160, 193, 9, 14);
+    const int cellWidth = cellPlace.width() - 1, cellHeight = cellPlace.height();
+
+    const QRect firstKey = DialogRect(9, 92, 46, 28);
+    for (int i = 0; i < 12; ++i) {
+        QRect r = firstKey.adjusted(0, 0, 0, -1);
+        r.translate((i % 3) * firstKey.width(), (i / 3) * firstKey.height());
+        auto* key = new CRoundButton(m_face);
+        m_keys.append(key);
+        key->Create(158 + i, 170 + i, 129 + i, r, m_face, kFirstKey + i);
+        connect(key, &CRoundButton::DialerNotify, this, &CCalderinDlg::OnNotify,
+                Qt::DirectConnection);
+    }
+    m_clearKey = new CClearButton(m_face);
+    m_clearKey->Create(182, 183, 138, DialogRect(166, 107, 30, 18), m_face, IDC_CLEAR);
+    connect(m_clearKey, &CRoundButton::DialerNotify, this, &CCalderinDlg::OnNotify,
+            Qt::DirectConnection);
+    m_dialKey = new CDialButton(m_face);
+    m_dialKey->Create(184, 185, 156, 205, 138, DialogRect(145, 134, 71, 36).adjusted(0, 0, 0, -1),
+                      m_face, IDC_DIALHANGUP);
+    connect(m_dialKey, &CDialButton::dialRequested, this, &CCalderinDlg::OnDial,
+            Qt::DirectConnection);
+    connect(m_dialKey, &CDialButton::hangUpRequested, this, &CCalderinDlg::OnHangUp,
+            Qt::DirectConnection);
+
+    QRect quick = DialogRect(217, 8, 71, 20);
+    for (int i = 0; i < kQuickDialCount; ++i) {
+        auto* button = new CQuickDialButton(m_face);
+        m_quickDial.append(button);
+        button->Create(187, 188, 189, quick, m_face, kFirstQuickDial + i);
+        connect(button, &CQuickDialButton::DialerNotify, this, &CCalderinDlg::OnNotify,
+                Qt::DirectConnection);
+        quick.translate(0, quick.height() + 2);
+        LoadQuickDial(i);
+    }
+    m_phone = new CPhoneDisplay(m_face);
+    m_phone->Create(207, DialogRect(76, 7, 139, 39), cellWidth, cellHeight, m_face,
+                    IDC_BESTRATE_STATUS);
+    connect(m_phone, &CPhoneDisplay::DialerNotify, this, &CCalderinDlg::OnNotify,
+            Qt::DirectConnection);
+    m_timer = new CCallTimerDisplay(m_face);
+    m_timer->Create(221, DialogRect(10, 7, 64, 39), cellWidth, cellHeight, m_face, IDC_CALLTIMER);
+    connect(m_timer, &CCallTimerDisplay::DialerNotify, this, &CCalderinDlg::OnNotify,
+            Qt::DirectConnection);
+    struct Panel {
+        CTextDisplay* display;
+        int bitmap, x, y, w, id;
+        const char* tip;
+    };
+    m_yourPlan = new CTextDisplay(m_face);
+    m_bestPlan = new CTextDisplay(m_face);
+    m_yourCost = new CMoneyDisplay(m_face);
+    m_bestCost = new CMoneyDisplay(m_face);
+    m_savings = new CMoneyDisplay(m_face);
+    const Panel panels[] = {
+        {m_yourPlan, 223, 50, 47, 118, 3027, "This display shows your plan"},
+        {m_bestPlan, 223, 50, 63, 118, 3028, "This display shows the best plan"},
+        {m_yourCost, 222, 168, 47, 46, 3029, "The cost for your plan so far"},
+        {m_bestCost, 222, 168, 63, 46, 3030, "The cost for the best plan so far"},
+        {m_savings, 222, 168, 79, 46, 3031, "Your savings"},
+    };
+    for (const Panel& panel : panels) {
+        panel.display->Create(panel.bitmap, DialogRect(panel.x, panel.y, panel.w, 15), m_face,
+                              panel.id);
+        panel.display->SetTipText(QString::fromLatin1(panel.tip));
+    }
+
+    std::vector<std::string> plans;
+    CTarvexSh::GetSh().GetPlanList(plans, 0);
+    for (const std::string& p : plans) m_residentialPlans << Str(p);
+    CTarvexSh::GetSh().GetPlanList(plans, 1);
+    for (const std::string& p : plans) m_businessPlans << Str(p);
+    m_residentialPlans.prepend(kDontKnow);
+    m_businessPlans.prepend(kDontKnow);
+
+    m_settings.Load();
+    m_settingsLoaded = true;
+    const bool settingsReady = m_settings.IsReady();
+    if (!settingsReady)
+        QMetaObject::invokeMethod(
+            this, [this] { OnCommand(ID_SETUP); }, Qt::QueuedConnection);
+    m_timer->SetTimeFactor(m_settings.TimeFactor());
+
+    m_handler = std::make_unique<CDialerTapiHandler>();
+    m_handler->SetMessageBoxes(&g_windowBoxes);
+    m_handler->SetDeviceName(m_settings.DeviceName);
+    if (g_telephonySetup) g_telephonySetup(*m_handler);
+    connect(
+        m_handler.get(), &CDialerTapiHandler::DialerNotify, this,
+        [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
+        Qt::DirectConnection);
+    m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
+    m_phone->SetLineStatus(m_telephonyStarted ? 1 : 2);
+    // Dialling needs both: complete settings and a line.
+    m_ready = settingsReady && m_telephonyStarted;
+    m_phone->SetBestRate(m_settings.BestRateOn);
+
+    BuildMenu(m_menu);
+    ApplyTooltips(m_settings.ShowTips);
+    return true;
+}
+
+void CCalderinDlg::BuildMenu(QMenuBar* menu) {
+    auto add = [this](QMenu* into, const QString& text, int id, bool checkable, bool checked,
+                      const QKeySequence& keys = QKeySequence()) {
+        QAction* action = into->addAction(text);
+        action->setData(id);
+        action->setCheckable(checkable);
+        action->setChecked(checked);
+        if (!keys.isEmpty()) action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return action;
+    };
+    QMenu* file = menu->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("Log calls"), ID_LOGCALLS, true, m_settings.LogCalls);
+    add(file, QStringLiteral("Show tooltips"), ID_SHOWTIPS, true, m_settings.ShowTips);
+    add(file, QStringLiteral("View log"), ID_VIEWLOG, false, false,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    add(file, QStringLiteral("Simulation"), ID_SIMULATION, true, m_settings.SimulationOn,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    QAction* exit = add(file, QStringLiteral("Exit\tAlt+F4"), ID_EXIT, false, false);
+    Q_UNUSED(exit)
+    QAction* setup = menu->addAction(QStringLiteral("&Setup"));
+    setup->setData(ID_SETUP);
+    connect(setup, &QAction::triggered, this, [this] { OnCommand(ID_SETUP); });
+    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("Calderin! help\tF1"), ID_HELP, false, false);
+    add(help, QStringLiteral("Tarvex! web site"), ID_WEBSITE, false, false);
+    add(help, QStringLiteral("About"), ID_ABOUT, false, false);
+}
+
+QAction* CCalderinDlg::Action(int id) const {
+    for (QAction* action : m_menu->findChildren<QAction*>())
+        if (action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+void CCalderinDlg::OnCommand(int id) {
+    auto check = [this](int command, int value) {
+        if (QAction* action = Action(command)) action->setChecked(value);
+    };
+    switch (id) {
+        case ID_LOGCALLS:
+            m_settings.LogCalls = !m_settings.LogCalls;
+            check(id, m_settings.LogCalls);
+            break;
+        case ID_SHOWTIPS:
+            m_settings.ShowTips = !m_settings.ShowTips;
+            check(id, m_settings.ShowTips);
+            ApplyTooltips(m_settings.ShowTips);
+            break;
+        case ID_VIEWLOG: {
+            CCallsLogDlg log(this);
+            log.Fill();
+            tarvex::ModalBoxes::Get().Dialog(log, QStringLiteral("Calls Log"));
+            break;
+        }
+        case ID_SIMULATION:
+            // Taken by the next call: a call keeps the way it was placed.
+            m_settings.SimulationOn = !m_settings.SimulationOn;
+            check(id, m_settings.SimulationOn);
+            break;
+        case ID_EXIT:
+            Exit();
+            break;
+        case ID_SETUP:
+            RunSetup();
+            break;
+        case ID_HELP:
+            tarvex::Launcher::Get().OpenUrl(QUrl::fromLocalFile(
+                QCoreApplication::applicationDirPath() + QStringLiteral("/Calderin!.html")));
+            break;
+        case ID_WEBSITE:
+            OpenWebSite();
+            break;
+        case ID_ABOUT: {
+            CCalderinAboutDlg about(this);
+            tarvex::ModalBoxes::Get().Dialog(about, QStringLiteral("About"));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CCalderinDlg::ApplyTooltips(bool on) {
+    for (CQuickDialButton* button : std::as_const(m_quickDial)) button->EnableTips(on);
+    m_phone->EnableTips(on);
+    m_timer->EnableTips(on);
+}
+
+void CCalderinDlg::ShowBox(const QString& text, const QString& title, unsigned type) {
+    tarvex::ModalBoxes::Get().Message(this, text, title, type);
+}
+
+bool CCalderinDlg::OnNotify(int id, int code, const QString& number) {
+    if (id >= kFirstKey && id <= kFirstKey + 8) {
+        m_phone->AppendDigit(id - kFirstKey + 1);
+    } else if (id == kFirstKey + 10) {
+        m_phone->AppendDigit(0);
+    } else if (id == kFirstKey + 9 || id == kFirstKey + 11) {
+        // "*" and "#" light up and sound, and add nothing.
+    } else if (id == IDC_CLEAR) {
+        Clear(code);
+    } else if (id == IDC_DIALHANGUP) {
+        if (code == 1) {
+            if (!m_ready && !m_settings.SimulationOn) {
+                m_dialKey->ShowHangUp(false);
+                return true;
+            }
+            OnHangUp();
+        } else {
+            DialFromHub();
+        }
+    } else if (id == IDC_BESTRATE_STATUS) {
+        ToggleBestRate();
+    } else if (id == IDC_CALLTIMER) {
+        UpdateCallCost(static_cast<unsigned>(code));
+    } else if (id >= kFirstQuickDial && id <= 4039) {
+        if (code == kQuickDialEdited)
+            SaveQuickDial(id);
+        else
+            OnNotify(IDN_QUICKDIAL, 0, number);
+    } else if (id == IDN_CALL_EVENT) {
+        if (code == 1)
+            CallEnded();
+        else
+            CallStarted();
+    } else if (id == IDN_QUICKDIAL) {
+        QuickDialNumber(number);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CCalderinDlg::Clear(int code) {
+    if (code != 2) {
+        m_phone->DeleteLastDigit();
+        return;
+    }
+    m_phone->ClearAll();
+    if (m_inCall) return;  // the call's plans, amounts and time stay
+    for (CTextDisplay* d : {m_yourPlan, m_bestPlan}) d->SetText(QString());
+    for (CMoneyDisplay* d : {m_yourCost, m_bestCost, m_savings}) d->SetText(QString());
+    m_timer->Reset();
+}
+
+void CCalderinDlg::ToggleBestRate() {
+    m_settings.BestRateOn = !m_settings.BestRateOn;
+    m_phone->SetBestRate(m_settings.BestRateOn);
+    m_face->update(DialogRect(51, 79, 115, 15));
+}
+
+QString CCalderinDlg::SavingsLabel() const {
+    return m_settings.BestRateOn ? QStringLiteral("Savings :")
+                                 : QStringLiteral("Potential savings :");
+}
+
+void CCalderinDlg::QuickDialNumber(const QString& number) {
+    if (!m_ready) return;
+    if (m_inCall) {
+        ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
+        return;
+    }
+    m_phone->SetNumber(number);
+    OnNotify(IDC_DIALHANGUP, 2, QString());
+}
+
+void CCalderinDlg::DialFromHub() {
+    if (!m_ready && !m_settings.SimulationOn) {
+        m_dialKey->ShowHangUp(false);
+        return;
+    }
+    if (m_inCall) {
+        ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
+        return;
+    }
+    PlaceCall();
+}
+
+void CCalderinDlg::OnDial() {
+    if (!m_ready && !m_settings.SimulationOn) m_dialKey->ShowHangUp(false);
+    if (m_inCall) {
+        if (tarvex::ModalBoxes::Get().Message(this, kLineBusy, kLineInUse, tarvex::MB_YESNO) !=
+            tarvex::IDYES)
+            return;
+    }
+    PlaceCall();
+}
+
+void CCalderinDlg::PlaceCall() {
+    m_numberToDial = m_phone->GetShownNumber();
+    if (m_numberToDial.isEmpty()) {
+        m_dialKey->ShowHangUp(false);
+        return;
+    }
+    m_inCall = true;
+    m_callSimulated = m_settings.SimulationOn;
+    m_callStarted = false;
+    m_timer->ResetElapsed();
+    RateBeforeDial();
+    m_dialledNumber = m_numberToDial;
+    const QString dial = m_settings.Prefix + m_numberToDial;
+    if (m_callSimulated) {
+        OnNotify(IDN_CALL_EVENT, 2, QString());
+        m_dialKey->ShowHangUp(true);
+    } else if (m_handler->Dial(dial)) {
+        m_dialKey->ShowHangUp(true);
+    }
+}
+
+void CCalderinDlg::OnHangUp() {
+    if (!m_inCall) return;
+    m_inCall = false;
+    if (m_callSimulated)
+        OnNotify(IDN_CALL_EVENT, 1, QString());
+    else
+        m_handler->HangUp();
+    m_dialKey->ShowHangUp(false);
+}
+
+void CCalderinDlg::CallStarted() {
+    m_inCall = true;
+    m_callStarted = true;
+    m_phone->ClearNumber();
+    m_timer->StartCall(m_callSimulated);
+    m_phone->SetLineStatus(3);
+    m_dialKey->ShowHangUp(true);
+}
+
+void CCalderinDlg::CallEnded() {
+    m_inCall = false;
+    m_timer->StopCall();
+    RecordCall();
+    m_phone->SetLineStatus(1);
+    m_dialKey->ShowHangUp(false);
+}
+
+void CCalderinDlg::RateBeforeDial() {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    const QDateTime now = tarvex::Clock::Get().Now();
+    m_callStart =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const CTime ratedAt = ToCTime(RatingTimeFor(m_callStart));
+    const std::string number = Std(m_numberToDial);
+    const std::string stripped = sh.Remove10XXX(number);
+    const bool typedCode = number.size() > stripped.size() + 1;
+    std::string toRate = number;
+    int domestic = 1;
+    unsigned long duration = static_cast<unsigned long>(m_settings.LdDuration) * 60;
+    if (sh.IsInternational(stripped) > 0) {
+        toRate = sh.GetInternationalFormat(stripped);
+        domestic = 0;
+        duration = static_cast<unsigned long>(m_settings.IntlDuration) * 60;
+    }
+    const char customer = m_settings.PlanTypeHome ? 'R' : 'B';
+    std::string plan = Std(m_settings.Plan);
+    if (typedCode) {
+        // A typed dial-around code is rated under that carrier's default rates.
+        const std::string carrierPlan = sh.CicNumToDefaultPlan(number);
+        if (!carrierPlan.empty()) plan = carrierPlan;
+    }
+    const std::string from = Std(m_settings.UserPhoneNumber);
+    const int info = m_userCdr.SetInfo(duration, customer, plan, ratedAt, from, toRate, domestic);
+    if (info != 0) {
+        m_ratingError = Str(sh.GetError(info));
+        m_ratingFailed = 1;
+        return;
+    }
+    if (m_settings.Plan == kDontKnow && !typedCode) {
+        m_noPlan = 1;
+        m_ratingError = QStringLiteral("Don't know");
+        m_ratingFailed = 1;
+        return;
+    }
+    m_noPlan = 0;
+    CMonResult result;
+    const int rated = DialerRating::Get().GetRate(m_userCdr, result);
+    if (rated != 0) {
+        m_ratingError = Str(sh.GetError(rated));
+        m_ratingFailed = 1;
+        return;
+    }
+    m_ratingFailed = 0;
+    m_ratingError.clear();
+    const double user = result.GetUserRate();
+    const double best = result.GetBest10xxxRate();
+    if (best < user) {
+        result.GetBest10xxxPlan(m_bestPlanName);
+        m_bestPlan->SetText(Str(m_bestPlanName));
+        m_yourPlanIsBest = 0;
+    } else {
+        m_bestPlan->SetText(kYourPlanIsBest);
+        m_bestCost->SetText(QString());
+        m_savings->SetText(QString());
+        m_yourPlanIsBest = 1;
+    }
+    std::string userPlan;
+    m_userCdr.GetUserPlan(userPlan);
+    m_yourPlan->SetText(Str(userPlan));
+    // The saving of the whole expected call, in whole cents.
+    if (m_settings.BestRateOn && std::llround((user - best) * 100) >= m_settings.MinSaving) {
+        std::string dialAround;
+        if (result.GetReal10xxxNum(dialAround) == 0) {
+            m_numberToDial = Str(dialAround);
+            m_phone->SetShownNumber(m_numberToDial);
+        }
+    }
+    m_bestCdr.SetInfo(duration, customer, m_bestPlanName, ratedAt, from, toRate, domestic);
+}
+
+void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
+    if (!m_ratingError.isEmpty()) ShowRateError();
+    if (m_ratingFailed) return;
+    m_userCdr.SetDuration(elapsed);
+    m_bestCdr.SetDuration(elapsed);
+    double userCost = 0;
+    if (DialerRating::Get().GetRate(m_userCdr, &userCost) != 0) {
+        m_yourPlan->SetText(QStringLiteral("Call cannot be monitored"));
+        m_yourCost->SetText(QString());
+        m_savings->SetText(QString());
+        return;
+    }
+    m_yourCost->SetText(CMoneyDisplay::Format(userCost));
+    if (m_yourPlanIsBest) return;
+    double bestCost = 0;
+    if (DialerRating::Get().GetRate(m_bestCdr, &bestCost) != 0) {
+        m_bestPlan->SetText(kCannotMonitor);
+        m_bestCost->SetText(QString());
+        m_savings->SetText(QString());
+        return;
+    }
+    m_bestCost->SetText(CMoneyDisplay::Format(bestCost));
+    m_savings->SetText(CMoneyDisplay::Format(userCost - bestCost));
+}
+
+void CCalderinDlg::ShowRateError() {
+    const QString text = m_ratingError;
+    m_ratingError.clear();
+    m_yourPlan->SetText(m_settings.PlanListed ? m_settings.Plan : QStringLiteral("Not listed"));
+    m_yourCost->SetText(QString());
+    m_bestPlan->SetText(kCannotMonitor);
+    m_bestCost->SetText(QString());
+    m_savings->SetText(QString());
+    if (!m_noPlan) ShowBox(text, QStringLiteral("Error"), tarvex::MB_OK);
+}
+
+void CCalderinDlg::RecordCall() {
+    if (!m_settings.LogCalls) return;
+    // A call that never started (refused, busy, failed) records nothing.
+    if (!m_callStarted) return;
+    m_callStarted = false;
+    const int duration = m_timer->GetElapsedSeconds();
+    if (duration == 0) return;
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    const std::string dialled = Std(m_dialledNumber);
+    const bool international = sh.IsInternational(sh.Remove10XXX(dialled)) > 0;
+    CTarvexCallDetail call;
+    call.SetDurationSec(static_cast<unsigned>(duration));
+    call.SetTnTo(international ? m_dialledNumber : Str(sh.Remove10XXX(dialled)));
+    if (international) {
+        const QString country = Str(sh.GetCountry(dialled));
+        call.SetCountry(country.isEmpty() ? QStringLiteral("Unknown Country") : country);
+    }
+    call.SetAmount(m_yourCost->GetValue());
+    call.SetTnFrom(m_settings.UserPhoneNumber);
+    call.SetBusResInd(m_settings.PlanTypeHome ? 'R' : 'B');
+    call.SetCallType(international ? CallInternational : CallLongDistance);
+    call.SetTime(m_callStart);
+    call.SetUserPlan(m_settings.Plan);
+    CTarvexImport store;
+    if (store.ExportCalderinCalls(call, nullptr) == 0 && !m_exportFailureShown) {
+        m_exportFailureShown = true;
+        ShowBox(kNotRecorded, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+    }
+}
+
+void CCalderinDlg::RunSetup() {
+    CSetupSheet sheet(this);
+    sheet.SetValues(m_settings, m_residentialPlans, m_businessPlans,
+                    m_handler ? [this] {
+                        QStringList names;
+                        m_handler->GetLineNames(names);
+                        return names;
+                    }()
+                              : QStringList());
+    if (tarvex::ModalBoxes::Get().Dialog(sheet, QStringLiteral("Setup")) != QDialog::Accepted)
+        return;
+    ApplySetup(sheet.Values());
+}
+
+void CCalderinDlg::ApplySetup(const DialerSettings& accepted) {
+    m_settings.BestRateOn = accepted.BestRateOn;
+    m_phone->SetBestRate(m_settings.BestRateOn);
+    m_settings.MinSaving = accepted.MinSaving;
+    m_settings.RealTimeOn = accepted.RealTimeOn;
+    m_settings.CustomTime = accepted.CustomTime;
+    m_timer->SetTimeFactor(m_settings.TimeFactor());
+    m_settings.DeviceName = accepted.DeviceName;
+    m_settings.Prefix = accepted.Prefix;
+    m_settings.PlanListed = accepted.PlanListed;
+    m_settings.Plan = accepted.Plan;
+    m_settings.PlanTypeHome = accepted.PlanTypeHome;
+    m_settings.UserPhoneNumber = accepted.UserPhoneNumber;
+    m_settings.IntlDuration = accepted.IntlDuration;
+    m_settings.LdDuration = accepted.LdDuration;
+    m_settings.Save();
+    if (m_handler) m_handler->SetDeviceName(m_settings.DeviceName);
+    m_ready = m_settings.IsReady() && m_telephonyStarted;
+    m_face->update(DialogRect(51, 79, 115, 15));
+}
+
+void CCalderinDlg::LoadQuickDial(int slot) {
+    tarvex::Settings& s = tarvex::Settings::Get();
+    const QString section = QStringLiteral("QuickDial%1").arg(slot);
+    m_quickDial[slot]->SetSlot(s.GetProfileString(section, QStringLiteral("Title")),
+                               s.GetProfileString(section, QStringLiteral("PhoneNumber")),
+                               s.GetProfileString(section, QStringLiteral("Comment")));
+}
+
+void CCalderinDlg::SaveQuickDial(int controlId) {
+    for (int i = 0; i < m_quickDial.size(); ++i) {
+        if (m_quickDial[i]->GetId() != controlId) continue;
+        QString title, number, comment;
+        m_quickDial[i]->GetSlot(title, number, comment);
+        tarvex::Settings& s = tarvex::Settings::Get();
+        const QString section = QStringLiteral("QuickDial%1").arg(i);
+        s.WriteProfileString(section, QStringLiteral("Title"), title);
+        s.WriteProfileString(section, QStringLiteral("PhoneNumber"), number);
+        s.WriteProfileString(section, QStringLiteral("Comment"), comment);
+        s.Sync();
+        return;
+    }
+}
+
+void CCalderinDlg::OpenWebSite() {
+    tarvex::Settings& s = tarvex::Settings::Get();
+    const QString web = s.GetMachineString(kAppName, QStringLiteral("Settings/Web Site"));
+    QString command = s.GetMachineString(kAppName, QStringLiteral("Settings/Browser"));
+    if (command.isEmpty()) command = kDefaultBrowserCommand;
+    const QString manually = QStringLiteral("\nOur site is located at ") + web +
+                             QStringLiteral(" if you want to try going there manually.");
+    const BrowserCommand browser = ParseBrowserCommand(command, BrowserFileExists());
+    if (browser.program.isEmpty()) {
+        ShowBox(QStringLiteral("No default browser was defined or the default browser could not "
+                               "be located.") +
+                    manually,
+                kAppName, tarvex::MB_OK | tarvex::MB_ICONINFORMATION);
+        return;
+    }
+    if (web.isEmpty()) {
+        ShowBox(QStringLiteral("Could not read Web Site location!, Please reinstall Calderin!"),
+                kAppName, tarvex::MB_OK | tarvex::MB_ICONHAND);
+        return;
+    }
+    if (!BrowserStarter()(browser, web))
+        ShowBox(
+            QStringLiteral("An error accured while trying to run the default browser.") + manually,
+            kAppName, tarvex::MB_OK | tarvex::MB_ICONINFORMATION);
+}
+
+void CCalderinDlg::PaintFace(QPainter& painter) {
+    if (m_background) PaintPicture(painter, *m_background, DialogRect(0, 0, 300, 211));
+    painter.setFont(DialerFont(true));
+    painter.setPen(Qt::black);
+    painter.drawText(DialogRect(10, 47, 42, 15), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Your plan :"));
+    painter.drawText(DialogRect(10, 63, 42, 15), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Best plan :"));
+    painter.drawText(DialogRect(51, 79, 115, 15), Qt::AlignVCenter | Qt::AlignRight,
+                     SavingsLabel());
+}
+
+void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
+        m_clearKey->PressBriefly();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        m_dialKey->Toggle();
+        return;
+    }
+    if (key == Qt::Key_Delete) {
+        m_clearKey->NotifyClearAll();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const int index = KeypadIndexOf(text.at(0));
+        if (index >= 0) {
+            m_keys[index]->PressBriefly();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CCalderinDlg::HangUpForExit() {
+    // The line layer's own shutdown: a real call is hung up (and recorded by
+    // its call-ended event) here, never inside a destructor.
+    if (m_handler) m_handler->Close();
+}
+
+void CCalderinDlg::Exit() {
+    if (m_closing) return;
+    m_closing = true;
+    HangUpForExit();
+    done(QDialog::Accepted);
+    hide();
+}
+
+void CCalderinDlg::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    HangUpForExit();
+    // Settings that were never loaded (a failed start) are never written.
+    if (m_settingsLoaded) {
+        m_settings.Save();
+        m_savedAtClose = true;
+    }
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+}  // namespace calderin

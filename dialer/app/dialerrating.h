@@ -1,0 +1,31 @@
+// What the dialer asks of the rating service to price a call, behind a small
+// seam that tests replace with exact costs; and the dates it rates under.
+#pragma once
+
+#include <pomelor/service.h>
+
+#include <QDateTime>
+
+namespace calderin {
+
+class DialerRating {
+public:
+    virtual ~DialerRating() = default;
+    // The pre-dial question: the user's cost and the cheapest dial-around plan.
+    virtual int GetRate(const CTarvexCdr& cdr, CMonResult& result);
+    // The cost of the record under its own plan.
+    virtual int GetRate(const CTarvexCdr& cdr, double* cost);
+
+    static DialerRating& Get();
+    static void Install(DialerRating* rating);  // not owned; null: the rating service
+};
+
+// The rates cover 1997 and 1998 only. A call in another year is rated as of
+// the same time of day on the day of 1998 with the same weekday nearest its
+// month and day; calls of 1997 and 1998 are rated as they are.
+QDateTime RatingTimeFor(const QDateTime& start);
+
+// A local date and time as the rating service takes it.
+CTime ToCTime(const QDateTime& time);
+
+}  // namespace calderin

@@ -1,0 +1,81 @@
+#include "dialertestsupport.h"
+
+#include <orbly/callimport.h>
+#include <orbly/datafolder.h>
+
+#include "app/calderindlg.h"
+#include "telephony/dialertapihandler.h"
+#include "telephony/modembackend.h"
+
+namespace calderin {
+
+namespace {
+
+class FixedLister : public DeviceLister {
+public:
+    explicit FixedLister(QString device) : m_device(std::move(device)) {}
+    QStringList Devices() const override { return {m_device}; }
+
+private:
+    QString m_device;
+};
+
+TelephonyTimings ShortTimings() {
+    TelephonyTimings t;
+    t.commandMs = 500;
+    t.quietMs = 60;
+    t.dialExtraMs = 400;
+    t.s7UnitMs = 10;
+    t.hangUpMs = 300;
+    t.idleWaitMs = 1000;
+    t.replyWaitMs = 2000;
+    return t;
+}
+
+}  // namespace
+
+QDateTime TestNow() {
+    return QDateTime(QDate(1998, 3, 4), QTime(10, 0, 0));
+}
+
+DialerTestWorld::DialerTestWorld() {
+    OrblySetDataFolder(data.path());
+    KeyTonePlayer::Install(&tones);
+    const QString device = modem.Path();
+    CCalderinDlg::SetTelephonySetup([device](CDialerTapiHandler& handler) {
+        handler.SetTimings(ShortTimings());
+        handler.SetBackendFactory([device] {
+            return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(device),
+                                                      ShortTimings());
+        });
+    });
+}
+
+DialerTestWorld::~DialerTestWorld() {
+    CCalderinDlg::SetTelephonySetup({});
+    KeyTonePlayer::Install(nullptr);
+    OrblySetDataFolder(QString());
+}
+
+void DialerTestWorld::SetUser(const QString& key, const QVariant& value) {
+    settings.SetUserValue(QStringLiteral("Calderin!"), key, value);
+}
+
+void DialerTestWorld::WriteReadyProfile(const QString& plan) {
+    SetUser("Settings/UserPhoneNumber", "2012001234");
+    SetUser("Settings/Plan", plan);
+    SetUser("Settings/DeviceName", modem.Path());
+    SetUser("Settings/PlanTypeHome", 1);
+}
+
+std::unique_ptr<CCalderinDlg> DialerTestWorld::MakeWindow() {
+    auto window = std::make_unique<CCalderinDlg>();
+    window->OnInitDialog();
+    return window;
+}
+
+QString DialerTestWorld::CallFilePath() const {
+    return CTarvexImport::DefaultCallFilePath();
+}
+
+}  // namespace calderin

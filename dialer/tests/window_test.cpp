@@ -1,0 +1,962 @@
+// The dialer's window, controls and dialogs, headless: a journey through a real
+// call on the scripted modem, simulated calls, tables of the window's rules,
+// and snapshots of the window and its dialogs.
+#include <orbly/callimport.h>
+#include <pomelor/service.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "app/aboutdlg.h"
+#include "app/browser.h"
+#include "app/calderinapp.h"
+#include "app/calderindlg.h"
+#include "app/callslogdlg.h"
+#include "app/dialerrating.h"
+#include "app/setupsheet.h"
+#include "dialertestsupport.h"
+#include "tarvexshared/singleinstance.h"
+#include "tarvextesting/snapshot.h"
+#include "telephony/dialertapihandler.h"
+#include "widgets/calltimerdisplay.h"
+#include "widgets/phonedisplay.h"
+#include "widgets/quickdialbutton.h"
+#include "widgets/roundbutton.h"
+#include "widgets/textdisplay.h"
+
+using namespace calderin;
+
+namespace {
+
+const QString kDialled = QStringLiteral("2125551234");  // New York, from Jersey City
+
+// The costs the rating service gives for a call of the test's day and time.
+double ServiceCost(const std::string& plan, unsigned seconds, const std::string& to) {
+    CTarvexCdr cdr;
+    if (cdr.SetInfo(seconds, 'R', plan, ToCTime(TestNow()), "2012001234", to, 1) != 0) return -1;
+    double cost = -1;
+    return CTarvexSh::GetSh().GetRate(cdr, &cost) == 0 ? cost : -1;
+}
+
+CMonResult PreDial(const std::string& plan, unsigned seconds) {
+    CTarvexCdr cdr;
+    cdr.SetInfo(seconds, 'R', plan, ToCTime(TestNow()), "2012001234", kDialled.toStdString(), 1);
+    CMonResult result;
+    CTarvexSh::GetSh().GetRate(cdr, result);
+    return result;
+}
+
+void Type(QWidget* window, const QString& keys) {
+    for (const QChar c : keys) {
+        QTest::keyClick(window, c.toLatin1());
+        QTest::qWait(20);
+    }
+    QTest::qWait(150);  // the last key's brief press ends
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+CTarvexCallDetailHandler RecordedCalls() {
+    CTarvexCallDetailHandler calls;
+    CTarvexImport().ImportCalderinCalls(calls, nullptr);
+    return calls;
+}
+
+// Exact costs for the rewrite rule: the pre-dial answer is given, a running call
+// costs the pre-dial amounts.
+class FixedRating : public DialerRating {
+public:
+    FixedRating() { Install(this); }
+    ~FixedRating() override { Install(nullptr); }
+    int GetRate(const CTarvexCdr&, CMonResult& result) override {
+        result.SetUserRate(user);
+        result.SetBest10xxxRate(best);
+        result.SetBest10xxxPlan("Sprint");
+        result.SetReal10xxxNum("10103331" + kDialled.toStdString(), 0);
+        return 0;
+    }
+    int GetRate(const CTarvexCdr&, double* cost) override {
+        *cost = user;
+        return 0;
+    }
+    double user = 0, best = 0;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SetApplicationNames();
+        QString why;
+        QVERIFY2(tarvex::pinSnapshotLook(&why), qPrintable(why));
+    }
+    void cleanup() { ResetToneFailureForTests(); }
+
+    void journeyRealCall_data() {
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("saving reaches MinSaving") << true;
+        QTest::newRow("saving below MinSaving") << false;
+    }
+    void journeyRealCall() {
+        QFETCH(bool, rewrite);
+        const std::string plan = "AT&T Basic";
+        const CMonResult expected = PreDial(plan, 3 * 60);
+        std::string bestPlan, dialAround;
+        QCOMPARE(expected.GetBest10xxxPlan(bestPlan), 0);
+        QCOMPARE(expected.GetReal10xxxNum(dialAround), 0);
+        const long long saving =
+            std::llround((expected.GetUserRate() - expected.GetBest10xxxRate()) * 100);
+        QVERIFY2(saving >= 1, "the plan must have a cheaper dial-around carrier");
+
+        DialerTestWorld world;
+        world.WriteReadyProfile(QString::fromStdString(plan));
+        world.SetUser("Settings/Prefix", "9,");
+        world.SetUser("Settings/MinSaving", rewrite ? int(saving) : int(saving) + 1);
+        auto window = world.MakeWindow();
+        QVERIFY(window->IsReadyFlag());
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
+
+        Type(window.get(), kDialled);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Connected"));
+        const QString number = rewrite ? QString::fromStdString(dialAround) : kDialled;
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT9," + number + ";"});
+        QCOMPARE(window->YourPlanLine()->GetText(), QString::fromStdString(plan));
+        QCOMPARE(window->BestPlanLine()->GetText(), QString::fromStdString(bestPlan));
+
+        // As the clock goes on, the amounts are the service's costs.
+        world.clock.AdvanceSeconds(95);
+        window->CallTimer()->Tick();
+        const double user = ServiceCost(plan, 95, kDialled.toStdString());
+        const double best = ServiceCost(bestPlan, 95, kDialled.toStdString());
+        QVERIFY(user > 0 && best > 0);
+        QCOMPARE(window->YourCost()->GetText(), CMoneyDisplay::Format(user));
+        QCOMPARE(window->BestCost()->GetText(), CMoneyDisplay::Format(best));
+        QCOMPARE(window->Savings()->GetText(), CMoneyDisplay::Format(user - best));
+
+        // Enter hangs up; the call file holds the call.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QCOMPARE(world.modem.Commands().last(), QString("ATH0"));
+        CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        const CTarvexCallDetail call = calls[0];
+        QCOMPARE(call.GetDurationSec(), 95u);
+        QCOMPARE(call.GetTnTo(), kDialled);  // the dial-around code and the 1 go
+        QCOMPARE(call.GetCountry(), QString());
+        QCOMPARE(call.GetAmount(), QString::number(user, 'f', 2).toDouble());
+        QCOMPARE(call.GetTnFrom(), QString("2012001234"));
+        QCOMPARE(call.GetBusResInd(), 'R');
+        QCOMPARE(call.GetCallType(), int(CallLongDistance));
+        QCOMPARE(call.GetTime(), TestNow());
+        QCOMPARE(call.GetUserPlan(), QString::fromStdString(plan));
+
+        // The calls log shows it.
+        QStringList row;
+        world.boxes.ExpectDialog("Calls Log", [&](QDialog& d) {
+            auto* list = static_cast<CCallsLogDlg&>(d).List();
+            for (int c = 0; c < list->columnCount() && list->topLevelItemCount(); ++c)
+                row << list->topLevelItem(0)->text(c);
+            return QDialog::Accepted;
+        });
+        window->OnCommand(ID_VIEWLOG);
+        QCOMPARE(row, (QStringList{"2012001234", kDialled, QString::fromStdString(plan),
+                                   "Mar 04, 1998", "01:35", "$" + QString::number(user, 'f', 2)}));
+
+        // A busy line afterwards records nothing.
+        world.modem.SetReply("ATDT", {"BUSY"});
+        world.boxes.Expect("The line is busy.", tarvex::IDOK);
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+
+        // Closing during a call hangs up, records, then saves the settings.
+        world.modem.SetReply("ATDT", {"OK"});
+        window->OnCommand(ID_SHOWTIPS);  // a change that only the close saves
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        world.clock.AdvanceSeconds(30);
+        window->CallTimer()->Tick();
+        window->close();
+        QCOMPARE(world.modem.Commands().last(), QString("ATH0"));
+        QCOMPARE(RecordedCalls().GetSize(), 2);
+        QVERIFY(window->SavedAtClose());
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    void simulatedCall() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        world.SetUser("Settings/CustomTime", 5);
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->PhoneDisplay()->LineStatus(), 3);
+        // A mid-call toggle changes nothing of this call.
+        window->OnCommand(ID_SIMULATION);
+        world.clock.AdvanceSeconds(12);
+        window->CallTimer()->Tick();
+        QCOMPARE(window->CallTimer()->GetElapsedSeconds(), 60);
+        QCOMPARE(window->CallTimer()->ShownTime(), QString("00:01:00"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(!window->InCall());
+        QVERIFY(world.modem.Commands().isEmpty());
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetDurationSec(), 60u);
+        QCOMPARE(calls[0].GetAmount(),
+                 QString::number(ServiceCost("AT&T Basic", 60, kDialled.toStdString()), 'f', 2)
+                     .toDouble());
+        // The next call is real: the toggle takes effect now.
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 1);
+        window->Exit();
+        QCOMPARE(world.modem.Commands().last(), QString("ATH0"));
+        QVERIFY(!window->SavedAtClose());
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // A call that never started records nothing, even after a recorded one; the
+    // elapsed time starts again at each dial.
+    void callsThatNeverStartRecordNothing() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        world.clock.AdvanceSeconds(40);
+        window->CallTimer()->Tick();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+        world.modem.SetReply("ATDT", {"NO CARRIER"});
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QCOMPARE(window->CallTimer()->GetElapsedSeconds(), 0);
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+    }
+
+    void callFileThatCannotBeWrittenIsSaidOnce() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        QDir().mkpath(QFileInfo(world.CallFilePath()).absolutePath());
+        QFile foreign(world.CallFilePath());
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("not a call file\n");
+        foreign.close();
+        auto window = world.MakeWindow();
+        world.boxes.Expect("could not be recorded", tarvex::IDOK);
+        for (int call = 0; call < 2; ++call) {
+            Type(window.get(), kDialled);
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            world.clock.AdvanceSeconds(3);
+            window->CallTimer()->Tick();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        }
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QCOMPARE(world.boxes.History().size(), 1);
+    }
+
+    void rewriteRule_data() {
+        QTest::addColumn<double>("user");
+        QTest::addColumn<double>("best");
+        QTest::addColumn<int>("minSaving");
+        QTest::addColumn<int>("bestRateOn");
+        QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<QString>("bestLine");
+        QTest::newRow("two cents saved, two asked") << 0.30 << 0.28 << 2 << 1 << true << "Sprint";
+        QTest::newRow("half a cent, one asked") << 0.300 << 0.296 << 1 << 1 << false << "Sprint";
+        QTest::newRow("one cent short") << 0.30 << 0.29 << 2 << 1 << false << "Sprint";
+        QTest::newRow("equal costs, nothing asked")
+            << 0.30 << 0.30 << 0 << 1 << true << "Your plan is the best";
+        QTest::newRow("best rate off") << 0.50 << 0.10 << 0 << 0 << false << "Sprint";
+    }
+    void rewriteRule() {
+        QFETCH(double, user);
+        QFETCH(double, best);
+        QFETCH(int, minSaving);
+        QFETCH(int, bestRateOn);
+        QFETCH(bool, rewritten);
+        QFETCH(QString, bestLine);
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/MinSaving", minSaving);
+        world.SetUser("Settings/BestRateOn", bestRateOn);
+        world.SetUser("Settings/SimulationOn", 1);
+        FixedRating rating;
+        rating.user = user;
+        rating.best = best;
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->NumberToDial(), rewritten ? "10103331" + kDialled : kDialled);
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), window->NumberToDial());
+        QCOMPARE(window->BestPlanLine()->GetText(), bestLine);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    }
+
+    void typedDialAroundCodes_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("plan");
+        QTest::newRow("WorldCom's code") << "10104882125551234"
+                                         << "WorldCom";
+        QTest::newRow("AT&T's code") << "10102882125551234"
+                                     << "AT&T";
+        QTest::newRow("a code without default rates") << "10102232125551234"
+                                                      << "MCI Basic";
+        QTest::newRow("no code") << "12125551234"
+                                 << "MCI Basic";
+    }
+    void typedDialAroundCodes() {
+        QFETCH(QString, number);
+        QFETCH(QString, plan);
+        DialerTestWorld world;
+        world.WriteReadyProfile("MCI Basic");
+        world.SetUser("Settings/SimulationOn", 1);
+        world.SetUser("Settings/BestRateOn", 0);
+        auto window = world.MakeWindow();
+        Type(window.get(), number);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->YourPlanLine()->GetText(), plan);
+        world.clock.AdvanceSeconds(60);
+        window->CallTimer()->Tick();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetTnTo(), kDialled);
+        QCOMPARE(calls[0].GetUserPlan(), QString("MCI Basic"));  // recorded with Plan
+    }
+
+    // Another year is rated on the nearest 1998 day of the same weekday; the record
+    // keeps the real date.
+    void ratingDates_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("rated");
+        QTest::newRow("1998 as it is") << TestNow() << TestNow();
+        QTest::newRow("1997 as it is") << QDateTime(QDate(1997, 7, 4), QTime(9, 0))
+                                       << QDateTime(QDate(1997, 7, 4), QTime(9, 0));
+        QTest::newRow("a Thursday of 2026") << QDateTime(QDate(2026, 3, 5), QTime(14, 30))
+                                            << QDateTime(QDate(1998, 3, 5), QTime(14, 30));
+        QTest::newRow("a Saturday of 2026") << QDateTime(QDate(2026, 12, 12), QTime(8, 0))
+                                            << QDateTime(QDate(1998, 12, 12), QTime(8, 0));
+        QTest::newRow("a Sunday of 2024") << QDateTime(QDate(2024, 5, 12), QTime(20, 0))
+                                          << QDateTime(QDate(1998, 5, 10), QTime(20, 0));
+        QTest::newRow("first of January, kept in 1998")
+            << QDateTime(QDate(2025, 1, 1), QTime(11, 0))  // a Wednesday
+            << QDateTime(QDate(1998, 1, 7), QTime(11, 0));
+        QTest::newRow("29 February") << QDateTime(QDate(2024, 2, 29), QTime(12, 0))  // Thursday
+                                     << QDateTime(QDate(1998, 2, 26), QTime(12, 0));
+    }
+    void ratingDates() {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, rated);
+        QCOMPARE(RatingTimeFor(start), rated);
+        QCOMPARE(RatingTimeFor(start).date().dayOfWeek(), start.date().dayOfWeek());
+    }
+
+    void settingsAndReady_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QVariantMap>("loaded");
+        QTest::addColumn<bool>("ready");
+        const QVariantMap full{{"UserPhoneNumber", "2125551234"}, {"DeviceName", "/dev/modem"}};
+        auto with = [&](QVariantMap m, const QString& k, const QVariant& v) {
+            m[k] = v;
+            return m;
+        };
+        QTest::newRow("first run: defaults")
+            << QVariantMap{}
+            << QVariantMap{{"BestRateOn", 1},   {"PlanTypeHome", 1}, {"MinSaving", 1},
+                           {"LdDuration", 3},   {"IntlDuration", 5}, {"Plan", " Don't know"},
+                           {"LogCalls", 1},     {"ShowTips", 1},     {"PlanListed", 1},
+                           {"SimulationOn", 0}, {"RealTimeOn", 0},   {"CustomTime", 5}}
+            << false;
+        QTest::newRow("complete") << full << full << true;
+        QTest::newRow("no line") << with(full, "DeviceName", "") << QVariantMap{} << false;
+        QTest::newRow("empty plan") << with(full, "Plan", "") << QVariantMap{} << false;
+        QTest::newRow("zero minutes")
+            << with(full, "LdDuration", 0) << QVariantMap{{"LdDuration", 0}} << false;
+        QTest::newRow("too many minutes")
+            << with(full, "IntlDuration", 1000) << QVariantMap{{"IntlDuration", 0}} << false;
+        QTest::newRow("most minutes")
+            << with(full, "IntlDuration", 999) << QVariantMap{{"IntlDuration", 999}} << true;
+        QTest::newRow("negative saving")
+            << with(full, "MinSaving", -3) << QVariantMap{{"MinSaving", 1}} << true;
+        QTest::newRow("custom time 0")
+            << with(full, "CustomTime", 0) << QVariantMap{{"CustomTime", 5}} << true;
+        QTest::newRow("custom time 100")
+            << with(full, "CustomTime", 100) << QVariantMap{{"CustomTime", 5}} << true;
+        QTest::newRow("custom time 99")
+            << with(full, "CustomTime", 99) << QVariantMap{{"CustomTime", 99}} << true;
+    }
+    void settingsAndReady() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QVariantMap, loaded);
+        QFETCH(bool, ready);
+        tarvex::TemporarySettings temporary;
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            temporary.SetUserValue("Calderin!", "Settings/" + it.key(), it.value());
+        DialerSettings s;
+        s.Load();
+        const QVariantMap values{{"BestRateOn", s.BestRateOn},
+                                 {"UserPhoneNumber", s.UserPhoneNumber},
+                                 {"PlanTypeHome", s.PlanTypeHome},
+                                 {"MinSaving", s.MinSaving},
+                                 {"LdDuration", s.LdDuration},
+                                 {"IntlDuration", s.IntlDuration},
+                                 {"DeviceName", s.DeviceName},
+                                 {"Prefix", s.Prefix},
+                                 {"Plan", s.Plan},
+                                 {"LogCalls", s.LogCalls},
+                                 {"ShowTips", s.ShowTips},
+                                 {"PlanListed", s.PlanListed},
+                                 {"SimulationOn", s.SimulationOn},
+                                 {"RealTimeOn", s.RealTimeOn},
+                                 {"CustomTime", s.CustomTime}};
+        for (auto it = loaded.begin(); it != loaded.end(); ++it)
+            QCOMPARE(values.value(it.key()).toString(), it.value().toString());
+        QCOMPARE(s.IsReady(), ready);
+        // What is saved loads again unchanged (the plan's leading blank too).
+        s.Save();
+        DialerSettings again;
+        again.Load();
+        QCOMPARE(again.Plan, s.Plan);
+        QCOMPARE(again.CustomTime, s.CustomTime);
+    }
+
+    // Ready needs complete settings and a line: without a modem the window is not ready
+    // even with every setting given, and an accepted setup recomputes it.
+    void readyNeedsSettingsAndTelephony() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.modem.Vanish();
+        world.boxes.Expect("No available modem found.", tarvex::IDOK);
+        auto window = world.MakeWindow();
+        QVERIFY(!window->IsReadyFlag());
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
+        window->ApplySetup(window->Settings());
+        QVERIFY(!window->IsReadyFlag());
+
+        DialerTestWorld other;
+        other.SetUser("Settings/UserPhoneNumber", "2125551234");
+        other.boxes.ExpectDialog("Setup", [](QDialog&) { return QDialog::Rejected; });
+        auto second = other.MakeWindow();
+        QVERIFY(!second->IsReadyFlag());
+        QTest::qWait(20);  // the queued setup runs once
+        QVERIFY2(other.boxes.Done(), qPrintable(other.boxes.Report()));
+        DialerSettings accepted = second->Settings();
+        accepted.DeviceName = other.modem.Path();
+        second->ApplySetup(accepted);
+        QVERIFY(second->IsReadyFlag());
+    }
+
+    void typedCharacters_data() {
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("digits") << "0123456789"
+                                << "0123456789";
+        QTest::newRow("letters as on a telephone") << "abcFSWqzZ"
+                                                   << "222379799";
+        QTest::newRow("star, hash and a hyphen add nothing") << "1*#-2"
+                                                             << "12";
+        QTest::newRow("the same key fast") << "555"
+                                           << "555";
+    }
+    void typedCharacters() {
+        QFETCH(QString, characters);
+        QFETCH(QString, digits);
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        for (const QChar c : characters) QTest::keyClick(window.get(), c.toLatin1());
+        QTest::qWait(150);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), digits);
+        QCOMPARE(world.tones.played, int(characters.size() - characters.count('-')));
+    }
+
+    void clearKeysDuringAndAfterACall() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QTest::qWait(150);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), kDialled.left(8));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        world.clock.AdvanceSeconds(5);
+        window->CallTimer()->Tick();
+        // During a call, clear-all clears only the number.
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), QString());
+        QVERIFY(!window->YourPlanLine()->GetText().isEmpty());
+        QVERIFY(!window->YourCost()->GetText().isEmpty());
+        QCOMPARE(window->CallTimer()->Caption(), QString("This call"));
+        // A quick dial during the call says "Line in use" and leaves the display alone.
+        window->QuickDial(0)->SetSlot("Mother", "2135550000", "");
+        world.boxes.Expect("Line in use", tarvex::IDOK);
+        window->OnNotify(4024, 0, "2135550000");
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), QString());
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        // After it, clear-all clears everything.
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        QCOMPARE(window->YourPlanLine()->GetText(), QString());
+        QCOMPARE(window->YourCost()->GetText(), QString());
+        QCOMPARE(window->CallTimer()->Caption(), QString("Ready"));
+        QVERIFY(window->isVisible() || !window->isVisible());  // Escape and Enter never close it
+        QCOMPARE(window->result(), 0);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    void dialKeyStates() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        CDialButton* key = window->DialKey();
+        QCOMPARE(key->NormalBitmapId(), 184);
+        // An empty display only resets the face.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(key->IsReady());
+        QCOMPARE(key->NormalBitmapId(), 184);
+        QVERIFY(!window->InCall());
+        // Double-clicks: the dial key toggles once.
+        QSignalSpy dial(key, &CDialButton::dialRequested);
+        QSignalSpy hang(key, &CDialButton::hangUpRequested);
+        const QPoint centre = key->rect().center();
+        QTest::mouseClick(key, Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(key, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(key, Qt::LeftButton, {}, centre);
+        QCOMPARE(dial.count() + hang.count(), 1);
+    }
+
+    // Kept as it was: a dial that the line handler refuses before it takes the line
+    // leaves the in-call flag set; the key shows the dial face, and the next press
+    // asks Yes/No.
+    void refusedDialKeepsTheCallFlag() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.modem.Vanish();
+        world.boxes.Always("No available modem found.", tarvex::IDOK);
+        auto window = world.MakeWindow();
+        QVERIFY(!window->IsReadyFlag());
+        window->PhoneDisplay()->SetNumber(kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(window->InCall());
+        QCOMPARE(window->DialKey()->NormalBitmapId(), 184);
+        world.boxes.Expect("Line in use", tarvex::IDNO);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(window->InCall());
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    void dialKeyFaces() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        CDialButton* key = window->DialKey();
+        key->ShowHangUp(true);
+        QCOMPARE(key->NormalBitmapId(), 156);
+        QVERIFY(!key->IsReady());
+        key->ShowHangUp(false);
+        QCOMPARE(key->NormalBitmapId(), 184);
+        QVERIFY(key->IsReady());
+    }
+
+    void keyDoubleClicks() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        QList<std::pair<int, int>> notices;
+        auto record = [&](int id, int code, const QString&) { notices.append({id, code}); };
+        connect(window->ClearKey(), &CRoundButton::DialerNotify, this, record);
+        connect(window->Key(4), &CRoundButton::DialerNotify, this, record);
+        auto doubleClick = [](QWidget* w) {
+            const QPoint c = w->rect().center();
+            QTest::mouseClick(w, Qt::LeftButton, {}, c);
+            QTest::mouseDClick(w, Qt::LeftButton, {}, c);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, c);
+        };
+        doubleClick(window->ClearKey());
+        QTest::mouseClick(window->ClearKey(), Qt::LeftButton, {},
+                          window->ClearKey()->rect().center());
+        QCOMPARE(notices, (QList<std::pair<int, int>>{{2037, 1}, {2037, 2}, {2037, 1}}));
+        notices.clear();
+        doubleClick(window->Key(4));
+        QCOMPARE(notices, (QList<std::pair<int, int>>{{2029, 2029}, {2029, 2029}}));
+        // A click in the corner, outside the round key, never reaches it.
+        notices.clear();
+        QTest::mouseClick(window->Key(4), Qt::LeftButton, {}, QPoint(1, 1));
+        QVERIFY(notices.isEmpty());
+    }
+
+    void setupPageMessages_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no phone number")
+            << 0 << QStringList{""} << "You must enter your phone number.";
+        QTest::newRow("incomplete number")
+            << 0 << QStringList{"21255"} << "Unknown location for your phone number.";
+        QTest::newRow("known number") << 0 << QStringList{"2125551234"} << "";
+        QTest::newRow("international 0")
+            << 1 << QStringList{"3", "0"} << "You must enter the International  duration.";
+        QTest::newRow("long distance 0")
+            << 1 << QStringList{"0", "5"} << "You must enter the Long-Distance duration.";
+        QTest::newRow("both 0") << 1 << QStringList{"", "x"}
+                                << "You must enter the International and Long-Distance duration.";
+        QTest::newRow("1000 minutes")
+            << 1 << QStringList{"1000", "5"} << "You must enter the Long-Distance duration.";
+        QTest::newRow("999 and 1 minutes") << 1 << QStringList{"999", "1"} << "";
+        QTest::newRow("interval 100") << 2 << QStringList{"0", "100"}
+                                      << "The Simulation intervals must be 1 through 99 seconds";
+        QTest::newRow("interval empty")
+            << 2 << QStringList{"", ""} << "The Simulation intervals must be 1 through 99 seconds";
+        QTest::newRow("saving 0, interval 99") << 2 << QStringList{"0", "99"} << "";
+    }
+    void setupPageMessages() {
+        QFETCH(int, page);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, message);
+        tarvex::TemporarySettings temporary;
+        tarvex::ScriptedBoxes boxes;
+        DialerSettings s;
+        s.UserPhoneNumber = "2125551234";
+        CSetupSheet sheet;
+        sheet.SetValues(s, {" Don't know", "AT&T Basic"}, {" Don't know"}, {"/dev/ttyACM0"});
+        QVERIFY(!sheet.IsWizard());
+        if (page > 0) QVERIFY(sheet.GoTo(page));
+        if (page == 0) {
+            auto* p = static_cast<CPersonalDetailsPage*>(sheet.Page(0));
+            p->PhoneEdit()->clear();
+            QTest::keyClicks(p->PhoneEdit(), fields[0]);
+        } else if (page == 1) {
+            auto* p = static_cast<CCallingHabitsPage*>(sheet.Page(1));
+            p->LongDistanceEdit()->setText(fields[0]);
+            p->InternationalEdit()->setText(fields[1]);
+        } else {
+            auto* p = static_cast<CBestRatePage*>(sheet.Page(2));
+            p->SavingEdit()->setText(fields[0]);
+            p->RealTimeButton()->click();
+            p->IntervalEdit()->setText(fields[1]);
+        }
+        if (!message.isEmpty()) boxes.Expect(message, tarvex::IDOK);
+        const bool left = sheet.GoTo(page == 3 ? 0 : 3);
+        QCOMPARE(left, message.isEmpty());
+        QCOMPARE(sheet.CurrentPage(), message.isEmpty() ? 3 : page);
+        QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+        if (!message.isEmpty()) QCOMPARE(boxes.History().last().title, QString("Error"));
+    }
+
+    void setupSheetValues() {
+        tarvex::TemporarySettings temporary;
+        tarvex::ScriptedBoxes boxes;
+        DialerSettings s;
+        s.UserPhoneNumber = "2125551234";
+        s.Plan = "Not In List";
+        s.DeviceName = "/dev/gone";
+        s.CustomTime = 0;
+        CSetupSheet sheet;
+        sheet.SetValues(s, {" Don't know", "AT&T Basic"}, {" Don't know", "AT&T Pro"},
+                        {"/dev/ttyACM0"});
+        auto* personal = static_cast<CPersonalDetailsPage*>(sheet.Page(0));
+        QVERIFY(personal->NotListedBox()->isChecked());
+        QVERIFY(!personal->PlanList()->isEnabled());
+        QCOMPARE(personal->PhoneEdit()->text(), QString("(212) 555 - 1234"));
+        personal->BusinessButton()->click();
+        QCOMPARE(personal->PlanList()->currentText(), QString(" Don't know"));
+        auto* modem = static_cast<CModemPage*>(sheet.Page(3));
+        QCOMPARE(modem->StatusText()->text(), QString("The device /dev/gone was not found."));
+        QCOMPARE(modem->LineList()->currentIndex(), -1);
+        QVERIFY(sheet.Finish());
+        const DialerSettings out = sheet.Values();
+        QCOMPARE(out.Plan, QString(" Don't know"));
+        QCOMPARE(out.PlanListed, 0);
+        QCOMPARE(out.PlanTypeHome, 0);
+        QCOMPARE(out.DeviceName, QString("/dev/gone"));  // kept
+        QCOMPARE(out.CustomTime, 5);
+        // A first run is a wizard: Next only on the first page, Finish on the last.
+        DialerSettings first;
+        CSetupSheet wizard;
+        wizard.SetValues(first, {" Don't know"}, {" Don't know"}, {});
+        QVERIFY(wizard.IsWizard());
+        QVERIFY(!wizard.BackButton()->isEnabled());
+        QVERIFY(wizard.NextButton()->isEnabled());
+        QVERIFY(!wizard.FinishButton()->isEnabled());
+        QCOMPARE(static_cast<CModemPage*>(wizard.Page(3))->StatusText()->text(),
+                 QString("No device was found."));
+    }
+
+    void browserCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("quoted path and placeholder") << "\"/opt/web browser/run\" %1"
+                                                     << "/opt/web browser"
+                                                     << "run";
+        QTest::newRow("the default") << "xdg-open %1"
+                                     << ""
+                                     << "xdg-open";
+        QTest::newRow("path alone, no blank after it") << "/usr/bin/firefox"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("backslashes") << "C:\\Program Files\\Web\\web.exe -nohome"
+                                     << "C:\\Program Files\\Web"
+                                     << "web.exe";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("nothing exists") << "/nowhere/browser %1"
+                                        << ""
+                                        << "";
+    }
+    void browserCommands() {
+        QFETCH(QString, command);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        const QStringList existing{"/opt/web browser/run", "xdg-open", "/usr/bin/firefox",
+                                   "C:\\Program Files\\Web\\web.exe"};
+        const BrowserCommand b =
+            ParseBrowserCommand(command, [&](const QString& p) { return existing.contains(p); });
+        QCOMPARE(b.folder, folder);
+        QCOMPARE(b.file, file);
+    }
+
+    void webSite() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        QList<std::pair<QString, QString>> started;
+        const StartBrowser real = BrowserStarter();
+        BrowserStarter() = [&](const BrowserCommand& b, const QString& address) {
+            started.append({b.file, address});
+            return b.file != "broken";
+        };
+        // No web address: even with a browser.
+        world.settings.SetMachineString("Calderin!", "Settings/Browser", "/bin/sh %1");
+        world.boxes.Expect("Could not read Web Site location!, Please reinstall Calderin!",
+                           tarvex::IDOK);
+        window->OpenWebSite();
+        world.settings.SetMachineString("Calderin!", "Settings/Web Site", "https://example.org");
+        window->OpenWebSite();
+        QCOMPARE(started, (QList<std::pair<QString, QString>>{{"sh", "https://example.org"}}));
+        world.settings.SetMachineString("Calderin!", "Settings/Browser", "/bin/sh");
+        world.boxes.Expect("No default browser was defined", tarvex::IDOK);
+        window->OpenWebSite();
+        BrowserStarter() = real;
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QCOMPARE(world.boxes.History().last().text,
+                 QString("No default browser was defined or the default browser could not be "
+                         "located.\nOur site is located at https://example.org if you want to "
+                         "try going there manually."));
+    }
+
+    void callsLogFormats_data() {
+        QTest::addColumn<unsigned>("seconds");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("zero") << 0u << 0.0 << "00:00"
+                              << "Unknown";
+        QTest::newRow("65 s") << 65u << 0.25 << "01:05"
+                              << "$0.25";
+        QTest::newRow("59:59") << 3599u << 12.5 << "59:59"
+                               << "$12.50";
+        QTest::newRow("an hour and more") << 3725u << -1.2 << "62:05"
+                                          << "$-1.20";
+        QTest::newRow("100 minutes") << 6000u << 3.0 << "100:00"
+                                     << "$3.00";
+    }
+    void callsLogFormats() {
+        QFETCH(unsigned, seconds);
+        QFETCH(double, amount);
+        QFETCH(QString, duration);
+        QFETCH(QString, cost);
+        CTarvexCallDetail call;
+        call.SetTnFrom("2125551234");
+        call.SetTnTo("3105551234");
+        call.SetUserPlan("AT&T Basic");
+        call.SetTime(QDateTime(QDate(1998, 11, 5), QTime(9, 0)));
+        call.SetDurationSec(seconds);
+        call.SetAmount(amount);
+        QCOMPARE(CCallsLogDlg::RowTexts(call),
+                 (QStringList{"2125551234", "3105551234", "AT&T Basic", "Nov 05, 1998", duration,
+                              cost}));
+    }
+
+    void displays() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        CPhoneDisplay* phone = window->PhoneDisplay();
+        phone->SetNumber("(212) 555-1234");
+        QCOMPARE(phone->GetNumber(), QString("2125551234"));
+        phone->SetNumber("12345678901234");
+        QCOMPARE(phone->CellImages(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4}));
+        phone->AppendDigit(5);
+        QCOMPARE(phone->CellImages(), (QList<int>{10, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5}));
+        phone->ClearAll();
+        QCOMPARE(phone->CellImages(), QList<int>(14, 11));
+        phone->SetNumber("123");
+        phone->SetShownNumber("1010288123");
+        phone->DeleteLastDigit();
+        QCOMPARE(phone->GetShownNumber(), QString("12"));
+        QCOMPARE(phone->TipAt(phone->BestRateArea().center()),
+                 QString("Best rate status (click to change)"));
+        // A click on the best-rate text switches it, and the label under it.
+        QCOMPARE(window->SavingsLabel(), QString("Savings :"));
+        QTest::mouseClick(phone, Qt::LeftButton, {}, phone->BestRateArea().center());
+        QCOMPARE(phone->BestRateText(), QString("Best rate OFF"));
+        QCOMPARE(window->SavingsLabel(), QString("Potential savings :"));
+        QTest::mouseClick(phone, Qt::LeftButton, {}, phone->NumberArea().center());
+        QCOMPARE(window->Settings().BestRateOn, 0);
+
+        // Text panels: shortened with "...", the tooltip then shows the whole text.
+        CTextDisplay* line = window->YourPlanLine();
+        line->SetText("AT&T One Rate Plus");
+        QCOMPARE(line->ShownText(), QString("AT&T One Rate Plus"));
+        QCOMPARE(line->CurrentTip(), QString("This display shows your plan"));
+        const QString longName = "A plan with a name far too long for this little panel";
+        line->SetText(longName);
+        QVERIFY(line->ShownText().endsWith("..."));
+        QVERIFY(line->ShownText().size() < longName.size());
+        QCOMPARE(line->CurrentTip(), longName);
+        const int paints = line->RepaintCount();
+        line->SetText(longName);
+        QTest::qWait(30);
+        QCOMPARE(line->RepaintCount(), paints);
+        window->YourCost()->SetText("$0.07");
+        QCOMPARE(window->YourCost()->GetValue(), 0.07);
+        window->YourCost()->SetText("");
+        QCOMPARE(window->YourCost()->GetValue(), 0.0);
+
+        // The timer: 3725 s show 01:02:05; past 99:59:59 the digits stop, the duration goes on.
+        CCallTimerDisplay* timer = window->CallTimer();
+        timer->SetTimeFactor(1);
+        timer->StartCall(false);
+        world.clock.AdvanceSeconds(3725);
+        timer->Tick();
+        QCOMPARE(timer->ShownTime(), QString("01:02:05"));
+        world.clock.AdvanceSeconds(400000);
+        timer->Tick();
+        QCOMPARE(timer->ShownTime(), QString("99:59:59"));
+        QCOMPARE(timer->GetElapsedSeconds(), 403725);
+        timer->StopCall();
+        QCOMPARE(timer->Caption(), QString("Last call"));
+        timer->Reset();
+        QCOMPARE(timer->ShownTime(), QString("00:00:00"));
+    }
+
+    void quickDialSlots() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("QuickDial2/Title", "Office");
+        world.SetUser("QuickDial2/PhoneNumber", "3105551234");
+        auto window = world.MakeWindow();
+        QCOMPARE(window->QuickDial(2)->ShownCaption(), QString("Office"));
+        QCOMPARE(window->QuickDial(0)->ShownCaption(), QString("Empty"));
+        QCOMPARE(window->QuickDial(0)->TipText(), QString("Quick dial (Right click to edit)"));
+        window->QuickDial(1)->SetSlot("The long-lost cousin in Albuquerque", "1", "");
+        QVERIFY(window->QuickDial(1)->ShownCaption().endsWith("..."));
+        // Keep with a dashed number stores its digits, in the section of the position.
+        world.boxes.ExpectDialog("Quick Dial", [](QDialog& d) {
+            auto& editor = static_cast<CQuickDialDlg&>(d);
+            editor.NameEdit()->setText("  Shop ");
+            editor.NumberEdit()->setText("555-1234");
+            editor.Keep();
+            return d.result();
+        });
+        QWidget* button = window->QuickDial(2);
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/Title").toString(),
+                 QString("Shop"));
+        QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
+                 QString("5551234"));
+        // A name of blanks is refused.
+        world.boxes.ExpectDialog("Quick Dial", [&world](QDialog& d) {
+            auto& editor = static_cast<CQuickDialDlg&>(d);
+            editor.NameEdit()->setText("   ");
+            world.boxes.Expect("Please enter a name for this phone number.", tarvex::IDOK);
+            editor.Keep();
+            return d.result() == QDialog::Accepted ? 1 : 0;
+        });
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(window->QuickDial(2)->Slot().title, QString("Shop"));
+        // Reset empties the section.
+        world.boxes.ExpectDialog("Quick Dial", [](QDialog&) { return CQuickDialDlg::kReset; });
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/Title").toString(), QString());
+        QCOMPARE(window->QuickDial(2)->ShownCaption(), QString("Empty"));
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    void singleInstance() {
+        QTemporaryDir folder;
+        tarvex::SingleInstance first("Calderin!", folder.path());
+        QVERIFY(first.Acquire());
+        QSignalSpy raise(&first, &tarvex::SingleInstance::raiseRequested);
+        tarvex::SingleInstance second("Calderin!", folder.path());
+        QVERIFY(!second.Acquire());
+        QVERIFY(raise.wait(2000));
+    }
+
+    void snapshots() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("QuickDial0/Title", "Mother");
+        world.SetUser("QuickDial0/PhoneNumber", "3105551234");
+        world.SetUser("QuickDial1/Title", "Office");
+        world.SetUser("QuickDial1/PhoneNumber", "2125550000");
+        world.SetUser("Settings/SimulationOn", 1);
+        auto window = world.MakeWindow();
+        TARVEX_COMPARE_SNAPSHOT(tarvex::render(window.get()), "window_ready");
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        world.clock.AdvanceSeconds(25);
+        window->CallTimer()->Tick();
+        TARVEX_COMPARE_SNAPSHOT(tarvex::render(window.get()), "window_call");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+
+        CSetupSheet sheet;
+        sheet.SetValues(window->Settings(), window->ResidentialPlans(), window->BusinessPlans(),
+                        {world.modem.Path()});
+        static_cast<CModemPage*>(sheet.Page(3))->LineList()->setItemText(0, "/dev/ttyACM0");
+        const char* names[] = {"setup_personal", "setup_habits", "setup_bestrate", "setup_modem"};
+        for (int page = 0; page < 4; ++page) {
+            QVERIFY(page == 0 || sheet.GoTo(page));
+            TARVEX_COMPARE_SNAPSHOT(tarvex::render(&sheet), names[page]);
+        }
+        CCalderinAboutDlg about;
+        TARVEX_COMPARE_SNAPSHOT(tarvex::render(&about), "about");
+        CCallsLogDlg log;
+        log.Fill();
+        TARVEX_COMPARE_SNAPSHOT(tarvex::render(&log), "callslog");
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

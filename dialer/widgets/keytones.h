@@ -1,0 +1,33 @@
+// The key tones: played by a player that the program installs (sound effects
+// from the program's resources); tests install a silent one.
+#pragma once
+
+namespace calderin {
+
+class KeyTonePlayer {
+public:
+    enum class Result { Played, Missing, Failed };
+    virtual ~KeyTonePlayer() = default;
+    // Starts the tone of WAVE resource id and returns at once: Missing when there
+    // is no such tone, Failed when no sound can be played.
+    virtual Result Play(int toneId) = 0;
+
+    // The player in use (without one installed: a silent player).
+    static KeyTonePlayer& Get();
+    static void Install(KeyTonePlayer* player);  // not owned; null: the silent one
+};
+
+// Plays nothing and counts the tones.
+class SilentTonePlayer : public KeyTonePlayer {
+public:
+    Result Play(int toneId) override;
+    int played = 0;
+    int lastTone = 0;
+};
+
+// Whether a tone played, or was tried and missing, or the failure was shown:
+// string 102 is shown once per run at most, never after a tone played.
+bool ToneFailureShown();
+void ResetToneFailureForTests();
+
+}  // namespace calderin
