@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "mainframe.h"
+#include "paint3d.h"
 #include "stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/keys.h"
@@ -16,15 +17,6 @@ using namespace tarvex;
 namespace {
 constexpr unsigned kDefaultDialog = 150;
 
-// A 3-D rectangle: top and left in one colour, bottom and right in the other.
-void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottomRight) {
-    painter.setPen(topLeft);
-    painter.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
-    painter.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
-    painter.setPen(bottomRight);
-    painter.drawLine(r.topRight(), r.bottomRight());
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-}
 }  // namespace
 
 CTarvexBaseForm::CTarvexBaseForm(unsigned dialogId, QWidget* parent)
@@ -187,12 +179,9 @@ void CTarvexBaseForm::OnDraw(QPainter& painter) {
 }
 
 void CTarvexBaseForm::DrawFramedControl(QPainter& painter) {
-    QRect r = m_pFramedCtrl->geometry().adjusted(-2, -2, 1, 1);
-    painter.save();
-    Draw3dRect(painter, r, QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0xFF, 0xFF));
-    r.adjust(1, 1, -1, -1);
-    Draw3dRect(painter, r, QColor(0, 0, 0), QColor(0xC0, 0xC0, 0xC0));
-    painter.restore();
+    DrawDouble3dRect(painter, m_pFramedCtrl->geometry().adjusted(-2, -2, 1, 1),
+                     QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0),
+                     QColor(0xC0, 0xC0, 0xC0));
 }
 
 void CTarvexBaseForm::DrawGotoButton(QPainter& painter) {
@@ -202,15 +191,12 @@ void CTarvexBaseForm::DrawGotoButton(QPainter& painter) {
     const QPalette& pal = palette();
     painter.fillRect(r, pal.color(QPalette::Button));
     const int shift = m_bGotoPressed ? 1 : 0;
-    if (m_bGotoPressed) {
-        Draw3dRect(painter, r.adjusted(0, 0, -1, -1), QColor(0, 0, 0), QColor(0, 0, 0));
-        Draw3dRect(painter, r.adjusted(1, 1, -2, -2), QColor(0x80, 0x80, 0x80),
-                   QColor(0x80, 0x80, 0x80));
-    } else {
-        Draw3dRect(painter, r.adjusted(0, 0, -1, -1), QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0));
-        Draw3dRect(painter, r.adjusted(1, 1, -2, -2), QColor(0xE0, 0xE0, 0xE0),
-                   QColor(0x80, 0x80, 0x80));
-    }
+    if (m_bGotoPressed)
+        DrawDouble3dRect(painter, r.adjusted(0, 0, -1, -1), QColor(0, 0, 0), QColor(0, 0, 0),
+                         QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80));
+    else
+        DrawDouble3dRect(painter, r.adjusted(0, 0, -1, -1), QColor(0xFF, 0xFF, 0xFF),
+                         QColor(0, 0, 0), QColor(0xE0, 0xE0, 0xE0), QColor(0x80, 0x80, 0x80));
     painter.setFont(m_pGotoButton->font());
     painter.setPen(pal.color(QPalette::ButtonText));
     const QRect text = r.translated(shift, shift).adjusted(0, 0, -8, 0);

@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "mainframe.h"
+#include "paint3d.h"
 
 using namespace tarvex;
 
@@ -121,20 +122,8 @@ void AboutDialog::paintEvent(QPaintEvent*) {
         }
         painter.restore();
         if (!drawn && m_offset > 10) m_offset = 1;  // scroll in again from below
-        QRect border = m_credits->geometry();
-        painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-        painter.drawLine(border.topLeft(), border.topRight());
-        painter.drawLine(border.topLeft(), border.bottomLeft());
-        painter.setPen(Qt::white);
-        painter.drawLine(border.bottomLeft(), border.bottomRight());
-        painter.drawLine(border.topRight(), border.bottomRight());
-        border.adjust(1, 1, -1, -1);
-        painter.setPen(Qt::black);
-        painter.drawLine(border.topLeft(), border.topRight());
-        painter.drawLine(border.topLeft(), border.bottomLeft());
-        painter.setPen(QColor(0xE0, 0xE0, 0xE0));
-        painter.drawLine(border.bottomLeft(), border.bottomRight());
-        painter.drawLine(border.topRight(), border.bottomRight());
+        DrawDouble3dRect(painter, m_credits->geometry(), QColor(0xC0, 0xC0, 0xC0), Qt::white,
+                         Qt::black, QColor(0xE0, 0xE0, 0xE0));
     }
     painter.setFont(base);
     painter.setPen(Qt::black);

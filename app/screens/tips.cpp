@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "paint3d.h"
 #include "tarvexshared/resourcedib.h"
 #include "tarvexshared/settings.h"
 #include "vessany.h"
@@ -138,18 +139,9 @@ void TipsDialog::OnNextTip() {
 void TipsDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QRect card = m_card->geometry();
-    auto frame3d = [&](const QRect& r, QColor tl, QColor br) {
-        painter.setPen(tl);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(br);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    };
-    frame3d(card, QColor(192, 192, 192), Qt::white);
-    card.adjust(1, 1, -1, -1);
-    frame3d(card, Qt::black, QColor(224, 224, 224));
-    card.adjust(1, 1, -1, -1);
+    DrawDouble3dRect(painter, card, QColor(192, 192, 192), Qt::white, Qt::black,
+                     QColor(224, 224, 224));
+    card.adjust(2, 2, -2, -2);
     painter.fillRect(card, palette().color(QPalette::Base));
 
     static const ResourceDib bulb(103);
