@@ -39,7 +39,12 @@ int RunCalderin(QApplication& app) {
         KeyTonePlayer::Install(nullptr);
         return 1;
     }
-    TerminationHangUp guard(dialog.Handler(), [&dialog](int) { dialog.Exit(); });
+    // A termination signal ends the dialer as Exit does; a box or dialog that is
+    // open then is closed with it (every event loop ends).
+    TerminationHangUp guard(dialog.Handler(), [&dialog](int) {
+        dialog.Exit();
+        QCoreApplication::exit(0);
+    });
     dialog.exec();
     KeyTonePlayer::Install(nullptr);
     return 0;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -111,6 +112,7 @@ private:
 
 CCalderinDlg::CCalderinDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kAppName);
+    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
     setFont(DialerFont());
     m_face = new DialerFace(this);
     m_menu = new QMenuBar(this);

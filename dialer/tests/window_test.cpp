@@ -9,13 +9,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <cmath>
+#include <csignal>
 
 #include "app/aboutdlg.h"
 #include "app/browser.h"
@@ -28,6 +31,7 @@
 #include "tarvexshared/singleinstance.h"
 #include "tarvextesting/snapshot.h"
 #include "telephony/dialertapihandler.h"
+#include "telephony/terminationhangup.h"
 #include "widgets/calltimerdisplay.h"
 #include "widgets/phonedisplay.h"
 #include "widgets/quickdialbutton.h"
@@ -922,6 +926,156 @@ private slots:
         tarvex::SingleInstance second("Calderin!", folder.path());
         QVERIFY(!second.Acquire());
         QVERIFY(raise.wait(2000));
+    }
+
+    // The twelve key tones: 8 kHz 8-bit mono WAVE files of 3106 bytes, each the
+    // DTMF pair of its key.
+    void keyTones() {
+        const int rows[4] = {697, 770, 852, 941};
+        const int columns[3] = {1209, 1336, 1477};
+        const int all[7] = {697, 770, 852, 941, 1209, 1336, 1477};
+        for (int key = 0; key < 12; ++key) {
+            QFile file(QStringLiteral(":/sounds/%1.wav").arg(129 + key));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray wave = file.readAll();
+            QCOMPARE(wave.size(), 3106);
+            QCOMPARE(wave.left(4), QByteArray("RIFF"));
+            QCOMPARE(wave.mid(8, 8), QByteArray("WAVEfmt "));
+            QCOMPARE(qFromLittleEndian<quint16>(wave.constData() + 22), quint16(1));  // mono
+            QCOMPARE(qFromLittleEndian<quint32>(wave.constData() + 24), quint32(8000));
+            QCOMPARE(qFromLittleEndian<quint16>(wave.constData() + 34), quint16(8));  // bits
+            // Goertzel: the key's two frequencies stand far above the other five.
+            auto power = [&](int hz) {
+                const double k = 2 * std::cos(2 * M_PI * hz / 8000.0);
+                double s1 = 0, s2 = 0;
+                for (qsizetype i = 44; i < wave.size(); ++i) {
+                    const double s0 = (quint8(wave[i]) - 128.0) + k * s1 - s2;
+                    s2 = s1;
+                    s1 = s0;
+                }
+                return s1 * s1 + s2 * s2 - k * s1 * s2;
+            };
+            const double low = power(rows[key / 3]), high = power(columns[key % 3]);
+            for (const int hz : all) {
+                if (hz == rows[key / 3] || hz == columns[key % 3]) continue;
+                QVERIFY2(power(hz) * 50 < qMin(low, high), qPrintable(QString::number(hz)));
+            }
+        }
+    }
+
+    // No sound: string 102 once per run, never again, and never after a tone played.
+    void keyToneFailureSaidOnce() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        class Failing : public KeyTonePlayer {
+        public:
+            Result Play(int) override { return Result::Failed; }
+        } failing;
+        KeyTonePlayer::Install(&failing);
+        auto window = world.MakeWindow();
+        world.boxes.Expect("Cannot play sound,\nthere is no sound card", tarvex::IDOK);
+        Type(window.get(), "123");
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QCOMPARE(world.boxes.History().size(), 1);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("123"));
+        KeyTonePlayer::Install(&world.tones);
+    }
+
+    // A window that did not start (no settings loaded) writes none when it closes.
+    void failedStartSavesNothing() {
+        tarvex::TemporarySettings temporary;
+        temporary.SetUserValue("Calderin!", "Settings/LdDuration", 7);
+        {
+            CCalderinDlg window;
+            window.close();
+            QVERIFY(!window.SavedAtClose());
+        }
+        QCOMPARE(temporary.UserValue("Calderin!", "Settings/LdDuration").toInt(), 7);
+        QVERIFY(!temporary.UserValue("Calderin!", "Settings/Plan").isValid());
+    }
+
+    // A termination signal ends the dialer as Exit does: the call is hung up and
+    // recorded, the settings are not saved.
+    void terminationSignalActsAsExit() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        TerminationHangUp guard(window->Handler(), [&window](int) { window->Exit(); });
+        window->OnCommand(ID_LOGCALLS);
+        window->OnCommand(ID_LOGCALLS);  // toggled back: calls are recorded
+        window->OnCommand(ID_SHOWTIPS);
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        world.clock.AdvanceSeconds(20);
+        window->CallTimer()->Tick();
+        ::raise(SIGTERM);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QCOMPARE(world.modem.Commands().last(), QString("ATH0"));
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+        QVERIFY(!window->SavedAtClose());
+        QVERIFY(!world.settings.UserValue("Calderin!", "Settings/ShowTips").isValid());
+    }
+
+    void menuCommands() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        QCOMPARE(window->Action(ID_SIMULATION)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(window->Action(ID_VIEWLOG)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+        QVERIFY(window->Action(ID_LOGCALLS)->isChecked());
+        window->OnCommand(ID_LOGCALLS);
+        QVERIFY(!window->Action(ID_LOGCALLS)->isChecked());
+        window->OnCommand(ID_HELP);
+        QCOMPARE(world.launcher.opened.size(), 1);
+        QVERIFY(world.launcher.opened[0].toLocalFile().endsWith("/Calderin!.html"));
+        QString version;
+        world.boxes.ExpectDialog("About", [&](QDialog& d) {
+            version = static_cast<CCalderinAboutDlg&>(d).VersionLine();
+            QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(5, 5));
+            return d.result();
+        });
+        window->OnCommand(ID_ABOUT);
+        QVERIFY(version.startsWith("Version "));
+        QVERIFY(version.size() > 8);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // The program itself: a second start ends at once and leaves the first; a
+    // termination signal ends the first, even with its setup sheet open.
+    void programRunsOnce() {
+        QTemporaryDir home;
+        ScriptedModem modem;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        env.insert("CALDERIN_MODEMS", modem.Path());
+        QDir().mkpath(home.filePath("run"));
+        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner |
+                                                        QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(CALDERIN_PROGRAM), {});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(WaitFor([&] { return QFile::exists(home.filePath("run/Calderin!.lock")); }, 10000));
+        QTest::qWait(300);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(CALDERIN_PROGRAM), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFile::exists(home.filePath("config/Halvorix/Calderin!.conf")));
     }
 
     void snapshots() {
