@@ -507,6 +507,7 @@ private slots:
         world.WriteReadyProfile();
         world.SetUser("Settings/SimulationOn", 1);
         auto window = world.MakeWindow();
+        window->show();
         Type(window.get(), kDialled);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
@@ -532,8 +533,7 @@ private slots:
         QCOMPARE(window->YourPlanLine()->GetText(), QString());
         QCOMPARE(window->YourCost()->GetText(), QString());
         QCOMPARE(window->CallTimer()->Caption(), QString("Ready"));
-        QVERIFY(window->isVisible() || !window->isVisible());  // Escape and Enter never close it
-        QCOMPARE(window->result(), 0);
+        QVERIFY(window->isVisible());  // Escape and Enter never close the window
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
 
