@@ -74,8 +74,9 @@ void CTarvexBaseForm::OnMainMenu() {
 }
 
 void CTarvexBaseForm::OnHelp() {
-    if (m_nHelpId == 0 && GetFrame())
-        GetFrame()->WinHelp(HID_FRAME);
+    // Through the frame, which turns its own context into the screen command's.
+    if (GetFrame())
+        GetFrame()->WinHelp(m_nHelpId);
     else
         Help::Get().ShowHelp(m_nHelpId);
 }

@@ -481,7 +481,6 @@ void CMainFrame::WarnInvalidCountries(const CTarvexInvoice& invoice) {
 // ---------------------------------------------------------------- help and boxes
 
 void CMainFrame::OnAppAbout() {
-    if (auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView())) form->OnActivateView(false);
     AboutDialog about(this);
     ModalBoxes::Get().Dialog(about, QStringLiteral("About"));
 }

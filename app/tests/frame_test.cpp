@@ -339,8 +339,14 @@ void FrameTest::helpByContext() {
     QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
     frame.OnCommand(ID_HELP);
     frame.OnCommand(ID_HELP_FINDER);
-    QCOMPARE(app.help.shown, QList<unsigned>({HID_BASE_COMMAND + ID_SCREEN_MAIN_MENU,
-                                              HID_BASE_RESOURCE + 166, kHelpContents}));
+    // A form made without a dialog has the frame's context: the screen command's page.
+    app.FrameOnly().SetScreenFactory(ID_SCREEN_REPORTS, [] { return new FakeScreen("Plain"); });
+    app.Document().GetInvoiceHandler().Add(CTarvexInvoice());
+    QVERIFY(app.SwitchTo(ID_SCREEN_REPORTS));
+    frame.OnCommand(ID_HELP);
+    QCOMPARE(app.help.shown,
+             QList<unsigned>({HID_BASE_COMMAND + ID_SCREEN_MAIN_MENU, HID_BASE_RESOURCE + 166,
+                              kHelpContents, HID_BASE_COMMAND + ID_SCREEN_REPORTS}));
 }
 
 void FrameTest::invalidCountriesWarnedOnce() {

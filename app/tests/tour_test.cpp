@@ -73,6 +73,11 @@ void TourTest::wholeTourEndsWithoutQuestion() {
     QVERIFY(frame.GetTourWindow());
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     QCOMPARE(fakes.phones->stepsAsked, QList<int>({1}));
+    QCOMPARE(frame.GetTourStep(), 4);  // step 1 sent, two skipped
+    fakes.phones->allowLeave = false;  // a refused switch takes no step back
+    QVERIFY(!app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    QCOMPARE(frame.GetTourStep(), 4);
+    fakes.phones->allowLeave = true;
     QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));                    // expected: no question
     QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_INVOICES));  // step 3 of the menu
     QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
