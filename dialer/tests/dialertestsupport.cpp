@@ -41,10 +41,9 @@ QDateTime TestNow() {
 DialerTestWorld::DialerTestWorld() {
     OrblySetDataFolder(data.path());
     KeyTonePlayer::Install(&tones);
-    const QString device = modem.Path();
-    CCalderinDlg::SetTelephonySetup([device](CDialerTapiHandler& handler) {
+    CCalderinDlg::SetTelephonySetup([this](CDialerTapiHandler& handler) {
         handler.SetTimings(ShortTimings());
-        handler.SetBackendFactory([device] {
+        handler.SetBackendFactory([device = device] {
             return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(device),
                                                       ShortTimings());
         });

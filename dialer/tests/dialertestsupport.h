@@ -34,6 +34,9 @@ public:
     std::unique_ptr<CCalderinDlg> MakeWindow();
     QString CallFilePath() const;
 
+    // The line the window finds: the test modem, or a path that never exists.
+    void UnplugModem() { device = QStringLiteral("/nonexistent/modem"); }
+
     tarvex::TemporarySettings settings;
     QTemporaryDir data;
     tarvex::FixedClock clock{TestNow()};
@@ -41,6 +44,7 @@ public:
     tarvex::RecordingLauncher launcher;
     SilentTonePlayer tones;
     ScriptedModem modem;
+    QString device = modem.Path();
 };
 
 }  // namespace calderin

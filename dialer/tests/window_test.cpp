@@ -457,7 +457,7 @@ private slots:
     void readyNeedsSettingsAndTelephony() {
         DialerTestWorld world;
         world.WriteReadyProfile();
-        world.modem.Vanish();
+        world.UnplugModem();
         world.boxes.Expect("No available modem found.", tarvex::IDOK);
         auto window = world.MakeWindow();
         QVERIFY(!window->IsReadyFlag());
@@ -564,7 +564,7 @@ private slots:
     void refusedDialKeepsTheCallFlag() {
         DialerTestWorld world;
         world.WriteReadyProfile();
-        world.modem.Vanish();
+        world.UnplugModem();
         world.boxes.Always("No available modem found.", tarvex::IDOK);
         auto window = world.MakeWindow();
         QVERIFY(!window->IsReadyFlag());
