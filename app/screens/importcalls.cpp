@@ -1,0 +1,117 @@
+#include "screens/importcalls.h"
+
+#include <orbly/billingperiod.h>
+#include <pomelor/service.h>
+
+#include "screens/callrows.h"
+
+namespace tarvex {
+
+namespace {
+CallSources* g_installed = nullptr;
+}
+
+int CallSources::GetImportFromTypeList(QStringList& names) {
+    return m_import.GetImportFromTypeList(names);
+}
+int CallSources::HasSingleFile(const QString& source) {
+    return m_import.HasSingleFile(source);
+}
+int CallSources::ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
+                             const QString& path) {
+    return m_import.ImportCalls(calls, source, path);
+}
+QString CallSources::GetErrorMessage(int code) {
+    return m_import.GetErrorMessage(code);
+}
+QString CallSources::GetDefaultPath(const QString& source) {
+    return m_import.GetDefaultPath(source);
+}
+QString CallSources::GetDefaultFile(const QString& source) {
+    return m_import.GetDefaultFile(source);
+}
+QString CallSources::GetDefaultExt(const QString& source) {
+    return m_import.GetDefaultExt(source);
+}
+
+CallSources& CallSources::Get() {
+    static CallSources store;
+    return g_installed ? *g_installed : store;
+}
+
+void CallSources::Install(CallSources* sources) {
+    g_installed = sources;
+}
+
+int ServiceImportRating::Rate(const CTarvexCallDetail& call) {
+    CTarvexCdr cdr;
+    const int made = call.GetCdr(cdr);
+    if (made != 0) return made < 0 ? made : -1;
+    double cost = -1.0;
+    const int rated = CTarvexSh::GetSh().GetRate(cdr, &cost);
+    if (rated < 0) return rated;
+    return cost < 0.0 ? -1 : 0;
+}
+
+QString ServiceImportRating::Remove10XXX(const QString& number) {
+    return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(number.toStdString()));
+}
+
+CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
+                                             const QString& currentPhone,
+                                             const CTarvexCallDetailHandler& imported,
+                                             ImportRating& rating) {
+    CTarvexCallDetailHandler passed;
+    if (!invoice) return passed;
+    const int days = DaysInBillingPeriod(*invoice);
+    const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
+    const int current = phones.Find(currentPhone);
+    for (CTarvexCallDetail call : imported.Calls()) {
+        if (!IsInPeriod(*invoice, days, call.GetTime().date())) continue;
+        if (call.GetTnFrom().isEmpty() && phones.GetSize() > 0 && current != -1) {
+            const CTarvexPhone line = phones.GetAt(current);
+            call.SetTnFrom(line.GetNumber());
+            call.SetBusResInd(line.GetType());
+            call.SetCallName(line.GetName());
+            call.SetUserPlan(line.GetPlanName());
+        }
+        if (rating.Rate(call) != 0) continue;
+        if (call.GetCallType() != CallLongDistance) continue;
+        call.SetTnTo(rating.Remove10XXX(call.GetTnTo()));
+        call.SetTnFrom(rating.Remove10XXX(call.GetTnFrom()));
+        passed.Add(call);
+    }
+    return passed;
+}
+
+CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
+                                     const CTarvexCallDetailHandler& passed) {
+    CTarvexCallDetailHandler calls;
+    if (!invoice) return calls;
+    const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
+    // How well a line matches a call: its plan counts more than its customer class.
+    auto score = [](const CTarvexCallDetail& call, const CTarvexPhone& line) {
+        return (call.GetUserPlan() == line.GetPlanName() ? 2 : 0) +
+               (call.GetBusResInd() == line.GetType() ? 1 : 0);
+    };
+    for (const CTarvexCallDetail& call : passed.Calls()) {
+        int candidate = -1;
+        for (int i = 0; i < phones.GetSize(); ++i) {
+            const CTarvexPhone line = phones.GetAt(i);
+            if (!call.GetTnFrom().isEmpty() && call.GetTnFrom() != line.GetNumber()) continue;
+            if (candidate == -1 || score(call, line) > score(call, phones.GetAt(candidate)))
+                candidate = i;
+        }
+        if (candidate == -1) continue;
+        const CTarvexPhone line = phones.GetAt(candidate);
+        CTarvexCallDetail bound = call;
+        bound.SetTnFrom(line.GetNumber());
+        bound.SetUserPlan(line.GetPlanName());
+        bound.SetBusResInd(line.GetType());
+        bound.SetCallName(line.GetName());
+        calls.Add(bound);
+    }
+    return calls;
+}
+
+}  // namespace tarvex

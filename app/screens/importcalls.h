@@ -1,0 +1,68 @@
+#pragma once
+// Calls recorded by other programs (the dialer among them), brought into an invoice:
+// where they come from (CallSources, the store's import, which tests replace), which
+// of them belong to the invoice (FilterImportedCalls) and to which of its phone lines
+// each goes (BindToLines).
+
+#include <orbly/callimport.h>
+#include <orbly/invoice.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvex {
+
+// The sources of recorded calls and their files: the store's CTarvexImport, or what a
+// test installs.
+class CallSources {
+public:
+    virtual ~CallSources() = default;
+    virtual int GetImportFromTypeList(QStringList& names);
+    virtual int HasSingleFile(const QString& source);
+    virtual int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
+                            const QString& path);
+    virtual QString GetErrorMessage(int code);
+    virtual QString GetDefaultPath(const QString& source);
+    virtual QString GetDefaultFile(const QString& source);
+    virtual QString GetDefaultExt(const QString& source);
+
+    static CallSources& Get();
+    static void Install(CallSources* sources);  // not owned; null: the store's
+
+private:
+    CTarvexImport m_import;
+};
+
+// What the filter asks of the rating service.
+class ImportRating {
+public:
+    virtual ~ImportRating() = default;
+    // 0 when the call makes a valid record whose cost under its own plan is no less
+    // than 0; else a negative code.
+    virtual int Rate(const CTarvexCallDetail& call) = 0;
+    // The number without a dial-around prefix.
+    virtual QString Remove10XXX(const QString& number) = 0;
+};
+// The rating service's answers.
+class ServiceImportRating : public ImportRating {
+public:
+    int Rate(const CTarvexCallDetail& call) override;
+    QString Remove10XXX(const QString& number) override;
+};
+
+// The imported calls that belong to the invoice, in order: dated inside its billing
+// period (day index 0 to days - 1), rated, long distance; a call without a calling
+// number first takes the values of the line `currentPhone`; dial-around prefixes are
+// stripped from both numbers. Nothing without an invoice.
+CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
+                                             const QString& currentPhone,
+                                             const CTarvexCallDetailHandler& imported,
+                                             ImportRating& rating);
+// Each call given to the invoice's line that placed it: among the lines with the call's
+// calling number (every line when it has none), the one that matches the call best,
+// its plan counting before its customer class; the first of equal ones. The call then
+// takes the line's number, plan, class and name; a call of no line is dropped.
+CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
+                                     const CTarvexCallDetailHandler& passed);
+
+}  // namespace tarvex

@@ -1,0 +1,437 @@
+// Phone lines and the invoice wizard without windows: unique names, the line dialog's
+// sentence, a line's values carried into invoices, the Basic Setup date lists and the
+// wizard's write-back.
+#include <gtest/gtest.h>
+
+#include "screens/callrows.h"
+#include "screens/phonerules.h"
+#include "screens/wizarddates.h"
+#include "screens/wizardwriteback.h"
+
+using namespace tarvex;
+
+namespace {
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
+    return CallLocalTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+CTarvexCallDetail Call(const QString& line, const QDateTime& start, unsigned seconds = 60) {
+    CTarvexCallDetail c;
+    c.SetTnTo("2125551234");
+    c.SetTnFrom("2012001234");
+    c.SetCallName(line);
+    c.SetUserPlan("AT&T Basic");
+    c.SetTime(start);
+    c.SetDurationSec(seconds);
+    return c;
+}
+
+CTarvexCallDetailHandler Calls(std::initializer_list<CTarvexCallDetail> list) {
+    CTarvexCallDetailHandler h;
+    for (const CTarvexCallDetail& c : list) h.Add(c);
+    return h;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- names and lines
+
+TEST(PhoneRules, UniqueNamesTakeTheFirstFreeCounter) {
+    CTarvexPhoneHandler phones;
+    for (int i = 0; i < 3; ++i)
+        phones.Add(CTarvexPhone(UniquePhoneName("My Phone", phones), "1", 'R', "AT&T Basic"));
+    EXPECT_EQ(phones[0].GetName(), "My Phone");
+    EXPECT_EQ(phones[1].GetName(), "My Phone (2)");
+    EXPECT_EQ(phones[2].GetName(), "My Phone (3)");
+    phones.RemoveAt(1);
+    EXPECT_EQ(UniquePhoneName("My Phone", phones), "My Phone (2)");
+    EXPECT_EQ(UniquePhoneName("Office", phones), "Office");
+    // The counter is put after the given name, never after a suffix of its own.
+    EXPECT_EQ(UniquePhoneName("My Phone (3)", phones), "My Phone (3) (2)");
+
+    CTarvexInvoiceHandler invoices;
+    CTarvexInvoice march;
+    march.SetName("March");
+    invoices.Add(march);
+    EXPECT_EQ(UniqueInvoiceName("March", invoices), "March (2)");
+    EXPECT_EQ(UniqueInvoiceName("April", invoices), "April");
+}
+
+TEST(PhoneRules, LineDialogSentence) {
+    const QString unknown = "Unknown Location!", choose = " ( Choose your Carrier and Plan here )";
+    const QString carrier = "choose your Carrier and Plan or check 'My plan is not listed.'";
+    struct Row {
+        QString location, plan, sentence;
+    } rows[] = {
+        {"New York, NY", "AT&T Basic", ""},
+        {"New York, NY", " Don't know", ""},
+        {unknown, "", "You must enter a valid Phone Number and " + carrier},
+        {unknown, choose, "You must enter a valid Phone Number and " + carrier},
+        {"", "AT&T Basic", "You must enter your Phone Number"},
+        {unknown, "AT&T Basic", "You must enter a valid Phone Number"},
+        {"New York, NY", choose, "You must " + carrier},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(LineDialogComplaint(r.location, r.plan, unknown, choose), r.sentence)
+            << r.location.toStdString() << " / " << r.plan.toStdString();
+}
+
+TEST(PhoneRules, LineValuesReachTheInvoicesCallsInEveryStyle) {
+    CTarvexInvoice invoice;
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Office", "2015550000", 'B', "Sprint Basic"));
+    invoice.SetPhoneHandler(phones);
+    for (int style = 0; style <= 2; ++style)
+        invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 2, 9, 0, 30), 61),
+                                            Call("Office", At(1998, 3, 2, 9, 0))}),
+                                     style);
+    const CTarvexPhone renamed("House", "2013334444", 'B', "MCI Basic");
+    EXPECT_TRUE(InvoiceLineDiffers(invoice, "Home", renamed));
+    EXPECT_FALSE(InvoiceLineDiffers(invoice, "Home", phones[0]));
+    EXPECT_FALSE(InvoiceLineDiffers(invoice, "Gone", renamed));
+    EXPECT_TRUE(ApplyLineToInvoice(invoice, "Home", renamed));
+    EXPECT_EQ(invoice.GetPhoneHandler()[0], renamed);
+    EXPECT_EQ(invoice.GetPhoneHandler()[1], phones[1]);
+    for (int style = 0; style <= 2; ++style) {
+        const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(style);
+        EXPECT_EQ(calls[0].GetCallName(), "House") << style;
+        EXPECT_EQ(calls[0].GetTnFrom(), "2013334444");
+        EXPECT_EQ(calls[0].GetBusResInd(), 'B');
+        EXPECT_EQ(calls[0].GetUserPlan(), "MCI Basic");
+        EXPECT_EQ(calls[0].GetDurationSec(), 61u);
+        EXPECT_EQ(calls[0].GetTime(), At(1998, 3, 2, 9, 0, 30));
+        EXPECT_EQ(calls[1].GetCallName(), "Office");
+        EXPECT_EQ(calls[1].GetUserPlan(), "AT&T Basic");
+    }
+    EXPECT_FALSE(ApplyLineToInvoice(invoice, "Home", renamed));
+}
+
+// ---------------------------------------------------------------- date lists
+
+namespace {
+struct DateCase {
+    const char* name;
+    QDate today;
+    QList<unsigned> years;
+    StoredDate stored;
+    QList<std::pair<InvoiceDateLists::List, int>> steps;  // each followed by a refresh
+    QString year, month, day;
+    int monthCount;
+    int dayCount;
+};
+}  // namespace
+
+TEST(DateLists, OverClockStoredDateAndSteps) {
+    using L = InvoiceDateLists;
+    const QList<unsigned> rate = {1997, 1998};
+    const DateCase cases[] = {
+        {"first rate year starts in February",
+         QDate(1997, 3, 10),
+         rate,
+         {},
+         {},
+         "1997",
+         "March",
+         "10",
+         11,
+         31},
+        {"a later rate year has January",
+         QDate(1998, 3, 10),
+         rate,
+         {},
+         {},
+         "1998",
+         "March",
+         "10",
+         12,
+         31},
+        {"after the rate years, in January",
+         QDate(2024, 1, 15),
+         rate,
+         {},
+         {},
+         "1997",
+         "February",
+         "15",
+         11,
+         28},
+        {"January 1999", QDate(1999, 1, 31), rate, {}, {}, "1997", "February", "28", 11, 28},
+        {"31 becomes 30",
+         QDate(1998, 3, 31),
+         rate,
+         {},
+         {{L::Month, -1}},
+         "1998",
+         "April",
+         "30",
+         12,
+         30},
+        {"February of a year divisible by 4",
+         QDate(1996, 2, 29),
+         {1995, 1996},
+         {},
+         {},
+         "1996",
+         "February",
+         "29",
+         12,
+         29},
+        {"December wraps to the first month",
+         QDate(1998, 12, 5),
+         rate,
+         {},
+         {{L::Month, -1}},
+         "1998",
+         "January",
+         "05",
+         12,
+         31},
+        {"the first month wraps to December",
+         QDate(1997, 2, 5),
+         rate,
+         {},
+         {{L::Month, 1}},
+         "1997",
+         "December",
+         "05",
+         11,
+         31},
+        {"the first year brings February",
+         QDate(1998, 1, 31),
+         rate,
+         {},
+         {{L::Year, 1}},
+         "1997",
+         "February",
+         "28",
+         11,
+         28},
+        {"a later year keeps the month",
+         QDate(1997, 6, 3),
+         rate,
+         {},
+         {{L::Year, -1}},
+         "1998",
+         "June",
+         "03",
+         12,
+         30},
+        {"the stored date wins",
+         QDate(1998, 3, 10),
+         rate,
+         {2, 28, 1997},
+         {},
+         "1997",
+         "February",
+         "28",
+         11,
+         28},
+        {"days wrap", QDate(1998, 4, 30), rate, {}, {{L::Day, -1}}, "1998", "April", "01", 12, 30},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceDateLists lists;
+        StoredDate stored = c.stored;
+        QString acceptedYear, acceptedMonth, acceptedDay;
+        lists.Refresh(c.today, c.years, stored, &acceptedYear, &acceptedMonth, &acceptedDay);
+        EXPECT_EQ(stored.month + stored.day + stored.year, 0);
+        if (c.stored.year != 0) {
+            EXPECT_EQ(acceptedYear, c.year);
+            EXPECT_EQ(acceptedMonth, c.month);
+            EXPECT_EQ(acceptedDay, c.day);
+        }
+        for (const auto& [list, delta] : c.steps) {
+            lists.Step(list, delta);
+            lists.Refresh(c.today, c.years, stored);
+        }
+        EXPECT_EQ(lists.Text(L::Year), c.year);
+        EXPECT_EQ(lists.Text(L::Month), c.month);
+        EXPECT_EQ(lists.Text(L::Day), c.day);
+        EXPECT_EQ(lists.Items(L::Month).size(), c.monthCount);
+        EXPECT_EQ(lists.Items(L::Day).size(), c.dayCount);
+        EXPECT_TRUE(lists.Date().isValid());
+    }
+}
+
+TEST(DateLists, MonthChangeIsReportedAndTheDateIsRead) {
+    using L = InvoiceDateLists;
+    InvoiceDateLists lists;
+    StoredDate stored;
+    EXPECT_FALSE(lists.Refresh(QDate(1998, 1, 20), {1997, 1998}, stored));
+    EXPECT_EQ(lists.Date(), QDate(1998, 1, 20));
+    lists.Step(L::Year, 1);  // to 1997: no January there
+    EXPECT_TRUE(lists.Refresh(QDate(1998, 1, 20), {1997, 1998}, stored));
+    EXPECT_EQ(lists.Date(), QDate(1997, 2, 20));
+    EXPECT_TRUE(lists.Select(L::Month, "May"));
+    EXPECT_FALSE(lists.Select(L::Month, "January"));
+    EXPECT_FALSE(lists.Refresh(QDate(1998, 1, 20), {1997, 1998}, stored));
+    EXPECT_EQ(lists.Date(), QDate(1997, 5, 20));
+    InvoiceDateLists empty;
+    EXPECT_FALSE(empty.Refresh(QDate(1998, 1, 20), {}, stored));
+    EXPECT_FALSE(empty.Date().isValid());
+}
+
+// ---------------------------------------------------------------- write-back
+
+TEST(WriteBack, ResultsAndWhatIsWritten) {
+    EXPECT_EQ(WizardResult(1, false), 2);  // properties, OK without a change
+    EXPECT_EQ(WizardResult(12325, false), 2);
+    EXPECT_EQ(WizardResult(1, true), 1);
+    EXPECT_EQ(WizardResult(12325, true), 12325);
+    EXPECT_EQ(WizardResult(2, true), 2);
+    EXPECT_TRUE(WizardWrites(12325, true, true));
+    EXPECT_FALSE(WizardWrites(1, true, true));
+    EXPECT_TRUE(WizardWrites(1, true, false));
+    EXPECT_FALSE(WizardWrites(1, false, false));
+    EXPECT_FALSE(WizardWrites(2, true, false));
+
+    CTarvexInvoiceHandler invoices;
+    CTarvexInvoice other;
+    other.SetName("March");
+    invoices.Add(other);
+    CTarvexInvoice invoice;
+    invoice.SetName("April");
+    InvoiceSheetValues v;
+    v.name = "March";
+    v.asOfMonth = 4;
+    v.asOfDay = 15;
+    v.asOfYear = 1998;
+    v.phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    v.ldText = "$12.50";
+    v.intlText = "$7.25";
+    v.fillStyle = FillAllCalls;
+    int asked = 0;
+    WriteBackInvoice(invoice, invoices, v, [&](const QString&) {
+        ++asked;
+        return ShiftAnswer::Shift;
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(invoice.GetName(), "March (2)");
+    EXPECT_EQ(invoice.GetDateAsOf(), QDate(1998, 4, 15));
+    EXPECT_EQ(invoice.GetLdTotalCharges(), 12.5);
+    EXPECT_EQ(invoice.GetIntlTotalCharges(), 7.25);
+    EXPECT_EQ(invoice.GetInvoiceType(), int(FillAllCalls));
+    EXPECT_EQ(invoice.GetPhoneHandler(), v.phones);
+}
+
+TEST(WriteBack, ShiftRemoveAndCancelOverDatedCalls) {
+    // As of 15 March 1998 (15 Feb - 14 Mar) to 15 April 1998 (15 Mar - 14 Apr).
+    const CTarvexCallDetailHandler calls = Calls({
+        Call("Home", At(1998, 2, 20, 10, 0, 30), 61),  // outside the new period
+        Call("Home", At(1998, 3, 14, 23, 0)),          // outside
+        Call("Home", At(1998, 3, 15, 8, 0)),           // the old as-of day: the new first day
+        Call("Home", At(1998, 4, 14, 8, 0)),           // the new last day
+        Call("Home", At(1998, 4, 15, 8, 0)),           // the new as-of day: outside
+    });
+    auto run = [&](ShiftAnswer answer, int newMonth, int newDay, int* asked) {
+        CTarvexInvoice invoice;
+        invoice.SetName("March");
+        invoice.SetDateAsOf(3, 15, 1998);
+        invoice.SetCallDetailHandler(calls, FillAllCalls);
+        InvoiceSheetValues v;
+        v.name = "March";
+        v.asOfMonth = newMonth;
+        v.asOfDay = newDay;
+        v.asOfYear = 1998;
+        WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v, [&](const QString& text) {
+            ++*asked;
+            EXPECT_EQ(text, InvalidCallsText(false));
+            return answer;
+        });
+        return invoice;
+    };
+    int asked = 0;
+    CTarvexInvoice shifted = run(ShiftAnswer::Shift, 4, 15, &asked);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shifted.GetDateAsOf(), QDate(1998, 4, 15));
+    CTarvexCallDetailHandler after = shifted.GetCallDetailHandler(FillAllCalls);
+    ASSERT_EQ(after.GetSize(), 5);
+    EXPECT_EQ(after[0].GetTime(), At(1998, 3, 23, 10, 0, 30));  // 31 days later, same time
+    EXPECT_EQ(after[0].GetDurationSec(), 61u);
+    EXPECT_EQ(after[1].GetTime(), At(1998, 4, 14, 23, 0));
+    EXPECT_EQ(after[2].GetTime(), calls[2].GetTime());
+    EXPECT_EQ(after[3].GetTime(), calls[3].GetTime());
+    EXPECT_EQ(after[4].GetTime(), At(1998, 4, 14, 8, 0));  // clamped into the period
+
+    asked = 0;
+    CTarvexInvoice removed = run(ShiftAnswer::Remove, 4, 15, &asked);
+    EXPECT_EQ(asked, 1);
+    after = removed.GetCallDetailHandler(FillAllCalls);
+    ASSERT_EQ(after.GetSize(), 2);
+    EXPECT_EQ(after[0], calls[2]);
+    EXPECT_EQ(after[1], calls[3]);
+
+    asked = 0;
+    CTarvexInvoice kept = run(ShiftAnswer::KeepOldDate, 4, 15, &asked);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(kept.GetDateAsOf(), QDate(1998, 3, 15));
+    EXPECT_EQ(kept.GetCallDetailHandler(FillAllCalls), calls);
+
+    // No call outside the new period: no question, and the new date stands.
+    CTarvexInvoice invoice;
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 1, 9, 0))}), FillAllCalls);
+    InvoiceSheetValues v;
+    v.asOfMonth = 3;
+    v.asOfDay = 20;
+    v.asOfYear = 1998;
+    WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v, [](const QString&) {
+        ADD_FAILURE() << "asked";
+        return ShiftAnswer::KeepOldDate;
+    });
+    EXPECT_EQ(invoice.GetDateAsOf(), QDate(1998, 3, 20));
+}
+
+TEST(WriteBack, TypicalDayAndEditedLines) {
+    auto run = [](ShiftAnswer answer, int* asked) {
+        CTarvexInvoice invoice;
+        invoice.SetDateAsOf(3, 15, 1998);
+        invoice.SetSampleDayDate(3, 3, 1998);
+        invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 3, 21, 15, 5), 61)}),
+                                     FillTypicalDay);
+        InvoiceSheetValues v;
+        v.asOfMonth = 5;
+        v.asOfDay = 15;
+        v.asOfYear = 1998;
+        WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v, [&](const QString& text) {
+            ++*asked;
+            EXPECT_EQ(text, InvalidCallsText(true));
+            return answer;
+        });
+        return invoice;
+    };
+    int asked = 0;
+    CTarvexInvoice shifted = run(ShiftAnswer::Shift, &asked);
+    EXPECT_EQ(asked, 1);
+    int m = 0, d = 0, y = 0;
+    shifted.GetSampleDayDate(m, d, y);
+    EXPECT_EQ(QDate(y, m, d), QDate(1998, 5, 3));  // 61 days later
+    EXPECT_EQ(shifted.GetCallDetailHandler(FillTypicalDay)[0].GetTime(), At(1998, 5, 3, 21, 15, 5));
+    EXPECT_TRUE(run(ShiftAnswer::Remove, &asked).GetCallDetailHandler(FillTypicalDay).IsEmpty());
+    EXPECT_EQ(run(ShiftAnswer::KeepOldDate, &asked).GetDateAsOf(), QDate(1998, 3, 15));
+
+    // A line edited in the sheet: the invoice's calls of it follow.
+    CTarvexInvoice invoice;
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 1, 9, 0))}), FillAllCalls);
+    invoice.SetCallDetailHandler(Calls({Call("Home", At(1970, 1, 1, 10, 0))}), FillRoughEstimate);
+    InvoiceSheetValues v;
+    v.asOfMonth = 3;
+    v.asOfDay = 15;
+    v.asOfYear = 1998;
+    const CTarvexPhone house("House", "2013334444", 'B', "MCI Basic");
+    v.phones.Add(house);
+    v.lineEdits = {{"Home", CTarvexPhone("Home 1", "2013334444", 'R', "AT&T Basic")},
+                   {"Home 1", house}};
+    WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v,
+                     [](const QString&) { return ShiftAnswer::KeepOldDate; });
+    for (int style : {FillRoughEstimate, FillAllCalls}) {
+        const CTarvexCallDetail call = invoice.GetCallDetailHandler(style)[0];
+        EXPECT_EQ(call.GetCallName(), "House");
+        EXPECT_EQ(call.GetUserPlan(), "MCI Basic");
+        EXPECT_EQ(call.GetBusResInd(), 'B');
+        EXPECT_EQ(call.GetTnFrom(), "2013334444");
+    }
+}

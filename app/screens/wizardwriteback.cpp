@@ -1,0 +1,128 @@
+#include "screens/wizardwriteback.h"
+
+#include <orbly/billingperiod.h>
+
+#include "screens/callrows.h"
+#include "screens/numbertext.h"
+#include "screens/phonerules.h"
+
+namespace tarvex {
+
+namespace {
+constexpr int kFinish = 12325;
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+}  // namespace
+
+int WizardResult(int sheetResult, bool changed) {
+    return changed ? sheetResult : kCancel;
+}
+
+bool WizardWrites(int sheetResult, bool changed, bool wizardMode) {
+    return changed && sheetResult == (wizardMode ? kFinish : kOk);
+}
+
+QDateTime ShiftedStart(const QDateTime& start, const QDate& oldAsOf, const QDate& newAsOf,
+                       int days) {
+    if (!start.isValid() || !oldAsOf.isValid() || !newAsOf.isValid() || days <= 0) return start;
+    QDate date = start.date().addDays(oldAsOf.daysTo(newAsOf));
+    const QDate first = newAsOf.addDays(-days), last = newAsOf.addDays(-1);
+    if (date < first) date = first;
+    if (date > last) date = last;
+    return CallLocalTime(date, start.time());
+}
+
+QString InvalidCallsText(bool typicalDay) {
+    return QStringLiteral(
+               "This invoice contains calls with dates that don't match those of the "
+               "invoice itself\nDo you want to shift the dates ") +
+           (typicalDay ? QStringLiteral("of ") : QString()) +
+           QStringLiteral(
+               "these calls to match the invoice?\n\nChoosing 'No' will remove these "
+               "calls\nChoosing 'Cancel' will return the invoices date to its "
+               "original date");
+}
+
+void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
+                      const InvoiceSheetValues& values,
+                      const std::function<ShiftAnswer(const QString&)>& ask) {
+    // Name.
+    QString name = values.name;
+    if (name != invoice.GetName()) name = UniqueInvoiceName(name, invoices);
+    invoice.SetName(name);
+
+    // Date, with the dated calls kept inside the new period.
+    const QDate oldAsOf = invoice.GetDateAsOf();
+    int oldMonth = 0, oldDay = 0, oldYear = 0;
+    invoice.GetDateAsOf(oldMonth, oldDay, oldYear);
+    invoice.SetDateAsOf(values.asOfMonth, values.asOfDay, values.asOfYear);
+    const QDate newAsOf = invoice.GetDateAsOf();
+    const int days = DaysInBillingPeriod(invoice);
+    bool asked = false;
+    ShiftAnswer answer = ShiftAnswer::KeepOldDate;
+    auto restore = [&] { invoice.SetDateAsOf(oldMonth, oldDay, oldYear); };
+    bool cancelled = false;
+
+    CTarvexCallDetailHandler all = invoice.GetCallDetailHandler(FillAllCalls);
+    bool allChanged = false;
+    for (int i = 0; i < all.GetSize() && !cancelled;) {
+        CTarvexCallDetail& call = all.ElementAt(i);
+        if (IsInPeriod(invoice, days, call.GetTime().date())) {
+            ++i;
+            continue;
+        }
+        if (!asked) {
+            asked = true;
+            answer = ask(InvalidCallsText(false));
+            if (answer == ShiftAnswer::KeepOldDate) {
+                cancelled = true;
+                break;
+            }
+        }
+        allChanged = true;
+        if (answer == ShiftAnswer::Remove) {
+            all.RemoveAt(i);
+        } else {
+            call.SetTime(ShiftedStart(call.GetTime(), oldAsOf, newAsOf, days));
+            ++i;
+        }
+    }
+    if (cancelled) {
+        restore();
+    } else {
+        if (allChanged) invoice.SetCallDetailHandler(all, FillAllCalls);
+        CTarvexCallDetailHandler typical = invoice.GetCallDetailHandler(FillTypicalDay);
+        int sm = 0, sd = 0, sy = 0;
+        invoice.GetSampleDayDate(sm, sd, sy);
+        const QDate sample = sy != 1970 ? QDate(sy, sm, sd) : QDate();
+        if (!typical.IsEmpty() && sample.isValid() && !IsInPeriod(invoice, days, sample)) {
+            if (!asked) {
+                asked = true;
+                answer = ask(InvalidCallsText(true));
+            }
+            if (answer == ShiftAnswer::KeepOldDate) {
+                restore();
+            } else if (answer == ShiftAnswer::Remove) {
+                typical.RemoveAll();
+                invoice.SetCallDetailHandler(typical, FillTypicalDay);
+            } else {
+                const QDate day =
+                    ShiftedStart(QDateTime(sample, QTime(12, 0)), oldAsOf, newAsOf, days).date();
+                invoice.SetSampleDayDate(day.month(), day.day(), day.year());
+                for (int i = 0; i < typical.GetSize(); ++i) PutOnDay(typical.ElementAt(i), day);
+                invoice.SetCallDetailHandler(typical, FillTypicalDay);
+            }
+        }
+    }
+
+    // Phone lines, and the calls of the lines edited in the sheet.
+    invoice.SetPhoneHandler(values.phones);
+    for (const LineEdit& edit : values.lineEdits)
+        ApplyLineToCalls(invoice, edit.oldName, edit.line);
+
+    invoice.SetLdTotalCharges(LeadingDouble(values.ldText.mid(1)));
+    invoice.SetIntlTotalCharges(LeadingDouble(values.intlText.mid(1)));
+    invoice.SetInvoiceType(values.fillStyle);
+}
+
+}  // namespace tarvex
