@@ -53,6 +53,7 @@ private slots:
     void helpByContext();
     void invalidCountriesWarnedOnce();
     void sizeAndScale();
+    void keepDigits();
 };
 
 void FrameTest::everyScreenByCommand() {
@@ -372,6 +373,15 @@ void FrameTest::sizeAndScale() {
     QCOMPARE(app.Document().GetScaleX(), 1.0);
     QCOMPARE(app.Document().GetScaleY(), 1.0);
     QCOMPARE(frame.windowTitle(), QString("Tarvex!Ovra"));
+}
+
+void FrameTest::keepDigits() {
+    QString text = "(201) 555 - 1234";
+    CMainFrame::KeepDigits(text);
+    QCOMPARE(text, QString("2015551234"));
+    text = "no digits";
+    CMainFrame::KeepDigits(text);
+    QCOMPARE(text, QString());
 }
 
 QTEST_MAIN(FrameTest)

@@ -12,6 +12,7 @@
 #include "screens/intro.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
+#include "tarvexshared/splashwindow.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/fakescreen.h"
@@ -87,6 +88,7 @@ private slots:
     void gotoButton();
     void realBoxes();
     void helpPages();
+    void splashPicture();
 };
 
 void ScreensTest::initTestCase() {
@@ -448,6 +450,18 @@ void ScreensTest::helpPages() {
     help.ShowHelp(kHelpContents);  // one window for every page
     QCOMPARE(help.Browser(), browser);
     QVERIFY(browser->toPlainText().size() > 100);
+}
+
+void ScreensTest::splashPicture() {
+    AppFixture app;
+    SplashWindow::EnableSplash(true);
+    SplashWindow::ShowSplash(&app.Frame());
+    SplashWindow* splash = SplashWindow::GetSplash();
+    QVERIFY(splash);
+    QCOMPARE(splash->size(), QSize(443, 263));  // the top rows of the 443 x 323 picture
+    TARVEX_COMPARE_SNAPSHOT(render(splash), "splash");
+    splash->HideSplash();
+    SplashWindow::EnableSplash(false);
 }
 
 QTEST_MAIN(ScreensTest)
