@@ -1,0 +1,281 @@
+#include "jobs/jobs.h"
+
+#include <orbly/document.h>
+
+#include "jobs/checkcall.h"
+#include "jobs/discrepancydialog.h"
+#include "mainframe.h"
+#include "stringtable.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_FRAME_JOBS(CTarvexJobs);
+
+namespace {
+constexpr unsigned kDontKnowPlan = 61212;
+
+// Hands a job to a handler of the jobs on the user-interface thread, later. A job whose
+// call never runs (the jobs are gone) is freed with the call.
+template <class Job>
+void PostJob(CTarvexJobs* jobs, void (CTarvexJobs::*handler)(std::unique_ptr<Job>),
+             std::unique_ptr<Job> job) {
+    auto parcel = std::make_shared<std::unique_ptr<Job>>(std::move(job));
+    QMetaObject::invokeMethod(
+        jobs, [jobs, handler, parcel] { (jobs->*handler)(std::move(*parcel)); },
+        Qt::QueuedConnection);
+}
+}  // namespace
+
+CTarvexJobs::CTarvexJobs(CMainFrame& frame)
+    : m_frame(frame), m_generate(DefaultInvoiceGenerator()), m_rating(ServiceJobRating()) {}
+
+CTarvexJobs::~CTarvexJobs() {
+    WaitUntilIdle();
+    StopWorker();
+}
+
+void CTarvexJobs::SetGenerator(InvoiceGenerator generate) {
+    m_generate = std::move(generate);
+}
+
+void CTarvexJobs::SetRating(std::shared_ptr<CJobRating> rating) {
+    m_rating = std::move(rating);
+}
+
+// ---------------------------------------------------------------- starting jobs
+
+bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
+                                    CTarvexInvoice* invoice, unsigned pendingCommand,
+                                    bool showError, bool keepCommandOnCancel) {
+    if (!invoice) return false;
+    auto job = std::make_unique<InvoiceBuildJob>();
+    job->requester = requester;
+    job->resultWindow = resultWindow;
+    job->invoice = invoice;
+    if (CTarvexDoc* document = m_frame.GetDocument()) job->handler = &document->GetInvoiceHandler();
+    job->pendingCommand = pendingCommand;
+    job->showError = showError;
+    job->keepCommandOnCancel = keepCommandOnCancel;
+    job->dontKnowPlan = LoadString(kDontKnowPlan);
+    BeginBusy();
+    Work work;
+    work.kind = Work::BuildStart;
+    work.build = std::move(job);
+    Enqueue(std::move(work), false);
+    return true;
+}
+
+bool CTarvexJobs::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
+                                 const QString& invoiceName, const QString& phoneName) {
+    auto job = std::make_unique<RatingJob>();
+    job->view = view;
+    job->invoiceName = invoiceName;
+    job->phoneName = phoneName;
+    job->calls = calls;
+    BeginBusy();
+    Work work;
+    work.kind = Work::Rate;
+    work.rating = std::move(job);
+    Enqueue(std::move(work), false);
+    return true;
+}
+
+int CTarvexJobs::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
+                           const QString& time, bool pm, const QString& date, const QString& from,
+                           const QString& to, bool longDistance, QString* errorText) {
+    return CheckEntryCall(*m_rating, minutes, residentialOrBusiness, plan, time, pm, date, from, to,
+                          longDistance, errorText);
+}
+
+void CTarvexJobs::Enqueue(Work work, bool atFront) {
+    if (!work.generate) work.generate = m_generate;
+    if (!work.service) work.service = m_rating;
+    StartWorker();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (atFront)
+            m_queue.push_front(std::move(work));
+        else
+            m_queue.push_back(std::move(work));
+    }
+    m_wake.notify_all();
+}
+
+// ---------------------------------------------------------------- the worker
+
+void CTarvexJobs::StartWorker() {
+    if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+}
+
+void CTarvexJobs::StopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void CTarvexJobs::WorkerLoop() {
+    for (;;) {
+        Work work;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && !m_held); });
+            if (m_queue.empty() || m_held) return;  // stopping
+            work = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_running = true;
+        }
+        Run(work);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = false;
+        }
+        m_done.notify_all();
+    }
+}
+
+void CTarvexJobs::Run(Work& work) {
+    switch (work.kind) {
+        case Work::BuildStart: {
+            InvoiceBuildJob& job = *work.build;
+            if (BuildUntilQuestion(job, work.generate)) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (!m_closing) {
+                        // Nothing else starts until the user has answered.
+                        m_held = true;
+                        PostJob(this, &CTarvexJobs::AskDiscrepancy, std::move(work.build));
+                        return;
+                    }
+                }
+                // Closing: an open question counts as Cancel.
+                job.cancelled = true;
+                job.result = -1;
+                if (!job.keepCommandOnCancel) job.pendingCommand = 0;
+            }
+            FinishBuild(job);
+            PostJob(this, &CTarvexJobs::OnInvoiceBuilt, std::move(work.build));
+            return;
+        }
+        case Work::BuildRest:
+            ApplyDiscrepancyChoice(*work.build, work.generate, *work.service);
+            FinishBuild(*work.build);
+            PostJob(this, &CTarvexJobs::OnInvoiceBuilt, std::move(work.build));
+            return;
+        case Work::Rate: {
+            RatingJob& job = *work.rating;
+            job.calls.FillCdrHandler(job.records);
+            job.result = work.service->RateAllPlans(job.records, job.rows);
+            PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- user-interface thread
+
+void CTarvexJobs::AskDiscrepancy(std::unique_ptr<InvoiceBuildJob> job) {
+    auto closing = [this] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closing;
+    };
+    int choice = -1;
+    if (!closing()) {
+        CDataDiscrepancyDialog dialog;
+        dialog.SetChoice(job->generated > job->entered ? ChoiceKeepCalls : ChoiceForgetPlan);
+        m_question = &dialog;
+        const int answer = ModalBoxes::Get().Dialog(dialog, QStringLiteral("Data discrepancy"));
+        m_question = nullptr;
+        if (answer == QDialog::Accepted && !closing()) choice = dialog.GetChoice();
+    }
+    if (choice < 0) {
+        job->cancelled = true;
+        job->result = -1;
+        if (!job->keepCommandOnCancel) job->pendingCommand = 0;
+        ReleaseQuestion();
+        OnInvoiceBuilt(std::move(job));
+        return;
+    }
+    job->choice = choice;
+    Work work;
+    work.kind = Work::BuildRest;
+    work.build = std::move(job);
+    if (!work.generate) work.generate = m_generate;
+    if (!work.service) work.service = m_rating;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_front(std::move(work));
+        m_held = false;
+    }
+    m_wake.notify_all();
+}
+
+void CTarvexJobs::ReleaseQuestion() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = false;
+    }
+    m_wake.notify_all();
+}
+
+void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
+    EndBusy();
+    bool closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = m_closing;
+    }
+    if (closing) return;
+    if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
+        ModalBoxes::Get().Message(&m_frame, job->errorText,
+                                  QStringLiteral("Error while building invoice"), MB_OK);
+    if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
+    emit invoiceBuilt(job->resultWindow, job->invoice, job->result);
+    if (m_busy == 0) emit idle();
+}
+
+void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
+    bool closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = m_closing;
+    }
+    const QString invoiceName = job->invoiceName, phoneName = job->phoneName;
+    const int result = job->result;
+    if (!closing)
+        if (auto* receiver = dynamic_cast<CRatingResultReceiver*>(job->view.data()))
+            receiver->OnRatingResult(std::move(job));
+    job.reset();  // a job that reached the frame is freed here
+    EndBusy();
+    if (closing) return;
+    emit ratingHandled(invoiceName, phoneName, result);
+    if (m_busy == 0) emit idle();
+}
+
+void CTarvexJobs::BeginBusy() {
+    if (m_busy++ > 0) return;
+    m_frame.setCursor(Qt::WaitCursor);
+    m_frame.setEnabled(false);
+}
+
+void CTarvexJobs::EndBusy() {
+    if (m_busy == 0) return;
+    if (--m_busy > 0) return;
+    m_frame.unsetCursor();
+    m_frame.setEnabled(true);
+}
+
+void CTarvexJobs::WaitUntilIdle() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+        m_held = false;  // an open question counts as Cancel
+    }
+    m_wake.notify_all();
+    if (m_question) m_question->reject();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
+}

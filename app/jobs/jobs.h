@@ -1,0 +1,105 @@
+#pragma once
+// CTarvexJobs: the frame's background jobs. Invoice builds and ratings run one at a time,
+// in the order they were started, on one worker thread. Their results come back to the
+// user-interface thread as queued calls, each carrying its job; a rating job goes to the
+// screen that asked (CRatingResultReceiver) or, when that screen is gone, is freed here.
+//
+// The frame is busy from the first started job until the result of the last one has been
+// handled: a counter, one step up per start and one down per handled result, disables the
+// frame and shows the wait cursor while it is above 0. Each build carries its own pending
+// command, show-error flag and keep-command flag; the worker never touches the frame.
+//
+// A build whose generated calls differ too much from the entered ones stops at the
+// "Data discrepancy" question: the worker starts nothing else while the question is open,
+// the user-interface thread asks (through tarvex::ModalBoxes), and the rest of that build
+// goes to the head of the queue. At exit WaitUntilIdle answers an open question with
+// Cancel and waits until the queue is empty.
+
+#include <orbly/invoice.h>
+
+#include <QObject>
+#include <QPointer>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "framejobs.h"
+#include "jobs/invoicebuild.h"
+#include "jobs/jobrating.h"
+#include "jobs/ratingjob.h"
+
+class CDataDiscrepancyDialog;
+
+class CTarvexJobs : public QObject, public CFrameJobs {
+    Q_OBJECT
+public:
+    explicit CTarvexJobs(CMainFrame& frame);
+    ~CTarvexJobs() override;
+
+    bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,
+                           unsigned pendingCommand, bool showError,
+                           bool keepCommandOnCancel) override;
+    bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
+                        const QString& invoiceName, const QString& phoneName) override;
+    int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
+                  const QString& time, bool pm, const QString& date, const QString& from,
+                  const QString& to, bool longDistance, QString* errorText) override;
+    bool IsBusy() const override { return m_busy > 0; }
+    void WaitUntilIdle() override;
+
+    // Jobs started and not yet handled.
+    int GetBusyCount() const { return m_busy; }
+    // The generator and the rating service (tests answer them). Set them while no job runs.
+    void SetGenerator(InvoiceGenerator generate);
+    void SetRating(std::shared_ptr<CJobRating> rating);
+
+signals:
+    // A build's result has been handled (box shown, pending command posted).
+    void invoiceBuilt(QWidget* resultWindow, CTarvexInvoice* invoice, int result);
+    // A rating job's result has been handed to its screen (or freed).
+    void ratingHandled(const QString& invoiceName, const QString& phoneName, int result);
+    // The last job's result has been handled: the frame is enabled again.
+    void idle();
+
+private:
+    struct Work {
+        enum Kind { BuildStart, BuildRest, Rate } kind = BuildStart;
+        std::unique_ptr<InvoiceBuildJob> build;
+        std::unique_ptr<RatingJob> rating;
+        InvoiceGenerator generate;            // as set when the job started
+        std::shared_ptr<CJobRating> service;  // as set when the job started
+    };
+
+    void Enqueue(Work work, bool atFront);
+    void WorkerLoop();
+    void Run(Work& work);
+    void StartWorker();
+    void StopWorker();
+
+    // User-interface thread.
+    void AskDiscrepancy(std::unique_ptr<InvoiceBuildJob> job);
+    void OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job);
+    void OnRatingDone(std::unique_ptr<RatingJob> job);
+    void BeginBusy();
+    void EndBusy();
+    void ReleaseQuestion();
+
+    CMainFrame& m_frame;
+    InvoiceGenerator m_generate;
+    std::shared_ptr<CJobRating> m_rating;
+    int m_busy = 0;
+    QPointer<CDataDiscrepancyDialog> m_question;
+
+    // Shared with the worker.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;  // work queued, a question answered, stop
+    std::condition_variable m_done;  // the worker finished a piece of work
+    std::deque<Work> m_queue;
+    bool m_running = false;  // the worker is inside a piece of work
+    bool m_held = false;     // a question is open: the worker starts nothing
+    bool m_closing = false;  // questions count as Cancel, results change nothing
+    bool m_stop = false;
+    std::thread m_worker;
+};

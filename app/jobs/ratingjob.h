@@ -1,0 +1,32 @@
+#pragma once
+// One rating of a phone line's generated calls under every plan: made by the frame's
+// StartRatingJob, filled on the job worker, then handed to the screen that asked (or
+// freed by the jobs when that screen is gone).
+
+#include <orbly/calldetail.h>
+#include <pomelor/cdr.h>
+#include <pomelor/results.h>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+struct RatingJob {
+    QPointer<QWidget> view;  // the screen that receives the result (may be gone)
+    QString invoiceName;
+    QString phoneName;
+    CTarvexCdrHandler records;       // filled by the worker
+    CQuorRecordHandler rows;         // one record per ranked plan
+    CTarvexCallDetailHandler calls;  // the job's own copy of the calls to rate
+    int result = -1;                 // >= 0: row of the user's plan; < 0: error code
+};
+
+// What a screen implements to receive its finished rating jobs. The call comes on the
+// user-interface thread; the job is the receiver's from then on. The frame stays
+// disabled until the call returns.
+class CRatingResultReceiver {
+public:
+    virtual ~CRatingResultReceiver() = default;
+    virtual void OnRatingResult(std::unique_ptr<RatingJob> job) = 0;
+};
