@@ -12,6 +12,7 @@
 #include "screens/intro.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
+#include "standinform.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -376,6 +377,11 @@ void ScreensTest::aboutLineInAnyLocale() {
 
 void ScreensTest::standInAndBoxes() {
     AppFixture app;
+    // The stand-in form as the frame makes it for a screen not registered.
+    app.FrameOnly().SetScreenFactory(ID_SCREEN_WHAT_IF, [] {
+        const ScreenInfo* info = ScreenRegistry::Info(ID_SCREEN_WHAT_IF);
+        return new CTarvexStandInForm(QString::fromLatin1(info->title), info->dialogId);
+    });
     CMainFrame& frame = app.Frame();
     QVERIFY(app.SwitchTo(ID_SCREEN_WHAT_IF));
     CTarvexView* standIn = frame.GetActiveView();

@@ -1,0 +1,553 @@
+// The what-if screen: its rules without widgets (date mask, fills, spin, result lines,
+// savings tooltip), then the screen over the real rating service: enabling of Calculate,
+// the single-call note, the answer lines against the service's own answer, the "How?"
+// boxes, the settings and the picture.
+#include "screens/whatif.h"
+
+#include <pomelor/service.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "screens/whatiflines.h"
+#include "stringtable.h"
+#include "tarvexshared/keys.h"
+#include "tarvextesting/snapshot.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace tarvex::whatif;
+
+Q_DECLARE_METATYPE(tarvex::whatif::Lines)
+
+namespace {
+AppFixture::Options RealRating() {
+    AppFixture::Options options;
+    options.realRating = true;
+    return options;
+}
+
+// A screen shown by the frame over the real rating service, at a fixed time.
+struct WhatIfScreen {
+    AppFixture app{RealRating()};
+    FixedClock clock{QDateTime(QDate(2028, 2, 29), QTime(0, 5))};
+    CTarvexWhatIf* screen = nullptr;
+
+    WhatIfScreen() {
+        app.Frame();
+        app.SwitchTo(ID_SCREEN_WHAT_IF);
+        screen = app.Screen<CTarvexWhatIf>(ID_SCREEN_WHAT_IF);
+    }
+    template <class T>
+    T* Get(unsigned id) const {
+        return qobject_cast<T*>(screen->Control(id));
+    }
+    QLineEdit* Edit(unsigned id) const { return Get<QLineEdit>(id); }
+    QPushButton* Calculate() const { return Get<QPushButton>(CTarvexWhatIf::IDC_CALCULATE); }
+    QString Place(unsigned id) const { return Get<QLabel>(id)->text(); }
+    // Types text into an edit as the user would, over what it held.
+    void Type(unsigned id, const QString& text) const {
+        QLineEdit* edit = Edit(id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void ChoosePlan(const QString& plan) const {
+        auto* combo = Get<QComboBox>(CTarvexWhatIf::IDC_PLAN);
+        combo->setCurrentIndex(combo->findText(plan));
+    }
+    // From 201 200, to 212 555, 10 minutes on 03/05/98 at 10:15 AM.
+    void DescribeCall(const QString& plan) const {
+        Type(CTarvexWhatIf::IDC_FROM, "201200");
+        Type(CTarvexWhatIf::IDC_TO, "212555");
+        ChoosePlan(plan);
+        Type(CTarvexWhatIf::IDC_DURATION, "10");
+        Type(CTarvexWhatIf::IDC_DATE, "0305");
+        Type(CTarvexWhatIf::IDC_TIME, "1015");
+        Get<QComboBox>(CTarvexWhatIf::IDC_AM_PM)->setCurrentIndex(0);
+    }
+};
+
+// The service's own answer for the call DescribeCall describes.
+CWhatIfResult ServiceAnswer(const QString& plan, int* rc = nullptr) {
+    CWhatIfResult result;
+    const int code = CTarvexSh::GetSh().GetRate(600, 'R', plan.toStdString(), 98, 3, 5, 10, 15, 0,
+                                                "201200", "212555", 1, result, nullptr, 1);
+    if (rc) *rc = code;
+    return result;
+}
+
+CWhatIfResult Answer(double user, double dialAround, double best) {
+    CWhatIfResult r;
+    r.SetUserRate(user);
+    r.SetBest10xxxRate(dialAround);
+    r.SetBestOcpRate(best);
+    r.SetBest10xxxPlan("AT&T");
+    r.SetBestOcpPlan("Sprint Sense");
+    r.SetHowToCall("1010288-1-(212)-555-XXXX");
+    r.SetHowToChange("1-800-877-4646");
+    return r;
+}
+}  // namespace
+
+class WhatIfTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void maskDate_data();
+    void maskDate();
+    void maskDateLeavesAcceptedText();
+    void fills();
+    void spin();
+    void lines_data();
+    void lines();
+    void savingsTip();
+    void calculateEnabling();
+    void answerEqualsService();
+    void planNotListed();
+    void planIsBest();
+    void databaseErrorAndShortNames();
+    void noteUntilTicked();
+    void settingsAfterRestart();
+};
+
+void WhatIfTest::initTestCase() {
+    QString why;
+    QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
+}
+
+void WhatIfTest::maskDate_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("shownCaret");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("a typed year becomes 98") << "12/31/97" << 0x37 << 8 << "12/31/98" << 8 << 0;
+    QTest::newRow("first digit") << "1" << 0x31 << 1 << "1//98" << 1 << 0;
+    QTest::newRow("month 13 moves its 3 to the day") << "13" << 0x33 << 2 << "1/3/98" << 3 << 0;
+    QTest::newRow("month 13 before a day beeps") << "13/05/98" << 0x33 << 2 << "1/05/98" << 1 << 1;
+    QTest::newRow("29 February refused") << "02/29/98" << 0x39 << 5 << "02/2/98" << 4 << 1;
+    QTest::newRow("31 April refused") << "04/31/98" << 0x31 << 5 << "04/3/98" << 4 << 1;
+    QTest::newRow("31 May passes") << "05/31/98" << 0x31 << 5 << "05/31/98" << 5 << 0;
+    QTest::newRow("32 January refused") << "01/32/98" << 0x32 << 5 << "01/3/98" << 4 << 1;
+    QTest::newRow("31 without a month refused") << "/31/98" << 0x31 << 3 << "/3/98" << 2 << 1;
+    QTest::newRow("third year digit beeps") << "12/31/981" << 0x31 << 9 << "12/31/98" << 8 << 1;
+    QTest::newRow("letters dropped") << "1x2/3/98" << 0x58 << 2 << "12/3/98" << 2 << 0;
+    QTest::newRow("backspace over a slash puts it back")
+        << "1231/98" << VK_BACK << 2 << "12/31/98" << 2 << 0;
+    QTest::newRow("delete over a slash puts it back, caret past it")
+        << "1231/98" << VK_DELETE << 2 << "12/31/98" << 3 << 0;
+}
+
+void WhatIfTest::maskDate() {
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, caret);
+    MaskControl c;
+    c.text = text;
+    c.selStart = c.selEnd = caret;
+    QString stored;
+    int recordedKey = key;
+    QCOMPARE(MaskDate(c, stored, recordedKey), 1);
+    QTEST(c.text, "shown");
+    QTEST(c.selStart, "shownCaret");
+    QTEST(c.beeps, "beeps");
+    QCOMPARE(stored, c.text);
+    QCOMPARE(recordedKey, VK_SPACE);  // a rewrite forgets the key
+}
+
+void WhatIfTest::maskDateLeavesAcceptedText() {
+    MaskControl c;
+    c.text = "05/31/98";
+    c.selStart = c.selEnd = 2;
+    QString stored = "05/31/98";
+    int key = 0x35;
+    QCOMPARE(MaskDate(c, stored, key), 0);
+    QCOMPARE(key, 0x35);
+    // Backspace always rewrites, so that the slash comes back.
+    key = VK_BACK;
+    QCOMPARE(MaskDate(c, stored, key), 1);
+    QCOMPARE(c.text, QString("05/31/98"));
+}
+
+void WhatIfTest::fills() {
+    const QDateTime leapDay(QDate(2028, 2, 29), QTime(0, 5));
+    const QDateTime noon(QDate(2028, 5, 31), QTime(12, 40));
+    const QDateTime evening(QDate(2028, 5, 31), QTime(23, 7));
+    // The date: empty parts from the clock, always the rated year 98, a day the month
+    // lacks in 1998 cut to its last day.
+    QCOMPARE(FillDate("", leapDay), QString("02/28/98"));
+    QCOMPARE(FillDate("00/00/00", leapDay), QString("02/28/98"));
+    QCOMPARE(FillDate("4//98", noon), QString("04/30/98"));
+    QCOMPARE(FillDate("7/4/97", noon), QString("07/04/98"));
+    QCOMPARE(FillDate("/9/98", noon), QString("05/09/98"));
+    // The time: 12 AM and 12 PM, the minute from the clock only when empty.
+    QCOMPARE(FillTime("", leapDay).text, QString("12:05"));
+    QCOMPARE(FillTime("", leapDay).amPm, QString("AM"));
+    QCOMPARE(FillTime(":", noon).text, QString("12:40"));
+    QCOMPARE(FillTime(":", noon).amPm, QString("PM"));
+    QCOMPARE(FillTime("0:5", evening).text, QString("11:05"));
+    QCOMPARE(FillTime("0:5", evening).amPm, QString("PM"));
+    QCOMPARE(FillTime("3:", evening).text, QString("03:07"));
+    QCOMPARE(FillTime("3:", evening).amPm, QString());
+    QCOMPARE(FillTime("9:00", evening).text, QString("09:00"));
+    // The duration.
+    QCOMPARE(FillDuration(""), QString("5"));
+    QCOMPARE(FillDuration("0.0"), QString("5"));
+    QCOMPARE(FillDuration("2.5"), QString("2.5"));
+
+    // On the screen: an untouched date always rates (the year 98, a day 1998 has).
+    WhatIfScreen w;
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_DATE)->text(), QString("02/28/98"));
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_TIME)->text(), QString("12:05"));
+    QCOMPARE(w.Get<QComboBox>(CTarvexWhatIf::IDC_AM_PM)->currentText(), QString("AM"));
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_DURATION)->text(), QString("5"));
+    w.Edit(CTarvexWhatIf::IDC_DURATION)->setFocus();
+    w.Type(CTarvexWhatIf::IDC_DURATION, "0");
+    w.Edit(CTarvexWhatIf::IDC_FROM)->setFocus();  // leaving the duration fills it
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_DURATION)->text(), QString("5"));
+}
+
+void WhatIfTest::spin() {
+    QCOMPARE(SpinDuration("", 1), QString("0.5"));
+    QCOMPARE(SpinDuration("0.5", -1), QString("0.5"));
+    QCOMPARE(SpinDuration("3", -1), QString("2.5"));
+    QCOMPARE(SpinDuration("3", 1), QString("3.5"));
+    QCOMPARE(SpinDuration("9998.7", 1), QString("9999.0"));
+    QCOMPARE(SpinDuration("9999", 1), QString("9999.0"));
+
+    WhatIfScreen w;
+    QLineEdit* duration = w.Edit(CTarvexWhatIf::IDC_DURATION);
+    auto arrows = w.screen->Control(CTarvexWhatIf::IDC_SPIN)->findChildren<QToolButton*>();
+    QCOMPARE(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+    duration->setText("1");
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(duration->text(), QString("0.5"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(duration->text(), QString("0.5"));
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(duration->text(), QString("1.0"));
+}
+
+void WhatIfTest::lines_data() {
+    QTest::addColumn<double>("user");
+    QTest::addColumn<double>("dialAround");
+    QTest::addColumn<double>("best");
+    QTest::addColumn<bool>("unknown");
+    QTest::addColumn<Lines>("lines");
+    // Lines: databaseError, user, dialAround, best, planIsBest.
+    QTest::newRow("all three failed") << -1.0 << -1.0 << -1.0 << false << Lines{true};
+    QTest::newRow("all three failed, plan unknown") << -1.0 << -1.0 << -1.0 << true << Lines{true};
+    QTest::newRow("both cheaper") << 1.0 << 0.8 << 0.9 << false
+                                  << Lines{false, true, true, true, false};
+    QTest::newRow("user cheapest")
+        << 0.5 << 0.8 << 0.9 << false << Lines{false, true, false, false, true};
+    QTest::newRow("equal costs save nothing")
+        << 0.8 << 0.8 << 0.8 << false << Lines{false, true, false, false, true};
+    QTest::newRow("only dial-around cheaper")
+        << 1.0 << 0.8 << 1.2 << false << Lines{false, true, true, false, false};
+    QTest::newRow("only best plan cheaper")
+        << 1.0 << 1.2 << 0.8 << false << Lines{false, true, false, true, false};
+    QTest::newRow("user failed") << -1.0 << 0.8 << 0.9 << false
+                                 << Lines{false, false, true, true, false};
+    QTest::newRow("user and best failed")
+        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false};
+    QTest::newRow("dial-around and best failed")
+        << 1.0 << -1.0 << -1.0 << false << Lines{false, true, false, false, true};
+    QTest::newRow("plan unknown shows both")
+        << -1.0 << 0.8 << 0.9 << true << Lines{false, false, true, true, false};
+    QTest::newRow("plan unknown never shows a user line")
+        << 0.5 << 0.8 << 0.9 << true << Lines{false, false, true, true, false};
+    QTest::newRow("free calls") << 0.0 << 0.0 << 0.0 << false
+                                << Lines{false, true, false, false, true};
+}
+
+void WhatIfTest::lines() {
+    QFETCH(double, user);
+    QFETCH(double, dialAround);
+    QFETCH(double, best);
+    QFETCH(bool, unknown);
+    QFETCH(Lines, lines);
+    QVERIFY(ChooseLines(user, dialAround, best, unknown) == lines);
+}
+
+void WhatIfTest::savingsTip() {
+    QCOMPARE(SavingsTip("$1.00", "$0.70"), QString("Save $0.30, 30%"));
+    QCOMPARE(SavingsTip("$3.33", "$1.11"), QString("Save $2.22, 66%"));
+    QCOMPARE(SavingsTip("$0.29", "$0.00"), QString("Save $0.29, 100%"));
+    QCOMPARE(SavingsTip("$0.00", "$0.00"), QString("Save $0.00, 0%"));  // no division by 0
+    QCOMPARE(SavingsTip("", "$0.50"), QString());
+    QCOMPARE(FormatStrings("%s and %s, 100%%", {"a", "b"}), QString("a and b, 100%"));
+}
+
+void WhatIfTest::calculateEnabling() {
+    WhatIfScreen w;
+    QPushButton* calculate = w.Calculate();
+    QVERIFY(!calculate->isEnabled());  // "() - XXXX": no place yet
+    w.Type(CTarvexWhatIf::IDC_FROM, "201200");
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_FROM)->text(), QString("(201) 200 - XXXX"));
+    QVERIFY(!w.Place(CTarvexWhatIf::IDC_FROM_PLACE).isEmpty());
+    QVERIFY(!calculate->isEnabled());  // long distance without a place to call
+    w.Type(CTarvexWhatIf::IDC_TO, "999999");
+    QCOMPARE(w.Place(CTarvexWhatIf::IDC_TO_PLACE), LoadString(61211));
+    QVERIFY(!calculate->isEnabled());
+    // International: the To field is off and does not count.
+    w.Get<QRadioButton>(CTarvexWhatIf::IDC_INTERNATIONAL)->click();
+    QVERIFY(calculate->isEnabled());
+    QVERIFY(!w.Edit(CTarvexWhatIf::IDC_TO)->isEnabled());
+    QVERIFY(w.Get<QComboBox>(CTarvexWhatIf::IDC_COUNTRY)->isEnabled());
+    w.Get<QRadioButton>(CTarvexWhatIf::IDC_LONG_DISTANCE)->click();
+    QVERIFY(!calculate->isEnabled());
+    QVERIFY(!w.Get<QComboBox>(CTarvexWhatIf::IDC_COUNTRY)->isEnabled());
+    w.Type(CTarvexWhatIf::IDC_TO, "212555");
+    QVERIFY(calculate->isEnabled());
+    w.ChoosePlan("AT&T Basic");
+    // After an answer Calculate waits for a change of the input.
+    w.app.boxes.Always("single call", IDOK);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    QVERIFY(!w.screen->GetResults().userCost.isEmpty());
+    QVERIFY(!calculate->isEnabled());
+    w.screen->OnActivateView(false);
+    w.screen->OnActivateView(true);
+    QVERIFY(!calculate->isEnabled());
+    w.Get<QRadioButton>(CTarvexWhatIf::IDC_BUSINESS)->click();
+    QVERIFY(calculate->isEnabled());
+    QVERIFY(w.screen->GetResults().userCost.isEmpty());  // the change cleared the answer
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+}
+
+void WhatIfTest::answerEqualsService() {
+    WhatIfScreen w;
+    const QString plan = "AT&T Basic";
+    w.DescribeCall(plan);
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_DATE)->text(), QString("03/05/98"));
+    QCOMPARE(w.Edit(CTarvexWhatIf::IDC_TIME)->text(), QString("10:15"));
+    w.app.boxes.Expect("single call", IDOK);
+    QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+
+    int rc = 1;
+    const CWhatIfResult expected = ServiceAnswer(plan, &rc);
+    QCOMPARE(rc, 0);
+    const Lines lines = ChooseLines(expected.GetUserRate(), expected.GetBest10xxxRate(),
+                                    expected.GetBestOcpRate(), false);
+    QVERIFY(lines.user && lines.dialAround && lines.best);  // the call has all three lines
+    const CTarvexWhatIf::Results& shown = w.screen->GetResults();
+    QCOMPARE(shown.userPlan, plan);
+    QCOMPARE(shown.userCost, Money(expected.GetUserRate()));
+    QCOMPARE(shown.dialAroundPlan, QString::fromStdString(expected.GetBest10xxxPlan()));
+    QCOMPARE(shown.dialAroundCost, Money(expected.GetBest10xxxRate()));
+    QCOMPARE(shown.bestPlan, QString::fromStdString(expected.GetBestOcpPlan()));
+    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    // The single-call form prices the call alike.
+    CTarvexCdr call;
+    QCOMPARE(call.SetInfo(600, 'R', plan.toStdString(), 98, 3, 5, 10, 15, 0, "201200", "212555", 1),
+             0);
+    double cost = -1.0;
+    QCOMPARE(CTarvexSh::GetSh().GetRate(call, &cost), 0);
+    QCOMPARE(shown.userCost, Money(cost));
+
+    // Painted lines, tooltips and buttons.
+    const auto painted = w.screen->LayoutResultLines();
+    QCOMPARE(painted.size(), 3);
+    QCOMPARE(w.screen->ResultToolText(1), QString());  // the name fits
+    QCOMPARE(w.screen->ResultToolText(4), SavingsTip(shown.userCost, shown.dialAroundCost));
+    QVERIFY(w.screen->ResultToolText(4).startsWith("Save $"));
+    QVERIFY(!w.screen->ResultToolRect(5).isEmpty());
+    auto* how = w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CALL);
+    auto* howChange = w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CHANGE);
+    QVERIFY(how->isVisible() && howChange->isVisible());
+    QVERIFY(how->hasFocus() && how->isDefault());
+    const QImage image = render(w.screen);
+    TARVEX_COMPARE_SNAPSHOT(image, "whatif_answer");
+    // Each line in its colour: blue for the user's plan, green for the savings.
+    auto hasColour = [&](int line, QRgb colour) {
+        const QRect r = painted[line].costRect;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixel(x, y) == colour) return true;
+        return false;
+    };
+    QVERIFY(hasColour(0, qRgb(0, 0, 0xC2)));
+    QVERIFY(hasColour(1, qRgb(0, 0x80, 0)));
+    QVERIFY(hasColour(2, qRgb(0, 0x80, 0)));
+
+    w.app.boxes.Expect("Dial " + QString::fromStdString(expected.GetHowToCall()), IDOK);
+    QTest::mouseClick(how, Qt::LeftButton);
+    w.app.boxes.Expect(
+        "If you want to change your plan to \"" + QString::fromStdString(expected.GetBestOcpPlan()),
+        IDOK);
+    QTest::mouseClick(howChange, Qt::LeftButton);
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    const auto& history = w.app.boxes.History();
+    QCOMPARE(history.size(), 3);
+    QVERIFY(history[1].text.contains("savings with " +
+                                     QString::fromStdString(expected.GetBest10xxxPlan())));
+    QVERIFY(history[2].text.contains("Note:  Halvorix is not affiliated with"));
+    QCOMPARE(history[2].title, QString("Tarvex!Ovra"));
+}
+
+void WhatIfTest::planNotListed() {
+    WhatIfScreen w;
+    w.DescribeCall("AT&T Basic");
+    w.Get<QCheckBox>(CTarvexWhatIf::IDC_PLAN_NOT_LISTED)->click();
+    QVERIFY(!w.Get<QComboBox>(CTarvexWhatIf::IDC_PLAN)->isEnabled());
+    w.app.boxes.Expect("single call", IDOK);
+    QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+    const CWhatIfResult expected = ServiceAnswer(LoadString(61212));
+    QCOMPARE(expected.GetUserRate(), -1.0);
+    const CTarvexWhatIf::Results& shown = w.screen->GetResults();
+    QCOMPARE(shown.userCost, QString());
+    QCOMPARE(shown.dialAroundPlan, QString::fromStdString(expected.GetBest10xxxPlan()));
+    QCOMPARE(shown.dialAroundCost, Money(expected.GetBest10xxxRate()));
+    QCOMPARE(shown.bestPlan, QString::fromStdString(expected.GetBestOcpPlan()));
+    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    QCOMPARE(w.screen->ResultToolText(4), QString());  // no user cost, no saving
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+}
+
+void WhatIfTest::planIsBest() {
+    // A plan the service finds cheapest for the call, with no cheaper dial-around code.
+    QString cheapest;
+    std::vector<std::string> plans;
+    CTarvexSh::GetSh().GetPlanList(plans, 0);
+    for (const std::string& plan : plans) {
+        const CWhatIfResult r = ServiceAnswer(QString::fromStdString(plan));
+        if (ChooseLines(r.GetUserRate(), r.GetBest10xxxRate(), r.GetBestOcpRate(), false)
+                .planIsBest) {
+            cheapest = QString::fromStdString(plan);
+            break;
+        }
+    }
+    QVERIFY(!cheapest.isEmpty());
+    WhatIfScreen w;
+    w.DescribeCall(cheapest);
+    w.app.boxes.Expect("single call", IDOK);
+    QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+    const CTarvexWhatIf::Results& shown = w.screen->GetResults();
+    QCOMPARE(shown.userPlan, cheapest);
+    QCOMPARE(shown.userCost, Money(ServiceAnswer(cheapest).GetUserRate()));
+    QCOMPARE(shown.bestCost, QString("The plan you have is the BEST!"));
+    QVERIFY(!w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CALL)->isVisible());
+    QVERIFY(!w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CHANGE)->isVisible());
+    QCOMPARE(w.screen->ResultToolText(5), QString());  // the best line has no saving
+    const auto painted = w.screen->LayoutResultLines();
+    QCOMPARE(painted.size(), 2);
+    QCOMPARE(painted[1].colour, QColor(0, 0, 0xC2));
+    w.screen->setFocus();  // no blinking caret in the picture
+    TARVEX_COMPARE_SNAPSHOT(render(w.screen), "whatif_best");
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+}
+
+void WhatIfTest::databaseErrorAndShortNames() {
+    WhatIfScreen w;
+    w.ChoosePlan("AT&T Basic");
+    w.app.boxes.Expect("Database error", IDOK);
+    w.screen->ShowWhatIfResult(CWhatIfResult());  // every rate -1.0
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    QCOMPARE(w.app.boxes.History().last().text,
+             QString("An error accured while attempting to calcutale your call,\n"
+                     "Please try a different one"));
+    QVERIFY(w.screen->LayoutResultLines().isEmpty());
+
+    // A plan name too long for the panel is cut with "..." and shown whole in a tooltip.
+    CWhatIfResult r = Answer(2.0, 1.5, 0.5);
+    const QString longName = "Frontier/AllNet Spectrum Extra Long Evening Weekend Savings Plan";
+    r.SetBestOcpPlan(longName.toStdString());
+    w.screen->ShowWhatIfResult(r);
+    const auto painted = w.screen->LayoutResultLines();
+    QCOMPARE(painted.size(), 3);
+    QVERIFY(painted[2].plan.endsWith("..."));
+    QVERIFY(longName.startsWith(painted[2].plan.chopped(3)));
+    QVERIFY(painted[2].costRect.right() < w.screen->ResultPanelRect().right() - 66);
+    QCOMPARE(w.screen->ResultToolText(3), longName);
+    QCOMPARE(w.screen->ResultToolRect(3), painted[2].planRect);
+    QCOMPARE(w.screen->ResultToolText(5), QString("Save $1.50, 75%"));
+    QCOMPARE(w.screen->ResultToolText(4), QString("Save $0.50, 25%"));
+    w.screen->setFocus();
+    TARVEX_COMPARE_SNAPSHOT(render(w.screen), "whatif_long_name");
+}
+
+void WhatIfTest::noteUntilTicked() {
+    WhatIfScreen w;
+    w.DescribeCall("AT&T Basic");
+    auto calculate = [&] {
+        w.Get<QRadioButton>(CTarvexWhatIf::IDC_RESIDENTIAL)->click();  // an input change
+        QVERIFY(w.Calculate()->isEnabled());
+        QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+    };
+    w.app.boxes.Expect("single call", IDOK, 0);
+    calculate();
+    QVERIFY(w.screen->IsNotePending());
+    w.app.boxes.Expect("single call", IDOK, 1);  // ticked this time
+    calculate();
+    QVERIFY(!w.screen->IsNotePending());
+    calculate();  // no box any more
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    QCOMPARE(w.app.boxes.History().size(), 2);
+    const auto& note = w.app.boxes.History().first();
+    QCOMPARE(note.kind, QString("custom"));
+    QCOMPARE(note.type, 0xA0000040u);
+    QCOMPARE(note.title, QString("Tarvex!Ovra"));
+    QVERIFY(note.text.startsWith("This recommendation is based solely on this single call.\n"));
+}
+
+void WhatIfTest::settingsAfterRestart() {
+    AppFixture app{RealRating()};
+    FixedClock clock(QDateTime(QDate(2028, 2, 29), QTime(0, 5)));
+    {
+        app.Frame();
+        app.SwitchTo(ID_SCREEN_WHAT_IF);
+        auto* screen = app.Screen<CTarvexWhatIf>(ID_SCREEN_WHAT_IF);
+        auto* from = qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_FROM));
+        from->selectAll();
+        QTest::keyClicks(from, "201200");
+        qobject_cast<QRadioButton*>(screen->Control(CTarvexWhatIf::IDC_INTERNATIONAL))->click();
+        qobject_cast<QRadioButton*>(screen->Control(CTarvexWhatIf::IDC_BUSINESS))->click();
+        auto* country = qobject_cast<QComboBox*>(screen->Control(CTarvexWhatIf::IDC_COUNTRY));
+        country->setCurrentIndex(country->findText("France"));
+        auto* plan = qobject_cast<QComboBox*>(screen->Control(CTarvexWhatIf::IDC_PLAN));
+        plan->setCurrentIndex(plan->findText("Sprint Basic"));
+        qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_DURATION))->setText("7.5");
+        app.Close();  // the screen goes with the frame and writes its settings
+    }
+    QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "WhatIf/From Number").toString(),
+             QString("(201) 200 - XXXX"));
+    QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "WhatIf/Carrier & Plan").toString(),
+             QString("Sprint Basic"));
+
+    // A new screen object of the next run comes back as it was left.
+    CTarvexDoc document(&app.fakeRating);
+    document.OnNewDocument();
+    CMainFrame frame(document);
+    frame.Create();
+    frame.show();
+    frame.OnCommand(ID_SCREEN_WHAT_IF);
+    AppFixture::ProcessEvents();
+    auto* screen = qobject_cast<CTarvexWhatIf*>(frame.GetScreen(ID_SCREEN_WHAT_IF));
+    QVERIFY(screen);
+    QCOMPARE(qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_FROM))->text(),
+             QString("(201) 200 - XXXX"));
+    QVERIFY(qobject_cast<QRadioButton*>(screen->Control(CTarvexWhatIf::IDC_INTERNATIONAL))
+                ->isChecked());
+    QVERIFY(qobject_cast<QRadioButton*>(screen->Control(CTarvexWhatIf::IDC_BUSINESS))->isChecked());
+    QCOMPARE(qobject_cast<QComboBox*>(screen->Control(CTarvexWhatIf::IDC_COUNTRY))->currentText(),
+             QString("France"));
+    QCOMPARE(qobject_cast<QComboBox*>(screen->Control(CTarvexWhatIf::IDC_PLAN))->currentText(),
+             QString("Sprint Basic"));
+    QCOMPARE(qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_DURATION))->text(),
+             QString("7.5"));
+    QVERIFY(!qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_TO))->isEnabled());
+    frame.close();
+}
+
+QTEST_MAIN(WhatIfTest)
+#include "whatif_test.moc"

@@ -1,0 +1,713 @@
+#include "screens/whatif.h"
+
+#include <orbly/document.h>
+#include <pomelor/service.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <tuple>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "paint3d.h"
+#include "screenregistry.h"
+#include "stringtable.h"
+#include "tarvexshared/beeper.h"
+#include "tarvexshared/clock.h"
+#include "tarvexshared/keys.h"
+#include "tarvexshared/masks.h"
+#include "tarvexshared/modalboxes.h"
+#include "tarvexshared/settings.h"
+
+using namespace tarvex;
+using namespace tarvex::whatif;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_WHAT_IF, CTarvexWhatIf);
+
+namespace {
+constexpr unsigned kDialog = 149;
+const QString kSection = QStringLiteral("WhatIf");
+const QString kProduct = QStringLiteral("Tarvex!Ovra");
+const QString kNoNumber = QStringLiteral("() - XXXX");
+constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kUnknownLocation = 61211;
+constexpr unsigned kPlanIsBest = 61209;
+
+// Where the controls stand on the form (pixels at scale 1.0).
+constexpr int kLabelX = 28;
+constexpr int kInputX = 244;
+constexpr int kRow[] = {56, 82, 108, 134, 160, 186, 210, 236};
+const QRect kFramedArea(16, 50, 549, 228);
+const QRect kResultPanel(16, 286, 549, 66);
+constexpr int kLineHeight = 20;
+constexpr int kHowWidth = 66;
+
+const QColor kUserColour(0x00, 0x00, 0xC2);
+const QColor kSavingColour(0x00, 0x80, 0x00);
+
+int Atoi(const QString& text) {
+    return static_cast<int>(LeadingValue(text));
+}
+
+QFont WithWeight(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+}  // namespace
+
+CTarvexWhatIf::CTarvexWhatIf() : CTarvexBaseForm(kDialog) {
+    m_strTitle = QStringLiteral("\" What If I Called...? \"");
+    m_strSection = kSection;
+    BuildControls();
+    ReadSettings();
+    m_pFramedCtrl = m_framed;
+}
+
+CTarvexWhatIf::~CTarvexWhatIf() {
+    WriteSettings();
+}
+
+// ---------------------------------------------------------------- controls
+
+void CTarvexWhatIf::BuildControls() {
+    auto label = [this](const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(r);
+        return l;
+    };
+    auto edit = [this](unsigned id, const QRect& r, int maxLength) {
+        auto* e = new QLineEdit(this);
+        e->setGeometry(r);
+        if (maxLength > 0) e->setMaxLength(maxLength);
+        m_byId[id] = e;
+        return e;
+    };
+    auto radio = [this](unsigned id, const QString& text, const QRect& r) {
+        auto* b = new QRadioButton(text, this);
+        b->setGeometry(r);
+        m_byId[id] = b;
+        return b;
+    };
+    auto combo = [this](unsigned id, const QRect& r) {
+        auto* c = new QComboBox(this);
+        c->setGeometry(r);
+        m_byId[id] = c;
+        return c;
+    };
+
+    m_framed = new QWidget(this);
+    m_framed->setGeometry(kFramedArea);
+    m_framed->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_framed->hide();  // only its rectangle counts: the form frames it
+    m_byId[1211] = m_framed;
+
+    label(QStringLiteral("Your Phone Number:"), QRect(kLabelX, kRow[0] + 2, 210, 18));
+    m_from = edit(IDC_FROM, QRect(kInputX, kRow[0], 124, 22), 0);
+    m_fromPlace = label(QString(), QRect(376, kRow[0] + 2, 184, 18));
+    m_byId[IDC_FROM_PLACE] = m_fromPlace;
+
+    label(QStringLiteral("Type of Call:"), QRect(kLabelX, kRow[1] + 2, 210, 18));
+    m_longDistance =
+        radio(IDC_LONG_DISTANCE, QStringLiteral("Long Distance"), QRect(kInputX, kRow[1], 118, 22));
+    m_international =
+        radio(IDC_INTERNATIONAL, QStringLiteral("International"), QRect(376, kRow[1], 130, 22));
+    auto* kind = new QButtonGroup(this);
+    kind->addButton(m_longDistance, 0);
+    kind->addButton(m_international, 1);
+
+    label(QStringLiteral("Number You Are Calling:"), QRect(kLabelX, kRow[2] + 2, 210, 18));
+    m_to = edit(IDC_TO, QRect(kInputX, kRow[2], 124, 22), 0);
+    m_toPlace = label(QString(), QRect(376, kRow[2] + 2, 184, 18));
+    m_byId[IDC_TO_PLACE] = m_toPlace;
+
+    label(QStringLiteral("Country You Are Calling:"), QRect(kLabelX, kRow[3] + 2, 210, 18));
+    m_country = combo(IDC_COUNTRY, QRect(kInputX, kRow[3], 200, 22));
+
+    label(QStringLiteral("Your Phone Line Is:"), QRect(kLabelX, kRow[4] + 2, 210, 18));
+    m_residential =
+        radio(IDC_RESIDENTIAL, QStringLiteral("Residential"), QRect(kInputX, kRow[4], 118, 22));
+    m_business = radio(IDC_BUSINESS, QStringLiteral("Business"), QRect(376, kRow[4], 130, 22));
+    auto* customer = new QButtonGroup(this);
+    customer->addButton(m_residential, 0);
+    customer->addButton(m_business, 1);
+
+    QLabel* planLabel = label(QStringLiteral("Your Carrier && Plan (Optional)"),
+                              QRect(kLabelX, kRow[5] + 2, 210, 18));
+    m_plan = combo(IDC_PLAN, QRect(kInputX, kRow[5], 316, 22));
+    planLabel->setBuddy(m_plan);
+    m_planNotListed = new QCheckBox(QStringLiteral("My plan is not listed."), this);
+    m_planNotListed->setGeometry(kInputX, kRow[6], 220, 20);
+    m_byId[IDC_PLAN_NOT_LISTED] = m_planNotListed;
+
+    label(QStringLiteral("Estimated Call Duration"), QRect(kLabelX, kRow[7] + 2, 210, 18));
+    m_duration = edit(IDC_DURATION, QRect(kInputX, kRow[7], 46, 22), 6);
+    m_spin = new QWidget(this);
+    m_spin->setGeometry(kInputX + 46, kRow[7], 16, 22);
+    m_byId[IDC_SPIN] = m_spin;
+    m_spinUp = new QToolButton(m_spin);
+    m_spinUp->setArrowType(Qt::UpArrow);
+    m_spinUp->setGeometry(0, 0, 16, 11);
+    m_spinDown = new QToolButton(m_spin);
+    m_spinDown->setArrowType(Qt::DownArrow);
+    m_spinDown->setGeometry(0, 11, 16, 11);
+    for (QToolButton* b : {m_spinUp, m_spinDown}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    label(QStringLiteral("Minutes"), QRect(kInputX + 66, kRow[7] + 2, 56, 18));
+    m_date = edit(IDC_DATE, QRect(376, kRow[7], 72, 22), 8);
+    m_time = edit(IDC_TIME, QRect(452, kRow[7], 46, 22), 5);
+    m_amPm = combo(IDC_AM_PM, QRect(502, kRow[7], 58, 22));
+    m_amPm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
+    QFont hintFont = font();
+    hintFont.setPixelSize(10);
+    for (auto [text, x, w] : {std::tuple{"MM/DD/YY", 376, 72}, std::tuple{"HH:MM", 452, 46}}) {
+        QLabel* hint = label(QString::fromLatin1(text), QRect(x, kRow[7] + 23, w, 14));
+        hint->setFont(hintFont);
+        hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+
+    m_resultPanel = new QWidget(this);
+    m_resultPanel->setGeometry(kResultPanel);
+    m_resultPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_resultPanel->hide();  // the form paints the answer there
+    m_byId[IDC_RESULTS] = m_resultPanel;
+    const int howX = kResultPanel.right() - 6 - kHowWidth;
+    m_howToCall = new QPushButton(QStringLiteral("&How?"), this);
+    m_howToCall->setGeometry(howX, kResultPanel.top() + 5 + kLineHeight, kHowWidth, 19);
+    m_howToChange = new QPushButton(QStringLiteral("Ho&w?"), this);
+    m_howToChange->setGeometry(howX, kResultPanel.top() + 5 + 2 * kLineHeight, kHowWidth, 19);
+    m_byId[IDC_HOW_TO_CALL] = m_howToCall;
+    m_byId[IDC_HOW_TO_CHANGE] = m_howToChange;
+    m_howToCall->hide();
+    m_howToChange->hide();
+
+    m_mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
+    m_mainMenu->setGeometry(12, 359, 80, 26);
+    m_byId[1000] = m_mainMenu;
+    m_calculate = new QPushButton(QStringLiteral("&Calculate Call cost"), this);
+    m_calculate->setGeometry(410, 359, 155, 26);
+    m_calculate->setDefault(true);
+    m_calculate->setEnabled(false);
+    m_byId[IDC_CALCULATE] = m_calculate;
+
+    // Masks of the user's edits.
+    m_fromMask = new MaskedEdit(m_from, MaskedEdit::LocalNumber, m_fromPlace);
+    m_toMask = new MaskedEdit(m_to, MaskedEdit::LocalNumber, m_toPlace);
+    m_durationMask = new MaskedEdit(m_duration, MaskedEdit::Minutes);
+    m_timeMask = new MaskedEdit(m_time, MaskedEdit::Time);
+    for (MaskedEdit* mask : {m_fromMask, m_toMask, m_durationMask})
+        connect(mask, &MaskedEdit::rewritten, this, &CTarvexWhatIf::ClearResults);
+    for (QLineEdit* e : {m_from, m_to, m_duration})
+        connect(e, &QLineEdit::textEdited, this, &CTarvexWhatIf::UpdateCalculateButton);
+    connect(m_timeMask, &MaskedEdit::rewritten, this, [this] {
+        ClearResults();
+        UpdateCalculateButton();
+    });
+    connect(m_date, &QLineEdit::textEdited, this, &CTarvexWhatIf::MaskDate);
+    for (QLineEdit* e : {m_date, m_time, m_duration}) e->installEventFilter(this);
+
+    connect(m_longDistance, &QRadioButton::clicked, this, &CTarvexWhatIf::OnCallKindChanged);
+    connect(m_international, &QRadioButton::clicked, this, &CTarvexWhatIf::OnCallKindChanged);
+    connect(m_residential, &QRadioButton::clicked, this, &CTarvexWhatIf::OnCustomerChanged);
+    connect(m_business, &QRadioButton::clicked, this, &CTarvexWhatIf::OnCustomerChanged);
+    connect(m_planNotListed, &QCheckBox::clicked, this, &CTarvexWhatIf::OnPlanNotListed);
+    connect(m_spinUp, &QToolButton::clicked, this, [this] { OnSpinDuration(1); });
+    connect(m_spinDown, &QToolButton::clicked, this, [this] { OnSpinDuration(-1); });
+    for (QComboBox* c : {m_plan, m_country, m_amPm})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            ClearResults();
+            UpdateCalculateButton();
+        });
+    connect(m_calculate, &QPushButton::clicked, this, &CTarvexWhatIf::OnCalculateCallCost);
+    connect(m_howToCall, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToCall);
+    connect(m_howToChange, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToChange);
+    connect(m_mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
+}
+
+QWidget* CTarvexWhatIf::Control(unsigned id) const {
+    return m_byId.value(id);
+}
+
+QRect CTarvexWhatIf::ResultPanelRect() const {
+    return m_resultPanel->geometry();
+}
+
+void CTarvexWhatIf::AddToolTips() {
+    for (unsigned id : {1000u, 1003u, 1004u, 1011u, 1008u, 1009u, 1012u, 1005u, 1006u, 1007u, 1013u,
+                        1020u, 1017u, 1010u})
+        AddToolTip(Control(id), id);
+}
+
+// ---------------------------------------------------------------- settings
+
+void CTarvexWhatIf::ReadSettings() {
+    Settings& s = Settings::Get();
+    const QString from = s.GetProfileString(kSection, QStringLiteral("From Number"), kNoNumber);
+    m_from->setText(from);
+    m_fromMask->Stored() = from;
+    const int kind = s.GetProfileInt(kSection, QStringLiteral("Long Distance"), 0);
+    (kind == 1 ? m_international : m_longDistance)->setChecked(true);
+    const QString to = s.GetProfileString(kSection, QStringLiteral("To Number"), kNoNumber);
+    m_to->setText(to);
+    m_toMask->Stored() = to;
+    m_strCountry = s.GetProfileString(kSection, QStringLiteral("To Country"), QString());
+    const int customer = s.GetProfileInt(kSection, QStringLiteral("Residential"), 0);
+    (customer == 1 ? m_business : m_residential)->setChecked(true);
+    m_strPlan = s.GetProfileString(kSection, QStringLiteral("Carrier & Plan"), QString());
+    const QString duration =
+        s.GetProfileString(kSection, QStringLiteral("Call Duration"), QString());
+    m_duration->setText(duration);
+    m_durationMask->Stored() = duration;
+}
+
+void CTarvexWhatIf::WriteSettings() {
+    Settings& s = Settings::Get();
+    s.WriteProfileString(kSection, QStringLiteral("From Number"), m_from->text());
+    s.WriteProfileInt(kSection, QStringLiteral("Long Distance"),
+                      m_international->isChecked() ? 1 : 0);
+    s.WriteProfileString(kSection, QStringLiteral("To Number"), m_to->text());
+    s.WriteProfileString(kSection, QStringLiteral("To Country"),
+                         m_country->count() ? m_country->currentText() : m_strCountry);
+    s.WriteProfileInt(kSection, QStringLiteral("Residential"), m_business->isChecked() ? 1 : 0);
+    s.WriteProfileString(kSection, QStringLiteral("Carrier & Plan"),
+                         m_plan->count() ? m_plan->currentText() : m_strPlan);
+    s.WriteProfileString(kSection, QStringLiteral("Call Duration"), m_duration->text());
+}
+
+// ---------------------------------------------------------------- activation and lists
+
+void CTarvexWhatIf::OnActivateView(bool activate) {
+    const bool focusInside = isAncestorOf(QApplication::focusWidget());
+    CTarvexBaseForm::OnActivateView(activate);
+    if (!activate) return;
+    bool filled = false;
+    if (m_country->count() == 0) {
+        FillCountries();
+        filled = true;
+    }
+    if (m_plan->count() == 0) {
+        FillPlans(m_strPlan);
+        filled = true;
+    }
+    if (filled) {
+        // The place labels show what the numbers stand for.
+        m_fromMask->Apply();
+        m_toMask->Apply();
+        const bool international = m_international->isChecked();
+        m_country->setEnabled(international);
+        m_to->setEnabled(!international);
+        m_toPlace->setEnabled(!international);
+        for (QLabel* place : {m_fromPlace, m_toPlace})
+            place->setFont(WithWeight(place->font(), QFont::Bold));
+        UpdateCalculateButton();
+    }
+    FillDate();
+    FillTime();
+    FillDuration();
+    if (!focusInside) {
+        m_from->setFocus();
+        m_from->selectAll();
+    }
+}
+
+void CTarvexWhatIf::FillCountries() {
+    const QSignalBlocker block(m_country);
+    m_country->clear();
+    if (CTarvexDoc* doc = GetDocument()) {
+        QString name;
+        for (int i = 1; doc->GetCountryName(i, name) == 0; ++i) m_country->addItem(name);
+    }
+    const int found = m_country->findText(m_strCountry, Qt::MatchExactly);
+    m_country->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void CTarvexWhatIf::FillPlans(const QString& select) {
+    const QSignalBlocker block(m_plan);
+    m_plan->clear();
+    m_plan->addItem(LoadString(kDontKnow));
+    if (CTarvexDoc* doc = GetDocument()) {
+        QString name;
+        const bool residential = m_residential->isChecked();
+        for (int i = 1; doc->GetPlanName(i, residential, name) == 0; ++i) m_plan->addItem(name);
+    }
+    const int found = m_plan->findText(select, Qt::MatchExactly);
+    m_plan->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+// ---------------------------------------------------------------- input handlers
+
+void CTarvexWhatIf::OnCallKindChanged() {
+    ClearResults();
+    const bool international = m_international->isChecked();
+    m_country->setEnabled(international);
+    m_to->setEnabled(!international);
+    m_toPlace->setEnabled(!international);
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::OnCustomerChanged() {
+    ClearResults();
+    FillPlans(m_plan->currentText());
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::OnPlanNotListed() {
+    ClearResults();
+    m_plan->setEnabled(!m_planNotListed->isChecked());
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::OnSpinDuration(int steps) {
+    const QString text = SpinDuration(m_duration->text(), steps);
+    m_duration->setText(text);
+    m_durationMask->Stored() = text;
+    ClearResults();
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::MaskDate() {
+    MaskControl c;
+    c.text = m_date->text();
+    c.selStart = m_date->hasSelectedText() ? static_cast<int>(m_date->selectionStart())
+                                           : m_date->cursorPosition();
+    c.selEnd = c.selStart;
+    const int rewritten = whatif::MaskDate(c, m_strDate, m_dateKey);
+    for (int i = 0; i < c.beeps; ++i) Beeper::Get().Beep();
+    if (!rewritten) return;
+    if (m_date->text() != c.text) m_date->setText(c.text);
+    m_date->setCursorPosition(c.selStart);
+    ClearResults();
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::FillDate() {
+    const QString text = whatif::FillDate(m_date->text(), Clock::Get().Now());
+    m_strDate = text;
+    if (text == m_date->text()) return;
+    m_date->setText(text);
+    ClearResults();
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::FillTime() {
+    const FilledTime filled = whatif::FillTime(m_time->text(), Clock::Get().Now());
+    if (!filled.amPm.isEmpty()) m_amPm->setCurrentIndex(m_amPm->findText(filled.amPm));
+    m_timeMask->Stored() = filled.text;
+    if (filled.text == m_time->text()) return;
+    m_time->setText(filled.text);
+    ClearResults();
+    UpdateCalculateButton();
+}
+
+void CTarvexWhatIf::FillDuration() {
+    const QString text = whatif::FillDuration(m_duration->text());
+    m_durationMask->Stored() = text;
+    if (text == m_duration->text()) return;
+    m_duration->setText(text);
+    ClearResults();
+    UpdateCalculateButton();
+}
+
+bool CTarvexWhatIf::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_date && event->type() == QEvent::KeyPress)
+        m_dateKey = VirtualKeyOf(static_cast<QKeyEvent*>(event));  // before the edit sees it
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == m_date) FillDate();
+        if (watched == m_time) FillTime();
+        if (watched == m_duration) FillDuration();
+    }
+    return CTarvexBaseForm::eventFilter(watched, event);
+}
+
+bool CTarvexWhatIf::PlaceKnown(const QLabel* label) const {
+    const QString place = label->text();
+    return !place.isEmpty() && place != LoadString(kUnknownLocation);
+}
+
+void CTarvexWhatIf::UpdateCalculateButton() {
+    const bool enabled =
+        PlaceKnown(m_fromPlace) && (m_international->isChecked() || PlaceKnown(m_toPlace));
+    m_calculate->setEnabled(enabled);
+    if (!enabled) ClearResults();
+}
+
+QString CTarvexWhatIf::PlanSent() const {
+    return m_planNotListed->isChecked() ? LoadString(kDontKnow) : m_plan->currentText();
+}
+
+// ---------------------------------------------------------------- the question
+
+void CTarvexWhatIf::OnCalculateCallCost() {
+    m_calculate->setEnabled(false);
+    m_calculate->setDefault(false);
+    m_from->setFocus();
+
+    const QString minutes = m_duration->text();
+    const QString plan = PlanSent();
+    const QString date = m_date->text();
+    const QString time = m_time->text();
+    const char customer = m_residential->isChecked() ? 'R' : 'B';
+    const bool longDistance = m_longDistance->isChecked();
+    QString to = longDistance ? m_to->text() : m_country->currentText();
+    if (longDistance) CMainFrame::KeepDigits(to);
+    QString from = m_from->text();
+    CMainFrame::KeepDigits(from);
+
+    const auto seconds = static_cast<unsigned long>(LeadingValue(minutes) * 60.0);
+    const int firstSlash = date.indexOf('/');
+    const int lastSlash = date.lastIndexOf('/');
+    const int month = Atoi(date.left(firstSlash));
+    const int day = Atoi(date.mid(firstSlash + 1, lastSlash - firstSlash - 1));
+    const int year = Atoi(date.mid(lastSlash + 1));
+    const int colon = time.indexOf(':');
+    const int hour = Atoi(time.left(colon));
+    const int minute = colon < 0 ? 0 : Atoi(time.mid(colon + 1));
+    const bool pm = m_amPm->currentText().compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+
+    CWhatIfResult result;
+    const int rc = CTarvexSh::GetSh().GetRate(
+        seconds, customer, plan.toStdString(), static_cast<unsigned>(year),
+        static_cast<unsigned>(month), static_cast<unsigned>(day), static_cast<unsigned>(hour),
+        static_cast<unsigned>(minute), pm ? 1 : 0, from.toStdString(), to.toStdString(),
+        longDistance ? 1 : 0, result, nullptr, 1);
+    if (rc != 0) {
+        ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
+                                  kProduct, MB_ICONEXCLAMATION);
+        return;
+    }
+    ShowWhatIfResult(result);
+    if (m_bShowNote) {
+        CustomBox note;
+        note.title = kProduct;
+        note.text = QStringLiteral(
+            "This recommendation is based solely on this single call.\nThe Analysis takes into "
+            "account your overall calling habits,\nmonthly charges, volume discounts and "
+            "more.\nThis may result in a different recommendation\nthan provided here.");
+        note.type = static_cast<long>(0xA0000040u);
+        ModalBoxes::Get().Custom(this, note);
+        if (note.checked) m_bShowNote = false;
+    }
+}
+
+void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
+    ClearResults();
+    const double user = result.GetUserRate();
+    const double dialAround = result.GetBest10xxxRate();
+    const double best = result.GetBestOcpRate();
+    const QString plan = PlanSent();
+    const Lines lines = ChooseLines(user, dialAround, best, plan == LoadString(kDontKnow));
+    if (lines.databaseError) {
+        ModalBoxes::Get().Message(this,
+                                  QStringLiteral("An error accured while attempting to calcutale "
+                                                 "your call,\nPlease try a different one"),
+                                  QStringLiteral("Database error"), MB_ICONHAND);
+        return;
+    }
+    m_results.howToCall = QString::fromStdString(result.GetHowToCall());
+    m_results.howToChange = QString::fromStdString(result.GetHowToChange());
+    if (lines.user) {
+        m_results.userPlan = plan;
+        m_results.userCost = Money(user);
+    }
+    if (lines.dialAround) {
+        m_results.dialAroundPlan = QString::fromStdString(result.GetBest10xxxPlan());
+        m_results.dialAroundCost = Money(dialAround);
+    }
+    if (lines.best) {
+        m_results.bestPlan = QString::fromStdString(result.GetBestOcpPlan());
+        m_results.bestCost = Money(best);
+    }
+    if (lines.planIsBest) m_results.bestCost = LoadString(kPlanIsBest);
+    UpdateResultButtons();
+    // The first "How?" on show takes the focus, the dial-around one also the default look.
+    if (!m_howToCall->isHidden() && m_howToCall->isEnabled()) {
+        m_howToCall->setFocus();
+        m_howToCall->setDefault(true);
+    } else if (!m_howToChange->isHidden() && m_howToChange->isEnabled()) {
+        m_howToChange->setFocus();
+    }
+    update(m_resultPanel->geometry());
+}
+
+void CTarvexWhatIf::ClearResults() {
+    m_results.userPlan.clear();
+    m_results.userCost.clear();
+    m_results.dialAroundPlan.clear();
+    m_results.dialAroundCost.clear();
+    m_results.bestPlan.clear();
+    m_results.bestCost.clear();
+    UpdateResultButtons();
+    update(m_resultPanel->geometry());
+}
+
+void CTarvexWhatIf::UpdateResultButtons() {
+    const bool planIsBest = m_results.bestCost == LoadString(kPlanIsBest);
+    m_howToCall->setVisible(!m_results.dialAroundCost.isEmpty());
+    m_howToChange->setVisible(!m_results.bestCost.isEmpty() && !planIsBest);
+    if (m_howToCall->isHidden()) m_howToCall->setDefault(false);
+}
+
+void CTarvexWhatIf::OnHowToCall() {
+    const QString text =
+        FormatStrings(LoadString(61205),
+                      {m_results.howToCall, m_results.dialAroundPlan, m_results.dialAroundPlan});
+    ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
+}
+
+void CTarvexWhatIf::OnHowToChange() {
+    std::string phone, carrier;
+    const QString plan = m_results.bestPlan;
+    const int rc = CTarvexSh::GetSh().GetHowToChange(plan.toStdString(), phone, carrier);
+    QString text;
+    if (rc == 0) {
+        const QString c = QString::fromStdString(carrier);
+        text = FormatStrings(LoadString(61206), {plan, c, QString::fromStdString(phone), plan}) +
+               FormatStrings(LoadString(61228), {c});
+    } else {
+        text = QStringLiteral(
+            "Sorry currently Tarvex!Ovra does not contain the information on how to change to "
+            "this plan.");
+    }
+    ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
+}
+
+// ---------------------------------------------------------------- painting and tooltips
+
+QList<CTarvexWhatIf::PaintedLine> CTarvexWhatIf::LayoutResultLines() const {
+    QList<PaintedLine> lines;
+    const QRect panel = m_resultPanel->geometry();
+    const QFont labelFont = font();
+    const QFont boldFont = WithWeight(font(), QFont::Bold);
+    const QFontMetrics labelMetrics(labelFont), boldMetrics(boldFont);
+    // The room of a line: the panel less the "How?" buttons at its right.
+    const int left = panel.left() + 10;
+    const int right = panel.right() - 12 - kHowWidth;
+    const QString best = LoadString(kPlanIsBest);
+    struct Source {
+        QString label1, plan, label2, cost;
+        QColor colour;
+    };
+    const Source sources[3] = {
+        {QStringLiteral("You currently use "), m_results.userPlan,
+         QStringLiteral(" and your cost is "), m_results.userCost, kUserColour},
+        {QStringLiteral("Call now with "), m_results.dialAroundPlan, QStringLiteral(" and pay "),
+         m_results.dialAroundCost, kSavingColour},
+        {QStringLiteral("Change to "), m_results.bestPlan, QStringLiteral(" and pay "),
+         m_results.bestCost, kSavingColour},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Source& s = sources[k];
+        if (s.cost.isEmpty()) continue;
+        PaintedLine line;
+        line.line = k;
+        const int top = panel.top() + 5 + k * kLineHeight;
+        if (k == 2 && s.cost == best) {
+            line.colour = kUserColour;
+            line.cost = s.cost;
+            line.costRect = QRect(left, top, boldMetrics.horizontalAdvance(s.cost), kLineHeight);
+            lines.append(line);
+            continue;
+        }
+        line.colour = s.colour;
+        line.label1 = s.label1;
+        line.label2 = s.label2;
+        line.cost = s.cost;
+        const int fixed = labelMetrics.horizontalAdvance(s.label1) +
+                          labelMetrics.horizontalAdvance(s.label2) +
+                          boldMetrics.horizontalAdvance(s.cost);
+        QString plan = s.plan;
+        if (fixed + boldMetrics.horizontalAdvance(plan) > right - left) {
+            QString cut = plan;
+            do {
+                cut.chop(1);
+                plan = cut + QStringLiteral("...");
+            } while (!cut.isEmpty() && fixed + boldMetrics.horizontalAdvance(plan) > right - left);
+        }
+        line.plan = plan;
+        const int planX = left + labelMetrics.horizontalAdvance(s.label1);
+        line.planRect = QRect(planX, top, boldMetrics.horizontalAdvance(plan), kLineHeight);
+        const int costX = line.planRect.right() + 1 + labelMetrics.horizontalAdvance(s.label2);
+        line.costRect = QRect(costX, top, boldMetrics.horizontalAdvance(s.cost), kLineHeight);
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString CTarvexWhatIf::ResultToolText(int tool) const {
+    const QList<PaintedLine> lines = LayoutResultLines();
+    for (const PaintedLine& line : lines) {
+        if (tool >= 1 && tool <= 3 && line.line == tool - 1) {
+            const QString full = tool == 1   ? m_results.userPlan
+                                 : tool == 2 ? m_results.dialAroundPlan
+                                             : m_results.bestPlan;
+            return line.plan != full ? full : QString();
+        }
+        if ((tool == 4 && line.line == 1) || (tool == 5 && line.line == 2)) {
+            if (line.label1.isEmpty()) return QString();  // the plan is the best: no saving
+            return SavingsTip(m_results.userCost, line.cost);
+        }
+    }
+    return QString();
+}
+
+QRect CTarvexWhatIf::ResultToolRect(int tool) const {
+    if (ResultToolText(tool).isEmpty()) return QRect();
+    for (const PaintedLine& line : LayoutResultLines()) {
+        if (tool >= 1 && tool <= 3 && line.line == tool - 1) return line.planRect;
+        if ((tool == 4 && line.line == 1) || (tool == 5 && line.line == 2)) return line.costRect;
+    }
+    return QRect();
+}
+
+bool CTarvexWhatIf::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (int tool = 1; tool <= 5; ++tool) {
+            const QRect r = ResultToolRect(tool);
+            if (r.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), ResultToolText(tool), this, r);
+                return true;
+            }
+        }
+    }
+    return CTarvexBaseForm::event(event);
+}
+
+void CTarvexWhatIf::OnDraw(QPainter& painter) {
+    CTarvexBaseForm::OnDraw(painter);
+    const QRect panel = m_resultPanel->geometry();
+    painter.save();
+    painter.fillRect(panel, QApplication::palette("QMenu").color(QPalette::Window));
+    DrawDouble3dRect(painter, panel, QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0xFF, 0xFF),
+                     QColor(0, 0, 0), QColor(0xE0, 0xE0, 0xE0));
+    const QFont labelFont = font();
+    const QFont boldFont = WithWeight(font(), QFont::Bold);
+    for (const PaintedLine& line : LayoutResultLines()) {
+        painter.setPen(line.colour);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QRect row(panel.left() + 10, line.costRect.top(), panel.width() - 20, kLineHeight);
+        painter.setFont(labelFont);
+        painter.drawText(row, flags, line.label1);
+        painter.setFont(boldFont);
+        if (!line.plan.isEmpty()) painter.drawText(line.planRect, flags, line.plan);
+        painter.setFont(labelFont);
+        if (!line.label2.isEmpty())
+            painter.drawText(QRect(line.planRect.right() + 1, row.top(), row.width(), kLineHeight),
+                             flags, line.label2);
+        painter.setFont(boldFont);
+        painter.drawText(line.costRect.adjusted(0, 0, 2, 0), flags, line.cost);
+    }
+    painter.restore();
+}
