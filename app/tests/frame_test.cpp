@@ -58,6 +58,7 @@ private slots:
 
 void FrameTest::everyScreenByCommand() {
     AppFixture app;
+    app.boxes.Always("No valid calls", IDOK);  // the reports of an invoice without calls
     CMainFrame& frame = app.Frame();
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
     QVERIFY(frame.GetMainMenuView());
@@ -76,6 +77,7 @@ void FrameTest::everyScreenByCommand() {
 
 void FrameTest::everyScreenByMenu() {
     AppFixture app;
+    app.boxes.Always("No valid calls", IDOK);  // the reports of an invoice without calls
     CMainFrame& frame = app.Frame();
     AddInvoice(app.Document(), "March");
     for (unsigned command : {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES, ID_SCREEN_ANALYSIS,

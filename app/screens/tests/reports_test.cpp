@@ -1,0 +1,540 @@
+// The reports screen: rows, series, divisors and labels without widgets, then the
+// screen over a document with hand-set generated calls as of 15 March 1998: every report
+// type through the combo with its picture, one drawing per entry and selection, the
+// cache, the " Don't know" lines, the settings and printing to a one-page PDF.
+#include "screens/reports.h"
+
+#include <grendal/graphs.h>
+#include <orbly/billingperiod.h>
+#include <orbly/document.h>
+
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+#include <numeric>
+
+#include "screens/reportsdata.h"
+#include "stringtable.h"
+#include "tarvextesting/snapshot.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace tarvex::reports;
+
+namespace {
+CTarvexCallDetail Call(const QDateTime& time, int type, unsigned seconds, double dollars) {
+    CTarvexCallDetail call;
+    call.SetTime(time);
+    call.SetCallType(type);
+    call.SetDurationSec(seconds);
+    call.SetAmount(dollars);
+    return call;
+}
+
+QDateTime At(int month, int day, int hour, int minute) {
+    return QDateTime(QDate(1998, month, day), QTime(hour, minute));
+}
+
+// Generated calls as of 15 March 1998 (a period of 28 days, 15 February to 14 March):
+// long distance on its first and last day, international on 2 March, a call of another
+// type on 3 March, one on the as-of day itself and one before the period.
+CTarvexCallDetailHandler MarchCalls() {
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call(At(2, 15, 0, 30), CallLongDistance, 600, 1.00));   // Sunday, slot 0
+    calls.Add(Call(At(3, 14, 23, 10), CallLongDistance, 120, 0.50));  // Saturday, slot 27
+    calls.Add(Call(At(3, 2, 13, 0), CallInternational, 300, 3.00));   // Monday, slot 15
+    calls.Add(Call(At(3, 3, 8, 0), 1, 60, 0.10));                     // Tuesday, slot 16
+    calls.Add(Call(At(3, 15, 9, 0), CallLongDistance, 60, 0.25));     // the as-of Sunday
+    calls.Add(Call(At(2, 10, 10, 0), CallLongDistance, 180, 0.40));   // before the period
+    return calls;
+}
+
+CTarvexInvoice Invoice(const QString& name, const CTarvexCallDetailHandler& calls,
+                       const QString& plan = "AT&T Basic") {
+    CTarvexInvoice invoice;
+    invoice.SetName(name);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    CTarvexPhoneHandler phones;
+    CTarvexPhone phone;
+    phone.SetName("Home");
+    phone.SetNumber("2012001234");
+    phone.SetPlanName(plan);
+    phones.Add(phone);
+    invoice.SetPhoneHandler(phones);
+    invoice.SetGeneratedCallDetailHandler(calls);
+    return invoice;
+}
+
+std::vector<double> Doubles(std::initializer_list<double> values) {
+    return values;
+}
+
+bool HasColour(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+}
+
+QStringList Names(const QList<ReportSeries>& series) {
+    QStringList names;
+    for (const ReportSeries& s : series) names << s.name;
+    return names;
+}
+
+// The reports screen over a document holding the given invoices.
+struct ReportsScreen {
+    AppFixture app;
+    CTarvexReports* screen = nullptr;
+
+    explicit ReportsScreen(const QList<CTarvexInvoice>& invoices) {
+        for (const CTarvexInvoice& invoice : invoices)
+            app.Document().GetInvoiceHandler().Add(invoice);
+    }
+    // The first switch to the screen (boxes it shows must be expected first).
+    bool Open() {
+        app.Frame();
+        const bool on = app.SwitchTo(ID_SCREEN_REPORTS);
+        screen = app.Screen<CTarvexReports>(ID_SCREEN_REPORTS);
+        return on && screen;
+    }
+    QComboBox* Types() const {
+        return qobject_cast<QComboBox*>(screen->Control(CTarvexReports::IDC_REPORT_TYPE));
+    }
+    QComboBox* Invoices() const {
+        return qobject_cast<QComboBox*>(screen->Control(CTarvexReports::IDC_INVOICE));
+    }
+    QStringList TypeTexts() const {
+        QStringList texts;
+        for (int i = 0; i < Types()->count(); ++i) texts << Types()->itemText(i);
+        return texts;
+    }
+};
+}  // namespace
+
+class ReportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void row();
+    void seriesOrderAndColours();
+    void divisors();
+    void labels();
+    void graphsOfEveryType();
+    void printTarget();
+    void everyTypeThroughTheCombo();
+    void oneDrawingPerEntryAndSelection();
+    void cacheRedrawsWithoutCalls();
+    void dontKnowLineOffersHabitsOnly();
+    void handOverInvoice();
+    void toggles();
+    void settingsAfterRestart();
+    void printsOnePage();
+};
+
+void ReportsTest::initTestCase() {
+    QString why;
+    QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
+}
+
+void ReportsTest::row() {
+    const CTarvexCallDetailHandler calls = MarchCalls();
+    const CTarvexInvoice invoice = Invoice("March", calls);
+    ReportRow row;
+    row.invoiceName = "untouched";
+    QCOMPARE(BuildReportRow(row, invoice, CTarvexCallDetailHandler()), 0);
+    QCOMPARE(row.invoiceName, QString("untouched"));
+
+    QCOMPARE(BuildReportRow(row, invoice, calls), 1);
+    QCOMPARE(row.invoiceName, QString("March"));
+    QCOMPARE(row.origin, QDate(1998, 3, 15));
+    QCOMPARE(row.days, 28);
+    QCOMPARE(row.perDay.seconds[Total].size(), size_t(28));
+    // Per day: only calls inside the period; the as-of day's call is in no slot.
+    std::vector<unsigned> day(28, 0);
+    day[0] = 600;
+    day[27] = 120;
+    day[15] = 300;
+    day[16] = 60;
+    QCOMPARE(row.perDay.seconds[Total], day);
+    std::vector<unsigned> international(28, 0);
+    international[15] = 300;
+    QCOMPARE(row.perDay.seconds[International], international);
+    QCOMPARE(row.perDay.cost[LongDistance][0], 1.00);
+    QCOMPARE(row.perDay.cost[LongDistance][27], 0.50);
+    QCOMPARE(row.perDay.cost[Total][16], 0.10);  // another type counts in the total only
+    QCOMPARE(row.perDay.cost[LongDistance][16], 0.0);
+    // Per weekday: the as-of Sunday counts, the call before the period does not.
+    QCOMPARE(row.perWeekday.seconds[Total], (std::vector<unsigned>{660, 300, 60, 0, 0, 0, 120}));
+    // Per hour: every call.
+    QCOMPARE(row.perHour.seconds[Total][9], 60u);
+    QCOMPARE(row.perHour.seconds[Total][10], 180u);
+    QCOMPARE(row.perHour.seconds[Total][23], 120u);
+    const double hourSum =
+        std::accumulate(row.perHour.cost[Total].begin(), row.perHour.cost[Total].end(), 0.0);
+    QCOMPARE(hourSum, 5.25);  // the sum of every call's amount
+
+    QList<ReportRow> cache = {row};
+    ReportRow found;
+    QCOMPARE(FindCachedReportRow(cache, found, "March"), 1);
+    QVERIFY(found == row);
+    QCOMPARE(FindCachedReportRow(cache, found, "march"), 0);  // names are exact
+}
+
+void ReportsTest::seriesOrderAndColours() {
+    const QDate origin(1998, 3, 15);
+    const std::vector<double> zero(3, 0.0);
+    // Long distance only: total and long distance.
+    const std::vector<double> ldOnly[] = {Doubles({1, 2, 3}), zero, Doubles({1, 2, 3})};
+    QList<ReportSeries> s = AddSpendingSeries(ldOnly, origin, 3, 1, 0);
+    QCOMPARE(Names(s), QStringList({"Total Call Spendings", "Long Distance Calls"}));
+    QCOMPARE(s[0].colourA, kTotalColour);
+    QCOMPARE(s[0].colourB, kTotalColour);
+    QCOMPARE(s[1].colourA, kLongDistanceColour);
+    QCOMPARE(s[1].colourB, kLongDistanceColour);
+    QCOMPARE(s[1].values, QList<double>({1, 2, 3}));
+    // Equal averages: international first.
+    const std::vector<double> equal[] = {Doubles({2, 2, 2}), Doubles({1, 1, 1}),
+                                         Doubles({0, 0, 3})};
+    s = AddSpendingSeries(equal, origin, 3, 1, 0);
+    QCOMPARE(Names(s),
+             QStringList({"Total Call Spendings", "International Calls", "Long Distance Calls"}));
+    QCOMPARE(s[1].colourB, kInternationalColour);
+    QCOMPARE(s[2].colourB, kLongDistanceColour);
+    // The larger average first.
+    const std::vector<double> ldLarger[] = {Doubles({5, 0, 0}), Doubles({1, 0, 0}),
+                                            Doubles({4, 0, 0})};
+    QCOMPARE(Names(AddSpendingSeries(ldLarger, origin, 3, 1, 0)),
+             QStringList({"Total Call Spendings", "Long Distance Calls", "International Calls"}));
+    // Calls of neither kind: the total alone.
+    const std::vector<double> other[] = {Doubles({5, 0, 0}), zero, zero};
+    QCOMPARE(Names(AddSpendingSeries(other, origin, 3, 1, 0)),
+             QStringList({"Total Call Spendings"}));
+    // Durations are minutes.
+    const std::vector<unsigned> seconds[] = {{120, 30}, {0, 0}, {120, 30}};
+    s = AddDurationSeries(seconds, origin, 2, 1, 0);
+    QCOMPARE(s[0].name, QString("Total Call Duration"));
+    QCOMPARE(s[0].values, QList<double>({2.0, 0.5}));
+}
+
+void ReportsTest::divisors() {
+    // 28 days before 15 March 1998: every weekday 4 times.
+    const std::vector<double> perWeekday[] = {Doubles({4, 8, 12, 16, 20, 24, 28}),
+                                              std::vector<double>(7, 0.0),
+                                              Doubles({4, 8, 12, 16, 20, 24, 28})};
+    QList<ReportSeries> s = AddSpendingSeries(perWeekday, QDate(1998, 3, 15), 7, 1, 28);
+    QCOMPARE(s[0].values, QList<double>({1, 2, 3, 4, 5, 6, 7}));
+    // 31 days before 1 April 1998 (March, which starts on a Sunday): Sunday, Monday and
+    // Tuesday 5 times, the others 4; the counts add up to the days.
+    const std::vector<double> march[] = {Doubles({10, 10, 10, 8, 8, 8, 8}),
+                                         std::vector<double>(7, 0.0), std::vector<double>(7, 0.0)};
+    s = AddSpendingSeries(march, QDate(1998, 4, 1), 7, 1, 31);
+    QCOMPARE(s[0].values, QList<double>({2, 2, 2, 2, 2, 2, 2}));
+    int total = 0;
+    for (int w = 1; w <= 7; ++w) total += CountWeekdayInPeriod(QDate(1998, 4, 1), 31, w);
+    QCOMPARE(total, 31);
+    // Hours: each sum over the days of the period.
+    const std::vector<unsigned> hours[] = {std::vector<unsigned>(24, 28 * 60),
+                                           std::vector<unsigned>(24, 0),
+                                           std::vector<unsigned>(24, 28 * 60)};
+    s = AddDurationSeries(hours, QDate(1998, 3, 15), 24, 28, 0);
+    QCOMPARE(s[0].values, QList<double>(24, 1.0));
+    // A period without days: sums, no division by zero.
+    s = AddDurationSeries(hours, QDate(), 24, 0, 0);
+    QCOMPARE(s[0].values, QList<double>(24, 28.0));
+}
+
+void ReportsTest::labels() {
+    const QStringList dates = DateLabels(QDate(1998, 3, 15), 28);
+    QCOMPARE(dates.size(), 28);
+    QCOMPARE(dates.first(), QString("02/15/98"));
+    QCOMPARE(dates.last(), QString("03/14/98"));
+    QCOMPARE(WeekdayLabels(), QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+    QStringList hours;
+    for (const char* h :
+         {"12am", "1am", "2am", "3am", "4am", "5am", "6am", "7am", "8am", "9am", "10am", "11am",
+          "12pm", "1pm", "2pm", "3pm", "4pm", "5pm", "6pm", "7pm", "8pm", "9pm", "10pm", "11pm"})
+        hours << h;
+    QCOMPARE(HourLabels(), hours);
+}
+
+void ReportsTest::graphsOfEveryType() {
+    ReportRow row;
+    QCOMPARE(BuildReportRow(row, Invoice("March", MarchCalls()), MarchCalls()), 1);
+    struct Expected {
+        ReportType type;
+        int slotCount;
+        QString xTitle, format;
+        int slot;
+        double total;
+    };
+    // One slot of the total series each: minutes or dollars, divided as the type says.
+    const Expected expected[] = {
+        {TotalCallingHabits, 28, "Dur. (Min)", "%0.01lf ", 0, 10.0},
+        {WeeklyCallingHabits, 7, "Dur. (Min)", "%0.01lf ", 0, 11.0 / 4},
+        {DailyCallingHabits, 24, "Dur. (Min)", "%0.01lf ", 0, 10.0 / 28},
+        {TotalSpendings, 28, "Call Cost", "$%0.02lf ", 15, 3.00},
+        {WeeklySpendings, 7, "Call Cost", "$%0.02lf ", 0, 1.25 / 4},
+        {DailySpendings, 24, "Call Cost", "$%0.02lf ", 10, 0.40 / 28},
+    };
+    for (const Expected& e : expected) {
+        const QString title = LoadString(kFirstReportString + e.type);
+        const ReportGraph graph = BuildReportGraph(e.type, title, row);
+        QCOMPARE(graph.title, title);
+        QCOMPARE(graph.xTitle, e.xTitle);
+        QCOMPARE(graph.leftFormat, e.format);
+        QCOMPARE(graph.labels.size(), e.slotCount);
+        QCOMPARE(graph.series.size(), 3);
+        // The larger average first: long distance in minutes, international in dollars.
+        QCOMPARE(graph.series[1].name, e.type < TotalSpendings ? QString("Long Distance Calls")
+                                                               : QString("International Calls"));
+        QCOMPARE(graph.series[0].values.size(), e.slotCount);
+        QCOMPARE(graph.series[0].values[e.slot], e.total);
+    }
+    QCOMPARE(LoadString(11000), QString("Total Invoice Calling Habits"));
+    QCOMPARE(LoadString(11005), QString("Avg. Daily Spendings"));
+}
+
+void ReportsTest::printTarget() {
+    // A graph of 545 x 230 pixels on a page of 600 dots per inch: 3270 x 1380 dots, then
+    // as wide as the page.
+    QCOMPARE(CTarvexReports::PrintTarget(QSize(545, 230), QSize(4800, 6600), 600, 600),
+             QRect(0, 0, 4800, 2025));
+    // A short page: as high as the page.
+    QCOMPARE(CTarvexReports::PrintTarget(QSize(100, 100), QSize(400, 200), 100, 100),
+             QRect(0, 0, 200, 200));
+    // The same ratio both ways: the whole page.
+    QCOMPARE(CTarvexReports::PrintTarget(QSize(200, 100), QSize(400, 200), 100, 100),
+             QRect(0, 0, 400, 200));
+    QCOMPARE(CTarvexReports::PrintTarget(QSize(0, 100), QSize(400, 200), 100, 100), QRect());
+}
+
+void ReportsTest::everyTypeThroughTheCombo() {
+    ReportsScreen r({Invoice("March", MarchCalls())});
+    QVERIFY(r.Open());
+    ReportRow row;
+    BuildReportRow(row, Invoice("March", MarchCalls()), MarchCalls());
+    QCOMPARE(r.TypeTexts().size(), 6);
+    TARVEX_COMPARE_SNAPSHOT(render(r.screen), "reports_screen");
+    CTarvexGraphs* graph = r.screen->Graph();
+    for (int type = 0; type < ReportTypeCount; ++type) {
+        r.Types()->setCurrentIndex(type);
+        const ReportGraph expected =
+            BuildReportGraph(static_cast<ReportType>(type), r.Types()->itemText(type), row);
+        const ReportGraph& shown = r.screen->GetShownGraph();
+        QCOMPARE(shown.title, LoadString(kFirstReportString + type));
+        QCOMPARE(shown.labels, expected.labels);
+        QCOMPARE(shown.series, expected.series);
+        QCOMPARE(graph->GetGraphCount(), 3);
+        for (int k = 0; k < 3; ++k) QCOMPARE(graph->GetValues(k), expected.series[k].values);
+        const QImage image = render(graph);
+        QVERIFY2(HasColour(image, kTotalColour), qPrintable(shown.title));
+        QVERIFY2(HasColour(image, kLongDistanceColour), qPrintable(shown.title));
+        QVERIFY2(HasColour(image, kInternationalColour), qPrintable(shown.title));
+        TARVEX_COMPARE_SNAPSHOT(image, QString("reports_graph_%1").arg(type));
+    }
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+}
+
+void ReportsTest::oneDrawingPerEntryAndSelection() {
+    ReportsScreen r({Invoice("Empty", CTarvexCallDetailHandler()), Invoice("March", MarchCalls())});
+    r.app.boxes.Expect("No valid calls", IDOK);  // once on entering
+    QVERIFY(r.Open());
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+    QCOMPARE(r.app.boxes.History().size(), 1);
+    QCOMPARE(r.app.boxes.History().first().text,
+             QString("No valid calls exist for this invoice.\nPlease choose a different invoice "
+                     "or go to \nthe invoice manager and enter new calls."));
+    QVERIFY(r.screen->GetCache().isEmpty());
+    QCOMPARE(r.screen->Graph()->GetGraphCount(), 0);
+    // Each selection draws once: a new type of the empty invoice asks again.
+    r.app.boxes.Expect("No valid calls", IDOK);
+    r.Types()->setCurrentIndex(2);
+    QCOMPARE(r.app.boxes.History().size(), 2);
+    r.Invoices()->setCurrentIndex(1);
+    QCOMPARE(r.app.boxes.History().size(), 2);
+    QCOMPARE(r.screen->GetCache().size(), 1);
+    QCOMPARE(r.screen->GetShownGraph().title, QString("Avg. Daily Calling Habits"));
+    // Coming back to the screen draws the last invoice again, from the calls.
+    QVERIFY(r.app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    QVERIFY(r.screen->GetCache().isEmpty());
+    QVERIFY(r.app.SwitchTo(ID_SCREEN_REPORTS));
+    QCOMPARE(r.Invoices()->currentText(), QString("March"));
+    QCOMPARE(r.screen->GetCache().size(), 1);
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+    QCOMPARE(r.app.boxes.History().size(), 2);
+}
+
+void ReportsTest::cacheRedrawsWithoutCalls() {
+    ReportsScreen r({Invoice("March", MarchCalls())});
+    QVERIFY(r.Open());
+    QCOMPARE(r.screen->GetCache().size(), 1);
+    r.app.Document().GetInvoiceHandler().ElementAt(0).SetGeneratedCallDetailHandler(
+        CTarvexCallDetailHandler());
+    for (int type = 0; type < ReportTypeCount; ++type) {
+        r.Types()->setCurrentIndex(type);
+        QCOMPARE(r.screen->GetShownGraph().series.size(), 3);
+        QVERIFY(r.screen->Graph()->GetValues(0).size() > 0);
+    }
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+    // A new visit reads the calls again.
+    QVERIFY(r.app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    r.app.boxes.Expect("No valid calls", IDOK);
+    QVERIFY(r.app.SwitchTo(ID_SCREEN_REPORTS));
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+}
+
+void ReportsTest::dontKnowLineOffersHabitsOnly() {
+    ReportsScreen r(
+        {Invoice("Unknown plan", MarchCalls(), LoadString(61212)), Invoice("March", MarchCalls())});
+    r.app.settings.SetUserValue("Tarvex!Ovra", "Reports/Report Type", "Avg. Daily Spendings");
+    r.app.settings.SetUserValue("Tarvex!Ovra", "Reports/Invoice", "Unknown plan");
+    QVERIFY(r.Open());
+    QCOMPARE(r.TypeTexts(),
+             QStringList({"Total Invoice Calling Habits", "Avg. Weekly Calling Habits",
+                          "Avg. Daily Calling Habits"}));
+    QCOMPARE(r.Types()->currentIndex(), 0);
+    // The stored type is still the one to show where it is offered.
+    r.Invoices()->setCurrentIndex(1);
+    QCOMPARE(r.TypeTexts().size(), 6);
+    QCOMPARE(r.Types()->currentText(), QString("Avg. Daily Spendings"));
+    QCOMPARE(r.screen->GetShownGraph().title, QString("Avg. Daily Spendings"));
+}
+
+void ReportsTest::handOverInvoice() {
+    ReportsScreen r({Invoice("February", MarchCalls()), Invoice("March", MarchCalls())});
+    r.app.Document().SetSelectedInvoice("MARCH");  // found whatever the case
+    QVERIFY(r.Open());
+    QCOMPARE(r.Invoices()->currentText(), QString("March"));
+    QCOMPARE(r.app.Document().GetSelectedInvoice(), QString());
+    QVERIFY(r.app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    QCOMPARE(r.app.Document().GetSelectedInvoice(), QString("March"));
+}
+
+void ReportsTest::toggles() {
+    ReportsScreen r({Invoice("March", MarchCalls())});
+    QVERIFY(r.Open());
+    CTarvexGraphs* graph = r.screen->Graph();
+    auto button = [&](unsigned id) { return qobject_cast<QPushButton*>(r.screen->Control(id)); };
+    // Saved looks by default: bars in three dimensions, offering lines and flat.
+    QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_BARS);
+    QCOMPARE(graph->GetGraphDisplayStyle(), GRAPH_DISPLAY_3D);
+    QVERIFY(!button(CTarvexReports::IDC_LINE)->isHidden());
+    QVERIFY(button(CTarvexReports::IDC_BAR)->isHidden());
+    QVERIFY(!button(CTarvexReports::IDC_2D)->isHidden());
+    QVERIFY(button(CTarvexReports::IDC_3D)->isHidden());
+    button(CTarvexReports::IDC_LINE)->click();
+    QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_LINES);
+    QVERIFY(!button(CTarvexReports::IDC_BAR)->isHidden());
+    QVERIFY(button(CTarvexReports::IDC_BAR)->hasFocus() &&
+            button(CTarvexReports::IDC_BAR)->isDefault());
+    button(CTarvexReports::IDC_2D)->click();
+    QCOMPARE(graph->GetGraphDisplayStyle(), GRAPH_DISPLAY_FLAT);
+    QVERIFY(!button(CTarvexReports::IDC_3D)->isHidden());
+    r.screen->setFocus();
+    TARVEX_COMPARE_SNAPSHOT(render(r.screen), "reports_lines_flat");
+    button(CTarvexReports::IDC_BAR)->click();
+    QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_BARS);
+}
+
+void ReportsTest::settingsAfterRestart() {
+    AppFixture app;
+    app.Document().GetInvoiceHandler().Add(Invoice("February", MarchCalls()));
+    app.Document().GetInvoiceHandler().Add(Invoice("March", MarchCalls()));
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_REPORTS));
+    auto* screen = app.Screen<CTarvexReports>(ID_SCREEN_REPORTS);
+    qobject_cast<QComboBox*>(screen->Control(CTarvexReports::IDC_INVOICE))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(screen->Control(CTarvexReports::IDC_REPORT_TYPE))->setCurrentIndex(4);
+    qobject_cast<QPushButton*>(screen->Control(CTarvexReports::IDC_LINE))->click();
+    qobject_cast<QPushButton*>(screen->Control(CTarvexReports::IDC_2D))->click();
+    app.Close();
+    QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "Reports/Report Type").toString(),
+             QString("Avg. Weekly Spendings"));
+    QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "Reports/Invoice").toString(), QString("March"));
+
+    CTarvexDoc document(&app.fakeRating);
+    document.OnNewDocument();  // the invoices as the first run saved them
+    CMainFrame frame(document);
+    frame.Create();
+    frame.show();
+    frame.OnCommand(ID_SCREEN_REPORTS);
+    AppFixture::ProcessEvents();
+    auto* again = qobject_cast<CTarvexReports*>(frame.GetScreen(ID_SCREEN_REPORTS));
+    QVERIFY(again);
+    QCOMPARE(qobject_cast<QComboBox*>(again->Control(CTarvexReports::IDC_INVOICE))->currentText(),
+             QString("March"));
+    QCOMPARE(
+        qobject_cast<QComboBox*>(again->Control(CTarvexReports::IDC_REPORT_TYPE))->currentText(),
+        QString("Avg. Weekly Spendings"));
+    QCOMPARE(again->GetShownGraph().title, QString("Avg. Weekly Spendings"));
+    QCOMPARE(again->Graph()->GetGraphStyle(), GRAPH_STYLE_LINES);
+    QCOMPARE(again->Graph()->GetGraphDisplayStyle(), GRAPH_DISPLAY_FLAT);
+    frame.close();
+}
+
+void ReportsTest::printsOnePage() {
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    QVERIFY2(!pdfinfo.isEmpty() && !pdftoppm.isEmpty(),
+             "poppler-utils are missing: run scripts/setup");
+    ReportsScreen r({Invoice("March", MarchCalls())});
+    QVERIFY(r.Open());
+    r.Types()->setCurrentIndex(TotalSpendings);
+    // The Options menu of the screen.
+    QAction* print = r.app.Frame().GetMenuAction(CTarvexReports::ID_FILE_PRINT);
+    QVERIFY(print);
+    QCOMPARE(print->text(), QString("&Print..."));
+    QCOMPARE(print->shortcut(), QKeySequence("Ctrl+P"));
+    QCOMPARE(r.app.Frame().GetMenuAction(CTarvexReports::ID_FILE_PRINT_PREVIEW)->text(),
+             QString("print perv"));
+
+    // Print through the dialog into a PDF file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    r.app.boxes.ExpectDialog("Print", [&](QDialog& dialog) {
+        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&r.app.Frame(), Qt::Key_P, Qt::ControlModifier);
+    AppFixture::ProcessEvents();
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    QVERIFY(info.waitForFinished(20000));
+    const QString infoText = QString::fromLatin1(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(infoText));
+    QProcess toPng;
+    toPng.start(pdftoppm, {"-png", "-r", "40", "-singlefile", pdf, dir.filePath("page")});
+    QVERIFY(toPng.waitForFinished(20000));
+    const QImage page(dir.filePath("page.png"));
+    QVERIFY(!page.isNull());
+    QVERIFY(HasColour(page, kTotalColour));
+    QVERIFY(HasColour(page, kLongDistanceColour));
+    QVERIFY(HasColour(page, kInternationalColour));
+    page.save(snapshotOutputDir() + "/reports_printed_page.png");
+
+    // The preview asks for the same one page.
+    int pages = -1;
+    r.app.boxes.ExpectDialog("Print Preview", [&](QDialog& dialog) {
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        widget->updatePreview();
+        pages = widget->pageCount();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(r.screen->OnCommand(CTarvexReports::ID_FILE_PRINT_PREVIEW));
+    QCOMPARE(pages, 1);
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+}
+
+QTEST_MAIN(ReportsTest)
+#include "reports_test.moc"
