@@ -83,6 +83,7 @@ void AcceptanceTest::userJourney() {
     CTarvexInvoice march;
     march.SetName("March 1998");
     app.GetDocument()->GetInvoiceHandler().Add(march);
+    boxes.Always("No valid calls", IDOK);  // the reports of an invoice without calls
     for (unsigned command :
          {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES, ID_SCREEN_WHAT_IF, ID_SCREEN_ANALYSIS,
           ID_SCREEN_INTRODUCTION, ID_SCREEN_REPORTS, ID_SCREEN_ESTIMATE, ID_SCREEN_SAMPLE,
