@@ -75,6 +75,8 @@ CTarvexWhatIf::CTarvexWhatIf() : CTarvexBaseForm(kDialog) {
 }
 
 CTarvexWhatIf::~CTarvexWhatIf() {
+    // The edits outlive this part of the screen: no fill runs when they lose the focus.
+    for (QLineEdit* e : {m_date, m_time, m_duration}) e->removeEventFilter(this);
     WriteSettings();
 }
 
