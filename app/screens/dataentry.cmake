@@ -26,3 +26,46 @@ tarvex_add_test(NAME tarvex_entryrules_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/entryrules_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/wizardrules_test.cpp
   LIBS TarvexEntryRules)
+
+target_sources(TarvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/allcalls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/allcalls.h
+  ${CMAKE_CURRENT_LIST_DIR}/basicsetup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/basicsetup.h
+  ${CMAKE_CURRENT_LIST_DIR}/callentry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/callentry.h
+  ${CMAKE_CURRENT_LIST_DIR}/dialogtour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogtour.h
+  ${CMAKE_CURRENT_LIST_DIR}/imagelist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagelist.h
+  ${CMAKE_CURRENT_LIST_DIR}/invoicemgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/invoicemgr.h
+  ${CMAKE_CURRENT_LIST_DIR}/invoicewizard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/invoicewizard.h
+  ${CMAKE_CURRENT_LIST_DIR}/linedialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linedialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/managerform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/managerform.h
+  ${CMAKE_CURRENT_LIST_DIR}/managerlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/managerlist.h
+  ${CMAKE_CURRENT_LIST_DIR}/phonemgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phonemgr.h
+  ${CMAKE_CURRENT_LIST_DIR}/roughestimate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/roughestimate.h
+  ${CMAKE_CURRENT_LIST_DIR}/singlecall.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/singlecall.h
+  ${CMAKE_CURRENT_LIST_DIR}/typicalday.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/typicalday.h
+  ${CMAKE_CURRENT_LIST_DIR}/updown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/updown.h
+)
+
+set(tarvex_entry_snapshots TARVEX_SNAPSHOT_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/snapshots")
+foreach(topic phonelines invoices)
+  tarvex_add_test(NAME tarvex_${topic}_test QT
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/${topic}_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/entryfixture.h
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests
+    LIBS TarvexTestSupport DEFINES ${tarvex_entry_snapshots})
+  set_target_properties(tarvex_${topic}_test PROPERTIES AUTOMOC ON)
+endforeach()

@@ -1,0 +1,36 @@
+#include "screens/allcalls.h"
+
+#include <grendal/tour.h>
+#include <orbly/invoice.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "commands.h"
+#include "screenregistry.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_FULL, CTarvexInvoiceFull);
+
+CTarvexInvoiceFull::CTarvexInvoiceFull()
+    : CTarvexSingleCallEntry(184, FillAllCalls, QStringLiteral("Date of call:")) {
+    m_strTitle = QStringLiteral("Detailed Invoice");
+}
+
+void CTarvexInvoiceFull::ConvertImported(CTarvexCallDetailHandler&) {}
+
+QList<EntryTourRow> CTarvexInvoiceFull::TourRows() {
+    const int down = CTarvexArrow::ArrowDown;
+    return {{1002, m_phone, CTarvexArrow::ArrowUp},
+            {1003, m_callType, down},
+            {1004, m_number, down},
+            {1005, m_time, down},
+            {1006, m_date, down},
+            {1007, m_duration, down},
+            {1008, Button(IDC_ADD), down},
+            {1009, Button(IDC_REMOVE), CTarvexArrow::ArrowLeft},
+            {1010, nullptr, 0},
+            {1011, Button(IDC_ANALYZE), down}};
+}

@@ -1,0 +1,410 @@
+#include "screens/basicsetup.h"
+
+#include <grendal/listctrl.h>
+#include <grendal/tour.h>
+#include <orbly/document.h>
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+
+#include "mainframe.h"
+#include "screens/dialogtour.h"
+#include "screens/imagelist.h"
+#include "screens/linedialog.h"
+#include "screens/updown.h"
+#include "stringtable.h"
+#include "tarvexshared/beeper.h"
+#include "tarvexshared/clock.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+using L = InvoiceDateLists;
+
+namespace {
+QListWidget* OneLineList(QWidget* parent, const QRect& r, const char* id) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(id));
+    list->setGeometry(r);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list->setFocusPolicy(Qt::StrongFocus);
+    return list;
+}
+}  // namespace
+
+CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
+    : CTarvexBaseInvcWzd(171, 172, sheet) {
+    auto* dateLabel =
+        new QLabel(QStringLiteral("Invoice date (the \"as of\" date of the bill):"), this);
+    dateLabel->setGeometry(156, 8, 300, 18);
+    const struct {
+        L::List list;
+        QRect rect;
+        const char* id;
+        const char* arrowsId;
+    } lists[] = {{L::Month, QRect(156, 28, 104, 22), "1089", "1124"},
+                 {L::Day, QRect(282, 28, 40, 22), "1108", "1125"},
+                 {L::Year, QRect(344, 28, 58, 22), "1118", "1126"}};
+    for (const auto& l : lists) {
+        m_lists[l.list] = OneLineList(this, l.rect, l.id);
+        m_lists[l.list]->installEventFilter(this);
+        m_lists[l.list]->viewport()->installEventFilter(this);
+        m_arrows[l.list] = new UpDownControl(this);
+        m_arrows[l.list]->setObjectName(QString::fromLatin1(l.arrowsId));
+        m_arrows[l.list]->setGeometry(l.rect.right() + 1, l.rect.top(), 16, l.rect.height());
+        const L::List which = l.list;
+        connect(m_arrows[l.list], &UpDownControl::deltaPos, this,
+                [this, which](int delta) { OnStep(which, delta); });
+    }
+    auto* nameLabel = new QLabel(QStringLiteral("Invoice &name:"), this);
+    nameLabel->setGeometry(156, 60, 300, 18);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("1084"));
+    m_name->setGeometry(156, 78, 290, 22);
+    nameLabel->setBuddy(m_name);
+    m_name->installEventFilter(this);
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) { m_strName = t; });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_sheet->SetPropertiesTitle(t);
+        m_sheet->SetModified();
+    });
+
+    auto* phonesLabel = new QLabel(QStringLiteral("Phone lines of this invoice:"), this);
+    phonesLabel->setGeometry(156, 110, 300, 18);
+    m_phones = new CTarvexListCtrl(this);
+    m_phones->setObjectName(QStringLiteral("1061"));
+    m_phones->setGeometry(156, 128, 200, 150);
+    m_phones->InsertColumn(0, QStringLiteral("Phone line"), 0, 176);
+    m_phones->header()->hide();
+    m_phones->SetStateImageList(LoadImageList(173, 16, QColor(255, 0, 0)));
+    m_phones->SetSmallImageList(LoadImageList(181, 18, QColor(255, 0, 0)));
+    m_phones->viewport()->installEventFilter(this);
+    m_phones->installEventFilter(this);
+    connect(m_phones, &QTreeWidget::itemSelectionChanged, this,
+            &CTarvexInvcWzdBasic::UpdateEditButton);
+    connect(m_phones, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item->isSelected()) OnEditPhone();
+    });
+    m_newPhone = new QPushButton(QStringLiteral("&New Phone..."), this);
+    m_newPhone->setObjectName(QStringLiteral("1063"));
+    m_newPhone->setGeometry(366, 128, 90, 26);
+    m_editPhone = new QPushButton(QStringLiteral("&Edit Phone..."), this);
+    m_editPhone->setObjectName(QStringLiteral("1064"));
+    m_editPhone->setGeometry(366, 162, 90, 26);
+    connect(m_newPhone, &QPushButton::clicked, this, &CTarvexInvcWzdBasic::OnNewPhone);
+    connect(m_editPhone, &QPushButton::clicked, this, &CTarvexInvcWzdBasic::OnEditPhone);
+}
+
+void CTarvexInvcWzdBasic::showEvent(QShowEvent* event) {
+    CTarvexBaseInvcWzd::showEvent(event);
+    if (!m_started) Start();
+}
+
+void CTarvexInvcWzdBasic::Start() {
+    m_started = true;
+    m_name->setText(m_strName);
+    FillPhoneList();
+    if (m_phones->GetItemCount() == 1 && m_phones->GetStateImage(0) == 1)
+        m_phones->SetStateImage(0, 2);
+    CTarvexDoc* doc = GetDocument();
+    m_dates.Refresh(Clock::Get().Now().date(), doc ? doc->GetYears() : QList<unsigned>(), m_stored,
+                    &m_accepted[L::Year], &m_accepted[L::Month], &m_accepted[L::Day]);
+    ShowDateLists();
+    if (m_name->text().isEmpty()) FillDefaultName();
+    UpdateEditButton();
+}
+
+void CTarvexInvcWzdBasic::OnSetActive() {
+    if (!m_started) Start();
+    m_sheet->SetWizardButtons(false, true, false);
+    UpdateOk();
+    AdvanceTour();
+}
+
+bool CTarvexInvcWzdBasic::OnKillActive() {
+    if (TickedLines().isEmpty()) {
+        ModalBoxes::Get().Message(this,
+                                  QStringLiteral("You must choose at least one phone for this "
+                                                 "invoice"),
+                                  QStringLiteral("No selected phone"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    SyncInvoicePhones();
+    return true;
+}
+
+// ---------------------------------------------------------------- dates
+
+void CTarvexInvcWzdBasic::RefreshDates() {
+    CTarvexDoc* doc = GetDocument();
+    if (m_dates.Refresh(Clock::Get().Now().date(), doc ? doc->GetYears() : QList<unsigned>(),
+                        m_stored))
+        OnDateChanged(L::Month);
+}
+
+void CTarvexInvcWzdBasic::OnStep(L::List list, int delta) {
+    m_dates.Step(list, delta);
+    if (list == L::Year) {
+        RefreshDates();
+        OnDateChanged(L::Year);
+    } else {
+        OnDateChanged(list);
+    }
+    RefreshDates();
+    ShowDateLists();
+}
+
+bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
+    const QString text = m_dates.Text(list);
+    QString& last = m_accepted[list];
+    if (text == last) return true;
+    if (m_bHasCalls) {
+        if (ModalBoxes::Get().Message(this,
+                                      QStringLiteral("This invoice already contains calls that "
+                                                     "may be efected by this operation\nAre you "
+                                                     "sure you want to continue?"),
+                                      QStringLiteral("Invoice contains calls"),
+                                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            m_dates.Select(list, last);
+            return false;
+        }
+        m_bHasCalls = false;
+    }
+    if (list != L::Day && !last.isEmpty()) {
+        QString name = m_name->text();
+        const qsizetype at = name.indexOf(last);
+        if (at >= 0) {
+            name.replace(at, last.size(), text);
+            m_name->setText(name);
+        }
+    }
+    last = text;
+    m_sheet->SetModified();
+    return true;
+}
+
+void CTarvexInvcWzdBasic::ShowDateLists() {
+    for (L::List list : {L::Year, L::Month, L::Day}) {
+        QListWidget* widget = m_lists[list];
+        const QStringList items = m_dates.Items(list);
+        QStringList shown;
+        for (int i = 0; i < widget->count(); ++i) shown.append(widget->item(i)->text());
+        if (shown != items) {
+            widget->clear();
+            widget->addItems(items);
+            // One item fills the list: only the selected one shows.
+            const QSize one(widget->viewport()->width(), widget->viewport()->height());
+            for (int i = 0; i < widget->count(); ++i) widget->item(i)->setSizeHint(one);
+        }
+        const int row = m_dates.Selected(list);
+        if (row >= 0 && row < widget->count()) {
+            widget->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+            widget->scrollToItem(widget->item(row), QAbstractItemView::PositionAtTop);
+        }
+    }
+}
+
+void CTarvexInvcWzdBasic::FillDefaultName() {
+    m_accepted[L::Month] = m_dates.Text(L::Month);
+    m_accepted[L::Year] = m_dates.Text(L::Year);
+    m_name->setText(LoadString(61220) + m_accepted[L::Month] + QLatin1Char(' ') +
+                    m_accepted[L::Year]);
+    m_sheet->SetPropertiesTitle(m_name->text());
+    m_sheet->SetModified();
+}
+
+bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_name && event->type() == QEvent::FocusOut && m_name->text().isEmpty())
+        FillDefaultName();
+    for (L::List list : {L::Year, L::Month, L::Day}) {
+        QListWidget* widget = m_lists[list];
+        if (watched == widget && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                OnStep(list, key == Qt::Key_Up ? 1 : -1);  // the previous or the next item
+                return true;
+            }
+        }
+        if (watched == widget->viewport() && event->type() == QEvent::Wheel) return true;
+    }
+    if ((watched == m_phones->viewport() && event->type() == QEvent::MouseButtonPress) ||
+        (watched == m_phones && event->type() == QEvent::KeyPress)) {
+        QPointer<CTarvexInvcWzdBasic> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self) self->UpdateOk();
+            },
+            Qt::QueuedConnection);
+    }
+    return CTarvexBaseInvcWzd::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- phone lines
+
+QStringList CTarvexInvcWzdBasic::TickedLines() const {
+    QStringList labels;
+    for (int row = m_phones->GetNextStateSelectedItem(-1); row >= 0;
+         row = m_phones->GetNextStateSelectedItem(row))
+        labels.append(m_phones->GetItemText(row, 0));
+    return labels;
+}
+
+void CTarvexInvcWzdBasic::FillPhoneList() {
+    QMap<QString, int> kept;  // the ticks of the lines listed before
+    for (int row = 0; row < m_phones->GetItemCount(); ++row)
+        kept.insert(m_phones->GetItemText(row, 0), m_phones->GetStateImage(row));
+    m_phones->DeleteAllItems();
+    CTarvexDoc* doc = GetDocument();
+    const CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    QSet<QString> listed;
+    auto add = [&](const CTarvexPhone& line, int state) {
+        const int row =
+            m_phones->InsertItem(m_phones->GetItemCount(), line.GetName(), line.GetType() == 'B');
+        if (state != 3 && kept.contains(line.GetName()) && kept[line.GetName()] != 3)
+            state = kept[line.GetName()];
+        m_phones->SetStateImage(row, state);
+        listed.insert(line.GetName());
+    };
+    if (doc) {
+        const CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+        for (int i = 0; i < phones.GetSize(); ++i)
+            add(phones.ElementAt(i),
+                copy && copy->Find(phones.ElementAt(i).GetName()) != -1 ? 2 : 1);
+    }
+    if (copy)
+        for (int i = 0; i < copy->GetSize(); ++i)
+            if (!listed.contains(copy->ElementAt(i).GetName())) add(copy->ElementAt(i), 3);
+    m_phones->sortItems(0, Qt::AscendingOrder);
+    UpdateOk();
+}
+
+void CTarvexInvcWzdBasic::UpdateEditButton() {
+    m_editPhone->setEnabled(m_phones->GetNextSelectedItem(-1) >= 0);
+}
+
+void CTarvexInvcWzdBasic::UpdateOk() {
+    m_sheet->EnableOk(!TickedLines().isEmpty());
+}
+
+void CTarvexInvcWzdBasic::SyncInvoicePhones() {
+    QStringList labels = TickedLines();
+    CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    CTarvexDoc* doc = GetDocument();
+    if (!copy) return;
+    for (int i = 0; i < copy->GetSize();) {
+        if (labels.removeOne(copy->ElementAt(i).GetName())) {
+            ++i;
+            continue;
+        }
+        copy->RemoveAt(i);
+        m_sheet->SetModified();
+    }
+    if (!doc) return;
+    for (const QString& label : labels) {
+        const int index = doc->GetPhoneHandler().Find(label);
+        if (index == -1) continue;
+        copy->Add(doc->GetPhoneHandler().GetAt(index));
+        m_sheet->SetModified();
+    }
+}
+
+bool CTarvexInvcWzdBasic::ResolveNameConflict(QString& name, char& type) {
+    CTarvexDoc* doc = GetDocument();
+    CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    while (copy->Find(name) != -1) {
+        ModalBoxes::Get().Message(this,
+                                  QStringLiteral("A phone in this invoice already exists please "
+                                                 "change its name."),
+                                  QStringLiteral("Phone exists"), MB_OK | MB_ICONHAND);
+        if (!EditPhone(doc->GetPhoneHandler(), doc, GetFrame(), name, type, copy)) return false;
+        SavePhoneLines(doc, this);
+    }
+    return true;
+}
+
+void CTarvexInvcWzdBasic::OnNewPhone() {
+    if (IsActionVetoedByTour()) return;
+    CTarvexDoc* doc = GetDocument();
+    CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    if (!doc || !copy) return;
+    QString name;
+    char type = 'R';
+    if (!CreatePhone(doc, GetFrame(), name, type)) return;
+    // Cancel in the name question: the new line stays in the document only.
+    if (ResolveNameConflict(name, type)) {
+        const CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+        copy->Add(phones.GetAt(phones.Find(name)));
+        m_sheet->SetModified();
+    }
+    FillPhoneList();
+    UpdateEditButton();
+}
+
+void CTarvexInvcWzdBasic::OnEditPhone() {
+    if (IsActionVetoedByTour()) return;
+    const int row = m_phones->GetNextSelectedItem(-1);
+    if (row < 0) {
+        Beeper::Get().Beep();
+        UpdateEditButton();
+        return;
+    }
+    CTarvexDoc* doc = GetDocument();
+    CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    if (!doc || !copy) return;
+    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+    const QString label = m_phones->GetItemText(row, 0);
+    QString name = label;
+    char type = 'R';
+    bool accepted = false;
+    if (copy->Find(label) != -1) {
+        if (EditPhone(*copy, doc, GetFrame(), name, type, &phones)) {
+            accepted = true;
+            const CTarvexPhone line = copy->GetAt(copy->Find(name));
+            if (const int index = phones.Find(label); index != -1) {
+                phones.ElementAt(index) = line;
+                SavePhoneLines(doc, this);
+            }
+            m_sheet->LineEdits().append({label, line});
+        }
+    } else if (phones.Find(label) != -1) {
+        if (EditPhone(phones, doc, GetFrame(), name, type)) {
+            accepted = true;
+            SavePhoneLines(doc, this);
+            if (ResolveNameConflict(name, type)) copy->Add(phones.GetAt(phones.Find(name)));
+        }
+    }
+    if (accepted) {
+        FillPhoneList();
+        m_sheet->SetModified();
+    }
+    UpdateEditButton();
+}
+
+// ---------------------------------------------------------------- tour
+
+int CTarvexInvcWzdBasic::OnTourStep(int step) {
+    if (step != 5) return -1;
+    const auto right = CTarvexArrow::ArrowRight;
+    TourStepSpec phones;
+    phones.text = 603;
+    phones.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(m_phones->geometry().left() + 10,
+                                                                m_phones->geometry().top() - 2));
+    phones.control = m_phones;
+    phones.align = 1;
+    phones.back = kTourBack;
+    phones.next = kTourContinue;
+    return ShowTourSteps(GetFrame(), this,
+                         {StepAt(601, right, m_lists[L::Month], this, 2, QString(), kTourContinue),
+                          StepAt(602, right, m_name, this, 1, kTourBack, kTourContinue), phones,
+                          SheetButtonStep(604, CTarvexInvcWzd::ID_WIZNEXT)},
+                         0);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The invoice wizard's first page, Basic Setup: the invoice's "as of" date in three
+// one-line lists with wrapping arrows, its name, and the phone lines it covers, ticked
+// in a list of the document's lines (lines can be created and edited from here). The
+// page works on the sheet's copy of the invoice's lines.
+
+#include <QDate>
+#include <QString>
+
+#include "screens/invoicewizard.h"
+#include "screens/wizarddates.h"
+
+class CTarvexListCtrl;
+class QListWidget;
+
+namespace tarvex {
+class UpDownControl;
+}
+
+class CTarvexInvcWzdBasic : public CTarvexBaseInvcWzd {
+    Q_OBJECT
+public:
+    explicit CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet);
+
+    // Set by RunInvoiceWizard: whether the invoice holds typical-day or all-calls
+    // entries (cleared once the user confirmed a date change), its date and name.
+    bool m_bHasCalls = false;
+    tarvex::StoredDate m_stored;
+    QString m_strName;
+    // The date the lists show.
+    QDate AsOfDate() const { return m_dates.Date(); }
+
+    QString Caption() const override { return QStringLiteral("Basic Setup"); }
+    void OnSetActive() override;
+    bool OnKillActive() override;
+    int OnTourStep(int step) override;
+
+    void OnNewPhone();
+    void OnEditPhone();
+    // An arrow of a list: -1 up, +1 down.
+    void OnStep(tarvex::InvoiceDateLists::List list, int delta);
+
+    QLineEdit* NameEdit() const { return m_name; }
+    QListWidget* DateList(tarvex::InvoiceDateLists::List list) const { return m_lists[list]; }
+    tarvex::UpDownControl* Arrows(tarvex::InvoiceDateLists::List list) const {
+        return m_arrows[list];
+    }
+    CTarvexListCtrl* PhoneList() const { return m_phones; }
+    QPushButton* NewPhoneButton() const { return m_newPhone; }
+    QPushButton* EditPhoneButton() const { return m_editPhone; }
+    // Labels of the ticked lines.
+    QStringList TickedLines() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Start();
+    // Refills the phone list; ticks the user set are kept for lines still listed.
+    void FillPhoneList();
+    void ShowDateLists();
+    void RefreshDates();
+    // The handler of a changed list: false when the user kept the old value.
+    bool OnDateChanged(tarvex::InvoiceDateLists::List list);
+    void FillDefaultName();
+    void UpdateEditButton();
+    void UpdateOk();
+    void SyncInvoicePhones();
+    // "Phone exists": the document's line `name` is edited until its name is free in
+    // the invoice; false when the user cancelled.
+    bool ResolveNameConflict(QString& name, char& type);
+
+    tarvex::InvoiceDateLists m_dates;
+    QString m_accepted[3];
+    QListWidget* m_lists[3];
+    tarvex::UpDownControl* m_arrows[3];
+    QLineEdit* m_name;
+    CTarvexListCtrl* m_phones;
+    QPushButton* m_newPhone;
+    QPushButton* m_editPhone;
+    bool m_started = false;
+};

@@ -1,0 +1,733 @@
+#include "screens/callentry.h"
+
+#include <grendal/listctrl.h>
+#include <grendal/tour.h>
+#include <orbly/document.h>
+#include <pomelor/service.h>
+
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "screens/dialogtour.h"
+#include "screens/importcalls.h"
+#include "screens/updown.h"
+#include "stringtable.h"
+#include "tarvexshared/keys.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+
+namespace tarvex {
+RowLookups ServiceLookups() {
+    RowLookups lookups;
+    lookups.place = [](const QString& digits) {
+        std::string place;
+        if (CTarvexSh::GetSh().GetPlace(digits.toStdString(), place, -1) != 0)
+            return LoadString(61211);
+        return QString::fromStdString(place);
+    };
+    lookups.countryCode = [](const QString& country) {
+        return CTarvexSh::GetSh().GetCountryCode(country.toStdString());
+    };
+    return lookups;
+}
+}  // namespace tarvex
+
+namespace {
+const QString kLongDistance = QStringLiteral("Long Distance");
+const QString kInternational = QStringLiteral("International");
+constexpr int kColumnPadding = 12;
+
+QString UnknownPlace() {
+    return LoadString(61211);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- source dialog
+
+SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Source Application"));
+    setFixedSize(300, 110);
+    auto* text = new QLabel(
+        QStringLiteral("Please choose from which application you want to import:"), this);
+    text->setGeometry(12, 10, 276, 20);
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("1012"));
+    m_combo->setGeometry(12, 34, 276, 24);
+    auto* import = new QPushButton(QStringLiteral("Import"), this);
+    import->setGeometry(116, 74, 80, 26);
+    import->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(208, 74, 80, 26);
+    connect(import, &QPushButton::clicked, this, [this] {
+        m_strChosen = m_combo->currentText();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SourceApplicationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_initialized) Initialize();
+}
+
+void SourceApplicationDialog::Initialize() {
+    m_initialized = true;
+    m_combo->clear();
+    m_combo->addItems(m_names);
+    const int found = m_combo->findText(m_strChosen, Qt::MatchExactly);
+    m_combo->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+// ---------------------------------------------------------------- construction
+
+CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyle,
+                                                 unsigned durationId)
+    : CTarvexBaseForm(dialogId), m_nFillStyle(fillStyle), m_lookups(ServiceLookups()) {
+    auto area = [this](const QRect& r) {
+        auto* w = new QWidget(this);
+        w->setGeometry(r);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->hide();  // only its rectangle counts: the form draws there
+        return w;
+    };
+    m_phoneLabelPlace = area(QRect(20, 51, 110, 20));
+    m_phone = new QComboBox(this);
+    Place(m_phone, IDC_PHONE, QRect(132, 48, 170, 24));
+    m_lineNumberPlace = area(QRect(312, 51, 150, 20));
+    m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
+
+    m_entryFrame = area(QRect(16, 100, 549, 112));
+    m_pFramedCtrl = m_entryFrame;
+    AddLabel(QStringLiteral("Type of Calls:"), 26, 106, 130);
+    m_callType = new QComboBox(this);
+    Place(m_callType, IDC_CALL_TYPE, QRect(26, 124, 130, 24));
+    AddLabel(QStringLiteral("Destination:"), 168, 106, 150);
+    m_number = new QLineEdit(this);
+    Place(m_number, IDC_NUMBER, QRect(168, 124, 150, 24));
+    m_country = new QComboBox(this);
+    Place(m_country, IDC_COUNTRY, QRect(168, 124, 150, 24));
+    m_country->hide();
+    m_location = new QLabel(this);
+    Place(m_location, IDC_LOCATION, QRect(168, 150, 250, 18));
+    m_numberMask = new MaskedEdit(m_number, MaskedEdit::PhoneNumber, m_location);
+
+    m_duration = new QLineEdit(this);
+    m_duration->setObjectName(QString::number(durationId));
+    m_durationMask = new MaskedEdit(m_duration, MaskedEdit::Minutes);
+    m_durationSpin = new UpDownControl(this);
+    m_durationSpin->setObjectName(QString::number(IDC_DURATION_SPIN));
+
+    auto button = [this](unsigned id, const QString& text, const QRect& r) {
+        auto* b = new QPushButton(text, this);
+        Place(b, id, r);
+        m_buttons.append(b);
+        connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        return b;
+    };
+    button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(466, 108, 92, 26));
+    button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(466, 142, 92, 26));
+    button(IDC_REMOVE, QStringLiteral("&Remove Call"), QRect(466, 176, 92, 26));
+    m_listPlace = area(QRect(16, 220, 549, 130));
+    m_listPlace->setObjectName(QString::number(IDC_LIST));
+    auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
+    Place(mainMenu, 1000, QRect(12, 359, 80, 26));
+    m_buttons.append(mainMenu);
+    connect(mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
+    button(IDC_INVOICES, QStringLiteral("&Invoices"), QRect(100, 359, 80, 26));
+    button(IDC_IMPORT, QStringLiteral("&Import Calls..."), QRect(296, 359, 120, 26));
+    button(IDC_ANALYZE, QStringLiteral("A&nalyze Invoice"), QRect(424, 359, 140, 26));
+
+    connect(m_phone, &QComboBox::currentIndexChanged, this,
+            &CTarvexInvoiceEntryBase::OnPhoneChanged);
+    connect(m_callType, &QComboBox::currentIndexChanged, this,
+            &CTarvexInvoiceEntryBase::OnCallTypeChanged);
+    connect(m_country, &QComboBox::currentIndexChanged, this,
+            &CTarvexInvoiceEntryBase::OnCountryChanged);
+    connect(m_number, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
+    connect(m_duration, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
+    connect(m_durationSpin, &UpDownControl::deltaPos, this, [this](int delta) {
+        m_duration->setText(SpunMinutes(m_duration->text(), delta));
+        m_durationMask->Stored() = m_duration->text();
+    });
+    m_duration->installEventFilter(this);
+    m_tipControls = {m_phone, m_callType, m_number, m_country, m_durationSpin};
+}
+
+CTarvexInvoiceEntryBase::~CTarvexInvoiceEntryBase() = default;
+
+QLabel* CTarvexInvoiceEntryBase::AddLabel(const QString& text, int x, int y, int width) {
+    auto* label = new QLabel(text, this);
+    label->setGeometry(x, y, width, 18);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+QWidget* CTarvexInvoiceEntryBase::Place(QWidget* control, unsigned id, const QRect& rect) {
+    control->setObjectName(QString::number(id));
+    control->setGeometry(rect);
+    return control;
+}
+
+QPushButton* CTarvexInvoiceEntryBase::Button(unsigned id) const {
+    for (QPushButton* b : m_buttons)
+        if (b->objectName() == QString::number(id)) return b;
+    return nullptr;
+}
+
+void CTarvexInvoiceEntryBase::CreateList() {
+    m_list = new CTarvexListCtrl(this);
+    m_list->setObjectName(QString::number(IDC_LIST));
+    m_list->setGeometry(m_listPlace->geometry());
+    m_list->stackUnder(m_listPlace);
+    m_list->SetShowSelAlways(true);
+    const QStringList headings = ColumnHeadings(m_nFillStyle);
+    const QStringList samples = ColumnSamples();
+    const QFontMetrics metrics = m_list->fontMetrics();
+    int used = 0, locationColumn = -1;
+    QList<int> widths;
+    for (int c = 0; c < headings.size(); ++c) {
+        const QString sample =
+            c < samples.size() && !samples[c].isEmpty() ? samples[c] : headings[c];
+        widths.append(metrics.horizontalAdvance(sample) + kColumnPadding);
+        used += widths.last();
+        if (headings[c] == QLatin1String("To Location")) locationColumn = c;
+    }
+    const double scale = GetDocument() ? GetDocument()->GetScaleX() : 1.0;
+    if (locationColumn >= 0)
+        widths[locationColumn] += qMax(0, m_listPlace->width() - used - qRound(16 * scale));
+    for (int c = 0; c < headings.size(); ++c) m_list->InsertColumn(c, headings[c], 0, widths[c]);
+    m_list->show();
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+            &CTarvexInvoiceEntryBase::OnRowSelected);
+}
+
+QStringList CTarvexInvoiceEntryBase::ColumnSamples() const {
+    return {kLongDistance, QStringLiteral("(XXX) XXX - XXXX")};
+}
+
+// ---------------------------------------------------------------- activation
+
+void CTarvexInvoiceEntryBase::OnEnterScreen() {
+    CTarvexBaseForm::OnEnterScreen();
+    m_bModified = false;
+    m_bSaved = false;
+    m_strInvoiceName.clear();  // the next activation takes over the document's invoice
+    m_bEditingLabel = true;    // Esc, Del and Alt+Enter are this screen's own
+}
+
+void CTarvexInvoiceEntryBase::TakeOverInvoice() {
+    CTarvexDoc* doc = GetDocument();
+    if (!doc) return;
+    if (m_pInvoice) {  // an invoice deleted meanwhile is no longer edited here
+        CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+        bool found = false;
+        for (int i = 0; i < invoices.GetSize() && !found; ++i)
+            found = &invoices.ElementAt(i) == m_pInvoice;
+        if (!found) {
+            m_pInvoice = nullptr;
+            m_calls.RemoveAll();
+            m_phone->clear();
+        }
+    }
+    CTarvexInvoice* current = doc->GetCurrentInvoice();
+    if (!current) return;
+    if (m_pInvoice == current && current->GetName() == m_strInvoiceName) return;
+    m_pInvoice = current;
+    m_strInvoiceName = current->GetName();
+    m_calls = current->GetCallDetailHandler(-1);
+    doc->SetCurrentInvoice(nullptr);
+    const bool was = m_phone->blockSignals(true);
+    m_phone->clear();
+    m_phone->blockSignals(was);
+    OnInvoiceTakenOver();
+}
+
+void CTarvexInvoiceEntryBase::OnActivateView(bool activate) {
+    CTarvexBaseForm::OnActivateView(activate);
+    if (!activate) return;
+    if (!m_list) CreateList();
+    TakeOverInvoice();
+    CTarvexDoc* doc = GetDocument();
+    if (m_phone->count() == 0) {
+        FillPhoneCombo();
+        RefreshList();
+        ShowLineNumber();
+    }
+    if (m_country->count() == 0 && doc) {
+        const bool was = m_country->blockSignals(true);
+        QString name;
+        for (int i = 1; doc->GetCountryName(i, name) == 0; ++i) m_country->addItem(name);
+        const int found = m_country->findText(m_strCountry, Qt::MatchExactly);
+        m_country->setCurrentIndex(found >= 0 ? found : 0);
+        m_country->blockSignals(was);
+        ShowCountryCode();
+    }
+    if (m_numberMask->Stored().isEmpty()) {
+        m_numberMask->Apply();
+        UpdateButtons();
+    }
+    {
+        const QString previous = m_callType->currentText();
+        const bool was = m_callType->blockSignals(true);
+        m_callType->clear();
+        const double ld = m_pInvoice ? m_pInvoice->GetLdTotalCharges() : 0.0;
+        const double intl = m_pInvoice ? m_pInvoice->GetIntlTotalCharges() : 0.0;
+        if (ld != 0.0) m_callType->addItem(kLongDistance);
+        if (intl != 0.0) m_callType->addItem(kInternational);
+        if (m_callType->count() == 0) m_callType->addItems({kLongDistance, kInternational});
+        const int found = m_callType->findText(previous, Qt::MatchExactly);
+        m_callType->setCurrentIndex(found >= 0 ? found : 0);
+        m_callType->blockSignals(was);
+        OnCallTypeChanged();
+    }
+    if (m_durationMask->Stored().isEmpty()) {
+        m_duration->setText(NormalizedMinutes(m_duration->text()));
+        m_durationMask->Apply();
+    }
+    ActivateExtras();
+    UpdateButtons();
+    QStringList sources;
+    Button(IDC_IMPORT)
+        ->setEnabled(CallSources::Get().GetImportFromTypeList(sources) != 0 && !sources.isEmpty());
+    update();
+}
+
+void CTarvexInvoiceEntryBase::FillPhoneCombo() {
+    const bool was = m_phone->blockSignals(true);
+    m_phone->clear();
+    if (m_pInvoice) {
+        const CTarvexPhoneHandler phones = m_pInvoice->GetPhoneHandler();
+        for (int i = 0; i < phones.GetSize() && i < 6; ++i) m_phone->addItem(phones[i].GetName());
+    }
+    int chosen = m_phone->findText(m_strPhone, Qt::MatchExactly);
+    if (chosen < 0 && !m_calls.IsEmpty())
+        for (int i = 0; i < m_phone->count() && chosen < 0; ++i)
+            if (m_calls.Find(m_phone->itemText(i), -1) != -1) chosen = i;
+    if (chosen < 0) chosen = 0;
+    m_phone->setCurrentIndex(m_phone->count() > 0 ? chosen : -1);
+    m_strPhone = m_phone->currentText();
+    m_phone->blockSignals(was);
+}
+
+// ---------------------------------------------------------------- handlers
+
+CTarvexPhone CTarvexInvoiceEntryBase::CurrentLine() const {
+    if (!m_pInvoice) return CTarvexPhone();
+    const CTarvexPhoneHandler phones = m_pInvoice->GetPhoneHandler();
+    return phones.GetAt(phones.Find(m_strPhone));
+}
+
+bool CTarvexInvoiceEntryBase::IsLongDistance() const {
+    return m_callType->currentText() == kLongDistance;
+}
+
+void CTarvexInvoiceEntryBase::OnPhoneChanged() {
+    StoreCalls();
+    m_strPhone = m_phone->currentText();
+    RefreshList();
+    ShowLineNumber();
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::ShowLineNumber() {
+    update(m_lineNumberPlace->geometry());
+}
+
+void CTarvexInvoiceEntryBase::OnCallTypeChanged() {
+    if (IsLongDistance()) {
+        m_number->show();
+        m_country->hide();
+        m_numberMask->Apply();
+    } else {
+        m_number->hide();
+        m_country->show();
+        ShowCountryCode();
+    }
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::ShowCountryCode() {
+    if (IsLongDistance()) return;
+    const int code = m_lookups.countryCode ? m_lookups.countryCode(m_country->currentText()) : -1;
+    if (code >= 0) m_location->setText(CountryCodeText(code));
+}
+
+void CTarvexInvoiceEntryBase::OnCountryChanged() {
+    ShowCountryCode();
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::OnDurationLeft() {
+    m_duration->setText(NormalizedMinutes(m_duration->text()));
+    m_durationMask->Stored() = m_duration->text();
+}
+
+void CTarvexInvoiceEntryBase::UpdateButtons() {
+    if (!m_list) return;
+    const bool rows = m_list->GetItemCount() > 0;
+    const bool selected = m_list->GetNextSelectedItem(-1) >= 0;
+    Button(IDC_ANALYZE)->setEnabled(rows);
+    Button(IDC_REMOVE)->setEnabled(selected);
+    Button(IDC_UPDATE)->setEnabled(selected);
+    const QString location = m_location->text();
+    Button(IDC_ADD)->setEnabled(!location.isEmpty() && location != UnknownPlace());
+}
+
+CallEntry CTarvexInvoiceEntryBase::EntryFromControls() const {
+    CallEntry entry;
+    entry.callType = m_callType->currentText();
+    entry.number = m_number->text();
+    entry.country = m_country->currentText();
+    entry.minutes = m_duration->text();
+    return entry;
+}
+
+QString CTarvexInvoiceEntryBase::CheckArgumentTo() const {
+    if (!IsLongDistance()) return m_country->currentText();
+    QString digits = m_number->text();
+    CMainFrame::KeepDigits(digits);
+    return digits;
+}
+
+void CTarvexInvoiceEntryBase::MarkModified() {
+    m_bModified = true;
+    m_bSaved = false;  // what is on show now has not been checked and saved
+}
+
+CTarvexCallDetail CTarvexInvoiceEntryBase::RowCall(int row) const {
+    return m_list ? m_rowCalls.value(m_list->GetItemData(row)) : CTarvexCallDetail();
+}
+
+void CTarvexInvoiceEntryBase::WriteRow(int row, const CTarvexCallDetail& call) {
+    quintptr id = m_list->GetItemData(row);
+    if (id == 0) {
+        id = m_nextRowId++;
+        m_list->SetItemData(row, id);
+    }
+    m_rowCalls.insert(id, call);
+    const QStringList columns = RowColumns(RowTextsOf(call, m_lookups), m_nFillStyle);
+    for (int c = 0; c < columns.size(); ++c) m_list->SetItemText(row, c, columns[c]);
+}
+
+void CTarvexInvoiceEntryBase::RefreshList() {
+    if (!m_list) return;
+    const bool was = m_list->blockSignals(true);
+    m_list->DeleteAllItems();
+    m_rowCalls.clear();
+    for (const CTarvexCallDetail& call : m_calls.Calls()) {
+        if (call.GetCallName() != m_strPhone) continue;
+        WriteRow(m_list->InsertItem(m_list->GetItemCount(), QString()), call);
+    }
+    m_list->SortItems(-1);
+    m_list->blockSignals(was);
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::OnRowSelected() {
+    const int row = m_list->GetNextSelectedItem(-1);
+    if (row >= 0) {
+        const CallRowTexts texts = RowTextsOf(RowCall(row), m_lookups);
+        m_callType->setCurrentIndex(m_callType->findText(texts.callType, Qt::MatchExactly));
+        OnCallTypeChanged();
+        if (IsLongDistance()) {
+            m_number->setText(texts.toNumber);
+            m_numberMask->Apply();
+        } else {
+            m_country->setCurrentIndex(m_country->findText(texts.toLocation, Qt::MatchExactly));
+            ShowCountryCode();
+        }
+        m_duration->setText(texts.minutes);
+        m_durationMask->Stored() = texts.minutes;
+        ShowRowExtras(texts);
+    }
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::OnAdd() {
+    QString error;
+    if (CheckRow(&error) != 0) {
+        ModalBoxes::Get().Message(this, error, QStringLiteral("Tarvex!Ovra"),
+                                  MB_OK | MB_ICONEXCLAMATION);
+        UpdateButtons();
+        return;
+    }
+    MarkModified();
+    const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
+    WriteRow(row, CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle));
+    m_list->scrollToItem(m_list->topLevelItem(row));
+    m_list->SelectItem(row);
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::OnUpdate() {
+    const int row = m_list->GetNextSelectedItem(-1);
+    if (row < 0) return;
+    QString error;
+    if (CheckRow(&error) != 0) {
+        ModalBoxes::Get().Message(this, error, QStringLiteral("Tarvex!Ovra"),
+                                  MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    MarkModified();
+    CTarvexCallDetail call = RowCall(row);
+    ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
+    WriteRow(row, call);
+}
+
+void CTarvexInvoiceEntryBase::OnRemove() {
+    QTreeWidgetItem* current = m_list->currentItem();
+    if (!current || !current->isSelected()) return;
+    const int row = m_list->indexOfTopLevelItem(current);
+    MarkModified();
+    m_rowCalls.remove(m_list->GetItemData(row));
+    m_list->DeleteItem(row);
+    const int count = m_list->GetItemCount();
+    if (count > 0) m_list->SelectItem(qMin(row, count - 1));
+    UpdateButtons();
+}
+
+// ---------------------------------------------------------------- storing and leaving
+
+QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore() const {
+    QList<CTarvexCallDetail> rows;
+    for (int row = 0; m_list && row < m_list->GetItemCount(); ++row) rows.append(RowCall(row));
+    return rows;
+}
+
+void CTarvexInvoiceEntryBase::StoreCalls() {
+    if (!m_pInvoice || !m_list) return;
+    StoreRows(m_calls, m_strPhone, RowsToStore());
+    m_pInvoice->SetCallDetailHandler(m_calls, -1);
+    AfterStore();
+}
+
+int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {
+    CTarvexDoc* doc = GetDocument();
+    CMainFrame* frame = GetFrame();
+    StoreCalls();
+    auto post = [&] {
+        m_bSaved = true;
+        if (command && frame) frame->PostCommand(command);
+        return 1;
+    };
+    if (!m_pInvoice || !doc) return post();
+    const LeaveAction action =
+        DecideLeave(m_calls, m_pInvoice->GetLdTotalCharges(), m_pInvoice->GetIntlTotalCharges(),
+                    m_bModified, [this](LeaveQuestion question, const QString& kind) {
+                        return ModalBoxes::Get().Message(this, LeaveQuestionText(question, kind),
+                                                         LeaveQuestionTitle(question),
+                                                         MB_YESNO | MB_ICONQUESTION) == IDYES;
+                    });
+    if (action == LeaveAction::Stay) return 0;
+    if (action == LeaveAction::Post) return post();
+    m_bSaved = true;
+    StoreCalls();
+    m_pInvoice->SetCallDetailHandler(m_calls, -1);
+    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+    invoices.Save(invoices.Find(m_pInvoice->GetName()));
+    if (action == LeaveAction::SaveAndPost) return post();
+    if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, true,
+                                            command == ID_SCREEN_INVOICES))
+        return post();  // no build can run: leave at once
+    return 1;
+}
+
+bool CTarvexInvoiceEntryBase::OnInvoicesButton() {
+    if (IsActionVetoedByTour()) return true;
+    return SaveAndSwitch(ID_SCREEN_INVOICES) != 0;
+}
+
+void CTarvexInvoiceEntryBase::OnAnalyzeButton() {
+    CTarvexDoc* doc = GetDocument();
+    if (!SaveAndSwitch(ID_SCREEN_ANALYSIS)) return;
+    if (GetFrame()) GetFrame()->SetExpectedScreen(ID_SCREEN_ANALYSIS);
+    if (doc && m_pInvoice) doc->SetAnalysisRequest(m_pInvoice->GetName(), m_strPhone);
+}
+
+bool CTarvexInvoiceEntryBase::OnLeaveScreen(unsigned nextCommand) {
+    const bool base = CTarvexBaseForm::OnLeaveScreen(nextCommand);
+    if (m_bSaved) return base;
+    SaveAndSwitch(nextCommand);
+    return false;  // the switch comes later, as the posted command
+}
+
+bool CTarvexInvoiceEntryBase::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        PostCommand(IDC_INVOICES);
+    return CTarvexBaseForm::PreTranslateKey(receiver, event);
+}
+
+bool CTarvexInvoiceEntryBase::OnCommand(unsigned id) {
+    switch (id) {
+        case IDC_INVOICES:
+            OnInvoicesButton();
+            return true;
+        case IDC_ANALYZE:
+            OnAnalyzeButton();
+            return true;
+        case IDC_IMPORT:
+            OnImportButton();
+            return true;
+        case IDC_ADD:
+            OnAdd();
+            return true;
+        case IDC_UPDATE:
+            OnUpdate();
+            return true;
+        case IDC_REMOVE:
+            OnRemove();
+            return true;
+        default:
+            return CTarvexBaseForm::OnCommand(id);
+    }
+}
+
+// ---------------------------------------------------------------- import
+
+CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls() {
+    CTarvexCallDetailHandler calls;
+    CallSources& sources = CallSources::Get();
+    QStringList names;
+    if (sources.GetImportFromTypeList(names) == 0 || names.isEmpty()) return calls;
+    QString source;
+    if (names.size() == 1) {
+        source = names.first();
+    } else {
+        SourceApplicationDialog dialog(this);
+        dialog.m_names = names;
+        dialog.m_strChosen = CTarvexImport::CalderinSourceName();
+        if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Source Application")) ==
+            QDialog::Accepted)
+            source = dialog.m_strChosen;
+    }
+    if (source.isEmpty()) return calls;
+    const QString failed = source + QStringLiteral(" import failed");
+    int r = -1;
+    if (sources.HasSingleFile(source)) {
+        r = sources.ImportCalls(calls, source, QString());
+        if (r < 0 && ModalBoxes::Get().Message(
+                         this,
+                         QStringLiteral("Could not find or open the file containing the calls for "
+                                        "%1.\nWould you like to locate it yourself?")
+                             .arg(source),
+                         failed, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return CTarvexCallDetailHandler();
+    }
+    if (r < 0) {
+        const QString folder = sources.GetDefaultPath(source);
+        const QString file = folder + (folder.isEmpty() ? QString() : QStringLiteral("/")) +
+                             sources.GetDefaultFile(source);
+        const QString ext = sources.GetDefaultExt(source);
+        QFileDialog dialog(this, QString(), file, QStringLiteral("%1 (*.%2)").arg(source, ext));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(ext);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Open")) != QDialog::Accepted)
+            return CTarvexCallDetailHandler();
+        calls.RemoveAll();
+        r = sources.ImportCalls(calls, source, dialog.selectedFiles().value(0));
+        if (r < 0) {
+            ModalBoxes::Get().Message(this, sources.GetErrorMessage(r), failed,
+                                      MB_OK | MB_ICONHAND);
+            return CTarvexCallDetailHandler();
+        }
+    }
+    ServiceImportRating rating;
+    calls = BindToLines(m_pInvoice, FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating));
+    if (calls.IsEmpty())
+        ModalBoxes::Get().Message(
+            this,
+            QStringLiteral("Could not find any calls matching this invoices details.\n\nUsually "
+                           "this is because the phone line that the calls were placed\nfrom "
+                           "doesn't exist in this invoice or that the date that the "
+                           "calls\nwere placed on don't fall in the time frame of this invoice."),
+            failed, MB_OK | MB_ICONINFORMATION);
+    return calls;
+}
+
+void CTarvexInvoiceEntryBase::OnImportButton() {
+    CTarvexCallDetailHandler calls = ImportDialerCalls();
+    if (calls.IsEmpty()) return;
+    ConvertImported(calls);
+    StoreCalls();  // the rows on show first, so the refill keeps them
+    m_calls.Append(calls);
+    MarkModified();
+    RefreshList();
+}
+
+// ---------------------------------------------------------------- drawing, tips, tour
+
+void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
+    CTarvexBaseForm::OnDraw(painter);
+    painter.save();
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    painter.setFont(font());
+    painter.drawText(m_phoneLabelPlace->geometry(), flags, QStringLiteral("Calls placed from:"));
+    const QString prefix = QStringLiteral("Invoice Name: ");
+    const QRect nameRect = m_invoiceNamePlace->geometry();
+    painter.drawText(nameRect, flags, prefix);
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    const int indent = painter.fontMetrics().horizontalAdvance(prefix);
+    painter.setFont(bold);
+    painter.drawText(nameRect.adjusted(indent, 0, 0, 0), flags,
+                     m_pInvoice ? m_pInvoice->GetName() : QString());
+    painter.setFont(font());
+    painter.drawText(m_lineNumberPlace->geometry(), flags, NumberText(CurrentLine().GetNumber()));
+    painter.restore();
+}
+
+void CTarvexInvoiceEntryBase::AddToolTips() {
+    for (QWidget* control : m_tipControls) AddToolTip(control, control->objectName().toUInt());
+    for (unsigned id : {IDC_ADD, IDC_UPDATE, IDC_REMOVE, IDC_ANALYZE, IDC_INVOICES})
+        AddToolTip(Button(id), id);
+}
+
+bool CTarvexInvoiceEntryBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_duration && event->type() == QEvent::FocusOut) OnDurationLeft();
+    return CTarvexBaseForm::eventFilter(watched, event);
+}
+
+int CTarvexInvoiceEntryBase::OnTourStep(int step) {
+    if (step != 8 || !GetFrame()) return -1;
+    const QList<EntryTourRow> rows = TourRows();
+    QList<TourStepSpec> steps;
+    for (int i = 0; i < rows.size(); ++i) {
+        const EntryTourRow& row = rows[i];
+        const bool first = i == 0, last = i == rows.size() - 1;
+        TourStepSpec spec;
+        if (row.control) {
+            const auto direction = static_cast<CTarvexArrow::ArrowDirection>(row.direction);
+            spec = StepAt(row.text, direction, row.control, this, 0, first ? QString() : kTourBack,
+                          last ? QString() : kTourContinue);
+        } else {
+            spec.text = row.text;
+            spec.align = 2;
+            spec.back = QStringLiteral("Another Call");
+            spec.next = kTourContinue;
+        }
+        steps.append(spec);
+    }
+    return ShowTourSteps(GetFrame(), this, steps, 0);
+}
+
+int CTarvexInvoiceEntryBase::OnTourNext(int payload, CTarvexTour* tour) {
+    if (!tour) return 0;
+    if (payload == 0 && tour->GetCurrentStep() == 8) {
+        tour->PreviousStep(8);
+        return -1;  // the tour's own step change is vetoed
+    }
+    return 0;
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The base of the three screens on which the user enters the calls of one invoice
+// (rough estimate, typical day, all calls): the invoice taken over from the document,
+// a working copy of its entered calls, the phone line chosen in "Calls placed from:",
+// the controls all three share (call type, number or country, duration, the list of
+// calls and its buttons), the check and save when the screen is left (which starts the
+// invoice build), the switch to the analysis, Escape as "&Invoices", and the import of
+// calls that another program recorded (the dialer among them).
+//
+// Each row of the call list holds its call: the row's texts are made from it, an update
+// rewrites only the fields whose text the user changed, and storing writes the held
+// calls back.
+
+#include <orbly/calldetail.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "baseform.h"
+#include "screens/callrows.h"
+#include "tarvexshared/masks.h"
+
+class CTarvexInvoice;
+class CTarvexListCtrl;
+class CTarvexPhone;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvex {
+class UpDownControl;
+// One step of an entry screen's tour: its text, the control its arrow points at (null:
+// the step "Another Call", without an arrow) and the arrow's direction (a
+// CTarvexArrow::ArrowDirection: ArrowDown above the control, ArrowUp below it,
+// ArrowLeft right of it).
+struct EntryTourRow {
+    unsigned text;
+    QWidget* control;
+    int direction;
+};
+// The rating service's place of a number ("Unknown Location!" when it knows none) and
+// dialling code of a country.
+RowLookups ServiceLookups();
+}  // namespace tarvex
+
+// "Source Application": the program to import recorded calls from.
+class SourceApplicationDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SourceApplicationDialog(QWidget* parent = nullptr);
+    QStringList m_names;
+    QString m_strChosen;
+    QComboBox* Combo() const { return m_combo; }
+    // Fills the combo (done when shown) and selects the preset choice, else the first.
+    void Initialize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QComboBox* m_combo;
+    bool m_initialized = false;
+};
+
+class CTarvexInvoiceEntryBase : public CTarvexBaseForm {
+    Q_OBJECT
+public:
+    // Control ids of the shared controls.
+    enum : unsigned {
+        IDC_PHONE = 1061,
+        IDC_CALL_TYPE = 1222,
+        IDC_NUMBER = 1004,
+        IDC_COUNTRY = 1011,
+        IDC_LOCATION = 1022,
+        IDC_DURATION_SPIN = 1171,
+        IDC_ADD = 1219,
+        IDC_UPDATE = 1220,
+        IDC_REMOVE = 1221,
+        IDC_ANALYZE = 1194,
+        IDC_IMPORT = 1238,
+        IDC_INVOICES = 1075,
+        IDC_LIST = 1155,
+    };
+
+    // dialogId 0: dialog 150; fillStyle: the screen's style (its rows and columns);
+    // durationId: the id of the duration edit (1168 or 1005).
+    CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyle, unsigned durationId);
+    ~CTarvexInvoiceEntryBase() override;
+
+    // ---- the entry base's own operations
+    // "&Invoices" (and Escape): leaves for the invoices screen unless the tour vetoes.
+    virtual bool OnInvoicesButton();
+    // Writes the list's rows of the current line into the working calls, then the
+    // working calls into the invoice's entered calls of its fill style (in memory).
+    virtual void StoreCalls();
+    // Checks, stores and leaves for `command`: 1 when leaving goes ahead (now, or when
+    // the invoice build ends), 0 when the user chose to stay.
+    virtual int SaveAndSwitch(unsigned command);
+    // "A&nalyze Invoice": leaves for the analysis with this invoice and line.
+    virtual void OnAnalyzeButton();
+
+    void FillPhoneCombo();
+    // The recorded calls that belong to the invoice, bound to its lines; empty when
+    // the import ended early or found nothing (then with a box).
+    CTarvexCallDetailHandler ImportDialerCalls();
+    void OnImportButton();
+
+    // ---- base-form slots
+    bool OnLeaveScreen(unsigned nextCommand) override;
+    void OnEnterScreen() override;
+    bool PreTranslateKey(QObject* receiver, QKeyEvent* event) override;
+    int OnTourNext(int payload, CTarvexTour* tour) override;
+    bool OnCommand(unsigned id) override;
+    void OnActivateView(bool activate) override;
+    void OnDraw(QPainter& painter) override;
+    void AddToolTips() override;
+    int OnTourStep(int step) override;
+
+    // ---- state and controls (the screens' tests read them)
+    CTarvexInvoice* GetInvoice() const { return m_pInvoice; }
+    const CTarvexCallDetailHandler& GetWorkingCalls() const { return m_calls; }
+    bool IsModified() const { return m_bModified; }
+    bool IsSaved() const { return m_bSaved; }
+    QString GetCurrentPhone() const { return m_strPhone; }
+    int GetFillStyle() const { return m_nFillStyle; }
+    CTarvexListCtrl* CallList() const { return m_list; }
+    // The call a row holds (in the list's present order).
+    CTarvexCallDetail RowCall(int row) const;
+    QComboBox* PhoneCombo() const { return m_phone; }
+    QComboBox* CallTypeCombo() const { return m_callType; }
+    QLineEdit* NumberEdit() const { return m_number; }
+    QComboBox* CountryCombo() const { return m_country; }
+    QLabel* LocationLabel() const { return m_location; }
+    QLineEdit* DurationEdit() const { return m_duration; }
+    tarvex::UpDownControl* DurationSpin() const { return m_durationSpin; }
+    QPushButton* Button(unsigned id) const;
+    void OnAdd();
+    void OnUpdate();
+    void OnRemove();
+
+protected:
+    // What the controls show, as a call entry (the base fills the shared fields).
+    virtual tarvex::CallEntry EntryFromControls() const;
+    // A row's own texts into the screen's own controls.
+    virtual void ShowRowExtras(const tarvex::CallRowTexts& texts) = 0;
+    // The screen's check of a row through the frame: 0 or a code with the error text.
+    virtual int CheckRow(QString* error) = 0;
+    // Imported calls in the screen's form (condensed, on the typical day, as they are).
+    virtual void ConvertImported(CTarvexCallDetailHandler& calls) = 0;
+    // The rows to store, in list order (the typical day puts them on its day).
+    virtual QList<CTarvexCallDetail> RowsToStore() const;
+    // After StoreCalls wrote the invoice (the typical day sets its sample day).
+    virtual void AfterStore() {}
+    // An invoice was taken over (the date combo is filled then).
+    virtual void OnInvoiceTakenOver() {}
+    // The screen's own steps of activation, after the shared ones.
+    virtual void ActivateExtras() {}
+    // The tour's text ids of step 8, in the order of the rows of the screen's table.
+    virtual QList<tarvex::EntryTourRow> TourRows() = 0;
+    // Width samples of the columns (the rest use their headings).
+    virtual QStringList ColumnSamples() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Layout helpers for the screens: a label and a control placed at (x, y).
+    QLabel* AddLabel(const QString& text, int x, int y, int width);
+    QWidget* Place(QWidget* control, unsigned id, const QRect& rect);
+    // The current line of the invoice (an empty line when none).
+    CTarvexPhone CurrentLine() const;
+    bool IsLongDistance() const;
+    // Called by every change of a row: the screen has something to store.
+    void MarkModified();
+    void UpdateButtons();
+    void RefreshList();
+    QString CheckArgumentTo() const;  // the number's digits or the country
+
+    int m_nFillStyle;
+    QComboBox* m_phone;
+    QComboBox* m_callType;
+    QLineEdit* m_number;
+    QComboBox* m_country;
+    QLabel* m_location;
+    QLineEdit* m_duration;
+    tarvex::UpDownControl* m_durationSpin;
+    tarvex::MaskedEdit* m_numberMask;
+    tarvex::MaskedEdit* m_durationMask;
+    CTarvexListCtrl* m_list = nullptr;
+    QWidget* m_listPlace;
+    QWidget* m_entryFrame;
+    QWidget* m_phoneLabelPlace;
+    QWidget* m_invoiceNamePlace;
+    QWidget* m_lineNumberPlace;
+    QString m_strCountry;  // the remembered country (never set: the first is chosen)
+    QList<QWidget*> m_tipControls;
+
+private:
+    void CreateList();
+    void OnPhoneChanged();
+    void OnCallTypeChanged();
+    void OnCountryChanged();
+    void ShowCountryCode();
+    void ShowLineNumber();
+    void OnDurationLeft();
+    void OnRowSelected();
+    void WriteRow(int row, const CTarvexCallDetail& call);
+    void TakeOverInvoice();
+
+    CTarvexInvoice* m_pInvoice = nullptr;
+    QString m_strInvoiceName;
+    CTarvexCallDetailHandler m_calls;
+    bool m_bModified = false;
+    QString m_strPhone;
+    bool m_bSaved = false;
+    QHash<quintptr, CTarvexCallDetail> m_rowCalls;
+    quintptr m_nextRowId = 1;
+    QList<QPushButton*> m_buttons;
+    tarvex::RowLookups m_lookups;
+};

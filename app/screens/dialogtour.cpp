@@ -1,0 +1,72 @@
+#include "screens/dialogtour.h"
+
+#include "mainframe.h"
+
+namespace tarvex {
+
+const QString kTourBack = QStringLiteral("< Back");
+const QString kTourContinue = QStringLiteral("Continue >");
+
+TourStepProxy::TourStepProxy(QWidget* parent, StepHandler onStep, NextHandler onNext)
+    : CTarvexView(parent), m_onStep(std::move(onStep)), m_onNext(std::move(onNext)) {
+    hide();
+}
+
+int TourStepProxy::OnTourStep(int step) {
+    return m_onStep ? m_onStep(step) : -1;
+}
+
+int TourStepProxy::OnTourNext(int payload, CTarvexTour* tour) {
+    return m_onNext ? m_onNext(payload, tour) : 0;
+}
+
+QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
+                const QWidget* parent) {
+    if (!control || !parent) return QPoint(-1, -1);
+    const QRect r(control->mapTo(parent, QPoint(0, 0)), control->size());
+    const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
+    switch (direction) {
+        case CTarvexArrow::ArrowUp:
+            return QPoint(cx, r.top() + r.height() + 2);
+        case CTarvexArrow::ArrowRight:
+            return QPoint(r.left() - 2, cy);
+        case CTarvexArrow::ArrowLeft:
+            return QPoint(r.left() + r.width() + 2, cy);
+        default:
+            return QPoint(cx, r.top() - 2);
+    }
+}
+
+TourStepSpec StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
+                    QWidget* parent, int align, const QString& back, const QString& next,
+                    bool focus) {
+    TourStepSpec spec;
+    spec.text = text;
+    if (control && direction != CTarvexArrow::ArrowNone)
+        spec.arrow = CTarvexArrow(direction, ArrowTip(direction, control, parent));
+    else
+        spec.arrow = CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
+    spec.control = focus ? control : nullptr;
+    spec.align = align;
+    spec.back = back;
+    spec.next = next;
+    return spec;
+}
+
+int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepSpec>& steps,
+                  int expectedScreen) {
+    if (!frame) return -1;
+    CTarvexTour* tour = frame->CreateTourWindow(parent);
+    if (!tour) return -1;
+    for (const TourStepSpec& spec : steps) {
+        QString text;
+        if (!frame->LoadTourText(spec.text, text)) return -2;
+        tour->AddStep(CTarvexTourStep(text, spec.arrow, spec.control, spec.align, nullptr,
+                                      spec.back, spec.next));
+    }
+    tour->NextStep(1);
+    frame->SetExpectedScreen(expectedScreen);
+    return 1;
+}
+
+}  // namespace tarvex

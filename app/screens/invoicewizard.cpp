@@ -1,0 +1,548 @@
+#include "screens/invoicewizard.h"
+
+#include <grendal/tour.h>
+#include <orbly/document.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <cstdio>
+
+#include "mainframe.h"
+#include "screens/basicsetup.h"
+#include "screens/dialogtour.h"
+#include "screens/numbertext.h"
+#include "stringtable.h"
+#include "tarvexshared/modalboxes.h"
+#include "view.h"
+
+using namespace tarvex;
+
+namespace {
+constexpr QSize kPageSize(464, 300);
+
+QString Money(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "$%.02f", value);
+    return QString::fromLatin1(buffer);
+}
+
+double AmountOf(const QString& text) {
+    return LeadingDouble(text.mid(1));
+}
+}  // namespace
+
+// ---------------------------------------------------------------- page base
+
+CTarvexBaseInvcWzd::CTarvexBaseInvcWzd(unsigned dialogId, unsigned pictureId, CTarvexInvcWzd* sheet)
+    : QWidget(nullptr), m_sheet(sheet), m_nHelpId(0x20000 + dialogId), m_picture(pictureId) {
+    setFixedSize(kPageSize);
+    m_pictureFrame = new QWidget(this);
+    m_pictureFrame->setObjectName(QStringLiteral("1090"));
+    m_pictureFrame->setGeometry(10, 10, 130, 280);
+    m_pictureFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tour = new TourStepProxy(this, [this](int step) { return OnTourStep(step); });
+}
+
+void CTarvexBaseInvcWzd::OnSetActive() {}
+
+bool CTarvexBaseInvcWzd::OnKillActive() {
+    return true;
+}
+
+void CTarvexBaseInvcWzd::OnWizardFinish() {}
+
+int CTarvexBaseInvcWzd::OnTourStep(int) {
+    return -1;
+}
+
+bool CTarvexBaseInvcWzd::IsActionVetoedByTour() {
+    CMainFrame* frame = GetFrame();
+    if (!frame || frame->GetTourId() == -1) return false;
+    return !frame->ConfirmEndTour(LoadString(61229));
+}
+
+void CTarvexBaseInvcWzd::DrawPicture(QPainter& painter, const QRect& rect) {
+    if (!m_picture.IsNull()) m_picture.Paint(painter, nullptr, &rect);
+}
+
+CTarvexDoc* CTarvexBaseInvcWzd::GetDocument() const {
+    return m_sheet ? m_sheet->GetDocument() : nullptr;
+}
+
+CMainFrame* CTarvexBaseInvcWzd::GetFrame() const {
+    return m_sheet ? m_sheet->GetFrame() : nullptr;
+}
+
+QPoint CTarvexBaseInvcWzd::SheetButtonTip(QWidget* button) const {
+    const QRect r(button->mapTo(window(), QPoint(0, 0)), button->size());
+    const QPoint top = mapFrom(window(), QPoint(r.left() + r.width() / 2, r.top()));
+    return QPoint(top.x(), qMin(top.y() - 2, height() - 2));
+}
+
+TourStepSpec CTarvexBaseInvcWzd::SheetButtonStep(unsigned text, int buttonId) const {
+    QPushButton* button = m_sheet->Button(buttonId);
+    TourStepSpec step;
+    step.text = text;
+    if (button) step.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, SheetButtonTip(button));
+    step.control = button;
+    step.align = 1;
+    step.back = kTourBack;
+    return step;
+}
+
+void CTarvexBaseInvcWzd::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawPicture(painter, m_pictureFrame->geometry());
+}
+
+void CTarvexBaseInvcWzd::AdvanceTour() {
+    if (CMainFrame* frame = GetFrame()) frame->AdvanceTourStep(m_tour, 0);
+}
+
+// ---------------------------------------------------------------- sheet
+
+CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wizardMode,
+                               const QString& invoiceName)
+    : QDialog(frame), m_frame(frame), m_document(document), m_bWizard(wizardMode) {
+    setFixedSize(480, 384);
+    m_prefix = m_bWizard ? QStringLiteral("Tarvex!Ovra Invoice Wizard - ") : QString();
+    int top = 8;
+    if (!m_bWizard) {
+        m_tabs = new QTabBar(this);
+        m_tabs->setGeometry(8, 8, 464, 26);
+        m_tabs->setExpanding(false);
+        connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+            if (m_switching || index < 0) return;
+            if (!SetActivePage(index)) {
+                const bool was = m_tabs->blockSignals(true);
+                m_tabs->setCurrentIndex(GetActiveIndex());
+                m_tabs->blockSignals(was);
+            }
+        });
+        top = 34;
+        SetPropertiesTitle(invoiceName);
+    }
+    m_stack = new QStackedWidget(this);
+    m_stack->setGeometry(8, top, kPageSize.width(), kPageSize.height());
+    m_stack->setFrameShape(m_bWizard ? QFrame::NoFrame : QFrame::StyledPanel);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(8, 342, 464, 4);
+
+    auto button = [this](const QString& text, int id, int x) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setGeometry(x, 352, 84, 26);
+        b->setAutoDefault(false);
+        return b;
+    };
+    if (m_bWizard) {
+        m_back = button(QStringLiteral("< &Back"), ID_WIZBACK, 196);
+        m_next = button(QStringLiteral("&Next >"), ID_WIZNEXT, 280);
+        m_finish = button(QStringLiteral("&Edit Calls"), ID_WIZFINISH, 280);
+        m_finish->hide();
+        m_next->setDefault(true);
+        connect(m_back, &QPushButton::clicked, this, &CTarvexInvcWzd::OnBack);
+        connect(m_next, &QPushButton::clicked, this, &CTarvexInvcWzd::OnNext);
+        connect(m_finish, &QPushButton::clicked, this, &CTarvexInvcWzd::OnFinish);
+    } else {
+        m_ok = button(QStringLiteral("OK"), 1, 296);
+        m_ok->setDefault(true);
+        connect(m_ok, &QPushButton::clicked, this, &CTarvexInvcWzd::OnOk);
+    }
+    m_cancel = button(QStringLiteral("Cancel"), 2, 388);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CTarvexInvcWzd::SetPropertiesTitle(const QString& invoiceName) {
+    if (!m_bWizard) setWindowTitle(QStringLiteral("Properties of ") + invoiceName);
+}
+
+void CTarvexInvcWzd::AddPage(CTarvexBaseInvcWzd* page) {
+    m_pages.append(page);
+    m_stack->addWidget(page);
+    if (m_tabs) {
+        const bool was = m_tabs->blockSignals(true);
+        m_tabs->addTab(m_prefix + page->Caption());
+        m_tabs->blockSignals(was);
+    }
+    if (m_pages.size() == 1) ShowPage(0);
+}
+
+int CTarvexInvcWzd::GetPageCount() const {
+    return static_cast<int>(m_pages.size());
+}
+
+CTarvexBaseInvcWzd* CTarvexInvcWzd::GetPage(int index) const {
+    return m_pages.value(index);
+}
+
+CTarvexBaseInvcWzd* CTarvexInvcWzd::GetActivePage() const {
+    return qobject_cast<CTarvexBaseInvcWzd*>(m_stack->currentWidget());
+}
+
+int CTarvexInvcWzd::GetActiveIndex() const {
+    return m_stack->currentIndex();
+}
+
+bool CTarvexInvcWzd::SetActivePage(int index) {
+    if (index < 0 || index >= m_pages.size()) return false;
+    if (index == GetActiveIndex()) return true;
+    if (CTarvexBaseInvcWzd* page = GetActivePage(); page && !page->OnKillActive()) return false;
+    ShowPage(index);
+    return true;
+}
+
+void CTarvexInvcWzd::ShowPage(int index) {
+    m_switching = true;
+    m_stack->setCurrentIndex(index);
+    if (m_tabs) m_tabs->setCurrentIndex(index);
+    m_switching = false;
+    CTarvexBaseInvcWzd* page = m_pages[index];
+    if (m_bWizard) setWindowTitle(m_prefix + page->Caption());
+    page->OnSetActive();
+}
+
+void CTarvexInvcWzd::SetWizardButtons(bool back, bool next, bool finish) {
+    if (!m_bWizard) return;
+    m_back->setEnabled(back);
+    m_next->setVisible(!finish);
+    m_next->setEnabled(next);
+    m_finish->setVisible(finish);
+    m_next->setDefault(!finish);
+    m_finish->setDefault(finish);
+}
+
+void CTarvexInvcWzd::EnableOk(bool enable) {
+    if (m_ok) m_ok->setEnabled(enable);
+}
+
+QPushButton* CTarvexInvcWzd::Button(int id) const {
+    switch (id) {
+        case ID_WIZBACK:
+            return m_back;
+        case ID_WIZNEXT:
+            return m_next;
+        case ID_WIZFINISH:
+            return m_finish;
+        case 1:
+            return m_ok;
+        case 2:
+            return m_cancel;
+        default:
+            return nullptr;
+    }
+}
+
+void CTarvexInvcWzd::OnBack() {
+    const int index = GetActiveIndex();
+    if (index <= 0) return;
+    if (CTarvexBaseInvcWzd* page = GetActivePage(); page && !page->OnKillActive()) return;
+    if (m_frame) m_frame->AddTourSteps(-2);
+    ShowPage(index - 1);
+}
+
+void CTarvexInvcWzd::OnNext() {
+    SetActivePage(GetActiveIndex() + 1);
+}
+
+void CTarvexInvcWzd::OnFinish() {
+    if (CTarvexBaseInvcWzd* page = GetActivePage(); page && !page->OnKillActive()) return;
+    for (CTarvexBaseInvcWzd* page : m_pages) page->OnWizardFinish();
+    done(ID_WIZFINISH);
+}
+
+void CTarvexInvcWzd::reject() {
+    done(2);  // Cancel, Esc and the window's close button alike
+}
+
+void CTarvexInvcWzd::OnOk() {
+    if (CTarvexBaseInvcWzd* page = GetActivePage(); page && !page->OnKillActive()) return;
+    for (CTarvexBaseInvcWzd* page : m_pages) page->OnWizardFinish();
+    done(1);
+}
+
+// ---------------------------------------------------------------- Invoice Summary
+
+CTarvexInvcWzdSummary::CTarvexInvcWzdSummary(CTarvexInvcWzd* sheet)
+    : CTarvexBaseInvcWzd(169, 180, sheet) {
+    auto* intro = new QLabel(
+        QStringLiteral("Enter the long distance and the international charges of your phone "
+                       "bill, as the bill's summary shows them."),
+        this);
+    intro->setWordWrap(true);
+    intro->setGeometry(156, 10, 296, 44);
+    auto row = [this](const QString& label, int y, const char* id) {
+        auto* text = new QLabel(label, this);
+        text->setGeometry(156, y, 170, 22);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(id));
+        edit->setGeometry(332, y, 110, 22);
+        edit->setAlignment(Qt::AlignRight);
+        text->setBuddy(edit);
+        return edit;
+    };
+    m_ld = row(QStringLiteral("&Long distance charges:"), 66, "1141");
+    m_intl = row(QStringLiteral("&International charges:"), 100, "1142");
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setGeometry(332, 130, 110, 4);
+    m_total = row(QStringLiteral("Total charges:"), 140, "1144");
+    m_total->setReadOnly(true);
+    m_total->setFocusPolicy(Qt::NoFocus);
+    m_ldMask = new MaskedEdit(m_ld, MaskedEdit::Amount);
+    m_intlMask = new MaskedEdit(m_intl, MaskedEdit::Amount);
+    for (QLineEdit* edit : {m_ld, m_intl}) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { OnAmountEdited(edit); });
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            m_strLd = m_ld->text();
+            m_strIntl = m_intl->text();
+        });
+    }
+}
+
+void CTarvexInvcWzdSummary::showEvent(QShowEvent* event) {
+    CTarvexBaseInvcWzd::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    m_ld->setText(m_strLd);
+    m_intl->setText(m_strIntl);
+    m_ldMask->Stored() = m_strLd;
+    m_intlMask->Stored() = m_strIntl;
+    m_strLastLd = m_strLd;
+    m_strLastIntl = m_strIntl;
+    Recompute();
+}
+
+double CTarvexInvcWzdSummary::Total() const {
+    return AmountOf(m_ld->text()) + AmountOf(m_intl->text());
+}
+
+void CTarvexInvcWzdSummary::OnAmountEdited(QLineEdit*) {
+    m_sheet->SetModified();
+    Recompute();
+}
+
+void CTarvexInvcWzdSummary::Recompute() {
+    m_total->setText(Money(Total()));
+    m_sheet->EnableOk(Total() > 0);
+}
+
+void CTarvexInvcWzdSummary::OnSetActive() {
+    if (!m_started) showEvent(nullptr);
+    m_sheet->SetWizardButtons(true, true, false);
+    Recompute();
+    AdvanceTour();
+}
+
+bool CTarvexInvcWzdSummary::OnKillActive() {
+    if (Total() > 0) return true;
+    ModalBoxes::Get().Message(this, QStringLiteral("You must enter the total cost of your invoice"),
+                              QStringLiteral("No total cost"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CTarvexInvcWzdSummary::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == m_ld || watched == m_intl) && !m_asking)
+        OnAmountLeft(static_cast<QLineEdit*>(watched));
+    return CTarvexBaseInvcWzd::eventFilter(watched, event);
+}
+
+void CTarvexInvcWzdSummary::OnAmountLeft(QLineEdit* edit) {
+    const bool ld = edit == m_ld;
+    int& hasCalls = ld ? m_bHasLdCalls : m_bHasIntlCalls;
+    QString& last = ld ? m_strLastLd : m_strLastIntl;
+    MaskedEdit* mask = ld ? m_ldMask : m_intlMask;
+    const double value = AmountOf(edit->text());
+    if (value == 0.0 && hasCalls) {
+        m_asking = true;
+        const int answer = ModalBoxes::Get().Message(
+            this,
+            (ld ? QStringLiteral("Long Distance") : QStringLiteral("International")) +
+                QStringLiteral(" calls exist in this invoice, if you remove there summary they "
+                               "will be removed.\nAre you sure you want to continue?"),
+            QStringLiteral("Invoice contains calls"), MB_YESNO | MB_ICONQUESTION);
+        m_asking = false;
+        if (answer != IDYES) {
+            edit->setText(last);
+            mask->Stored() = last;
+            Recompute();
+            QPointer<QLineEdit> target(edit);
+            QMetaObject::invokeMethod(
+                this,
+                [target] {
+                    if (target) target->setFocus();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        hasCalls = 0;
+        return;
+    }
+    last = Money(value);
+    edit->setText(last);
+    mask->Stored() = last;
+    Recompute();
+}
+
+int CTarvexInvcWzdSummary::OnTourStep(int step) {
+    if (step != 6) return -1;
+    return ShowTourSteps(
+        GetFrame(), this,
+        {StepAt(701, CTarvexArrow::ArrowLeft, m_ld, this, 4, QString(), kTourContinue),
+         StepAt(702, CTarvexArrow::ArrowLeft, m_intl, this, 4, kTourBack, kTourContinue),
+         SheetButtonStep(703, CTarvexInvcWzd::ID_WIZNEXT)},
+        0);
+}
+
+// ---------------------------------------------------------------- Fill Style
+
+CTarvexInvcWzdFillType::CTarvexInvcWzdFillType(CTarvexInvcWzd* sheet)
+    : CTarvexBaseInvcWzd(177, 166, sheet) {
+    const char* radios[] = {"I want to enter a rough estimate of my calls.",
+                            "I want to detail a typical day of my calls.",
+                            "I want to detail all of my calls."};
+    const char* ids[] = {"1086", "1087", "1088"};
+    const char* descriptionIds[] = {"1234", "1235", "1236"};
+    for (int i = 0; i < 3; ++i) {
+        m_descriptions[i] = new QWidget(this);
+        m_descriptions[i]->setObjectName(QString::fromLatin1(descriptionIds[i]));
+        m_descriptions[i]->setGeometry(156, 24 + i * 90, 300, 24);
+        m_descriptions[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_radios[i] = new QRadioButton(QString::fromLatin1(radios[i]), this);
+        m_radios[i]->setObjectName(QString::fromLatin1(ids[i]));
+        m_radios[i]->setGeometry(170, 52 + i * 90, 290, 24);
+    }
+}
+
+void CTarvexInvcWzdFillType::showEvent(QShowEvent* event) {
+    CTarvexBaseInvcWzd::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    if (m_nFillType >= 0 && m_nFillType <= 2) m_radios[m_nFillType]->setChecked(true);
+}
+
+void CTarvexInvcWzdFillType::OnSetActive() {
+    if (!m_started) showEvent(nullptr);
+    m_sheet->SetWizardButtons(true, false, true);
+    AdvanceTour();
+}
+
+void CTarvexInvcWzdFillType::SaveData() {
+    if (!m_started) return;
+    for (int i = 0; i < 3; ++i)
+        if (m_radios[i]->isChecked()) {
+            if (i != m_nFillType) m_sheet->SetModified();
+            m_nFillType = i;
+        }
+}
+
+bool CTarvexInvcWzdFillType::OnKillActive() {
+    SaveData();
+    return true;
+}
+
+void CTarvexInvcWzdFillType::OnWizardFinish() {
+    SaveData();
+}
+
+void CTarvexInvcWzdFillType::paintEvent(QPaintEvent* event) {
+    CTarvexBaseInvcWzd::paintEvent(event);
+    QPainter painter(this);
+    QFont bold = m_radios[0]->font();
+    bold.setWeight(QFont::Bold);
+    painter.setFont(bold);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const char* texts[] = {"Quick session, rough results.",
+                           "For users with repetitious calling patterns.",
+                           "Full session, most accurate results."};
+    for (int i = 0; i < 3; ++i)
+        painter.drawText(m_descriptions[i]->geometry(),
+                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                         QString::fromLatin1(texts[i]));
+}
+
+int CTarvexInvcWzdFillType::OnTourStep(int step) {
+    if (step != 7) return -1;
+    TourStepSpec first;
+    first.text = 801;
+    const QRect r = m_radios[0]->geometry();
+    first.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(r.left() + 2, r.top() - 10));
+    first.control = m_radios[0];
+    first.align = 3;
+    first.next = kTourContinue;
+    return ShowTourSteps(GetFrame(), this,
+                         {first, SheetButtonStep(802, CTarvexInvcWzd::ID_WIZFINISH)}, 0);
+}
+
+// ---------------------------------------------------------------- running the sheet
+
+int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode) {
+    if (!view || !invoice) return 2;
+    CTarvexDoc* document = view->GetDocument();
+    CMainFrame* frame = view->GetFrame();
+    const bool wizard = wizardMode != 0;
+    CTarvexInvcWzd sheet(frame, document, wizard, invoice->GetName());
+
+    auto* basic = new CTarvexInvcWzdBasic(&sheet);
+    basic->m_strName = invoice->GetName();
+    if (invoice->GetDateAsOf().isValid()) {
+        const QDate asOf = invoice->GetDateAsOf();
+        basic->m_stored = {asOf.month(), asOf.day(), asOf.year()};
+    }
+    basic->m_bHasCalls = invoice->GetNumberOfCalls(FillTypicalDay) > 0 ||
+                         invoice->GetNumberOfCalls(FillAllCalls) > 0;
+
+    auto* summary = new CTarvexInvcWzdSummary(&sheet);
+    summary->m_strLd = Money(invoice->GetLdTotalCharges());
+    summary->m_strIntl = Money(invoice->GetIntlTotalCharges());
+    for (const CTarvexCallDetail& call : invoice->GetCallDetailHandler(-1).Calls()) {
+        if (summary->m_bHasLdCalls && summary->m_bHasIntlCalls) break;
+        if (call.GetCallType() == CallInternational) summary->m_bHasIntlCalls = 1;
+        if (call.GetCallType() == CallLongDistance) summary->m_bHasLdCalls = 1;
+    }
+
+    auto* fill = new CTarvexInvcWzdFillType(&sheet);
+    fill->m_nFillType = invoice->GetInvoiceType();
+
+    CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
+    sheet.SetPhones(&phones);
+    sheet.AddPage(basic);
+    sheet.AddPage(summary);
+    sheet.AddPage(fill);
+    int result = ModalBoxes::Get().Dialog(sheet, QStringLiteral("Invoice Wizard"));
+    if (result != CTarvexInvcWzd::ID_WIZFINISH && result != 1) result = 2;
+    if (!WizardWrites(result, sheet.IsChanged(), wizard))
+        return WizardResult(result, sheet.IsChanged());
+
+    InvoiceSheetValues values;
+    values.name = basic->m_strName;
+    const QDate asOf = basic->AsOfDate();
+    values.asOfMonth = asOf.month();
+    values.asOfDay = asOf.day();
+    values.asOfYear = asOf.year();
+    values.phones = phones;
+    values.lineEdits = sheet.LineEdits();
+    values.ldText = summary->m_strLd;
+    values.intlText = summary->m_strIntl;
+    values.fillStyle = fill->m_nFillType;
+    static const CTarvexInvoiceHandler kNoInvoices;
+    const CTarvexInvoiceHandler& invoices = document ? document->GetInvoiceHandler() : kNoInvoices;
+    WriteBackInvoice(*invoice, invoices, values, [&](const QString& text) {
+        const int answer = ModalBoxes::Get().Message(view, text, QStringLiteral("Invalid Calls"),
+                                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+        return answer == IDYES  ? ShiftAnswer::Shift
+               : answer == IDNO ? ShiftAnswer::Remove
+                                : ShiftAnswer::KeepOldDate;
+    });
+    return WizardResult(result, true);
+}

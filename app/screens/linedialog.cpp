@@ -1,0 +1,275 @@
+#include "screens/linedialog.h"
+
+#include <grendal/tour.h>
+#include <orbly/document.h>
+#include <pomelor/service.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "mainframe.h"
+#include "screens/dialogtour.h"
+#include "screens/imagelist.h"
+#include "screens/phonerules.h"
+#include "stringtable.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+
+namespace {
+const QString kCaption = QStringLiteral("Tarvex!Ovra - Line Information");
+constexpr unsigned kPicture = 191;
+constexpr unsigned kLineImages = 163;
+constexpr int kLineImageWidth = 36;
+
+QString NotKnownPlan() {
+    return LoadString(61212);  // " Don't know"
+}
+QString ChooseEntry() {
+    return LoadString(61227);  // " ( Choose your Carrier and Plan here )"
+}
+
+QLabel* Label(const QString& text, const QRect& r, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(r);
+    return label;
+}
+}  // namespace
+
+PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidget* parent)
+    : QDialog(parent ? parent : frame),
+      m_document(document),
+      m_frame(frame),
+      m_picture(kPicture),
+      m_images(LoadImageList(kLineImages, kLineImageWidth, QColor(255, 0, 0))) {
+    setWindowTitle(kCaption);
+    setFixedSize(420, 258);
+    m_pictureFrame = new QWidget(this);
+    m_pictureFrame->setGeometry(12, 12, 110, 190);
+    m_pictureFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    QLabel* nameLabel = Label(QStringLiteral("Line &name:"), QRect(136, 10, 270, 18), this);
+    m_name = new QLineEdit(this);
+    nameLabel->setBuddy(m_name);
+    m_name->setObjectName(QStringLiteral("1149"));
+    m_name->setGeometry(136, 28, 270, 22);
+    m_name->installEventFilter(this);
+
+    QLabel* numberLabel = Label(QStringLiteral("Phone n&umber:"), QRect(136, 56, 150, 18), this);
+    m_number = new QLineEdit(this);
+    numberLabel->setBuddy(m_number);
+    m_number->setObjectName(QStringLiteral("1065"));
+    m_number->setGeometry(136, 74, 150, 22);
+    m_number->setMaxLength(16);
+    m_location = Label(QString(), QRect(136, 98, 270, 18), this);
+    m_location->setObjectName(QStringLiteral("1070"));
+    m_numberMask = new MaskedEdit(m_number, MaskedEdit::PhoneNumber, m_location);
+
+    m_home = new QRadioButton(QStringLiteral("&Home"), this);
+    m_home->setGeometry(136, 126, 70, 22);
+    m_business = new QRadioButton(QStringLiteral("&Business"), this);
+    m_business->setGeometry(210, 126, 90, 22);
+    m_iconPlace = new QWidget(this);
+    m_iconPlace->setGeometry(330, 118, 48, 36);
+    m_iconPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_home, &QRadioButton::clicked, this, &PhoneLineDialog::OnLineType);
+    connect(m_business, &QRadioButton::clicked, this, &PhoneLineDialog::OnLineType);
+
+    QLabel* planLabel = Label(QStringLiteral("&Carrier and plan:"), QRect(136, 154, 270, 18), this);
+    m_plan = new QComboBox(this);
+    planLabel->setBuddy(m_plan);
+    m_plan->setObjectName(QStringLiteral("1012"));
+    m_plan->setGeometry(136, 172, 270, 24);
+    m_notListed = new QCheckBox(QStringLiteral("My plan is not listed."), this);
+    m_notListed->setGeometry(136, 198, 270, 20);
+    connect(m_notListed, &QCheckBox::toggled, m_plan, &QWidget::setDisabled);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setGeometry(236, 224, 80, 26);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &PhoneLineDialog::OnOK);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(326, 224, 80, 26);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_tour = new TourStepProxy(this, [this](int step) { return OnTourStep(step); });
+}
+
+PhoneLineDialog::~PhoneLineDialog() = default;
+
+void PhoneLineDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_initialized) Initialize();
+}
+
+void PhoneLineDialog::Initialize() {
+    m_initialized = true;
+    m_openedName = m_strName;
+    m_name->setText(m_strName);
+    m_number->setText(m_strNumber);
+    (m_nLineType == 1 ? m_business : m_home)->setChecked(true);
+    m_notListed->setChecked(m_bNotListed);
+    FillPlanList();
+    m_plan->setEnabled(!m_bNotListed);
+    m_numberMask->Apply();
+    if (m_frame) m_frame->AdvanceTourStep(m_tour, 0);
+}
+
+void PhoneLineDialog::FillPlanList() {
+    const QString current = m_plan->count() > 0 ? m_plan->currentText() : m_strPlan;
+    m_plan->clear();
+    m_plan->addItem(ChooseEntry());
+    const bool residential = !m_business->isChecked();
+    QString name;
+    for (int i = 1; m_document && m_document->GetPlanName(i, residential, name) == 0; ++i)
+        m_plan->addItem(name);
+    const int found = m_plan->findText(current, Qt::MatchExactly);
+    m_plan->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void PhoneLineDialog::OnLineType() {
+    FillPlanList();
+    update(m_iconPlace->geometry());
+}
+
+bool PhoneLineDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_name && event->type() == QEvent::FocusOut && m_name->text().isEmpty())
+        m_name->setText(m_openedName);
+    return QDialog::eventFilter(watched, event);
+}
+
+void PhoneLineDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    const QRect frame = m_pictureFrame->geometry();
+    if (!m_picture.IsNull()) m_picture.Paint(painter, nullptr, &frame);
+    const int image = m_business->isChecked() ? 1 : 0;
+    if (image < m_images.size()) {
+        const QPixmap& icon = m_images[image];
+        const QPoint centre = m_iconPlace->geometry().center();
+        painter.drawPixmap(centre.x() - icon.width() / 2, centre.y() - icon.height() / 2, icon);
+    }
+}
+
+void PhoneLineDialog::OnOK() {
+    m_strName = m_name->text();
+    m_strNumber = m_number->text();
+    m_nLineType = m_business->isChecked() ? 1 : 0;
+    m_bNotListed = m_notListed->isChecked();
+    m_strPlan = m_bNotListed ? NotKnownPlan() : m_plan->currentText();
+    const QString location = m_location->text();
+    const QString unknown = LoadString(61211);
+    const QString complaint = LineDialogComplaint(location, m_strPlan, unknown, ChooseEntry());
+    if (!complaint.isEmpty()) {
+        ModalBoxes::Get().Message(this, complaint, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QString digits = m_strNumber;
+    CMainFrame::KeepDigits(digits);
+    std::string place;
+    const int rc = CTarvexSh::GetSh().GetPlace(digits.toStdString(), place, 1);
+    if (rc != 0) {
+        ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
+                                  QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    accept();
+}
+
+int PhoneLineDialog::OnTourStep(int step) {
+    if (step != 2) return -1;
+    const auto right = CTarvexArrow::ArrowRight;
+    const auto down = CTarvexArrow::ArrowDown;
+    return ShowTourSteps(m_frame, this,
+                         {StepAt(301, right, m_name, this, 0, QString(), kTourContinue),
+                          StepAt(302, right, m_number, this, 2, kTourBack, kTourContinue),
+                          StepAt(303, down, m_home, this, 1, kTourBack, kTourContinue),
+                          StepAt(304, right, m_plan, this, 1, kTourBack, kTourContinue),
+                          StepAt(305, down, m_ok, this, 1, kTourBack, QString(), false)},
+                         0);
+}
+
+// ---------------------------------------------------------------- operations
+
+namespace {
+
+void StoreDialogValues(const PhoneLineDialog& dialog, CTarvexPhone& phone) {
+    QString digits = dialog.m_strNumber;
+    CMainFrame::KeepDigits(digits);
+    phone.SetNumber(digits);
+    phone.SetType(dialog.m_nLineType == 1 ? 'B' : 'R');
+    phone.SetPlanName(dialog.m_bNotListed ? NotKnownPlan() : dialog.m_strPlan);
+}
+
+}  // namespace
+
+int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& type) {
+    if (!document) return 0;
+    CTarvexPhoneHandler& phones = document->GetPhoneHandler();
+    if (phones.GetSize() >= MAX_PHONE_LINES) {
+        ModalBoxes::Get().Message(
+            frame,
+            QStringLiteral("Sorry, this version of Tarvex!Ovra only supports %1 phone lines.")
+                .arg(MAX_PHONE_LINES),
+            QStringLiteral("Phone limit"), MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    PhoneLineDialog dialog(document, frame);
+    dialog.m_strName = UniquePhoneName(name.isEmpty() ? QStringLiteral("My Phone") : name, phones);
+    dialog.m_strNumber = QStringLiteral("()  -");
+    if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Line Information")) != QDialog::Accepted)
+        return 0;
+    CTarvexPhone phone;
+    phone.SetName(UniquePhoneName(dialog.m_strName, phones));
+    StoreDialogValues(dialog, phone);
+    phones.Add(phone);
+    SavePhoneLines(document, frame);
+    name = phone.GetName();
+    type = phone.GetType();
+    return 1;
+}
+
+int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* frame, QString& name,
+              char& type, const CTarvexPhoneHandler* alsoUnique) {
+    if (name.isEmpty() || !frame) return 0;
+    const int index = phones.Find(name);
+    if (index == -1) return 0;
+    PhoneLineDialog dialog(document, frame);
+    {
+        const CTarvexPhone& phone = phones.ElementAt(index);
+        dialog.m_strName = phone.GetName();
+        dialog.m_strNumber = phone.GetNumber();
+        dialog.m_nLineType = phone.GetType() == 'B' ? 1 : 0;
+        dialog.m_bNotListed = phone.GetPlanName() == NotKnownPlan();
+        dialog.m_strPlan = phone.GetPlanName();
+    }
+    if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Line Information")) != QDialog::Accepted)
+        return 0;
+    CTarvexPhone& phone = phones.ElementAt(index);
+    if (dialog.m_strName != phone.GetName()) {
+        phone.SetName(UniqueName(dialog.m_strName, [&](const QString& n) {
+            return phones.Find(n) != -1 || (alsoUnique && alsoUnique->Find(n) != -1);
+        }));
+    }
+    StoreDialogValues(dialog, phone);
+    name = phone.GetName();
+    type = phone.GetType();
+    return 1;
+}
+
+bool SavePhoneLines(CTarvexDoc* document, QWidget* owner) {
+    if (!document) return false;
+    if (document->GetPhoneHandler().Save() == 0) return true;
+    ModalBoxes::Get().Message(
+        owner,
+        QStringLiteral("Tarvex!Ovra could not save your phone lines.\nYour changes are kept "
+                       "while Tarvex!Ovra runs and saved again with your next change."),
+        QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}

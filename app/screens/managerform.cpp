@@ -1,0 +1,192 @@
+#include "screens/managerform.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolTip>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "screens/managerlist.h"
+#include "stringtable.h"
+#include "tarvexshared/beeper.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+
+namespace {
+constexpr unsigned kGotoTip = 1078;
+}
+
+CTarvexManagerForm::CTarvexManagerForm(unsigned dialogId, const QString& addNewText,
+                                       const QString& kind, const QString& article,
+                                       const QList<std::pair<unsigned, QString>>& buttons)
+    : CTarvexBaseForm(dialogId), m_addNewText(addNewText), m_kind(kind), m_article(article) {
+    m_list = new ManagerList(this);
+    m_list->setGeometry(20, 56, 440, 290);
+    m_list->setIconSize(QSize(61, 48));
+    m_list->setGridSize(QSize(104, 86));
+    m_pFramedCtrl = m_list;
+    int y = 56;
+    for (const auto& [id, caption] : buttons) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::number(id));
+        button->setGeometry(476, y, 92, 26);
+        y += 34;
+        const unsigned command = id;
+        connect(button, &QPushButton::clicked, this, [this, command] { OnCommand(command); });
+        m_buttons.append(button);
+        if (m_buttons.size() > 1) {
+            m_selectionButtons.append(id);
+            button->setEnabled(false);
+            m_deleteId = id;
+        }
+    }
+    auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
+    mainMenu->setObjectName(QStringLiteral("1000"));
+    mainMenu->setGeometry(12, 359, 80, 26);
+    connect(mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
+    m_buttons.append(mainMenu);
+    m_goto = new QWidget(this);
+    m_goto->setObjectName(QStringLiteral("1078"));
+    m_goto->setGeometry(484, 16, 80, 24);
+    m_pGotoButton = m_goto;
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CTarvexManagerForm::UpdateButtons);
+    connect(m_list, &ManagerList::beginLabelEdit, this, &CTarvexManagerForm::OnBeginLabelEdit);
+    connect(m_list, &ManagerList::endLabelEdit, this, &CTarvexManagerForm::OnEndLabelEdit);
+}
+
+QPushButton* CTarvexManagerForm::Button(unsigned id) const {
+    for (QPushButton* b : m_buttons)
+        if (b->objectName() == QString::number(id)) return b;
+    return nullptr;
+}
+
+QListWidgetItem* CTarvexManagerForm::AddNewItem() const {
+    for (int i = 0; i < m_list->count(); ++i)
+        if (IsAddNewItem(m_list->item(i))) return m_list->item(i);
+    return nullptr;
+}
+
+bool CTarvexManagerForm::IsAddNewItem(const QListWidgetItem* item) const {
+    return item && item->data(Qt::UserRole).toBool();
+}
+
+void CTarvexManagerForm::SetImages(const QList<QPixmap>& images) {
+    m_images = images;
+    if (!images.isEmpty()) m_list->setIconSize(images.first().size());
+}
+
+QListWidgetItem* CTarvexManagerForm::AddItem(const QString& label, int image) {
+    auto* item = new QListWidgetItem(label);
+    if (image >= 0 && image < m_images.size()) item->setIcon(QIcon(m_images[image]));
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_list->addItem(item);
+    return item;
+}
+
+void CTarvexManagerForm::FillList(const QList<std::pair<QString, int>>& items) {
+    m_list->clear();
+    QListWidgetItem* addNew = AddItem(m_addNewText, 0);
+    addNew->setData(Qt::UserRole, true);
+    for (const auto& [label, image] : items) AddItem(label, image);
+    m_list->setCurrentItem(addNew, QItemSelectionModel::NoUpdate);
+    UpdateButtons();
+}
+
+void CTarvexManagerForm::UpdateButtons() {
+    QListWidgetItem* item = m_list->SelectedItem();
+    const bool stored = item && !IsAddNewItem(item);
+    for (unsigned id : m_selectionButtons)
+        if (QPushButton* b = Button(id)) b->setEnabled(stored);
+    if (GetFrame())
+        if (QAction* a = GetFrame()->GetMenuAction(m_deleteId)) a->setEnabled(stored);
+    m_defaultCommand = stored ? ID_KEY_EDIT : ID_KEY_NEW;
+}
+
+void CTarvexManagerForm::UpdateOptionsMenu() {
+    UpdateButtons();
+}
+
+void CTarvexManagerForm::AddToolTips() {
+    for (QPushButton* b : m_buttons) AddToolTip(b, b->objectName().toUInt());
+}
+
+bool CTarvexManagerForm::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && m_goto) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (m_goto->geometry().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), LoadToolTip(kGotoTip), this, m_goto->geometry());
+            return true;
+        }
+    }
+    return CTarvexBaseForm::event(e);
+}
+
+bool CTarvexManagerForm::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !m_bEditingLabel && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        CTarvexBaseForm::PreTranslateKey(receiver, event);
+        PostCommand(m_defaultCommand);
+        return true;
+    }
+    return CTarvexBaseForm::PreTranslateKey(receiver, event);
+}
+
+void CTarvexManagerForm::OnBeginLabelEdit(QListWidgetItem* item, bool* allow) {
+    if (IsAddNewItem(item)) {
+        *allow = false;
+        return;
+    }
+    m_bEditingLabel = true;
+}
+
+void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& text,
+                                        bool cancelled) {
+    m_bEditingLabel = false;
+    const QString oldName = item->text();
+    const int index = FindStored(oldName);
+    // The same text again is no rename.
+    if (cancelled || index == -1 || text.isEmpty() || text == oldName) return;
+    if (FindStored(text) != -1) {
+        ModalBoxes::Get().Message(
+            this,
+            QStringLiteral("Cannot rename '%1': %2 with the name you specified already exists. "
+                           "Specify a different name.")
+                .arg(oldName, m_article),
+            QStringLiteral("Error Renaming %1").arg(m_kind), MB_OK | MB_ICONHAND);
+        m_list->setFocus();
+        QPointer<CTarvexManagerForm> self(this);
+        const QString label = oldName;
+        QMetaObject::invokeMethod(
+            this,
+            [self, label] {
+                if (!self) return;
+                const auto found = self->m_list->findItems(label, Qt::MatchExactly);
+                if (!found.isEmpty()) self->m_list->EditLabel(found.first());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    item->setText(text);
+    RenameStored(index, oldName, text);
+}
+
+void CTarvexManagerForm::DeleteSelected() {
+    if (IsActionVetoedByTour()) return;
+    QListWidgetItem* item = m_list->SelectedItem();
+    if (!item) {
+        Beeper::Get().Beep();
+        return;
+    }
+    const int index = FindStored(item->text());
+    if (index == -1) return;
+    if (ModalBoxes::Get().Message(
+            this, QStringLiteral("Are you sure you want to delete '%1'?").arg(item->text()),
+            QStringLiteral("Confirm %1 Delete").arg(m_kind), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    delete item;
+    DeleteStored(index);
+    UpdateButtons();
+}

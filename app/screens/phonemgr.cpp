@@ -1,0 +1,214 @@
+#include "screens/phonemgr.h"
+
+#include <grendal/tour.h>
+#include <orbly/document.h>
+
+#include <QPushButton>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "screenregistry.h"
+#include "screens/dialogtour.h"
+#include "screens/imagelist.h"
+#include "screens/linedialog.h"
+#include "screens/managerlist.h"
+#include "screens/phonerules.h"
+#include "stringtable.h"
+#include "tarvexshared/beeper.h"
+#include "tarvexshared/modalboxes.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_PHONE_LINES, CTarvexPhoneMgr);
+
+namespace {
+constexpr unsigned kDialog = 159;
+constexpr unsigned kMenu = 132;
+constexpr unsigned kCreateNew = 1212, kDetails = 1213, kDelete = 1214, kInvoices = 1075;
+
+const bool g_menu = [] {
+    CMainFrame::RegisterMenu(kMenu, {{QStringLiteral("P&hone"),
+                                      {{kCreateNew, QStringLiteral("Create &New\tCtrl+N")},
+                                       {kDetails, QStringLiteral("&Properties\tAlt+Enter")},
+                                       {kDelete, QStringLiteral("&Delete\tDel")},
+                                       {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
+                                       {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}});
+    return true;
+}();
+
+int ImageOf(char type) {
+    return type == 'B' ? 1 : 0;
+}
+}  // namespace
+
+CTarvexPhoneMgr::CTarvexPhoneMgr()
+    : CTarvexManagerForm(kDialog, LoadString(61210), QStringLiteral("Phone"),
+                         QStringLiteral("A phone"),
+                         {{kCreateNew, QStringLiteral("Create &New")},
+                          {kDetails, QStringLiteral("&Phone Details")},
+                          {kDelete, QStringLiteral("&Delete")}}) {
+    m_strTitle = QStringLiteral("Phone Lines");
+    m_strOptionsCaption = QStringLiteral("P&hone");
+    SetImages(LoadImageList(163, 36, QColor(255, 0, 0)));
+    List()->setGridSize(QSize(110, 76));
+    auto* invoices = new QPushButton(QStringLiteral("Invoice Manager"), this);
+    invoices->setObjectName(QString::number(kInvoices));
+    invoices->hide();
+    connect(invoices, &QPushButton::clicked, this, [this] { OnCommand(kInvoices); });
+    connect(List(), &QListWidget::itemDoubleClicked, this, &CTarvexPhoneMgr::OnDoubleClick);
+}
+
+void CTarvexPhoneMgr::OnEnterScreen() {
+    CTarvexManagerForm::OnEnterScreen();
+    List()->clear();  // refilled on activation
+}
+
+void CTarvexPhoneMgr::OnActivateView(bool activate) {
+    CTarvexManagerForm::OnActivateView(activate);
+    if (!activate) {
+        SavePhoneLines(GetDocument(), this);
+        return;
+    }
+    if (List()->count() == 0) Fill();
+}
+
+void CTarvexPhoneMgr::Fill() {
+    QList<std::pair<QString, int>> items;
+    if (CTarvexDoc* doc = GetDocument()) {
+        const CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+        for (int i = 0; i < phones.GetSize(); ++i)
+            items.append({phones.ElementAt(i).GetName(), ImageOf(phones.ElementAt(i).GetType())});
+    }
+    FillList(items);
+}
+
+bool CTarvexPhoneMgr::OnCommand(unsigned id) {
+    switch (id) {
+        case kCreateNew:
+        case ID_KEY_NEW:
+            OnCreateNew();
+            return true;
+        case kDetails:
+        case ID_KEY_PROPERTIES:
+            OnPhoneDetails();
+            return true;
+        case kDelete:
+        case ID_KEY_DELETE:
+            OnDelete();
+            return true;
+        case ID_KEY_EDIT:
+            return true;  // Enter on a line: nothing on this screen
+        case kInvoices:
+            if (GetFrame()) GetFrame()->PostCommand(ID_SCREEN_INVOICES);
+            return true;
+        default:
+            return CTarvexManagerForm::OnCommand(id);
+    }
+}
+
+void CTarvexPhoneMgr::OnCreateNew() {
+    if (m_nTourFlag && IsActionVetoedByTour()) return;
+    CMainFrame* frame = GetFrame();
+    QString name;
+    char type = 'R';
+    if (CreatePhone(GetDocument(), frame, name, type)) {
+        AddItem(name, ImageOf(type));
+        if (frame) frame->AdvanceTourStep(this, 0);
+    } else if (frame) {
+        frame->AdvanceTourStep(this, 1 - frame->GetTourStep());
+    }
+}
+
+void CTarvexPhoneMgr::OnDoubleClick(QListWidgetItem* item) {
+    if (IsAddNewItem(item))
+        OnCreateNew();
+    else if (item)
+        OnPhoneDetails();
+}
+
+void CTarvexPhoneMgr::OnPhoneDetails() {
+    if (IsActionVetoedByTour()) return;
+    QListWidgetItem* item = List()->SelectedItem();
+    if (!item) {
+        Beeper::Get().Beep();
+        return;
+    }
+    CTarvexDoc* doc = GetDocument();
+    const QString oldName = item->text();
+    if (!doc || doc->GetPhoneHandler().Find(oldName) == -1) return;
+    QString name = oldName;
+    char type = 'R';
+    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+    if (!EditPhone(phones, doc, GetFrame(), name, type)) return;
+    SavePhoneLines(doc, this);
+    item->setText(name);
+    item->setIcon(QIcon(m_images.value(ImageOf(type))));
+    Propagate(oldName, phones.GetAt(phones.Find(name)), true);
+}
+
+void CTarvexPhoneMgr::Propagate(const QString& oldName, const CTarvexPhone& line,
+                                bool warnCountries) {
+    CTarvexDoc* doc = GetDocument();
+    CMainFrame* frame = GetFrame();
+    if (!doc) return;
+    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+    bool asked = false;
+    for (int i = 0; i < invoices.GetSize(); ++i) {
+        CTarvexInvoice& invoice = invoices.ElementAt(i);
+        if (!InvoiceLineDiffers(invoice, oldName, line)) continue;
+        if (!asked) {
+            asked = true;
+            if (ModalBoxes::Get().Message(
+                    this,
+                    QStringLiteral("This phone is being used in one or more invoices,\nWould you "
+                                   "like to update the phones in them as well?"),
+                    QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+        }
+        ApplyLineToInvoice(invoice, oldName, line);
+        if (!frame) continue;
+        if (warnCountries) frame->WarnInvalidCountries(invoice);
+        frame->StartInvoiceBuild(this, nullptr, &invoice, 0, false, true);
+    }
+}
+
+int CTarvexPhoneMgr::FindStored(const QString& label) const {
+    CTarvexDoc* doc = GetDocument();
+    return doc ? doc->GetPhoneHandler().Find(label) : -1;
+}
+
+void CTarvexPhoneMgr::RenameStored(int index, const QString& oldName, const QString& newName) {
+    CTarvexDoc* doc = GetDocument();
+    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+    phones.ElementAt(index).SetName(newName);
+    SavePhoneLines(doc, this);
+    Propagate(oldName, phones.GetAt(index), false);
+}
+
+void CTarvexPhoneMgr::OnDelete() {
+    DeleteSelected();
+}
+
+void CTarvexPhoneMgr::DeleteStored(int index) {
+    CTarvexDoc* doc = GetDocument();
+    doc->GetPhoneHandler().RemoveAt(index);
+    SavePhoneLines(doc, this);
+}
+
+int CTarvexPhoneMgr::OnTourStep(int step) {
+    if (step == 1) {
+        m_nTourFlag = 0;
+        return ShowTourSteps(GetFrame(), this,
+                             {StepAt(201, CTarvexArrow::ArrowDown, Button(kCreateNew), this, 0,
+                                     QString(), QString(), false)},
+                             0);
+    }
+    if (step == 3) {
+        m_nTourFlag = 1;
+        return ShowTourSteps(GetFrame(), this,
+                             {StepAt(401, CTarvexArrow::ArrowRight, GotoControl(), this, 0,
+                                     QString(), QString(), false)},
+                             ID_SCREEN_INVOICES);
+    }
+    return -1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The "Phone Lines" screen: the user's phone lines as icons, created, edited, renamed
+// and deleted through the line dialog. A line's new values reach every invoice that
+// holds a copy of it (and the calls of that line) when the user agrees.
+
+#include "screens/managerform.h"
+
+class CTarvexPhone;
+class QListWidgetItem;
+
+class CTarvexPhoneMgr : public CTarvexManagerForm {
+    Q_OBJECT
+public:
+    CTarvexPhoneMgr();
+
+    void OnEnterScreen() override;
+    unsigned GetOptionsMenuId() const override { return 132; }
+    void OnActivateView(bool activate) override;
+    bool OnCommand(unsigned id) override;
+    int OnTourStep(int step) override;
+
+    void OnCreateNew();
+    void OnPhoneDetails();
+    void OnDelete();
+    int GetTourFlag() const { return m_nTourFlag; }
+
+protected:
+    int FindStored(const QString& label) const override;
+    void RenameStored(int index, const QString& oldName, const QString& newName) override;
+    void DeleteStored(int index) override;
+
+private:
+    void Fill();
+    void OnDoubleClick(QListWidgetItem* item);
+    // Carries line `line` (formerly `oldName`) into the invoices that hold a different
+    // copy of it, after one question, and rebuilds them.
+    void Propagate(const QString& oldName, const CTarvexPhone& line, bool warnCountries);
+
+    int m_nTourFlag = 0;
+};

@@ -1,0 +1,111 @@
+#include "screens/roughestimate.h"
+
+#include <grendal/tour.h>
+#include <orbly/invoice.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "commands.h"
+#include "mainframe.h"
+#include "screenregistry.h"
+#include "screens/updown.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_ESTIMATE, CTarvexInvoiceEstimate);
+
+namespace {
+constexpr unsigned kDialog = 179;
+constexpr unsigned kDuration = 1168, kCallsPerMonth = 1169, kTimeOfDay = 1170, kCallsSpin = 1172;
+}  // namespace
+
+CTarvexInvoiceEstimate::CTarvexInvoiceEstimate()
+    : CTarvexInvoiceEntryBase(kDialog, FillRoughEstimate, kDuration) {
+    m_strTitle = QStringLiteral("Rough Estimate");
+    AddLabel(QStringLiteral("Average call duration: (Min.)"), 332, 106, 130);
+    m_duration->setGeometry(332, 124, 70, 24);
+    m_durationSpin->setGeometry(402, 124, 16, 24);
+    AddLabel(QStringLiteral("Number of calls per Month:"), 26, 170, 150);
+    m_callsPerMonth = new QLineEdit(this);
+    Place(m_callsPerMonth, kCallsPerMonth, QRect(26, 188, 70, 24));
+    m_callsSpin = new UpDownControl(this);
+    Place(m_callsSpin, kCallsSpin, QRect(96, 188, 16, 24));
+    AddLabel(QStringLiteral("Calls are usually placed during the:"), 168, 170, 240);
+    m_timeOfDay = new QComboBox(this);
+    Place(m_timeOfDay, kTimeOfDay, QRect(168, 188, 150, 24));
+    m_callsPerMonth->installEventFilter(this);
+    connect(m_callsSpin, &UpDownControl::deltaPos, this, [this](int delta) {
+        m_callsPerMonth->setText(SpunCallsPerMonth(m_callsPerMonth->text(), delta));
+    });
+    m_tipControls += {m_duration, m_callsPerMonth, m_callsSpin, m_timeOfDay};
+}
+
+void CTarvexInvoiceEstimate::ActivateExtras() {
+    if (m_callsPerMonth->text().isEmpty()) ApplyCallsPerMonthDefault();
+    if (m_timeOfDay->count() == 0) {
+        m_timeOfDay->addItems(
+            {DayPeriodName(PeriodDay), DayPeriodName(PeriodEvening), DayPeriodName(PeriodNight)});
+        m_timeOfDay->setCurrentIndex(0);
+    }
+}
+
+void CTarvexInvoiceEstimate::ApplyCallsPerMonthDefault() {
+    m_callsPerMonth->setText(NormalizedCallsPerMonth(m_callsPerMonth->text(), IsLongDistance()));
+}
+
+bool CTarvexInvoiceEstimate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_callsPerMonth && event->type() == QEvent::FocusOut)
+        ApplyCallsPerMonthDefault();
+    return CTarvexInvoiceEntryBase::eventFilter(watched, event);
+}
+
+CallEntry CTarvexInvoiceEstimate::EntryFromControls() const {
+    CallEntry entry = CTarvexInvoiceEntryBase::EntryFromControls();
+    entry.callsPerMonth = m_callsPerMonth->text();
+    entry.timeOfDay = m_timeOfDay->currentText();
+    return entry;
+}
+
+void CTarvexInvoiceEstimate::ShowRowExtras(const CallRowTexts& texts) {
+    m_callsPerMonth->setText(texts.callsPerMonth);
+    m_timeOfDay->setCurrentIndex(m_timeOfDay->findText(texts.timeOfDay, Qt::MatchExactly));
+}
+
+int CTarvexInvoiceEstimate::CheckRow(QString* error) {
+    CMainFrame* frame = GetFrame();
+    CTarvexInvoice* invoice = GetInvoice();
+    if (!frame || !invoice) return 0;
+    QString time;
+    bool pm = false;
+    int period = DayPeriodFromName(m_timeOfDay->currentText());
+    DayPeriodCheckTime(period == 0 ? PeriodDay : period, time, pm);
+    const QDate asOf = invoice->GetDateAsOf();
+    const QString date = QStringLiteral("%1/%2/%3")
+                             .arg(asOf.month(), 2, 10, QLatin1Char('0'))
+                             .arg(asOf.day(), 2, 10, QLatin1Char('0'))
+                             .arg(asOf.year() % 100, 2, 10, QLatin1Char('0'));
+    const CTarvexPhone line = CurrentLine();
+    return frame->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), time, pm, date,
+                            line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);
+}
+
+void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls) {
+    CondenseToEstimates(calls);
+}
+
+QList<EntryTourRow> CTarvexInvoiceEstimate::TourRows() {
+    const int down = CTarvexArrow::ArrowDown;
+    return {{902, m_phone, CTarvexArrow::ArrowUp},
+            {903, m_callType, down},
+            {904, m_number, down},
+            {905, m_duration, down},
+            {906, m_callsPerMonth, down},
+            {907, m_timeOfDay, down},
+            {908, Button(IDC_ADD), down},
+            {909, Button(IDC_REMOVE), CTarvexArrow::ArrowLeft},
+            {910, nullptr, 0},
+            {911, Button(IDC_ANALYZE), down}};
+}

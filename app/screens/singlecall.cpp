@@ -1,0 +1,99 @@
+#include "screens/singlecall.h"
+
+#include <orbly/invoice.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "mainframe.h"
+#include "screens/updown.h"
+#include "tarvexshared/clock.h"
+
+using namespace tarvex;
+
+namespace {
+constexpr unsigned kDuration = 1005, kTime = 1007, kAmPm = 1013, kDate = 1190;
+}
+
+CTarvexSingleCallEntry::CTarvexSingleCallEntry(unsigned dialogId, int fillStyle,
+                                               const QString& dateLabel)
+    : CTarvexInvoiceEntryBase(dialogId, fillStyle, kDuration) {
+    AddLabel(QStringLiteral("Time of call:"), 332, 106, 120);
+    m_time = new QLineEdit(this);
+    Place(m_time, kTime, QRect(332, 124, 60, 24));
+    m_ampm = new QComboBox(this);
+    Place(m_ampm, kAmPm, QRect(396, 124, 58, 24));
+    m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
+    m_timeMask = new MaskedEdit(m_time, MaskedEdit::Time);
+    m_time->installEventFilter(this);
+    AddLabel(QStringLiteral("Call duration: (Min.)"), 26, 170, 130);
+    m_duration->setGeometry(26, 188, 70, 24);
+    m_durationSpin->setGeometry(96, 188, 16, 24);
+    AddLabel(dateLabel, 168, 170, 150)->setObjectName(QStringLiteral("1006"));
+    m_date = new QComboBox(this);
+    Place(m_date, kDate, QRect(168, 188, 100, 24));
+    m_tipControls += {m_time, m_ampm, m_date, m_duration};
+}
+
+QStringList CTarvexSingleCallEntry::ColumnSamples() const {
+    return {QStringLiteral("Long Distance"), QStringLiteral("(XXX) XXX - XXXX"),
+            QStringLiteral("To Location"),   QStringLiteral("88:88 AM"),
+            QStringLiteral("88/88/88"),      QStringLiteral("Duration")};
+}
+
+bool CTarvexSingleCallEntry::IsPm() const {
+    return m_ampm->currentText() == QLatin1String("PM");
+}
+
+void CTarvexSingleCallEntry::OnInvoiceTakenOver() {
+    m_date->clear();
+    if (CTarvexInvoice* invoice = GetInvoice())
+        for (const QDate& day : PeriodDatesNewestFirst(*invoice)) m_date->addItem(DateText(day));
+    m_date->setCurrentIndex(m_date->count() > 0 ? 0 : -1);
+}
+
+void CTarvexSingleCallEntry::ActivateExtras() {
+    OnTimeLeft();
+}
+
+void CTarvexSingleCallEntry::OnTimeLeft() {
+    const CompletedTime done = CompleteTimeText(m_time->text(), Clock::Get().Now());
+    if (done.setMarker) m_ampm->setCurrentIndex(done.pm ? 1 : 0);
+    m_time->setText(done.text);
+    m_timeMask->Stored() = done.text;
+}
+
+bool CTarvexSingleCallEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_time && event->type() == QEvent::FocusOut) OnTimeLeft();
+    return CTarvexInvoiceEntryBase::eventFilter(watched, event);
+}
+
+CallEntry CTarvexSingleCallEntry::EntryFromControls() const {
+    CallEntry entry = CTarvexInvoiceEntryBase::EntryFromControls();
+    entry.time = m_time->text();
+    entry.pm = IsPm();
+    entry.date = m_date->currentText();
+    return entry;
+}
+
+void CTarvexSingleCallEntry::ShowRowExtras(const CallRowTexts& texts) {
+    const qsizetype blank = texts.time.indexOf(QLatin1Char(' '));
+    m_time->setText(blank >= 0 ? texts.time.left(blank) : texts.time);
+    m_timeMask->Stored() = m_time->text();
+    m_ampm->setCurrentIndex(m_ampm->findText(texts.time.right(2), Qt::MatchExactly));
+    if (GetFillStyle() == FillAllCalls) {
+        const int found = m_date->findText(texts.date, Qt::MatchExactly);
+        if (found >= 0) m_date->setCurrentIndex(found);
+    }
+}
+
+int CTarvexSingleCallEntry::CheckRow(QString* error) {
+    CMainFrame* frame = GetFrame();
+    if (!frame || !GetInvoice()) return 0;
+    const CTarvexPhone line = CurrentLine();
+    return frame->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), m_time->text(),
+                            IsPm(), m_date->currentText(), line.GetNumber(), CheckArgumentTo(),
+                            IsLongDistance(), error);
+}

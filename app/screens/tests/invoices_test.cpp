@@ -1,0 +1,437 @@
+// The "Invoices" screen and the invoice wizard offscreen: a new invoice through the
+// wizard skin, the properties skin with its tabs and refusals, the date question, the
+// "Phone exists" loop, the rebuild of another fill style, renames and deletes.
+#include <QListWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "entryfixture.h"
+#include "screens/basicsetup.h"
+#include "screens/invoicemgr.h"
+#include "screens/managerlist.h"
+#include "screens/updown.h"
+#include "tarvexfakes/fakeservices.h"
+#include "tarvextesting/snapshot.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace entrytest;
+
+namespace {
+
+QListWidgetItem* Item(QListWidget* list, const QString& label) {
+    const auto found = list->findItems(label, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+int Row(CTarvexListCtrl* list, const QString& label) {
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        if (list->GetItemText(row, 0) == label) return row;
+    return -1;
+}
+
+void TypeAmount(QLineEdit* edit, const QString& digits) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, digits);
+}
+
+CTarvexCallDetail Call(const QString& line, const QDateTime& start, int type = CallLongDistance) {
+    CTarvexCallDetail c;
+    c.SetCallName(line);
+    c.SetTnFrom("2012001234");
+    c.SetTnTo(type == CallLongDistance ? QString("2125551234") : QString());
+    c.SetCountry(type == CallLongDistance ? QString() : QString("France"));
+    c.SetCallType(type);
+    c.SetUserPlan("AT&T Basic");
+    c.SetTime(start);
+    c.SetDurationSec(61);
+    return c;
+}
+
+// A document with two lines and, when asked, an all-calls invoice "March" holding Home.
+void Setup(AppFixture& app, bool invoice) {
+    CTarvexDoc& doc = app.Document();
+    doc.GetPhoneHandler().Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    doc.GetPhoneHandler().Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+    if (!invoice) return;
+    CTarvexInvoice march;
+    march.SetName("March");
+    march.SetDateAsOf(3, 15, 1998);
+    march.SetLdTotalCharges(12.5);
+    march.SetInvoiceType(FillAllCalls);
+    CTarvexPhoneHandler lines;
+    lines.Add(doc.GetPhoneHandler()[0]);
+    march.SetPhoneHandler(lines);
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", CallLocalTime(QDate(1998, 3, 2), QTime(9, 0))));
+    march.SetCallDetailHandler(calls, FillAllCalls);
+    doc.GetInvoiceHandler().Add(march);
+}
+
+// The invoices screen on show, with recording jobs and `select` selected.
+CTarvexInvoiceMgr* OpenInvoices(AppFixture& app, RecordingJobs** jobs,
+                                const QString& select = QString()) {
+    RecordingJobs* installed = InstallJobs(app.Frame());
+    if (jobs) *jobs = installed;
+    app.SwitchTo(ID_SCREEN_INVOICES);
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    if (screen && !select.isEmpty()) screen->List()->setCurrentItem(Item(screen->List(), select));
+    return screen;
+}
+
+}  // namespace
+
+class InvoicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QString why;
+        QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
+    }
+    void newInvoiceThroughTheWizard();
+    void cancelledWizardStoresNothing();
+    void propertiesWithoutChangeWriteNothing();
+    void propertiesRefuseToLeaveAPage();
+    void dateChangeOfAnInvoiceWithCalls();
+    void phoneExistsLoopEndsOnCancel();
+    void otherFillStyleFromGeneratedCalls();
+    void renamesAndDeletes();
+};
+
+void InvoicesTest::newInvoiceThroughTheWizard() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    Setup(app, false);
+    CMainFrame& frame = app.Frame();
+    RecordingJobs* jobs = InstallJobs(frame);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            QCOMPARE(sheet.windowTitle(), QString("Tarvex!Ovra Invoice Wizard - Basic Setup"));
+            QVERIFY(!sheet.Tabs());
+            QVERIFY(!sheet.Button(1));
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            QCOMPARE(basic->NameEdit()->text(), QString("Invoice as of March 1998"));
+            QVERIFY(!sheet.Button(CTarvexInvcWzd::ID_WIZBACK)->isEnabled());
+            QVERIFY(sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->isVisible());
+            QVERIFY(!sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->isVisible());
+            TARVEX_COMPARE_SNAPSHOT(render(&sheet), "wizard_basic");
+            // No line ticked: the page stays.
+            app.boxes.Expect("You must choose at least one phone for this invoice", IDOK);
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QCOMPARE(sheet.GetActiveIndex(), 0);
+            basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+            // The month one back: the name follows.
+            basic->Arrows(InvoiceDateLists::Month)->DownButton()->click();
+            QCOMPARE(basic->NameEdit()->text(), QString("Invoice as of February 1998"));
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QCOMPARE(sheet.windowTitle(), QString("Tarvex!Ovra Invoice Wizard - Invoice Summary"));
+            auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+            app.boxes.Expect("You must enter the total cost of your invoice", IDOK);
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QCOMPARE(sheet.GetActiveIndex(), 1);
+            TypeAmount(summary->LdEdit(), "12.50");
+            TypeAmount(summary->IntlEdit(), "7.25");
+            QCOMPARE(summary->LdEdit()->text(), QString("$12.50"));
+            QCOMPARE(summary->TotalEdit()->text(), QString("$19.75"));
+            TARVEX_COMPARE_SNAPSHOT(render(&sheet), "wizard_summary");
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QCOMPARE(sheet.GetActiveIndex(), 2);
+            // Back and on again.
+            sheet.Button(CTarvexInvcWzd::ID_WIZBACK)->click();
+            QCOMPARE(sheet.GetActiveIndex(), 1);
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            auto* fill = qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2));
+            QVERIFY(fill->Radio(0)->isChecked());
+            QVERIFY(sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->isVisible());
+            QCOMPARE(sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->text(), QString("&Edit Calls"));
+            fill->Radio(2)->click();
+            TARVEX_COMPARE_SNAPSHOT(render(&sheet), "wizard_fillstyle");
+            sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnCreateNew();
+    AppFixture::ProcessEvents();
+    CTarvexInvoiceHandler& invoices = app.Document().GetInvoiceHandler();
+    QCOMPARE(invoices.GetSize(), 1);
+    const CTarvexInvoice invoice = invoices[0];
+    QCOMPARE(invoice.GetName(), QString("Invoice as of February 1998"));
+    QCOMPARE(invoice.GetDateAsOf(), QDate(1998, 2, 10));
+    QCOMPARE(invoice.GetLdTotalCharges(), 12.5);
+    QCOMPARE(invoice.GetIntlTotalCharges(), 7.25);
+    QCOMPARE(invoice.GetInvoiceType(), int(FillAllCalls));
+    QCOMPARE(invoice.GetPhoneHandler().GetSize(), 1);
+    QCOMPARE(invoice.GetPhoneHandler()[0].GetName(), QString("Home"));
+    QVERIFY(invoice.GetFileNumber() != 0);  // saved at once
+    // Opened on the entry screen of its fill style.
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);
+    QCOMPARE(screen->GetNewInvoiceFlag(), 1);
+    QVERIFY(jobs->builds.isEmpty());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::cancelledWizardStoresNothing() {
+    AppFixture app;
+    Setup(app, true);
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    app.boxes.ExpectDialog("Invoice Wizard", [](QDialog& d) {
+        static_cast<CTarvexInvcWzd&>(d).Button(2)->click();  // Cancel
+        return d.result();
+    });
+    screen->OnCreateNew();
+    QCOMPARE(app.Document().GetInvoiceHandler().GetSize(), 1);
+    QCOMPARE(screen->List()->count(), 2);
+    QCOMPARE(app.Frame().GetCurrentScreen(), ID_SCREEN_INVOICES);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::propertiesWithoutChangeWriteNothing() {
+    AppFixture app;
+    Setup(app, true);
+    RecordingJobs* jobs = nullptr;
+    auto* screen = OpenInvoices(app, &jobs, "March");
+    QVERIFY(screen);
+    const CTarvexInvoice before = app.Document().GetInvoiceHandler()[0];
+    int result = -1;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            QCOMPARE(sheet.windowTitle(), QString("Properties of March"));
+            QCOMPARE(sheet.Tabs()->count(), 3);
+            QCOMPARE(sheet.Tabs()->tabText(1), QString("Invoice Summary"));
+            QVERIFY(!sheet.Button(CTarvexInvcWzd::ID_WIZNEXT));
+            TARVEX_COMPARE_SNAPSHOT(render(&sheet), "properties_basic");
+        }();
+        sheet.Button(1)->click();
+        result = sheet.result();
+        return result;
+    });
+    screen->OnInvoiceDetails();
+    QCOMPARE(result, 1);                                      // OK was pressed...
+    QCOMPARE(app.Document().GetInvoiceHandler()[0], before);  // ...and nothing changed
+    QVERIFY(jobs->builds.isEmpty());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::propertiesRefuseToLeaveAPage() {
+    AppFixture app;
+    Setup(app, true);
+    RecordingJobs* jobs = nullptr;
+    auto* screen = OpenInvoices(app, &jobs, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            CTarvexListCtrl* lines = basic->PhoneList();
+            QCOMPARE(lines->GetStateImage(Row(lines, "Home")), 2);
+            QCOMPARE(lines->GetStateImage(Row(lines, "Office")), 1);
+            lines->ToggleItem(Row(lines, "Home"));
+            app.boxes.Expect("No selected phone", IDOK);
+            sheet.Tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet.GetActiveIndex(), 0);
+            QCOMPARE(sheet.Tabs()->currentIndex(), 0);
+            lines->ToggleItem(Row(lines, "Office"));
+            sheet.Tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet.GetActiveIndex(), 1);
+            auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+            // A zero long-distance summary of an invoice with such calls needs a yes.
+            TypeAmount(summary->LdEdit(), "0");
+            app.boxes.Expect(
+                "Long Distance calls exist in this invoice, if you remove there "
+                "summary they will be removed.\nAre you sure you want to continue?",
+                IDNO);
+            summary->IntlEdit()->setFocus();
+            QCOMPARE(summary->LdEdit()->text(), QString("$12.50"));
+            TypeAmount(summary->LdEdit(), "0");
+            app.boxes.Expect("Invoice contains calls", IDYES);
+            summary->IntlEdit()->setFocus();
+            QVERIFY(!sheet.Button(1)->isEnabled());  // a total of 0
+            app.boxes.Expect("No total cost", IDOK);
+            sheet.Tabs()->setCurrentIndex(2);
+            QCOMPARE(sheet.GetActiveIndex(), 1);
+            TypeAmount(summary->LdEdit(), "20");
+            QVERIFY(sheet.Button(1)->isEnabled());
+            sheet.Tabs()->setCurrentIndex(2);
+            QCOMPARE(sheet.GetActiveIndex(), 2);
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    const CTarvexInvoice invoice = app.Document().GetInvoiceHandler()[0];
+    QCOMPARE(invoice.GetPhoneHandler().GetSize(), 1);
+    QCOMPARE(invoice.GetPhoneHandler()[0].GetName(), QString("Office"));
+    QCOMPARE(invoice.GetLdTotalCharges(), 20.0);
+    QCOMPARE(jobs->builds.size(), 1);
+    QCOMPARE(jobs->builds[0].command, 0u);  // the fill style stayed
+    QVERIFY(jobs->builds[0].resultWindow == screen);
+    QVERIFY(!jobs->builds[0].showError);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    Setup(app, true);
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
+            app.boxes.Expect(
+                "This invoice already contains calls that may be efected by this "
+                "operation\nAre you sure you want to continue?",
+                IDNO);
+            basic->Arrows(InvoiceDateLists::Day)->UpButton()->click();
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
+            app.boxes.Expect("Invoice contains calls", IDYES);
+            basic->Arrows(InvoiceDateLists::Day)->UpButton()->click();
+            basic->Arrows(InvoiceDateLists::Day)->UpButton()->click();  // asked once only
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 17));
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    // No call falls outside the new period: the date stands without a question.
+    QCOMPARE(app.Document().GetInvoiceHandler()[0].GetDateAsOf(), QDate(1998, 3, 17));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::phoneExistsLoopEndsOnCancel() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexDoc& doc = app.Document();
+    {  // the invoice holds a line the document no longer has
+        CTarvexInvoice& march = doc.GetInvoiceHandler().ElementAt(0);
+        CTarvexPhoneHandler lines = march.GetPhoneHandler();
+        lines.Add(CTarvexPhone("My Phone", "4155551234", 'R', "MCI Basic"));
+        march.SetPhoneHandler(lines);
+    }
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            CTarvexListCtrl* lines = basic->PhoneList();
+            QCOMPARE(lines->GetStateImage(Row(lines, "My Phone")), 3);
+            // A new line named as the invoice's old one: edited until free, or cancelled.
+            app.boxes.ExpectDialog("Line Information", Line(QString(), "2125551234"));
+            app.boxes.Expect("A phone in this invoice already exists please change its name.",
+                             IDOK);
+            app.boxes.ExpectDialog("Line Information", Cancel());
+            basic->NewPhoneButton()->click();
+            QCOMPARE(app.boxes.History().at(app.boxes.History().size() - 2).title,
+                     QString("Phone exists"));
+            QCOMPARE(doc.GetPhoneHandler().Find("My Phone"), 2);  // in the document only
+            QCOMPARE(sheet.GetPhones()->GetSize(), 2);
+            QCOMPARE(sheet.GetPhones()->GetAt(1).GetNumber(), QString("4155551234"));
+            // Renaming the copy's line to a document line's name takes a counter.
+            lines->SelectItem(Row(lines, "Home"));
+            app.boxes.ExpectDialog("Line Information", Line("Office", QString()));
+            basic->EditPhoneButton()->click();
+            QCOMPARE(sheet.GetPhones()->GetAt(0).GetName(), QString("Office (2)"));
+            QCOMPARE(doc.GetPhoneHandler()[0].GetName(), QString("Office (2)"));
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    const CTarvexInvoice march = doc.GetInvoiceHandler()[0];
+    QCOMPARE(march.GetPhoneHandler()[0].GetName(), QString("Office (2)"));
+    // The invoice's calls of the renamed line follow it.
+    QCOMPARE(march.GetCallDetailHandler(FillAllCalls)[0].GetCallName(), QString("Office (2)"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::otherFillStyleFromGeneratedCalls() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexDoc& doc = app.Document();
+    {
+        CTarvexInvoice& march = doc.GetInvoiceHandler().ElementAt(0);
+        CTarvexCallDetailHandler generated;
+        for (int day = 1; day <= 3; ++day)
+            generated.Add(Call("Home", CallLocalTime(QDate(1998, 3, day), QTime(9, 0))));
+        march.SetGeneratedCallDetailHandler(generated);
+        march.SetCallDetailHandler(CTarvexCallDetailHandler(), FillAllCalls);
+        march.SetGeneratedCallDetailHandler(generated);
+        march.SetInvoiceType(FillRoughEstimate);
+    }
+    CMainFrame& frame = app.Frame();
+    RecordingJobs* jobs = InstallJobs(frame);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    screen->List()->setCurrentItem(Item(screen->List(), "March"));
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        sheet.Tabs()->setCurrentIndex(2);
+        qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2))->Radio(2)->click();
+        sheet.Button(1)->click();
+        return sheet.result();
+    });
+    app.boxes.Expect(
+        "This invoice already has calls from a different configuration,\nwould you "
+        "like Tarvex!Ovra to fill this configuration with calls\nbased upon the "
+        "previouse ones?",
+        IDYES);
+    screen->OnInvoiceDetails();
+    AppFixture::ProcessEvents();
+    const CTarvexInvoice march = doc.GetInvoiceHandler()[0];
+    QCOMPARE(march.GetInvoiceType(), int(FillAllCalls));
+    QCOMPARE(march.GetCallDetailHandler(FillAllCalls).GetSize(), 3);
+    QCOMPARE(jobs->builds.size(), 1);
+    QCOMPARE(jobs->builds[0].command, ID_SCREEN_FULL);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);  // when the build ended
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::renamesAndDeletes() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexInvoice april;
+    april.SetName("April");
+    april.SetInvoiceType(FillTypicalDay);
+    app.Document().GetInvoiceHandler().Add(april);
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    ManagerList* list = screen->List();
+    TARVEX_COMPARE_SNAPSHOT(render(screen), "invoices");
+    auto rename = [&](const QString& from, const QString& to) { RenameInList(list, from, to); };
+    rename("April", "April");  // no rename, no box
+    app.boxes.Expect(
+        "Cannot rename 'April': An invoice with the name you specified already "
+        "exists. Specify a different name.",
+        IDOK);
+    rename("April", "March");
+    QCOMPARE(app.boxes.History().last().title, QString("Error Renaming Invoice"));
+    QTRY_VERIFY(list->IsEditing());
+    QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
+    rename("April", "");  // an empty name changes nothing
+    QCOMPARE(app.Document().GetInvoiceHandler()[1].GetName(), QString("April"));
+    rename("April", "Spring");
+    QCOMPARE(app.Document().GetInvoiceHandler()[1].GetName(), QString("Spring"));
+    list->setCurrentItem(Item(list, "Spring"));
+    app.boxes.Expect("Are you sure you want to delete 'Spring'?", IDYES);
+    screen->OnDelete();
+    QCOMPARE(app.boxes.History().last().title, QString("Confirm Invoice Delete"));
+    QCOMPARE(app.Document().GetInvoiceHandler().GetSize(), 1);
+    QVERIFY(!Item(list, "Spring"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+QTEST_MAIN(InvoicesTest)
+#include "invoices_test.moc"

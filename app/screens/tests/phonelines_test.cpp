@@ -1,0 +1,311 @@
+// The "Phone Lines" screen and the line dialog offscreen: the five-line limit, default
+// names, the dialog's sentences, renames and deletes in place, and a line's new values
+// carried into the invoices (Yes and No).
+#include <QListWidget>
+#include <QtTest>
+
+#include "entryfixture.h"
+#include "screens/managerlist.h"
+#include "screens/phonemgr.h"
+#include "tarvextesting/snapshot.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace entrytest;
+
+namespace {
+
+QStringList Labels(QListWidget* list) {
+    QStringList labels;
+    for (int i = 0; i < list->count(); ++i) labels.append(list->item(i)->text());
+    labels.sort();
+    return labels;
+}
+
+QListWidgetItem* Item(QListWidget* list, const QString& label) {
+    const auto found = list->findItems(label, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+CTarvexCallDetail HomeCall(const QString& line, unsigned seconds) {
+    CTarvexCallDetail c;
+    c.SetCallName(line);
+    c.SetTnFrom("2012001234");
+    c.SetTnTo("2125551234");
+    c.SetUserPlan("AT&T Basic");
+    c.SetTime(CallLocalTime(QDate(1998, 3, 2), QTime(9, 0, 30)));
+    c.SetDurationSec(seconds);
+    return c;
+}
+
+}  // namespace
+
+class PhoneLinesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QString why;
+        QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
+    }
+    void createsLinesUpToTheLimit();
+    void lineDialogTellsWhatIsMissing();
+    void renamesAndDeletesInPlace();
+    void lineEditsReachTheInvoices();
+    void snapshots();
+};
+
+void PhoneLinesTest::createsLinesUpToTheLimit() {
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    QVERIFY(screen);
+    QCOMPARE(Labels(screen->List()), QStringList({"Add New Phone Line"}));
+    QVERIFY(!screen->Button(1213)->isEnabled());
+    QVERIFY(!screen->Button(1214)->isEnabled());
+
+    // Three lines with the default name, one named as an existing one.
+    for (int i = 0; i < 3; ++i) {
+        app.boxes.ExpectDialog("Line Information", Line(QString(), "2012001234"));
+        screen->OnCreateNew();
+    }
+    app.boxes.ExpectDialog("Line Information", Line("My Phone", "3125551234", true));
+    screen->OnCreateNew();
+    QCOMPARE(Labels(screen->List()), QStringList({"Add New Phone Line", "My Phone", "My Phone (2)",
+                                                  "My Phone (3)", "My Phone (4)"}));
+    const CTarvexPhoneHandler& phones = app.Document().GetPhoneHandler();
+    QCOMPARE(phones.GetSize(), 4);
+    QCOMPARE(phones[3].GetNumber(), QString("3125551234"));
+    QCOMPARE(phones[3].GetType(), 'B');
+    QCOMPARE(phones[0].GetPlanName(), QString("AT&T Basic"));
+    // Each change is on disk at once.
+    CTarvexPhoneHandler stored;
+    QCOMPARE(stored.Load(), 4);
+
+    // A cancelled dialog adds nothing; the fifth line is the last.
+    app.boxes.ExpectDialog("Line Information", Cancel());
+    screen->OnCreateNew();
+    QCOMPARE(phones.GetSize(), 4);
+    app.boxes.ExpectDialog("Line Information", Line("Office", "2125551234", false, ""));
+    screen->OnCreateNew();
+    QCOMPARE(phones[4].GetPlanName(), QString(" Don't know"));
+    app.boxes.Expect("Sorry, this version of Tarvex!Ovra only supports 5 phone lines.", IDOK);
+    screen->OnCreateNew();  // no dialog
+    QCOMPARE(app.boxes.History().last().title, QString("Phone limit"));
+    QCOMPARE(phones.GetSize(), 5);
+
+    // Selection: the buttons and Enter's default command.
+    screen->List()->setCurrentItem(Item(screen->List(), "Office"));
+    QVERIFY(screen->Button(1213)->isEnabled());
+    QCOMPARE(screen->GetDefaultCommand(), 1064u);
+    screen->List()->setCurrentItem(Item(screen->List(), "Add New Phone Line"));
+    QVERIFY(!screen->Button(1214)->isEnabled());
+    QCOMPARE(screen->GetDefaultCommand(), 1063u);
+    QVERIFY(!frame.GetMenuAction(1214)->isEnabled());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::lineDialogTellsWhatIsMissing() {
+    AppFixture app;
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    const QString carrier = "choose your Carrier and Plan or check 'My plan is not listed.'";
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) -> int {
+        int result = QDialog::Rejected;
+        [&] {
+            auto& dialog = static_cast<PhoneLineDialog&>(d);
+            QCOMPARE(dialog.windowTitle(), QString("Tarvex!Ovra - Line Information"));
+            QCOMPARE(dialog.NameEdit()->text(), QString("My Phone"));
+            QCOMPARE(dialog.PlanCombo()->currentText(),
+                     QString(" ( Choose your Carrier and Plan here )"));
+            QCOMPARE(dialog.PlanCombo()->itemText(2), QString("MCI Basic"));  // residential
+            dialog.BusinessRadio()->click();
+            QCOMPARE(dialog.PlanCombo()->itemText(2), QString("Sprint Basic"));  // business
+            dialog.HomeRadio()->click();
+            dialog.NotListedCheck()->click();
+            QVERIFY(!dialog.PlanCombo()->isEnabled());
+            dialog.NotListedCheck()->click();
+            // An unknown place and no plan: one box naming both.
+            app.boxes.Expect("You must enter a valid Phone Number and " + carrier, IDOK);
+            FillLine(d, QString(), "7185551234", false, " ( Choose your Carrier and Plan here )");
+            // No number with a plan: only the number.
+            app.boxes.Expect("You must enter your Phone Number", IDOK);
+            FillLine(d, QString(), "", false, "AT&T Basic");
+            QCOMPARE(app.boxes.History().last().text, QString("You must enter your Phone Number"));
+            QCOMPARE(app.boxes.History().last().title, dialog.windowTitle());
+            // A name emptied gets back the name given at open.
+            dialog.NameEdit()->setFocus();
+            dialog.NameEdit()->clear();
+            dialog.PlanCombo()->setFocus();
+            QCOMPARE(dialog.NameEdit()->text(), QString("My Phone"));
+            result = FillLine(d, QString(), "4155551234", false, "MCI Basic");
+            QCOMPARE(dialog.LocationLabel()->text(), QString("San Francisco,CA"));
+        }();
+        return result;
+    });
+    screen->OnCreateNew();
+    QCOMPARE(app.Document().GetPhoneHandler()[0].GetPlanName(), QString("MCI Basic"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::renamesAndDeletesInPlace() {
+    AppFixture app;
+    CTarvexPhoneHandler& phones = app.Document().GetPhoneHandler();
+    phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+    app.Frame();
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    ManagerList* list = screen->List();
+
+    // "Add New Phone Line" is never edited, and Delete on it does nothing.
+    list->setCurrentItem(Item(list, "Add New Phone Line"));
+    list->EditLabel(list->currentItem());
+    QVERIFY(!list->IsEditing());
+    screen->OnDelete();
+
+    auto rename = [&](const QString& from, const QString& to) { RenameInList(list, from, to); };
+    // The same text again: no rename and no error.
+    rename("Home", "Home");
+    QCOMPARE(phones[0].GetName(), QString("Home"));
+    // A name in use: the error, and the edit opens again.
+    app.boxes.Expect(
+        "Cannot rename 'Home': A phone with the name you specified already exists. "
+        "Specify a different name.",
+        IDOK);
+    rename("Home", "Office");
+    QCOMPARE(app.boxes.History().last().title, QString("Error Renaming Phone"));
+    QTRY_VERIFY(list->IsEditing());
+    QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
+    AppFixture::ProcessEvents();
+    QCOMPARE(phones[0].GetName(), QString("Home"));
+    // A free name: relabelled and stored.
+    rename("Home", "House");
+    QCOMPARE(phones[0].GetName(), QString("House"));
+    QVERIFY(Item(list, "House"));
+    CTarvexPhoneHandler stored;
+    stored.Load();
+    QCOMPARE(stored[0].GetName(), QString("House"));
+    QVERIFY(jobs->builds.isEmpty());  // no invoice holds it
+
+    // Delete asks; No keeps, Yes deletes.
+    list->setCurrentItem(Item(list, "Office"));
+    app.boxes.Expect("Are you sure you want to delete 'Office'?", IDNO);
+    screen->OnDelete();
+    QCOMPARE(phones.GetSize(), 2);
+    QCOMPARE(app.boxes.History().last().title, QString("Confirm Phone Delete"));
+    app.boxes.Expect("Are you sure you want to delete 'Office'?", IDYES);
+    screen->OnDelete();
+    QCOMPARE(phones.GetSize(), 1);
+    QVERIFY(!Item(list, "Office"));
+    // Nothing selected: a beep.
+    list->clearSelection();
+    const int beeps = app.beeper.beeps;
+    screen->OnDelete();
+    screen->OnPhoneDetails();
+    QCOMPARE(app.beeper.beeps, beeps + 2);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::lineEditsReachTheInvoices() {
+    AppFixture app;
+    CTarvexDoc& doc = app.Document();
+    doc.GetPhoneHandler().Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    CTarvexPhoneHandler withHome;
+    withHome.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    CTarvexPhoneHandler otherHome;  // a copy already different: it is updated as well
+    otherHome.Add(CTarvexPhone("Home", "2012001234", 'R', "MCI Basic"));
+    CTarvexPhoneHandler noHome;
+    noHome.Add(CTarvexPhone("Shop", "3125551234", 'B', "Sprint Basic"));
+    for (const auto& [name, lines] :
+         {std::pair{"March", withHome}, std::pair{"April", otherHome}, std::pair{"May", noHome}}) {
+        CTarvexInvoice invoice;
+        invoice.SetName(name);
+        invoice.SetDateAsOf(3, 15, 1998);
+        invoice.SetPhoneHandler(lines);
+        for (int style = 0; style <= 2; ++style) {
+            CTarvexCallDetailHandler calls;
+            calls.Add(HomeCall(lines[0].GetName(), 61));
+            invoice.SetCallDetailHandler(calls, style);
+        }
+        doc.GetInvoiceHandler().Add(invoice);
+    }
+    app.Frame();
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    screen->List()->setCurrentItem(Item(screen->List(), "Home"));
+    const CTarvexInvoice before = doc.GetInvoiceHandler()[0];
+
+    // No: the document's line changes, no invoice does, nothing is rebuilt.
+    app.boxes.ExpectDialog("Line Information", Line(QString(), QString(), false, "MCI Basic"));
+    app.boxes.Expect(
+        "This phone is being used in one or more invoices,\nWould you like to update "
+        "the phones in them as well?",
+        IDNO);
+    screen->OnPhoneDetails();
+    QCOMPARE(doc.GetPhoneHandler()[0].GetPlanName(), QString("MCI Basic"));
+    QCOMPARE(doc.GetInvoiceHandler()[0], before);
+    QVERIFY(jobs->builds.isEmpty());
+
+    // Yes, with a new name and plan: every invoice holding the line follows, calls too.
+    app.boxes.ExpectDialog("Line Information", Line("House", QString(), true, "Sprint Basic"));
+    app.boxes.Expect("Update phones", IDYES);
+    screen->OnPhoneDetails();
+    QCOMPARE(app.boxes.Titles().count("Update phones"), 2);  // asked once per edit
+    QCOMPARE(jobs->builds.size(), 2);
+    QCOMPARE(jobs->builds[0].invoiceName, QString("March"));
+    QCOMPARE(jobs->builds[1].invoiceName, QString("April"));
+    for (const auto& build : jobs->builds) {
+        QCOMPARE(build.command, 0u);
+        QVERIFY(!build.showError);
+        QVERIFY(build.keep);
+        QVERIFY(!build.resultWindow);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const CTarvexInvoice invoice = doc.GetInvoiceHandler()[i];
+        QCOMPARE(invoice.GetPhoneHandler()[0], doc.GetPhoneHandler()[0]);
+        for (int style = 0; style <= 2; ++style) {
+            const CTarvexCallDetail call = invoice.GetCallDetailHandler(style)[0];
+            QCOMPARE(call.GetCallName(), QString("House"));
+            QCOMPARE(call.GetUserPlan(), QString("Sprint Basic"));
+            QCOMPARE(call.GetBusResInd(), 'B');
+            QCOMPARE(call.GetDurationSec(), 61u);
+        }
+    }
+    QCOMPARE(doc.GetInvoiceHandler()[2].GetPhoneHandler()[0].GetName(), QString("Shop"));
+
+    // A rename in place reaches them the same way.
+    jobs->builds.clear();
+    app.boxes.Expect("Update phones", IDYES);
+    RenameInList(screen->List(), "House", "Villa");
+    QCOMPARE(jobs->builds.size(), 2);
+    QCOMPARE(doc.GetInvoiceHandler()[1].GetCallDetailHandler(0)[0].GetCallName(), QString("Villa"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::snapshots() {
+    AppFixture app;
+    CTarvexPhoneHandler& phones = app.Document().GetPhoneHandler();
+    phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    screen->List()->setCurrentItem(Item(screen->List(), "Office"));
+    AppFixture::ProcessEvents();
+    TARVEX_COMPARE_SNAPSHOT(render(screen), "phonelines");
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) {
+        auto& dialog = static_cast<PhoneLineDialog&>(d);
+        AppFixture::ProcessEvents();
+        [&] { TARVEX_COMPARE_SNAPSHOT(render(&dialog), "linedialog_business"); }();
+        return int(QDialog::Rejected);
+    });
+    screen->OnPhoneDetails();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+QTEST_MAIN(PhoneLinesTest)
+#include "phonelines_test.moc"

@@ -1,0 +1,69 @@
+#include "screens/typicalday.h"
+
+#include <grendal/tour.h>
+#include <orbly/invoice.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "commands.h"
+#include "screenregistry.h"
+
+using namespace tarvex;
+
+TARVEX_REGISTER_SCREEN(ID_SCREEN_SAMPLE, CTarvexInvoiceSample);
+
+CTarvexInvoiceSample::CTarvexInvoiceSample()
+    : CTarvexSingleCallEntry(182, FillTypicalDay, QStringLiteral("Calls were placed on:")) {
+    m_strTitle = QStringLiteral("Typical Day");
+}
+
+QStringList CTarvexInvoiceSample::ColumnSamples() const {
+    return {QStringLiteral("Long Distance   "), QStringLiteral("(XXX) XXX - XXXX   "),
+            QStringLiteral("To Location"), QStringLiteral("Duration"), QStringLiteral("88:88 AM")};
+}
+
+void CTarvexInvoiceSample::OnInvoiceTakenOver() {
+    CTarvexSingleCallEntry::OnInvoiceTakenOver();
+    if (CTarvexInvoice* invoice = GetInvoice()) {
+        const int found = m_date->findText(DateText(ShownSampleDay(*invoice)), Qt::MatchExactly);
+        m_date->setCurrentIndex(found >= 0 ? found : (m_date->count() > 0 ? 0 : -1));
+    }
+}
+
+QDate CTarvexInvoiceSample::ChosenDay() const {
+    return m_date->count() > 0 ? ParseDateText(m_date->currentText()) : QDate();
+}
+
+void CTarvexInvoiceSample::ConvertImported(CTarvexCallDetailHandler& calls) {
+    ToSampleDay(calls, ChosenDay());
+}
+
+QList<CTarvexCallDetail> CTarvexInvoiceSample::RowsToStore() const {
+    QList<CTarvexCallDetail> rows = CTarvexSingleCallEntry::RowsToStore();
+    const QDate day = ChosenDay();
+    if (day.isValid())
+        for (CTarvexCallDetail& call : rows) PutOnDay(call, day);
+    return rows;
+}
+
+void CTarvexInvoiceSample::AfterStore() {
+    const QDate day = ChosenDay();
+    if (GetInvoice() && day.isValid())
+        GetInvoice()->SetSampleDayDate(day.month(), day.day(), day.year());
+}
+
+QList<EntryTourRow> CTarvexInvoiceSample::TourRows() {
+    const int down = CTarvexArrow::ArrowDown;
+    return {{1102, m_phone, CTarvexArrow::ArrowUp},
+            {1103, m_date, CTarvexArrow::ArrowUp},
+            {1104, m_callType, down},
+            {1105, m_number, down},
+            {1106, m_time, down},
+            {1107, m_duration, down},
+            {1108, Button(IDC_ADD), down},
+            {1109, Button(IDC_REMOVE), CTarvexArrow::ArrowLeft},
+            {1110, nullptr, 0},
+            {1111, Button(IDC_ANALYZE), down}};
+}
