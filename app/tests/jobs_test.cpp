@@ -8,14 +8,12 @@
 #include <pomelor/results.h>
 
 #include <QButtonGroup>
-#include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 
+#include "jobfakes.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
 #include "tarvextesting/snapshot.h"
@@ -28,30 +26,12 @@ namespace {
 
 const QString kDontKnow = QStringLiteral(" Don't know");
 
-// Notes every entry into the generator and the rating service, and whether two of them
-// ever ran at the same time.
-struct EntryLog {
-    QMutex mutex;
-    QStringList entries;
-    std::atomic<int> inside{0};
-    std::atomic<bool> overlapped{false};
-
-    void Enter(const QString& what) {
-        if (inside.fetch_add(1) != 0) overlapped = true;
-        QThread::msleep(15);  // long enough for a second thread to come in
-        QMutexLocker lock(&mutex);
-        entries.append(what);
-    }
-    void Leave() { inside.fetch_sub(1); }
-};
-
 // Generates `count` calls (or the result given) from the entered calls: each generated
 // call copies an entered one in turn, keeping its line and plan.
 struct FakeGenerator {
     std::shared_ptr<EntryLog> log = std::make_shared<EntryLog>();
     QMap<QString, QList<int>> counts;  // invoice name -> results of its generations in order
     int defaultCount = 1;
-    int* calls = nullptr;
 
     InvoiceGenerator Make() {
         auto log = this->log;
@@ -74,48 +54,6 @@ struct FakeGenerator {
     }
 };
 
-// The rating service answered by fixed rows and sums.
-class FakeRating : public CJobRating {
-public:
-    explicit FakeRating(std::shared_ptr<EntryLog> log) : m_log(std::move(log)) {}
-
-    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows) override {
-        m_log->Enter(QStringLiteral("rate %1").arg(records.GetSize()));
-        for (int i = 0; i < 3; ++i) {
-            CQuorRecord* row = rows.CreateNew();
-            row->SetPlan("Plan " + std::to_string(i));
-            row->SetTotal(10.0 + i);
-        }
-        m_log->Leave();
-        return allPlansResult;
-    }
-    int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override {
-        m_log->Enter(QStringLiteral("own %1").arg(records.GetSize()));
-        sum.SetLd(ownLd);
-        sum.SetIntl(ownIntl);
-        sum.SetTotal(ownLd + ownIntl);
-        m_log->Leave();
-        return 0;
-    }
-    int RateCall(const CTarvexCdr& record) override {
-        char buffer[128] = {0};
-        CTarvexCdr copy(record);
-        copy.GetBuffer(buffer);
-        lastBuffer = QString::fromLatin1(buffer).split(' ', Qt::SkipEmptyParts);
-        return callResult;
-    }
-    QString ErrorText(int code) override { return QStringLiteral("text of %1").arg(code); }
-
-    int allPlansResult = 1;
-    double ownLd = 0.0;
-    double ownIntl = 0.0;
-    int callResult = 0;
-    QStringList lastBuffer;
-
-private:
-    std::shared_ptr<EntryLog> m_log;
-};
-
 // A screen that keeps the rating jobs it receives.
 class ReceivingView : public QWidget, public CRatingResultReceiver {
 public:
@@ -127,19 +65,6 @@ public:
     QWidget* frame = nullptr;
     bool enabledWhenReceived = true;
 };
-
-CTarvexCallDetail Call(const QString& line, const QString& plan, unsigned estimateCalls = 0) {
-    CTarvexCallDetail call;
-    call.SetTnFrom(QStringLiteral("2012001234"));
-    call.SetTnTo(QStringLiteral("2125551234"));
-    call.SetCallType(CallLongDistance);
-    call.SetCallName(line);
-    call.SetUserPlan(plan);
-    call.SetTime(QDateTime(QDate(1998, 2, 20), QTime(10, 0)));
-    call.SetDurationSec(120);
-    call.SetEstimateNumOfCalls(estimateCalls);
-    return call;
-}
 
 // An invoice of the document: `rows` entered calls of the fill style (estimate rows carry
 // their calls a month), two lines with known plans, totals $12.50 / $3.00.
@@ -188,7 +113,7 @@ class JobsTest : public QObject {
         AppFixture app;
         FakeScreen* screen = nullptr;
         FakeGenerator generator;
-        std::shared_ptr<FakeRating> rating;
+        std::shared_ptr<FakeJobRating> rating;
         CTarvexJobs* jobs = nullptr;
 
         Setup() {
@@ -199,7 +124,7 @@ class JobsTest : public QObject {
             CMainFrame& frame = app.Frame();
             app.SwitchTo(ID_SCREEN_PHONE_LINES);
             jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
-            rating = std::make_shared<FakeRating>(generator.log);
+            rating = std::make_shared<FakeJobRating>(generator.log);
         }
         void Install() {
             jobs->SetGenerator(generator.Make());

@@ -1,0 +1,152 @@
+#pragma once
+// CTarvexAnalysis: the "Analysis" screen. The user picks an invoice and one of its phone
+// lines; the line's generated calls are rated under every plan on the frame's job worker,
+// and the plans are shown ranked by cost in a sheet or a bar chart, each coloured as the
+// user's plan, a better plan or a costly one, under a three-line summary of what the user
+// pays and what the best plan would save. Results stay cached per invoice and line while
+// the screen is on show. The ranking itself is analysisranking.h; the painting of the
+// summary, legend and labels, the printing and the tour step are analysispaint.cpp.
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+#include "baseform.h"
+#include "jobs/ratingjob.h"
+#include "screens/analysisranking.h"
+
+class CTarvexBarChart;
+class CTarvexInvoice;
+class CTarvexSpreadSheet;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+
+class CTarvexAnalysis : public CTarvexBaseForm, public CRatingResultReceiver {
+    Q_OBJECT
+public:
+    // Controls of dialog 183.
+    enum : unsigned {
+        IDC_MAIN_MENU = 1000,
+        IDC_HOW = 1017,
+        IDC_LINE1 = 1024,
+        IDC_LINE2 = 1033,
+        IDC_PHONES = 1061,
+        IDC_GOTO = 1078,
+        IDC_INVOICES = 1079,
+        IDC_LIST = 1080,
+        IDC_INVOICE_LABEL = 1084,
+        IDC_COUNT = 1176,
+        IDC_PHONE_LABEL = 1177,
+        IDC_CHART = 1179,
+        IDC_LINE3 = 1186,
+        IDC_TITLE = 1187,
+        IDC_LEGEND = 1189,
+        IDC_ANALYZE = 1194,
+        IDC_BAR = 1198,
+        IDC_VIEW_FRAME = 1200,
+        IDC_HEADER = 1211,
+    };
+    // The framework's print commands (the Print key sends the first).
+    enum : unsigned {
+        ID_FILE_PRINT = 57607,
+        ID_FILE_PRINT_DIRECT = 57608,
+        ID_FILE_PRINT_PREVIEW = 57609
+    };
+
+    CTarvexAnalysis();
+    ~CTarvexAnalysis() override;
+
+    // ---- base form
+    void ShowToolTips(bool on) override;
+    bool OnLeaveScreen(unsigned nextCommand) override;
+    void OnEnterScreen() override;
+    void AddToolTips() override;
+    void OnDraw(QPainter& painter) override;
+    void OnActivateView(bool activate) override;
+    int OnTourStep(int step) override;
+    bool OnCommand(unsigned id) override;
+    bool PreTranslateKey(QObject* receiver, QKeyEvent* event) override;
+
+    // ---- the analysis
+    void FillInvoiceList();
+    void FillPhoneList(const CTarvexInvoice* invoice);
+    void OnInvoiceChanged();
+    void OnPhoneChanged();
+    void OnAnalyzeButton();
+    void OnAnalyze();
+    // A finished rating of the job worker: shown, then cached (or dropped on failure).
+    void OnRatingResult(std::unique_ptr<RatingJob> job) override;
+    RatingJob* FindCachedResult(const QString& invoiceName, const QString& phoneName) const;
+    void CacheResult(std::unique_ptr<RatingJob> job);
+    void ClearCache();
+    void ClearResults();
+    void UpdateButtons();
+    void ShowHowToChange(int row);
+    void OnListButton();
+    void OnBarButton();
+
+    // ---- printing: the bar chart alone, scaled to the page with its proportions kept
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void PrintChart(QPrinter& printer);
+    // The saving that summary line 3 shows: " $2.25" for "$12.50" against "$10.25".
+    static QString SavingText(const QString& userCost, const QString& bestCost);
+
+    // ---- what the screen holds (tests, tour)
+    QWidget* Control(unsigned id) const;
+    CTarvexSpreadSheet* GetSheet() const { return m_sheet; }
+    CTarvexBarChart* GetChart() const { return m_chart; }
+    QComboBox* GetInvoiceCombo() const { return m_invoices; }
+    QComboBox* GetPhoneCombo() const { return m_phones; }
+    const tarvex::analysis::Ranking& GetRanking() const { return m_ranking; }
+    int GetPlanCount() const { return m_nPlanCount; }
+    const QString& GetTitleText() const { return m_strTitleText; }
+    bool IsBusy() const { return m_bBusy; }
+    int GetCacheSize() const { return static_cast<int>(m_cache.size()); }
+    // The full names of the summary's shortened plan names (empty when shown whole) and
+    // where the shortened names stand.
+    QString GetSummaryTip(int tool) const { return tool == 1 ? m_strUserTip : m_strBestTip; }
+    QRect GetSummaryTipRect(int tool) const { return tool == 1 ? m_userTipRect : m_bestTipRect; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateResultViews();
+    void ShowCachedResult(const QString& invoiceName, const QString& phoneName);
+    bool ShowResult(const RatingJob& job);
+    void FinishAnalysis();
+
+    // analysispaint.cpp
+    void DrawSummary(QPainter& painter);
+    void DrawLegend(QPainter& painter);
+    void DrawButtonFrames(QPainter& painter);
+
+    QMap<unsigned, QWidget*> m_byId;
+    QComboBox* m_invoices = nullptr;
+    QComboBox* m_phones = nullptr;
+    QPushButton* m_list = nullptr;
+    QPushButton* m_bar = nullptr;
+    QPushButton* m_analyze = nullptr;
+    QPushButton* m_how = nullptr;
+    CTarvexSpreadSheet* m_sheet = nullptr;
+    CTarvexBarChart* m_chart = nullptr;
+
+    bool m_bAnalyzeOnActivation = false;
+    bool m_bBusy = false;
+    std::vector<std::unique_ptr<RatingJob>> m_cache;
+    QString m_strUserTip, m_strBestTip;
+    QRect m_userTipRect, m_bestTipRect;
+    QString m_strLastPhone, m_strLastInvoice;
+    QString m_strTitleText;
+    tarvex::analysis::Ranking m_ranking;  // what is shown (the five summary strings)
+    int m_nPlanCount = 0;
+    QString m_strPhone, m_strInvoice;  // remembered choices
+    CTarvexInvoice* m_pInvoice = nullptr;
+};

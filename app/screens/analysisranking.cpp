@@ -1,0 +1,236 @@
+#include "screens/analysisranking.h"
+
+#include <grendal/layout.h>
+#include <pomelor/results.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "stringtable.h"
+
+namespace tarvex::analysis {
+
+namespace {
+constexpr unsigned kDontKnow = 61212;
+// The service's code for "the user's plan is not among the ranked plans": what a plan
+// the user does not know always gives, with every other plan ranked.
+constexpr int kUserPlanNotRanked = -213;
+// The service's code for a ranked position it could not read.
+constexpr int kResultPosition = -206;
+
+// The tie order of the kinds (higher first) in the alpha byte of the colour words.
+constexpr unsigned TieRank(RowKind kind) {
+    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : 1u;
+}
+
+QRgb WithRank(RowKind kind, int red, int green, int blue) {
+    return (TieRank(kind) << 24) | (qRgb(red, green, blue) & 0xFFFFFFu);
+}
+
+int Sign(int value) {
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+int Compare(double a, double b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The number of a savings text, read up to its "%".
+double PercentValue(const QString& text) {
+    const int percent = static_cast<int>(text.indexOf('%'));
+    bool ok = false;
+    const double value = (percent < 0 ? text : text.left(percent)).trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// The percentage of the user's cost that a plan saves, truncated toward zero, worked out
+// on the cents the sheet shows (so $11.20 against $10.00 is -12%, not -11.99...). A
+// reference of 0 or less saves nothing.
+int Savings(double reference, double total) {
+    const auto cents = [](double dollars) {
+        return std::isfinite(dollars) ? std::llround(std::clamp(dollars, -1e12, 1e12) * 100.0)
+                                      : 0LL;
+    };
+    const long long ref = cents(reference);
+    if (ref <= 0) return 0;
+    const long long percent = (ref - cents(total)) * 100 / ref;
+    return static_cast<int>(std::clamp<long long>(percent, -2147483647LL, 2147483647LL));
+}
+}  // namespace
+
+QRgb TextColour(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return WithRank(kind, 0, 0, 194);
+        case BetterPlan:
+            return WithRank(kind, 0, 128, 0);
+        default:
+            return WithRank(kind, 239, 0, 0);
+    }
+}
+
+QRgb BarColour(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return WithRank(kind, 101, 123, 255);
+        case BetterPlan:
+            return WithRank(kind, 153, 255, 102);
+        default:
+            return WithRank(kind, 255, 101, 101);
+    }
+}
+
+QList<unsigned> ColourOrder() {
+    return {qRgb(0, 128, 0),     qRgb(153, 255, 102), qRgb(0, 0, 194),
+            qRgb(101, 123, 255), qRgb(239, 0, 0),     qRgb(255, 101, 101)};
+}
+
+QString KindName(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return QStringLiteral("Your Plan");
+        case BetterPlan:
+            return QStringLiteral("Better Plan");
+        default:
+            return QStringLiteral("Costly");
+    }
+}
+
+QString MyPlanName() {
+    return QStringLiteral("My Plan");
+}
+
+bool IsUnknownPlan(const QString& plan) {
+    return plan.trimmed().isEmpty() ||
+           plan.trimmed().compare(LoadString(kDontKnow).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString MoneyText(double dollars) {
+    return QString::asprintf("$%0.02lf", dollars);
+}
+
+QList<PlanCost> PlanCosts(const CQuorRecordHandler& rows) {
+    QList<PlanCost> costs;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const CQuorRecord row = rows.GetAt(i);
+        costs.append(
+            {QString::fromStdString(row.GetPlan()), row.GetLd(), row.GetIntl(), row.GetTotal()});
+    }
+    return costs;
+}
+
+int CompareCells(const QString& a, const QString& b, int column) {
+    if (column == 0) return Sign(grendal::CompareBytes(a, b));
+    if (column >= 1 && column <= 3) return Compare(grendal::MoneyValue(a), grendal::MoneyValue(b));
+    return -Compare(PercentValue(a), PercentValue(b));
+}
+
+Ranking RankPlans(const RankingInput& input) {
+    Ranking ranking;
+    QList<PlanCost> rows = input.rows;
+    const bool known = !IsUnknownPlan(input.userPlan);
+    // A plan the user does not know is never ranked: that answer alone comes with a
+    // ranking to show. Any other failure shows none, never a partial one.
+    const bool failed = rows.isEmpty() || (known && input.result < 0) ||
+                        (!known && input.result < 0 && input.result != kUserPlanNotRanked);
+    if (failed || (known && input.result >= rows.size())) {
+        ranking.failed = true;
+        ranking.errorNumber = failed ? std::abs(input.result) : std::abs(kResultPosition);
+        return ranking;
+    }
+    ranking.planCount = static_cast<int>(rows.size());
+
+    // The user's row: his plan as ranked, or his own bill as the row "My Plan".
+    int user = input.result;
+    if (!known) {
+        const PlanCost mine{MyPlanName(), input.ldTotal, input.intlTotal,
+                            input.ldTotal + input.intlTotal};
+        user = -1;
+        int insertAt = 0;
+        for (int i = 0; i < rows.size() && rows[i].total <= mine.total; ++i) {
+            if (rows[i].plan == mine.plan) {
+                user = i;
+                break;
+            }
+            if (rows[i].total < mine.total) insertAt = i + 1;
+        }
+        if (user < 0) {
+            rows.insert(insertAt, mine);
+            user = insertAt;
+        } else {
+            --ranking.planCount;
+        }
+    }
+
+    // One line on an invoice of entered totals: the user's row costs what he entered.
+    if (input.lineCount == 1 && input.fillStyle != 2) {
+        PlanCost& row = rows[user];
+        double difference = 0.0;
+        if (row.ld != 0.0) {
+            difference += input.ldTotal - row.ld;
+            row.ld = input.ldTotal;
+        }
+        if (row.intl != 0.0) {
+            difference += input.intlTotal - row.intl;
+            row.intl = input.intlTotal;
+        }
+        row.total += difference;
+    }
+
+    // With a reference of 0 or less nothing is saved, and the bars are scaled to the
+    // largest total instead.
+    const double reference = rows[user].total;
+    double largest = 0.0;
+    for (const PlanCost& row : rows)
+        if (std::isfinite(row.total)) largest = std::max(largest, row.total);
+    ranking.middle = reference > 0.0 && std::isfinite(reference) ? reference
+                     : largest > 0.0                             ? largest
+                                                                 : 1.0;
+
+    QList<int> origin;
+    for (int i = 0; i < rows.size(); ++i) {
+        RankedRow out;
+        out.kind = i == user ? YourPlan : rows[i].total < reference ? BetterPlan : Costly;
+        out.total = rows[i].total;
+        out.savings = Savings(reference, rows[i].total);
+        out.cells[0] = rows[i].plan;
+        out.cells[1] = MoneyText(rows[i].total);
+        out.cells[2] = MoneyText(rows[i].ld);
+        out.cells[3] = MoneyText(rows[i].intl);
+        out.cells[4] = QStringLiteral("%1%").arg(out.savings);
+        ranking.rows.append(out);
+        origin.append(i);
+    }
+
+    // The grid's own sort by total (ascending, ties by colour word), so that the rows
+    // stand here as they will in the grid.
+    QList<RankedRow>& sheet = ranking.rows;
+    grendal::SelectionSort(
+        static_cast<int>(sheet.size()),
+        [&](int j, int best) {
+            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
+            return cmp > 0 ||
+                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
+                                                          TextColour(sheet[best].kind)) > 0);
+        },
+        [&](int i, int best) {
+            sheet.swapItemsAt(i, best);
+            origin.swapItemsAt(i, best);
+        });
+    ranking.userRow = static_cast<int>(origin.indexOf(user));
+
+    // The best plan is the cheapest better plan of the sorted sheet; none: the user's.
+    const RankedRow& mine = sheet[ranking.userRow];
+    ranking.userCost = mine.cells[1];
+    ranking.userPlan = mine.cells[0];
+    int best = -1;
+    for (int i = 0; i < sheet.size() && best < 0; ++i)
+        if (sheet[i].kind == BetterPlan) best = i;
+    const RankedRow& top = sheet[best < 0 ? 0 : best];
+    ranking.bestPlan = top.cells[0];
+    ranking.bestCost = best < 0 ? QStringLiteral("0") : top.cells[1];
+    ranking.bestSavings = top.cells[4];
+    return ranking;
+}
+
+}  // namespace tarvex::analysis

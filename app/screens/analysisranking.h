@@ -1,0 +1,78 @@
+#pragma once
+// The ranking of the analysis screen without any window: the rated plans of one phone line,
+// the user's plan and the invoice's own totals become the rows of the sheet (in their
+// sorted order, with kinds, cell texts and savings), the chart's middle number and the
+// five summary strings. The screen feeds its grid and bar chart from it.
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+
+class CQuorRecordHandler;
+
+namespace tarvex::analysis {
+
+enum RowKind { YourPlan = 0, BetterPlan = 1, Costly = 2 };
+
+// Text and bar colours of a row kind. The colour words also break ties when the grid and
+// the chart sort: equal totals put the user's row first, then better plans, then costly
+// ones. That order rides in the alpha byte, which drawing ignores.
+QRgb TextColour(RowKind kind);
+QRgb BarColour(RowKind kind);
+// The colour order handed to both controls.
+QList<unsigned> ColourOrder();
+QString KindName(RowKind kind);
+
+// One plan's cost as the rating service ranked it.
+struct PlanCost {
+    QString plan;
+    double ld = 0.0;
+    double intl = 0.0;
+    double total = 0.0;
+};
+QList<PlanCost> PlanCosts(const CQuorRecordHandler& rows);
+
+struct RankingInput {
+    QList<PlanCost> rows;  // in the service's order
+    int result = -1;       // the service's answer: the user's row, or a negative code
+    QString userPlan;      // the plan of the line; " Don't know" or empty: not known
+    double ldTotal = 0.0;  // the invoice's own totals
+    double intlTotal = 0.0;
+    int lineCount = 0;  // phone lines of the invoice
+    int fillStyle = 0;  // InvoiceFillStyle
+};
+
+struct RankedRow {
+    QString cells[5];  // plan, total, long distance, international, savings
+    RowKind kind = Costly;
+    double total = 0.0;
+    int savings = 0;  // percent of the user's cost saved (negative: costs more)
+};
+
+struct Ranking {
+    bool failed = false;    // "Database Error"
+    int errorNumber = 0;    // the number that box shows
+    QList<RankedRow> rows;  // the sheet's rows in their sorted order
+    int userRow = -1;       // the user's row in that order
+    int planCount = 0;      // rated plans (the "My Plan" row does not count)
+    double middle = 1.0;    // the bar chart's middle number
+    // The summary: best plan name, best cost ("0": the user's plan is the best), best
+    // savings, the user's cost and the user's plan name.
+    QString bestPlan, bestCost, bestSavings, userCost, userPlan;
+};
+
+// The name of the row made from the user's own bill when his plan is not known.
+QString MyPlanName();
+// Whether a plan name means that the user does not know his plan.
+bool IsUnknownPlan(const QString& plan);
+
+Ranking RankPlans(const RankingInput& input);
+
+// The sheet's comparison of two cell texts of a column: -1, 0 or 1. Plan names byte by
+// byte; money columns by amount, ascending; savings by number, descending.
+int CompareCells(const QString& a, const QString& b, int column);
+
+// "$12.50"
+QString MoneyText(double dollars);
+
+}  // namespace tarvex::analysis
