@@ -499,6 +499,7 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     }
     m_ranking = ranking;
     m_nPlanCount = ranking.planCount;
+    CreateResultViews();
     m_sheet->DeleteAllItems();
     m_chart->DeleteAllItems();
     m_chart->SetMiddleNumber(ranking.middle);
