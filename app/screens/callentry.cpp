@@ -45,6 +45,7 @@ namespace {
 const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
 constexpr int kColumnPadding = 12;
+constexpr int kStateImageRoom = 30;
 
 QString UnknownPlace() {
     return LoadString(61211);
@@ -105,19 +106,19 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     m_lineNumberPlace = area(QRect(312, 51, 150, 20));
     m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
 
-    m_entryFrame = area(QRect(16, 100, 549, 112));
+    m_entryFrame = area(QRect(16, 96, 549, 140));
     m_pFramedCtrl = m_entryFrame;
-    AddLabel(QStringLiteral("Type of Calls:"), 26, 106, 130);
+    AddLabel(QStringLiteral("Type of Calls:"), 26, kRowA, 130);
     m_callType = new QComboBox(this);
-    Place(m_callType, IDC_CALL_TYPE, QRect(26, 124, 130, 24));
-    AddLabel(QStringLiteral("Destination:"), 168, 106, 150);
+    Place(m_callType, IDC_CALL_TYPE, QRect(26, kRowA, 130, 24));
+    AddLabel(QStringLiteral("Destination:"), 168, kRowA, 150);
     m_number = new QLineEdit(this);
-    Place(m_number, IDC_NUMBER, QRect(168, 124, 150, 24));
+    Place(m_number, IDC_NUMBER, QRect(168, kRowA, 150, 24));
     m_country = new QComboBox(this);
-    Place(m_country, IDC_COUNTRY, QRect(168, 124, 150, 24));
+    Place(m_country, IDC_COUNTRY, QRect(168, kRowA, 150, 24));
     m_country->hide();
     m_location = new QLabel(this);
-    Place(m_location, IDC_LOCATION, QRect(168, 150, 250, 18));
+    Place(m_location, IDC_LOCATION, QRect(168, kRowA + 26, 250, 18));
     m_numberMask = new MaskedEdit(m_number, MaskedEdit::PhoneNumber, m_location);
 
     m_duration = new QLineEdit(this);
@@ -133,10 +134,10 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return b;
     };
-    button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(466, 108, 92, 26));
-    button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(466, 142, 92, 26));
+    button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(466, 104, 92, 26));
+    button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(466, 140, 92, 26));
     button(IDC_REMOVE, QStringLiteral("&Remove Call"), QRect(466, 176, 92, 26));
-    m_listPlace = area(QRect(16, 220, 549, 130));
+    m_listPlace = area(QRect(16, 242, 549, 108));
     m_listPlace->setObjectName(QString::number(IDC_LIST));
     auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
     Place(mainMenu, 1000, QRect(12, 359, 80, 26));
@@ -164,9 +165,11 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
 
 CTarvexInvoiceEntryBase::~CTarvexInvoiceEntryBase() = default;
 
-QLabel* CTarvexInvoiceEntryBase::AddLabel(const QString& text, int x, int y, int width) {
+QLabel* CTarvexInvoiceEntryBase::AddLabel(const QString& text, int x, int controlY, int width) {
     auto* label = new QLabel(text, this);
-    label->setGeometry(x, y, width, 18);
+    label->setGeometry(x, controlY - 30, width, 28);  // one or two lines, above the control
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
@@ -201,9 +204,29 @@ void CTarvexInvoiceEntryBase::CreateList() {
         used += widths.last();
         if (headings[c] == QLatin1String("To Location")) locationColumn = c;
     }
+    // The first column holds "Long Distance" or "International", after the room the list
+    // keeps for a state image; it is never narrowed below that.
+    const int typeWidth =
+        qMax(widths[0], metrics.horizontalAdvance(kInternational) + kColumnPadding) +
+        kStateImageRoom;
+    used += typeWidth - widths[0];
+    widths[0] = typeWidth;
     const double scale = GetDocument() ? GetDocument()->GetScaleX() : 1.0;
-    if (locationColumn >= 0)
-        widths[locationColumn] += qMax(0, m_listPlace->width() - used - qRound(16 * scale));
+    const int available = m_listPlace->width() - qRound(16 * scale);
+    if (locationColumn >= 0) {
+        // "To Location" takes what the others leave; when they leave too little, the
+        // columns after the first give up their share so that all fit.
+        const int least = metrics.horizontalAdvance(headings[locationColumn]) + 4;
+        const int others = used - widths[locationColumn] - widths[0];
+        if (widths[0] + others + least > available) {
+            const double shrink = double(available - least - widths[0]) / others;
+            for (int c = 1; c < widths.size(); ++c)
+                if (c != locationColumn) widths[c] = int(widths[c] * shrink);
+            widths[locationColumn] = least;
+        } else {
+            widths[locationColumn] = available - others - widths[0];
+        }
+    }
     for (int c = 0; c < headings.size(); ++c) m_list->InsertColumn(c, headings[c], 0, widths[c]);
     m_list->show();
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
@@ -358,7 +381,8 @@ void CTarvexInvoiceEntryBase::OnCallTypeChanged() {
 void CTarvexInvoiceEntryBase::ShowCountryCode() {
     if (IsLongDistance()) return;
     const int code = m_lookups.countryCode ? m_lookups.countryCode(m_country->currentText()) : -1;
-    if (code >= 0) m_location->setText(CountryCodeText(code));
+    // A country the service does not know shows no code (and cannot be added).
+    m_location->setText(code >= 0 ? CountryCodeText(code) : QString());
 }
 
 void CTarvexInvoiceEntryBase::OnCountryChanged() {

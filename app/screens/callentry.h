@@ -166,8 +166,12 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Layout helpers for the screens: a label and a control placed at (x, y).
-    QLabel* AddLabel(const QString& text, int x, int y, int width);
+    // The two rows of entry controls (their top edges); labels stand above them.
+    static constexpr int kRowA = 126;
+    static constexpr int kRowB = 204;
+    // Layout helpers for the screens: a label above a control whose top is controlY,
+    // and a control placed with its id.
+    QLabel* AddLabel(const QString& text, int x, int controlY, int width);
     QWidget* Place(QWidget* control, unsigned id, const QRect& rect);
     // The current line of the invoice (an empty line when none).
     CTarvexPhone CurrentLine() const;

@@ -61,7 +61,7 @@ target_sources(TarvexApp PRIVATE
 )
 
 set(tarvex_entry_snapshots TARVEX_SNAPSHOT_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/snapshots")
-foreach(topic phonelines invoices)
+foreach(topic phonelines invoices callentry)
   tarvex_add_test(NAME tarvex_${topic}_test QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/${topic}_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/entryfixture.h

@@ -25,17 +25,17 @@ constexpr unsigned kDuration = 1168, kCallsPerMonth = 1169, kTimeOfDay = 1170, k
 CTarvexInvoiceEstimate::CTarvexInvoiceEstimate()
     : CTarvexInvoiceEntryBase(kDialog, FillRoughEstimate, kDuration) {
     m_strTitle = QStringLiteral("Rough Estimate");
-    AddLabel(QStringLiteral("Average call duration: (Min.)"), 332, 106, 130);
-    m_duration->setGeometry(332, 124, 70, 24);
-    m_durationSpin->setGeometry(402, 124, 16, 24);
-    AddLabel(QStringLiteral("Number of calls per Month:"), 26, 170, 150);
+    AddLabel(QStringLiteral("Average call duration: (Min.)"), 332, kRowA, 126);
+    m_duration->setGeometry(332, kRowA, 70, 24);
+    m_durationSpin->setGeometry(402, kRowA, 16, 24);
+    AddLabel(QStringLiteral("Number of calls per Month:"), 26, kRowB, 130);
     m_callsPerMonth = new QLineEdit(this);
-    Place(m_callsPerMonth, kCallsPerMonth, QRect(26, 188, 70, 24));
+    Place(m_callsPerMonth, kCallsPerMonth, QRect(26, kRowB, 70, 24));
     m_callsSpin = new UpDownControl(this);
-    Place(m_callsSpin, kCallsSpin, QRect(96, 188, 16, 24));
-    AddLabel(QStringLiteral("Calls are usually placed during the:"), 168, 170, 240);
+    Place(m_callsSpin, kCallsSpin, QRect(96, kRowB, 16, 24));
+    AddLabel(QStringLiteral("Calls are usually placed during the:"), 168, kRowB, 160);
     m_timeOfDay = new QComboBox(this);
-    Place(m_timeOfDay, kTimeOfDay, QRect(168, 188, 150, 24));
+    Place(m_timeOfDay, kTimeOfDay, QRect(168, kRowB, 150, 24));
     m_callsPerMonth->installEventFilter(this);
     connect(m_callsSpin, &UpDownControl::deltaPos, this, [this](int delta) {
         m_callsPerMonth->setText(SpunCallsPerMonth(m_callsPerMonth->text(), delta));

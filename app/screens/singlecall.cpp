@@ -20,20 +20,20 @@ constexpr unsigned kDuration = 1005, kTime = 1007, kAmPm = 1013, kDate = 1190;
 CTarvexSingleCallEntry::CTarvexSingleCallEntry(unsigned dialogId, int fillStyle,
                                                const QString& dateLabel)
     : CTarvexInvoiceEntryBase(dialogId, fillStyle, kDuration) {
-    AddLabel(QStringLiteral("Time of call:"), 332, 106, 120);
+    AddLabel(QStringLiteral("Time of call:"), 332, kRowA, 120);
     m_time = new QLineEdit(this);
-    Place(m_time, kTime, QRect(332, 124, 60, 24));
+    Place(m_time, kTime, QRect(332, kRowA, 60, 24));
     m_ampm = new QComboBox(this);
-    Place(m_ampm, kAmPm, QRect(396, 124, 58, 24));
+    Place(m_ampm, kAmPm, QRect(396, kRowA, 58, 24));
     m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     m_timeMask = new MaskedEdit(m_time, MaskedEdit::Time);
     m_time->installEventFilter(this);
-    AddLabel(QStringLiteral("Call duration: (Min.)"), 26, 170, 130);
-    m_duration->setGeometry(26, 188, 70, 24);
-    m_durationSpin->setGeometry(96, 188, 16, 24);
-    AddLabel(dateLabel, 168, 170, 150)->setObjectName(QStringLiteral("1006"));
+    AddLabel(QStringLiteral("Call duration: (Min.)"), 26, kRowB, 130);
+    m_duration->setGeometry(26, kRowB, 70, 24);
+    m_durationSpin->setGeometry(96, kRowB, 16, 24);
+    AddLabel(dateLabel, 168, kRowB, 150)->setObjectName(QStringLiteral("1006"));
     m_date = new QComboBox(this);
-    Place(m_date, kDate, QRect(168, 188, 100, 24));
+    Place(m_date, kDate, QRect(168, kRowB, 100, 24));
     m_tipControls += {m_time, m_ampm, m_date, m_duration};
 }
 

@@ -1,0 +1,517 @@
+// The rough-estimate, typical-day and all-calls screens offscreen: defaults and spin
+// bounds, rows added, updated, removed and stored from the calls they hold, the checks
+// of a row, leaving a screen (Escape, the questions, the saved mark), the import of
+// recorded calls and the tour's "Another Call".
+#include <grendal/tour.h>
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QtTest>
+
+#include "entryfixture.h"
+#include "screens/allcalls.h"
+#include "screens/roughestimate.h"
+#include "screens/typicalday.h"
+#include "screens/updown.h"
+#include "tarvexfakes/fakeservices.h"
+#include "tarvextesting/snapshot.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace entrytest;
+
+namespace {
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
+    return CallLocalTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+CTarvexCallDetail Call(const QString& line, const QString& from, const QString& to,
+                       const QDateTime& start, unsigned seconds) {
+    CTarvexCallDetail c;
+    c.SetCallName(line);
+    c.SetTnFrom(from);
+    c.SetTnTo(to);
+    c.SetUserPlan(line == "Office" ? "Sprint Basic" : "AT&T Basic");
+    c.SetBusResInd(line == "Office" ? 'B' : 'R');
+    c.SetTime(start);
+    c.SetDurationSec(seconds);
+    return c;
+}
+
+// A document with the lines Home and Office and the invoice "March" (as of 15 March
+// 1998) of a fill style, handed to the next entry screen.
+CTarvexInvoice& Setup(AppFixture& app, int style, double ld = 20.0, double intl = 5.0,
+                      const CTarvexCallDetailHandler& calls = CTarvexCallDetailHandler()) {
+    CTarvexDoc& doc = app.Document();
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    lines.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+    for (int i = 0; i < lines.GetSize(); ++i) doc.GetPhoneHandler().Add(lines[i]);
+    CTarvexInvoice march;
+    march.SetName("March");
+    march.SetDateAsOf(3, 15, 1998);
+    march.SetLdTotalCharges(ld);
+    march.SetIntlTotalCharges(intl);
+    march.SetPhoneHandler(lines);
+    march.SetInvoiceType(style);
+    march.SetCallDetailHandler(calls, style);
+    CTarvexInvoice& invoice = doc.GetInvoiceHandler().ElementAt(doc.GetInvoiceHandler().Add(march));
+    doc.SetCurrentInvoice(&invoice);
+    return invoice;
+}
+
+unsigned ScreenOf(int style) {
+    return style == FillRoughEstimate ? ID_SCREEN_ESTIMATE
+           : style == FillTypicalDay  ? ID_SCREEN_SAMPLE
+                                      : ID_SCREEN_FULL;
+}
+
+void TypeNumber(CTarvexInvoiceEntryBase* screen, const QString& digits) {
+    QLineEdit* edit = screen->NumberEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, digits);
+}
+
+// Types over the whole text (the time mask makes its own colon).
+void TypeOver(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void SetText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QStringList Column(CTarvexListCtrl* list, int column) {
+    QStringList texts;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        texts.append(list->GetItemText(row, column));
+    return texts;
+}
+
+}  // namespace
+
+class CallEntryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QString why;
+        QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
+    }
+    void estimateDefaultsAndSpins();
+    void estimateRowsAreCheckedAndStored();
+    void leavingAScreen();
+    void singleCallsKeepTheirSeconds();
+    void typicalDayPutsRowsOnItsDay();
+    void importOfRecordedCalls();
+    void anotherCallGoesBackInTheTour();
+    void snapshots();
+};
+
+void CallEntryTest::estimateDefaultsAndSpins() {
+    AppFixture app;
+    Setup(app, FillRoughEstimate, 0.0, 5.0);
+    app.Frame();
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+    auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
+    QCOMPARE(screen->GetInvoice()->GetName(), QString("March"));
+    QVERIFY(!app.Document().GetCurrentInvoice());  // the hand-over is taken
+    QCOMPARE(screen->CallTypeCombo()->count(), 1);
+    QCOMPARE(screen->CallTypeCombo()->currentText(), QString("International"));
+    QVERIFY(screen->CountryCombo()->isVisible());
+    QVERIFY(!screen->NumberEdit()->isVisible());
+    QCOMPARE(screen->CountryCombo()->currentText(), QString("Canada"));
+    QCOMPARE(screen->LocationLabel()->text(), QString());  // no dialling code: no row
+    QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_ADD)->isEnabled());
+    screen->CountryCombo()->setCurrentText("France");
+    QCOMPARE(screen->LocationLabel()->text(), QString("(33) XXXXXXX"));
+    QVERIFY(screen->Button(CTarvexInvoiceEntryBase::IDC_ADD)->isEnabled());
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("10"));
+    QCOMPARE(screen->DurationEdit()->text(), QString("5.0"));
+    QCOMPARE(screen->TimeOfDayCombo()->currentText(), QString("Day"));
+    QCOMPARE(screen->PhoneCombo()->currentText(), QString("Home"));
+    QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_ANALYZE)->isEnabled());
+
+    SetText(screen->DurationEdit(), "0.5");
+    screen->DurationSpin()->DownButton()->click();
+    QCOMPARE(screen->DurationEdit()->text(), QString("0.5"));
+    SetText(screen->DurationEdit(), "9998.6");
+    screen->DurationSpin()->UpButton()->click();
+    QCOMPARE(screen->DurationEdit()->text(), QString("9999.0"));
+    SetText(screen->DurationEdit(), "0");
+    screen->CallsPerMonthEdit()->setFocus();  // the duration left empty of value
+    QCOMPARE(screen->DurationEdit()->text(), QString("5.0"));
+    SetText(screen->CallsPerMonthEdit(), "1");
+    screen->CallsPerMonthSpin()->DownButton()->click();
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("1"));
+    SetText(screen->CallsPerMonthEdit(), "0");
+    screen->DurationEdit()->setFocus();
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("10"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::estimateRowsAreCheckedAndStored() {
+    AppFixture app;
+    CTarvexInvoice& invoice = Setup(app, FillRoughEstimate);
+    CMainFrame& frame = app.Frame();
+    RecordingJobs* jobs = InstallJobs(frame);
+    QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+    auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
+    CTarvexListCtrl* list = screen->CallList();
+    QCOMPARE(screen->CallTypeCombo()->count(), 2);
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("25"));
+
+    TypeNumber(screen, "7185551234");  // no known place: nothing to add
+    QCOMPARE(screen->LocationLabel()->text(), QString("Unknown Location!"));
+    QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_ADD)->isEnabled());
+    TypeNumber(screen, "2125551234");
+    QCOMPARE(screen->LocationLabel()->text(), QString("New York,NY"));
+    SetText(screen->DurationEdit(), "2.5");
+    screen->TimeOfDayCombo()->setCurrentText("Night");
+    // A refused row: its error, and no row.
+    jobs->checkAnswer = -1011;
+    app.boxes.Expect("Sorry, the rate tables cannot rate this call.", IDOK);
+    screen->OnAdd();
+    QCOMPARE(list->GetItemCount(), 0);
+    QCOMPARE(app.boxes.History().last().title, QString("Tarvex!Ovra"));
+    jobs->checkAnswer = 0;
+    screen->OnAdd();
+    QCOMPARE(list->GetItemCount(), 1);
+    const RecordingJobs::Check check = jobs->checks.last();
+    QCOMPARE(check.minutes, QString("2.5"));
+    QCOMPARE(check.time, QString("11:00"));
+    QVERIFY(check.pm);
+    QCOMPARE(check.date, QString("03/15/98"));
+    QCOMPARE(check.from, QString("2012001234"));
+    QCOMPARE(check.to, QString("2125551234"));
+    QCOMPARE(check.plan, QString("AT&T Basic"));
+    QCOMPARE(check.customer, 'R');
+    QVERIFY(check.longDistance);
+    QCOMPARE(Column(list, 1), QStringList({"(212) 555 - 1234"}));
+    QCOMPARE(Column(list, 2), QStringList({"New York,NY"}));
+    QCOMPARE(Column(list, 3), QStringList({"2.5"}));
+    QCOMPARE(Column(list, 4), QStringList({"25"}));
+    QCOMPARE(Column(list, 5), QStringList({"Night"}));
+    QVERIFY(screen->IsModified());
+
+    // An international row, then an update of its count only.
+    screen->CallTypeCombo()->setCurrentText("International");
+    screen->CountryCombo()->setCurrentText("France");
+    QCOMPARE(screen->LocationLabel()->text(), QString("(33) XXXXXXX"));
+    screen->TimeOfDayCombo()->setCurrentText("Evening");
+    screen->OnAdd();
+    QCOMPARE(jobs->checks.last().to, QString("France"));
+    QCOMPARE(jobs->checks.last().time, QString("5:30"));
+    SetText(screen->CallsPerMonthEdit(), "7");
+    screen->OnUpdate();
+    const CTarvexCallDetail abroad = screen->RowCall(list->GetNextSelectedItem(-1));
+    QCOMPARE(abroad.GetEstimateNumOfCalls(), 7u);
+    QCOMPARE(abroad.GetCountry(), QString("France"));
+    QCOMPARE(abroad.GetTime(), At(1970, 1, 1, 17, 30));
+
+    // The other line keeps its rows apart.
+    screen->PhoneCombo()->setCurrentText("Office");
+    QCOMPARE(list->GetItemCount(), 0);
+    QCOMPARE(screen->GetWorkingCalls().GetSize(), 2);
+    screen->CallTypeCombo()->setCurrentText("Long Distance");
+    TypeNumber(screen, "4155551234");
+    screen->OnAdd();
+    QCOMPARE(jobs->checks.last().customer, 'B');
+    QCOMPARE(jobs->checks.last().from, QString("3125551234"));
+    screen->PhoneCombo()->setCurrentText("Home");
+    QCOMPARE(list->GetItemCount(), 2);
+
+    // A third row, removed again.
+    TypeNumber(screen, "3125551234");
+    screen->OnAdd();
+    QCOMPARE(list->GetItemCount(), 3);
+    list->SelectItem(Column(list, 1).indexOf("(312) 555 - 1234"));
+    screen->OnRemove();
+    QCOMPARE(Column(list, 1).count("(312) 555 - 1234"), 0);
+
+    // Leaving: stored, saved and built; the switch comes when the build ends.
+    screen->OnInvoicesButton();
+    AppFixture::ProcessEvents();
+    QCOMPARE(jobs->builds.size(), 1);
+    QCOMPARE(jobs->builds[0].command, ID_SCREEN_INVOICES);
+    QVERIFY(jobs->builds[0].showError);
+    QVERIFY(jobs->builds[0].keep);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
+    const CTarvexCallDetailHandler stored = invoice.GetCallDetailHandler(FillRoughEstimate);
+    QCOMPARE(stored.GetSize(), 3);
+    CTarvexInvoiceHandler onDisk;
+    QList<unsigned> failed;
+    onDisk.Load(failed);
+    QCOMPARE(onDisk[0].GetCallDetailHandler(FillRoughEstimate), stored);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::leavingAScreen() {
+    AppFixture app;
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 2, 9, 0), 60));
+    CTarvexInvoice& invoice = Setup(app, FillAllCalls, 20.0, 5.0, calls);
+    CMainFrame& frame = app.Frame();
+    RecordingJobs* jobs = InstallJobs(frame);
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+
+    // Only long-distance calls although the bill has an international summary.
+    app.boxes.Expect(
+        "You didn't enter any International calls even though you entered a "
+        "summary for them.",
+        IDNO);
+    QTest::keyClick(screen->DurationEdit(), Qt::Key_Escape);  // Escape is "&Invoices"
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.boxes.History().last().title, QString("Calls weren't entered"));
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);
+    QVERIFY(!screen->IsSaved());
+    // A switch through the frame after that No asks again.
+    app.boxes.Expect("Calls weren't entered", IDYES);
+    frame.OnCommand(ID_SCREEN_PHONE_LINES);
+    AppFixture::ProcessEvents();
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_PHONE_LINES);
+    QVERIFY(jobs->builds.isEmpty());  // nothing changed: no save, no build
+
+    // Emptied and left with Yes: the emptied invoice is saved, nothing is built.
+    app.Document().SetCurrentInvoice(&invoice);
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    QVERIFY(!screen->IsSaved());
+    screen->CallList()->SelectItem(0);
+    screen->OnRemove();
+    app.boxes.Expect("You didn't enter any calls,\nwould you like to continue anyway?", IDNO);
+    screen->OnInvoicesButton();
+    QCOMPARE(app.boxes.History().last().title, QString("No calls Entered"));
+    app.boxes.Expect("No calls Entered", IDYES);
+    screen->OnInvoicesButton();
+    AppFixture::ProcessEvents();
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
+    QVERIFY(jobs->builds.isEmpty());
+    CTarvexInvoiceHandler onDisk;
+    QList<unsigned> failed;
+    onDisk.Load(failed);
+    QCOMPARE(onDisk[0].GetNumberOfCalls(FillAllCalls), 0);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::singleCallsKeepTheirSeconds() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
+    AppFixture app;
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 2, 9, 5, 42), 61));
+    CTarvexInvoice& invoice = Setup(app, FillAllCalls, 20.0, 0.0, calls);
+    app.Frame();
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+    CTarvexListCtrl* list = screen->CallList();
+    QCOMPARE(screen->DateCombo()->count(), 28);
+    QCOMPARE(screen->DateCombo()->currentText(), QString("03/14/98"));
+    QCOMPARE(screen->DateCombo()->itemText(27), QString("02/15/98"));
+    QCOMPARE(screen->TimeEdit()->text(), QString("02:07"));  // completed from the clock
+    QCOMPARE(screen->AmPmCombo()->currentText(), QString("PM"));
+    QCOMPARE(Column(list, 3), QStringList({"09:05 AM"}));
+    QCOMPARE(Column(list, 4), QStringList({"03/02/98"}));
+    QCOMPARE(Column(list, 5), QStringList({"1.0"}));
+
+    // Selected and updated without a change: the call stays exact.
+    list->SelectItem(0);
+    QCOMPARE(screen->TimeEdit()->text(), QString("09:05"));
+    QCOMPARE(screen->DateCombo()->currentText(), QString("03/02/98"));
+    screen->OnUpdate();
+    QCOMPARE(screen->RowCall(0), calls[0]);
+    QCOMPARE(jobs->checks.last().date, QString("03/02/98"));
+    QCOMPARE(jobs->checks.last().time, QString("09:05"));
+
+    // A new row at 12:30 AM; an hour typed alone gets the clock's minute.
+    TypeOver(screen->TimeEdit(), "9");
+    screen->DurationEdit()->setFocus();
+    QCOMPARE(screen->TimeEdit()->text(), QString("09:07"));
+    TypeOver(screen->TimeEdit(), "12:30");
+    screen->AmPmCombo()->setCurrentText("AM");
+    screen->DateCombo()->setCurrentText("03/01/98");
+    TypeNumber(screen, "3125551234");
+    screen->OnAdd();
+    QCOMPARE(screen->RowCall(1).GetTime(), At(1998, 3, 1, 0, 30));
+
+    QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+    AppFixture::ProcessEvents();
+    const CTarvexCallDetailHandler stored = invoice.GetCallDetailHandler(FillAllCalls);
+    QCOMPARE(stored.GetSize(), 2);
+    QCOMPARE(stored[0], calls[0]);  // 61 seconds, 42 seconds past the minute
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::typicalDayPutsRowsOnItsDay() {
+    AppFixture app;
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 3, 21, 15, 5), 61));
+    CTarvexInvoice& invoice = Setup(app, FillTypicalDay, 20.0, 0.0, calls);
+    invoice.SetSampleDayDate(3, 3, 1998);
+    app.Frame();
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_SAMPLE));
+    auto* screen = app.Screen<CTarvexInvoiceSample>(ID_SCREEN_SAMPLE);
+    QCOMPARE(screen->DateCombo()->currentText(), QString("03/03/98"));
+    QCOMPARE(Column(screen->CallList(), 4), QStringList({"09:15 PM"}));
+    TypeNumber(screen, "4155551234");
+    TypeOver(screen->TimeEdit(), "8:00");
+    screen->DurationEdit()->setFocus();
+    screen->OnAdd();
+    screen->DateCombo()->setCurrentText("03/05/98");
+    QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+    AppFixture::ProcessEvents();
+    int m = 0, d = 0, y = 0;
+    invoice.GetSampleDayDate(m, d, y);
+    QCOMPARE(QDate(y, m, d), QDate(1998, 3, 5));
+    const CTarvexCallDetailHandler stored = invoice.GetCallDetailHandler(FillTypicalDay);
+    QCOMPARE(stored.GetSize(), 2);
+    QCOMPARE(stored[0].GetTime(), At(1998, 3, 5, 21, 15, 5));
+    QCOMPARE(stored[0].GetDurationSec(), 61u);
+    QCOMPARE(stored[1].GetTime().date(), QDate(1998, 3, 5));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::importOfRecordedCalls() {
+    TestSources sources;
+    // Recorded calls: in the period, on the as-of day, before it, abroad, another line.
+    sources.recorded.Add(Call("", "2012001234", "2125551234", At(1998, 3, 2, 9, 5, 42), 61));
+    sources.recorded.Add(Call("", "2012001234", "2125551234", At(1998, 3, 3, 10, 0), 121));
+    sources.recorded.Add(Call("", "2012001234", "3125551234", At(1998, 3, 15, 9, 0), 62));
+    sources.recorded.Add(Call("", "2012001234", "3125551234", At(1998, 2, 14, 9, 0), 63));
+    CTarvexCallDetail abroad = Call("", "2012001234", "", At(1998, 3, 4, 9, 0), 64);
+    abroad.SetCallType(CallInternational);
+    abroad.SetCountry("France");
+    sources.recorded.Add(abroad);
+    sources.recorded.Add(Call("", "4155551234", "2125551234", At(1998, 3, 5, 9, 0), 65));
+
+    for (int style : {FillAllCalls, FillRoughEstimate, FillTypicalDay}) {
+        AppFixture app;
+        CTarvexInvoice& invoice = Setup(app, style, 20.0, 0.0);
+        invoice.SetSampleDayDate(3, 2, 1998);
+        app.Frame();
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ScreenOf(style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        QVERIFY(screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
+        screen->OnImportButton();
+        const CTarvexCallDetailHandler& working = screen->GetWorkingCalls();
+        QVERIFY(screen->IsModified());
+        if (style == FillAllCalls) {
+            QCOMPARE(working.GetSize(), 2);
+            QCOMPARE(working[0].GetDurationSec(), 61u);
+            QCOMPARE(working[0].GetTime(), At(1998, 3, 2, 9, 5, 42));
+            QCOMPARE(working[1].GetDurationSec(), 121u);
+            QCOMPARE(working[0].GetCallName(), QString("Home"));
+        } else if (style == FillRoughEstimate) {
+            QCOMPARE(working.GetSize(), 1);
+            QCOMPARE(working[0].GetEstimateNumOfCalls(), 2u);
+            QCOMPARE(working[0].GetDurationSec(), 91u);
+            QCOMPARE(screen->CallList()->GetItemText(0, 5), QString("Day"));
+        } else {
+            QCOMPARE(working.GetSize(), 1);  // the day on show only
+            QCOMPARE(working[0].GetDurationSec(), 61u);
+        }
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    }
+
+    AppFixture app;
+    Setup(app, FillAllCalls, 20.0, 0.0);
+    app.Frame();
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+    // Two sources: the choice, preset to the dialer's; Cancel ends the import.
+    sources.asked.clear();
+    sources.names = QStringList({"Other Dialer", "Calderin!"});
+    app.boxes.ExpectDialog("Source Application", [](QDialog& d) {
+        auto& dialog = static_cast<SourceApplicationDialog&>(d);
+        return dialog.Combo()->currentText() == "Calderin!" ? int(QDialog::Rejected) : 99;
+    });
+    screen->OnImportButton();
+    QCOMPARE(app.boxes.History().last().answer, int(QDialog::Rejected));
+    QVERIFY(sources.asked.isEmpty());
+    // One source whose file cannot be read: the question, No ends it.
+    sources.names = QStringList({"Calderin!"});
+    sources.result = CTarvexImport::ErrOpen;
+    app.boxes.Expect(
+        "Could not find or open the file containing the calls for Calderin!.\nWould "
+        "you like to locate it yourself?",
+        IDNO);
+    screen->OnImportButton();
+    QCOMPARE(app.boxes.History().last().title, QString("Calderin! import failed"));
+    // Calls of no line of the invoice: the box that says why.
+    sources.result = 0;
+    sources.recorded = CTarvexCallDetailHandler();
+    sources.recorded.Add(Call("", "4155551234", "2125551234", At(1998, 3, 5, 9, 0), 65));
+    app.boxes.Expect("Could not find any calls matching this invoices details.", IDOK);
+    screen->OnImportButton();
+    QVERIFY(!screen->IsModified());
+    // No source: the button is disabled when the screen is shown.
+    sources.names.clear();
+    app.Document().SetCurrentInvoice(screen->GetInvoice());
+    app.boxes.Expect("No calls Entered", IDYES);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::anotherCallGoesBackInTheTour() {
+    AppFixture app;
+    Setup(app, FillRoughEstimate);
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+    auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
+    CTarvexTour tour;
+    QVERIFY(tour.Create(screen, screen, 0, "Tour"));
+    for (int i = 0; i < 10; ++i)
+        tour.AddStep(CTarvexTourStep(QString::number(i), CTarvexArrow(), nullptr, nullptr,
+                                     QString(), QString()));
+    tour.SetStep(8);
+    QCOMPARE(screen->OnTourNext(1, &tour), 0);   // Continue: the tour's own step change
+    QCOMPARE(screen->OnTourNext(0, &tour), -1);  // "Another Call": back to the first step
+    QCOMPARE(tour.GetCurrentStep(), 0);
+    QCOMPARE(screen->OnTourNext(0, &tour), 0);
+    QCOMPARE(screen->OnTourNext(0, nullptr), 0);
+    QCOMPARE(screen->OnTourStep(7), -1);
+}
+
+void CallEntryTest::snapshots() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        AppFixture app;
+        CTarvexCallDetailHandler calls;
+        CTarvexCallDetail first =
+            Call("Home", "2012001234", "2125551234", At(1998, 3, 2, 9, 5), 150);
+        first.SetEstimateNumOfCalls(12);
+        calls.Add(first);
+        CTarvexCallDetail second = Call("Home", "2012001234", "", At(1998, 3, 3, 19, 40), 600);
+        second.SetCallType(CallInternational);
+        second.SetCountry("France");
+        second.SetEstimateNumOfCalls(3);
+        calls.Add(second);
+        CTarvexInvoice& invoice = Setup(app, style, 20.0, 5.0, calls);
+        invoice.SetSampleDayDate(3, 2, 1998);
+        app.Frame();
+        QVERIFY(app.SwitchTo(ScreenOf(style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        screen->CallList()->SelectItem(0);
+        AppFixture::ProcessEvents();
+        const char* names[] = {"roughestimate", "typicalday", "allcalls"};
+        TARVEX_COMPARE_SNAPSHOT(render(screen), names[style]);
+    }
+}
+
+QTEST_MAIN(CallEntryTest)
+#include "callentry_test.moc"
