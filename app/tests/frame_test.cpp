@@ -187,6 +187,8 @@ void FrameTest::menusFollowTheScreen() {
     AppFixture app;
     app.FrameOnly().SetScreenFactory(ID_SCREEN_PHONE_LINES,
                                      [] { return new FakeScreen("Phone Lines", 159, 4242); });
+    app.FrameOnly().SetScreenFactory(ID_SCREEN_INVOICES,
+                                     [] { return new FakeScreen("Invoices", 166); });
     CMainFrame& frame = app.Frame();
     QCOMPARE(frame.GetOptionsMenu()->title(), QString("&Options"));
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
