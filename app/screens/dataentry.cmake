@@ -69,3 +69,12 @@ foreach(topic phonelines invoices callentry)
     LIBS TarvexTestSupport DEFINES ${tarvex_entry_snapshots})
   set_target_properties(tarvex_${topic}_test PROPERTIES AUTOMOC ON)
 endforeach()
+
+# A new user's session over the real store, generator, rating service and jobs.
+tarvex_add_test(NAME tarvex_dataentryacceptance_test QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dataentryacceptance_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/entryfixture.h
+  INCLUDES ${CMAKE_CURRENT_LIST_DIR}/tests
+  LIBS TarvexTestSupport
+  ENV TZ=America/New_York)
+set_target_properties(tarvex_dataentryacceptance_test PROPERTIES AUTOMOC ON)
