@@ -1,6 +1,9 @@
 // The "Invoices" screen and the invoice wizard offscreen: a new invoice through the
 // wizard skin, the properties skin with its tabs and refusals, the date question, the
 // "Phone exists" loop, the rebuild of another fill style, renames and deletes.
+#include <grendal/tour.h>
+#include <grendal/tourwindows.h>
+
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -10,6 +13,8 @@
 #include "screens/basicsetup.h"
 #include "screens/invoicemgr.h"
 #include "screens/managerlist.h"
+#include "screens/phonemgr.h"
+#include "screens/roughestimate.h"
 #include "screens/updown.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
@@ -99,6 +104,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void tourFromPhoneLinesToTheCalls();
 };
 
 void InvoicesTest::newInvoiceThroughTheWizard() {
@@ -430,6 +436,70 @@ void InvoicesTest::renamesAndDeletes() {
     QCOMPARE(app.boxes.History().last().title, QString("Confirm Invoice Delete"));
     QCOMPARE(app.Document().GetInvoiceHandler().GetSize(), 1);
     QVERIFY(!Item(list, "Spring"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::tourFromPhoneLinesToTheCalls() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    InstallJobs(frame);
+    // The step on show: the tour's text window holds the text of `id`.
+    auto shows = [&](unsigned id) {
+        QString text;
+        CTarvexTour* tour = frame.GetTourWindow();
+        return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
+               tour->GetTextWindow()->GetText() == text;
+    };
+    frame.StartTour();
+    QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_PHONE_LINES));
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    QVERIFY(shows(201));
+    auto* phones = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) {
+        bool steps = shows(301);
+        frame.GetTourWindow()->NextStep(4);
+        steps = steps && shows(305);
+        return steps ? FillLine(d, "Home", "2012001234", false, "AT&T Basic") : 0;
+    });
+    phones->OnCreateNew();
+    QVERIFY(shows(401));
+    QCOMPARE(phones->GetTourFlag(), 1);
+    QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_INVOICES));
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    QVERIFY(shows(501));
+    auto* invoices = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            QVERIFY(shows(601));
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QVERIFY(shows(701));
+            auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+            TypeAmount(summary->LdEdit(), "20");
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QVERIFY(shows(801));
+            sheet.Button(CTarvexInvcWzd::ID_WIZBACK)->click();  // two steps back
+            QVERIFY(shows(701));
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QVERIFY(shows(801));
+            sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+        }();
+        return sheet.result();
+    });
+    invoices->OnCreateNew();
+    AppFixture::ProcessEvents();
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_ESTIMATE);
+    QVERIFY(shows(902));
+    QCOMPARE(frame.GetTourId(), 1);
+    QCOMPARE(frame.GetTourStep(), 9);
+    // "Another Call" at the ninth step leads back to the first.
+    CTarvexTour* tour = frame.GetTourWindow();
+    tour->SetStep(8);
+    QVERIFY(shows(910));
+    QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
+    tour->GetTextWindow()->GetBackButton()->click();
+    QVERIFY(shows(902));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
