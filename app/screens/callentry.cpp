@@ -56,18 +56,18 @@ QString UnknownPlace() {
 
 SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Source Application"));
-    setFixedSize(300, 110);
+    setFixedSize(380, 110);
     auto* text = new QLabel(
         QStringLiteral("Please choose from which application you want to import:"), this);
-    text->setGeometry(12, 10, 276, 20);
+    text->setGeometry(12, 10, 356, 20);
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("1012"));
-    m_combo->setGeometry(12, 34, 276, 24);
+    m_combo->setGeometry(12, 34, 356, 24);
     auto* import = new QPushButton(QStringLiteral("Import"), this);
-    import->setGeometry(116, 74, 80, 26);
+    import->setGeometry(196, 74, 80, 26);
     import->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setGeometry(208, 74, 80, 26);
+    cancel->setGeometry(288, 74, 80, 26);
     connect(import, &QPushButton::clicked, this, [this] {
         m_strChosen = m_combo->currentText();
         accept();

@@ -435,6 +435,7 @@ void CallEntryTest::importOfRecordedCalls() {
     sources.names = QStringList({"Other Dialer", "Calderin!"});
     app.boxes.ExpectDialog("Source Application", [](QDialog& d) {
         auto& dialog = static_cast<SourceApplicationDialog&>(d);
+        [&] { TARVEX_COMPARE_SNAPSHOT(render(&dialog), "sourceapplication"); }();
         return dialog.Combo()->currentText() == "Calderin!" ? int(QDialog::Rejected) : 99;
     });
     screen->OnImportButton();

@@ -1,6 +1,8 @@
 // The "Phone Lines" screen and the line dialog offscreen: the five-line limit, default
 // names, the dialog's sentences, renames and deletes in place, and a line's new values
 // carried into the invoices (Yes and No).
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void lineDialogTellsWhatIsMissing();
     void renamesAndDeletesInPlace();
     void lineEditsReachTheInvoices();
+    void failedSaveIsReported();
     void snapshots();
 };
 
@@ -283,6 +286,23 @@ void PhoneLinesTest::lineEditsReachTheInvoices() {
     RenameInList(screen->List(), "House", "Villa");
     QCOMPARE(jobs->builds.size(), 2);
     QCOMPARE(doc.GetInvoiceHandler()[1].GetCallDetailHandler(0)[0].GetCallName(), QString("Villa"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::failedSaveIsReported() {
+    AppFixture app;
+    {  // a phone-line file that cannot be read: saves are refused
+        QFile damaged(QDir(app.DataFolder()).filePath("phones.json"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a phone-line file");
+    }
+    QVERIFY(app.Document().GetPhoneHandler().GetLoadError() != 0);
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234"));
+    app.boxes.Expect("Tarvex!Ovra could not save your phone lines.", IDOK);
+    app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->OnCreateNew();
+    QCOMPARE(app.Document().GetPhoneHandler().GetSize(), 1);  // kept while the program runs
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
