@@ -436,6 +436,12 @@ void InvoicesTest::renamesAndDeletes() {
     QCOMPARE(app.boxes.History().last().title, QString("Confirm Invoice Delete"));
     QCOMPARE(app.Document().GetInvoiceHandler().GetSize(), 1);
     QVERIFY(!Item(list, "Spring"));
+    // Enter on an invoice opens its calls.
+    list->setCurrentItem(Item(list, "March"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), ID_SCREEN_FULL);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
