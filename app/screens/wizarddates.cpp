@@ -1,12 +1,13 @@
 #include "screens/wizarddates.h"
 
+#include <QLocale>
+
 namespace tarvex {
 
 QString MonthName(int month) {
-    static const char* const kNames[] = {"January",   "February", "March",    "April",
-                                         "May",       "June",     "July",     "August",
-                                         "September", "October",  "November", "December"};
-    return month >= 1 && month <= 12 ? QString::fromLatin1(kNames[month - 1]) : QString();
+    // The English names of the C locale: "January" ... "December".
+    return month >= 1 && month <= 12 ? QLocale::c().monthName(month, QLocale::LongFormat)
+                                     : QString();
 }
 
 int DaysInMonth(int month, int year) {
