@@ -187,10 +187,10 @@ void drawScene(QPainter& p, int active, Look look) {
         p.drawLine(at + QPointF(2, 0), at + QPointF(-2, 5));
     }
     // Footer.
-    drawLabel(p, QRectF(16, 383, 400, 18),
+    drawLabel(p, QRectF(16, 376, 400, 18),
               QStringLiteral("Point at a picture to see what it does, then click it."), kTealDark,
               tarvexart::font(11));
-    drawLabel(p, QRectF(400, 383, 169, 18), QStringLiteral("F1: Help"), kTealDark,
+    drawLabel(p, QRectF(400, 376, 169, 18), QStringLiteral("F1: Help"), kTealDark,
               tarvexart::font(11), Qt::AlignRight | Qt::AlignVCenter);
     const QList<Spot>& all = spots();
     for (int i = 0; i < all.size(); ++i) drawSpot(p, all[i], i == active ? look : Look::Rest);
