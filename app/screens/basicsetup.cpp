@@ -394,7 +394,7 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
 int CTarvexInvcWzdBasic::OnTourStep(int step) {
     if (step != 5) return -1;
     const auto right = CTarvexArrow::ArrowRight;
-    TourStepSpec phones;
+    TourStepDef phones;
     phones.text = 603;
     phones.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(m_phones->geometry().left() + 10,
                                                                 m_phones->geometry().top() - 2));

@@ -727,22 +727,22 @@ bool CTarvexInvoiceEntryBase::eventFilter(QObject* watched, QEvent* event) {
 int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     if (step != 8 || !GetFrame()) return -1;
     const QList<EntryTourRow> rows = TourRows();
-    QList<TourStepSpec> steps;
+    QList<TourStepDef> steps;
     for (int i = 0; i < rows.size(); ++i) {
         const EntryTourRow& row = rows[i];
         const bool first = i == 0, last = i == rows.size() - 1;
-        TourStepSpec spec;
+        TourStepDef def;
         if (row.control) {
             const auto direction = static_cast<CTarvexArrow::ArrowDirection>(row.direction);
-            spec = StepAt(row.text, direction, row.control, this, 0, first ? QString() : kTourBack,
-                          last ? QString() : kTourContinue);
+            def = StepAt(row.text, direction, row.control, this, 0, first ? QString() : kTourBack,
+                         last ? QString() : kTourContinue);
         } else {
-            spec.text = row.text;
-            spec.align = 2;
-            spec.back = QStringLiteral("Another Call");
-            spec.next = kTourContinue;
+            def.text = row.text;
+            def.align = 2;
+            def.back = QStringLiteral("Another Call");
+            def.next = kTourContinue;
         }
-        steps.append(spec);
+        steps.append(def);
     }
     return ShowTourSteps(GetFrame(), this, steps, 0);
 }

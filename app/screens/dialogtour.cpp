@@ -37,32 +37,32 @@ QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
     }
 }
 
-TourStepSpec StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
-                    QWidget* parent, int align, const QString& back, const QString& next,
-                    bool focus) {
-    TourStepSpec spec;
-    spec.text = text;
+TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
+                   QWidget* parent, int align, const QString& back, const QString& next,
+                   bool focus) {
+    TourStepDef def;
+    def.text = text;
     if (control && direction != CTarvexArrow::ArrowNone)
-        spec.arrow = CTarvexArrow(direction, ArrowTip(direction, control, parent));
+        def.arrow = CTarvexArrow(direction, ArrowTip(direction, control, parent));
     else
-        spec.arrow = CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
-    spec.control = focus ? control : nullptr;
-    spec.align = align;
-    spec.back = back;
-    spec.next = next;
-    return spec;
+        def.arrow = CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
+    def.control = focus ? control : nullptr;
+    def.align = align;
+    def.back = back;
+    def.next = next;
+    return def;
 }
 
-int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepSpec>& steps,
+int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepDef>& steps,
                   int expectedScreen) {
     if (!frame) return -1;
     CTarvexTour* tour = frame->CreateTourWindow(parent);
     if (!tour) return -1;
-    for (const TourStepSpec& spec : steps) {
+    for (const TourStepDef& def : steps) {
         QString text;
-        if (!frame->LoadTourText(spec.text, text)) return -2;
-        tour->AddStep(CTarvexTourStep(text, spec.arrow, spec.control, spec.align, nullptr,
-                                      spec.back, spec.next));
+        if (!frame->LoadTourText(def.text, text)) return -2;
+        tour->AddStep(
+            CTarvexTourStep(text, def.arrow, def.control, def.align, nullptr, def.back, def.next));
     }
     tour->NextStep(1);
     frame->SetExpectedScreen(expectedScreen);

@@ -43,7 +43,7 @@ private:
 QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
                 const QWidget* parent);
 
-struct TourStepSpec {
+struct TourStepDef {
     unsigned text = 0;
     CTarvexArrow arrow{CTarvexArrow::ArrowNone, QPoint(-1, -1)};  // ArrowNone: no arrow
     QWidget* control = nullptr;
@@ -52,14 +52,14 @@ struct TourStepSpec {
     QString next;
 };
 // A step whose arrow points at `control` (no arrow when control is null).
-TourStepSpec StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
-                    QWidget* parent, int align, const QString& back, const QString& next,
-                    bool focus = true);
+TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
+                   QWidget* parent, int align, const QString& back, const QString& next,
+                   bool focus = true);
 
 // Makes the tour window over `parent`, loads every text, adds the steps, moves the tour
 // on by one and sets the expected screen. 1 shown, -1 no frame or tour window, -2 a text
 // could not be loaded (the tour has ended).
-int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepSpec>& steps,
+int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepDef>& steps,
                   int expectedScreen);
 
 extern const QString kTourBack;      // "< Back"

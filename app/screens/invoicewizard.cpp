@@ -86,9 +86,9 @@ QPoint CTarvexBaseInvcWzd::SheetButtonTip(QWidget* button) const {
     return QPoint(top.x(), qMin(top.y() - 2, height() - 2));
 }
 
-TourStepSpec CTarvexBaseInvcWzd::SheetButtonStep(unsigned text, int buttonId) const {
+TourStepDef CTarvexBaseInvcWzd::SheetButtonStep(unsigned text, int buttonId) const {
     QPushButton* button = m_sheet->Button(buttonId);
-    TourStepSpec step;
+    TourStepDef step;
     step.text = text;
     if (button) step.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, SheetButtonTip(button));
     step.control = button;
@@ -473,7 +473,7 @@ void CTarvexInvcWzdFillType::paintEvent(QPaintEvent* event) {
 
 int CTarvexInvcWzdFillType::OnTourStep(int step) {
     if (step != 7) return -1;
-    TourStepSpec first;
+    TourStepDef first;
     first.text = 801;
     const QRect r = m_radios[0]->geometry();
     first.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(r.left() + 2, r.top() - 10));

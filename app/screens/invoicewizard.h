@@ -65,7 +65,7 @@ public:
     QPoint SheetButtonTip(QWidget* button) const;
     // The last step of a page's tour: an arrow down at the sheet's button `buttonId`
     // (none when the skin has no such button), "< Back" only.
-    tarvex::TourStepSpec SheetButtonStep(unsigned text, int buttonId) const;
+    tarvex::TourStepDef SheetButtonStep(unsigned text, int buttonId) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,9 +18,9 @@ File::File(const QString& name, std::function<QByteArray()> make) {
 }
 
 Palette::Palette(const QString& name, QList<QRgb> colours, bool fixed) {
-    PaletteSpec& spec = registry().palettes[name];
-    spec.colours += colours;
-    spec.fixed = spec.fixed || fixed;
+    PaletteDef& def = registry().palettes[name];
+    def.colours += colours;
+    def.fixed = def.fixed || fixed;
 }
 
 QFont font(qreal pixelSize, int weight) {

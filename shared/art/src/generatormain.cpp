@@ -35,38 +35,37 @@ bool writeFile(const QString& path, const QByteArray& data) {
     return file.write(data) == data.size();
 }
 
-QImage draw(const PictureSpec& spec) {
-    if (spec.style.format == Format::Png) return renderTransparent(spec.size, spec.draw);
-    QImage image(spec.size, QImage::Format_ARGB32_Premultiplied);
+QImage draw(const PictureDef& def) {
+    if (def.style.format == Format::Png) return renderTransparent(def.size, def.draw);
+    QImage image(def.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                      QPainter::SmoothPixmapTransform);
     p.setFont(font(12));
-    spec.draw(p, spec.size);
+    def.draw(p, def.size);
     p.end();
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QString fileName(const PictureSpec& spec) {
-    return QStringLiteral("%1.%2").arg(spec.id).arg(spec.style.format == Format::Png ? "png"
-                                                                                     : "bmp");
+QString fileName(const PictureDef& def) {
+    return QStringLiteral("%1.%2").arg(def.id).arg(def.style.format == Format::Png ? "png" : "bmp");
 }
 
 // Refuses what would make a broken or ambiguous resource set.
 QString checkRegistry(const Registry& r) {
     QSet<QString> names;
-    for (const PictureSpec& spec : r.pictures) {
-        if (spec.id <= 0) return QStringLiteral("picture id %1 is not positive").arg(spec.id);
-        if (spec.size.isEmpty()) return QStringLiteral("picture %1 has no size").arg(spec.id);
-        if (!spec.draw) return QStringLiteral("picture %1 has no drawing").arg(spec.id);
-        if (spec.style.format == Format::Bmp8 && spec.style.palette.isEmpty())
-            return QStringLiteral("8-bit picture %1 names no palette").arg(spec.id);
-        if (names.contains(fileName(spec)))
-            return QStringLiteral("picture %1 is registered twice").arg(spec.id);
-        names.insert(fileName(spec));
+    for (const PictureDef& def : r.pictures) {
+        if (def.id <= 0) return QStringLiteral("picture id %1 is not positive").arg(def.id);
+        if (def.size.isEmpty()) return QStringLiteral("picture %1 has no size").arg(def.id);
+        if (!def.draw) return QStringLiteral("picture %1 has no drawing").arg(def.id);
+        if (def.style.format == Format::Bmp8 && def.style.palette.isEmpty())
+            return QStringLiteral("8-bit picture %1 names no palette").arg(def.id);
+        if (names.contains(fileName(def)))
+            return QStringLiteral("picture %1 is registered twice").arg(def.id);
+        names.insert(fileName(def));
     }
-    for (const FileSpec& file : r.files) {
+    for (const FileDef& file : r.files) {
         if (file.name.isEmpty() || file.name.contains(QLatin1Char('/')) || !file.make)
             return QStringLiteral("file \"%1\" needs a plain name and a maker").arg(file.name);
         if (names.contains(file.name))
@@ -130,49 +129,49 @@ int main(int argc, char** argv) {
 
     QList<QImage> drawn;
     QMap<QString, QList<QImage>> byPalette;
-    for (const PictureSpec& spec : r.pictures) {
-        drawn.append(draw(spec));
-        if (spec.style.format == Format::Bmp8) byPalette[spec.style.palette].append(drawn.last());
+    for (const PictureDef& def : r.pictures) {
+        drawn.append(draw(def));
+        if (def.style.format == Format::Bmp8) byPalette[def.style.palette].append(drawn.last());
     }
     QMap<QString, QList<QRgb>> palettes;
     for (auto it = byPalette.cbegin(); it != byPalette.cend(); ++it) {
-        const PaletteSpec given = r.palettes.value(it.key());
+        const PaletteDef given = r.palettes.value(it.key());
         palettes[it.key()] = given.fixed ? given.colours : choosePalette(it.value(), given.colours);
     }
 
     QStringList names;
     for (int i = 0; i < r.pictures.size(); ++i) {
-        const PictureSpec& spec = r.pictures[i];
+        const PictureDef& def = r.pictures[i];
         QImage finished = drawn[i];
         QByteArray data;
-        switch (spec.style.format) {
+        switch (def.style.format) {
             case Format::Bmp8:
-                finished = mapToPalette(finished, palettes[spec.style.palette]);
+                finished = mapToPalette(finished, palettes[def.style.palette]);
                 data = encodeBmp8(finished);
                 break;
             case Format::Bmp24:
                 data = encodeBmp24(finished);
                 break;
             case Format::Png:
-                if (!finished.save(QDir(outDir).filePath(fileName(spec)), "PNG"))
-                    return fail(QStringLiteral("cannot write %1").arg(fileName(spec)));
+                if (!finished.save(QDir(outDir).filePath(fileName(def)), "PNG"))
+                    return fail(QStringLiteral("cannot write %1").arg(fileName(def)));
                 break;
         }
-        if (!data.isEmpty() && !writeFile(QDir(outDir).filePath(fileName(spec)), data))
-            return fail(QStringLiteral("cannot write %1").arg(fileName(spec)));
+        if (!data.isEmpty() && !writeFile(QDir(outDir).filePath(fileName(def)), data))
+            return fail(QStringLiteral("cannot write %1").arg(fileName(def)));
         if (!previewDir.isEmpty()) {
-            finished.save(QDir(previewDir).filePath(QStringLiteral("%1.png").arg(spec.id)), "PNG");
+            finished.save(QDir(previewDir).filePath(QStringLiteral("%1.png").arg(def.id)), "PNG");
             // TARVEX_ART_ZOOM=n also writes each preview n times as large, pixels kept.
             const int zoom = qEnvironmentVariableIntValue("TARVEX_ART_ZOOM");
             if (zoom > 1)
                 finished.scaled(finished.size() * zoom)
                     .save(QDir(previewDir)
-                              .filePath(QStringLiteral("%1x%2.png").arg(spec.id).arg(zoom)),
+                              .filePath(QStringLiteral("%1x%2.png").arg(def.id).arg(zoom)),
                           "PNG");
         }
-        names.append(fileName(spec));
+        names.append(fileName(def));
     }
-    for (const FileSpec& file : r.files) {
+    for (const FileDef& file : r.files) {
         if (!writeFile(QDir(outDir).filePath(file.name), file.make()))
             return fail(QStringLiteral("cannot write %1").arg(file.name));
         names.append(file.name);

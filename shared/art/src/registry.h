@@ -9,20 +9,20 @@
 
 namespace tarvexart {
 
-struct FileSpec {
+struct FileDef {
     QString name;
     std::function<QByteArray()> make;
 };
 
-struct PaletteSpec {
+struct PaletteDef {
     QList<QRgb> colours;
     bool fixed = false;
 };
 
 struct Registry {
-    QList<PictureSpec> pictures;
-    QList<FileSpec> files;
-    QMap<QString, PaletteSpec> palettes;
+    QList<PictureDef> pictures;
+    QList<FileDef> files;
+    QMap<QString, PaletteDef> palettes;
 };
 
 Registry& registry();

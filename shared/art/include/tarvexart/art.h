@@ -46,7 +46,7 @@ inline Style png() {
 // canvas starts opaque white, a PNG canvas transparent.
 using DrawFunction = std::function<void(QPainter&, const QSize&)>;
 
-struct PictureSpec {
+struct PictureDef {
     int id = 0;
     QSize size;
     Style style;
