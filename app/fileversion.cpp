@@ -2,29 +2,17 @@
 
 #include <grendal/version.h>
 
+#include "tarvexshared/numbertext.h"
 #include "vessany.h"
 
 namespace tarvex {
-
-namespace {
-// The decimal value of the leading digits (0 without any).
-int LeadingNumber(const QString& text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (!c.isDigit() || c.unicode() > '9') break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 1000000) break;
-    }
-    return value;
-}
-}  // namespace
 
 int CompareFileVersion(const QString& found, const QString& expected) {
     if (found.isEmpty()) return 0;
     auto split = [](const QString& text, int& major, int& minor) {
         const int dot = text.indexOf('.');
-        major = LeadingNumber(dot < 0 ? text : text.left(dot));
-        minor = dot < 0 ? 0 : LeadingNumber(text.mid(dot + 1));
+        major = LeadingInt(dot < 0 ? text : text.left(dot));
+        minor = dot < 0 ? 0 : LeadingInt(text.mid(dot + 1));
     };
     int foundMajor, foundMinor, expectedMajor, expectedMinor;
     split(found, foundMajor, foundMinor);

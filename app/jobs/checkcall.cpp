@@ -2,34 +2,15 @@
 
 #include <pomelor/cdr.h>
 
-#include <QLocale>
-
 #include "jobs/jobrating.h"
+#include "tarvexshared/numbertext.h"
 
 namespace {
-
-// The number at the start of text (blanks, a sign, digits, a decimal point and digits),
-// as the C run-time's atof reads it; 0 when there is none.
-double LeadingNumber(const QString& text) {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && text[i].isSpace()) ++i;
-    const int start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.mid(start, i - start), &ok);
-    return ok ? value : 0.0;
-}
 
 // A whole number field: negative reads as 0, anything above 99999 as 99999 (no date or
 // time field means more; the record refuses it).
 unsigned Field(const QString& text) {
-    const double value = LeadingNumber(text);
+    const double value = tarvex::LeadingDouble(text);
     if (!(value > 0.0)) return 0;
     return value > 99999.0 ? 99999u : static_cast<unsigned>(value);
 }
@@ -39,7 +20,7 @@ unsigned Field(const QString& text) {
 CallEntryFields ReadCallEntry(const QString& minutes, const QString& time, const QString& date) {
     CallEntryFields fields;
     // A week of minutes is more than any call; the cap keeps the product an integer.
-    const double seconds = LeadingNumber(minutes) * 60.0;
+    const double seconds = tarvex::LeadingDouble(minutes) * 60.0;
     if (seconds > 0.0) fields.durationSec = static_cast<unsigned long>(qMin(seconds, 1.0e9));
 
     const int firstSlash = static_cast<int>(date.indexOf('/'));

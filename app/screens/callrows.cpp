@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "screens/numbertext.h"
+#include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 

@@ -9,8 +9,6 @@ add_library(TarvexEntryRules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/callrows.h
   ${CMAKE_CURRENT_LIST_DIR}/importcalls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/importcalls.h
-  ${CMAKE_CURRENT_LIST_DIR}/numbertext.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/numbertext.h
   ${CMAKE_CURRENT_LIST_DIR}/phonerules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/phonerules.h
   ${CMAKE_CURRENT_LIST_DIR}/wizarddates.cpp
@@ -19,7 +17,7 @@ add_library(TarvexEntryRules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/wizardwriteback.h
 )
 target_include_directories(TarvexEntryRules PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(TarvexEntryRules PUBLIC OrblyRating Orbly Pomelor Qt6::Core)
+target_link_libraries(TarvexEntryRules PUBLIC OrblyRating Orbly Pomelor TarvexShared Qt6::Core)
 target_link_libraries(TarvexApp PUBLIC TarvexEntryRules)
 
 tarvex_add_test(NAME tarvex_entryrules_test

@@ -17,9 +17,9 @@
 #include "mainframe.h"
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
-#include "screens/numbertext.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/numbertext.h"
 #include "view.h"
 
 using namespace tarvex;

@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "commands.h"
+#include "jobs/checkcall.h"
 #include "mainframe.h"
 #include "paint3d.h"
 #include "screenregistry.h"
@@ -55,10 +56,6 @@ constexpr int kHowWidth = 66;
 
 const QColor kUserColour(0x00, 0x00, 0xC2);
 const QColor kSavingColour(0x00, 0x80, 0x00);
-
-int Atoi(const QString& text) {
-    return static_cast<int>(LeadingValue(text));
-}
 
 QFont WithWeight(QFont font, QFont::Weight weight) {
     font.setWeight(weight);
@@ -467,22 +464,13 @@ void CTarvexWhatIf::OnCalculateCallCost() {
     QString from = m_from->text();
     CMainFrame::KeepDigits(from);
 
-    const auto seconds = static_cast<unsigned long>(LeadingValue(minutes) * 60.0);
-    const int firstSlash = date.indexOf('/');
-    const int lastSlash = date.lastIndexOf('/');
-    const int month = Atoi(date.left(firstSlash));
-    const int day = Atoi(date.mid(firstSlash + 1, lastSlash - firstSlash - 1));
-    const int year = Atoi(date.mid(lastSlash + 1));
-    const int colon = time.indexOf(':');
-    const int hour = Atoi(time.left(colon));
-    const int minute = colon < 0 ? 0 : Atoi(time.mid(colon + 1));
+    const CallEntryFields fields = ReadCallEntry(minutes, time, date);
     const bool pm = m_amPm->currentText().compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
 
     CWhatIfResult result;
     const int rc = CTarvexSh::GetSh().GetRate(
-        seconds, customer, plan.toStdString(), static_cast<unsigned>(year),
-        static_cast<unsigned>(month), static_cast<unsigned>(day), static_cast<unsigned>(hour),
-        static_cast<unsigned>(minute), pm ? 1 : 0, from.toStdString(), to.toStdString(),
+        fields.durationSec, customer, plan.toStdString(), fields.year, fields.month, fields.day,
+        fields.hour, fields.minute, pm ? 1 : 0, from.toStdString(), to.toStdString(),
         longDistance ? 1 : 0, result, nullptr, 1);
     if (rc != 0) {
         ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),

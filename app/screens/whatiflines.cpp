@@ -5,23 +5,13 @@
 #include <cmath>
 
 #include "tarvexshared/keys.h"
+#include "tarvexshared/numbertext.h"
 
 namespace tarvex::whatif {
 
 namespace {
 bool IsDigit(QChar c) {
     return c >= '0' && c <= '9';
-}
-
-// The value of leading digits (atoi), capped far above any value the screen accepts.
-int LeadingInt(const QString& digits) {
-    int value = 0;
-    for (const QChar c : digits) {
-        if (!IsDigit(c)) break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 1000000) break;
-    }
-    return value;
 }
 
 QString TwoDigits(int value) {
@@ -166,26 +156,12 @@ FilledTime FillTime(const QString& text, const QDateTime& now) {
 }
 
 QString FillDuration(const QString& text) {
-    return text.isEmpty() || LeadingValue(text) == 0.0 ? QStringLiteral("5") : text;
+    return text.isEmpty() || LeadingDouble(text) == 0.0 ? QStringLiteral("5") : text;
 }
 
 QString SpinDuration(const QString& text, int steps) {
-    const double value = std::clamp(LeadingValue(text) + 0.5 * steps, 0.5, 9999.0);
+    const double value = std::clamp(LeadingDouble(text) + 0.5 * steps, 0.5, 9999.0);
     return QString::number(value, 'f', 1);
-}
-
-double LeadingValue(const QString& text) {
-    int i = 0;
-    while (i < text.size() && text[i].isSpace()) ++i;
-    const int start = i;
-    bool point = false;
-    while (i < text.size() && (IsDigit(text[i]) || (text[i] == '.' && !point))) {
-        point = point || text[i] == '.';
-        ++i;
-    }
-    bool ok = false;
-    const double value = QString(text.mid(start, i - start)).prepend('0').toDouble(&ok);
-    return ok ? value : 0.0;
 }
 
 QString Money(double dollars) {
@@ -197,7 +173,7 @@ QString SavingsTip(const QString& userCost, const QString& lineCost) {
     // Both texts show whole cents: compare cents, so that no rounding error truncates
     // the percentage one point low.
     const auto cents = [](const QString& money) {
-        return static_cast<long long>(std::llround(LeadingValue(money.mid(1)) * 100.0));
+        return static_cast<long long>(std::llround(LeadingDouble(money.mid(1)) * 100.0));
     };
     const long long user = cents(userCost);
     const long long saved = user - cents(lineCost);

@@ -51,9 +51,6 @@ QString FillDuration(const QString& text);
 // 9999.0 and written with one decimal.
 QString SpinDuration(const QString& text, int steps);
 
-// The leading decimal number of a text (atof in the C locale); 0 when none.
-double LeadingValue(const QString& text);
-
 // Dollars with two decimals behind a "$".
 QString Money(double dollars);
 

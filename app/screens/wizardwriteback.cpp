@@ -3,8 +3,8 @@
 #include <orbly/billingperiod.h>
 
 #include "screens/callrows.h"
-#include "screens/numbertext.h"
 #include "screens/phonerules.h"
+#include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 

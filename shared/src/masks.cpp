@@ -9,6 +9,7 @@
 
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/keys.h"
+#include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 
@@ -27,31 +28,6 @@ QString& UnknownText() {
 
 bool IsDigit(QChar c) {
     return c >= '0' && c <= '9';
-}
-
-// The value of the leading decimal number of a text of digits and points, read in the
-// C locale (the platform's atof).
-double LeadingValue(const QString& text) {
-    int end = 0;
-    bool point = false;
-    while (end < text.size() && (IsDigit(text[end]) || (text[end] == '.' && !point))) {
-        point = point || text[end] == '.';
-        ++end;
-    }
-    const QString number = text.left(end);
-    if (number.isEmpty() || number == QLatin1String(".")) return 0.0;
-    return QString(number.startsWith('.') ? '0' + number : number).toDouble();
-}
-
-// The leading digits' value (atoi), capped far above any value the masks accept.
-int LeadingInt(const QString& digits) {
-    int value = 0;
-    for (const QChar c : digits) {
-        if (!IsDigit(c)) break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 1000000) break;
-    }
-    return value;
 }
 
 void SetSel(MaskControl& c, int position) {
@@ -76,7 +52,7 @@ QString NumberText(const QString& t, int caret, double limit, bool shiftOver, in
         const QChar ch = t[i];
         if (IsDigit(ch)) {
             r += ch;
-            if (LeadingValue(r) > limit) {
+            if (LeadingDouble(r) > limit) {
                 r.chop(1);
                 if (shiftOver) {  // the digit moves behind a point
                     r += '.';

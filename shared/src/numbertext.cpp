@@ -1,14 +1,24 @@
-#include "screens/numbertext.h"
+#include "tarvexshared/numbertext.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace tarvex {
 
 namespace {
+bool IsBlank(QChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(QChar c) {
+    return c >= '0' && c <= '9';  // other scripts' digits are no digits here
+}
+
 // Index of the first character after leading blanks and an optional sign.
 qsizetype SkipSign(const QString& text, bool& negative) {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -20,11 +30,13 @@ qsizetype SkipSign(const QString& text, bool& negative) {
 
 int LeadingInt(const QString& text) {
     bool negative = false;
+    qsizetype i = SkipSign(text, negative);
+    // INT_MIN lies one further from 0 than INT_MAX.
+    const long long cap = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long value = 0;
-    for (qsizetype i = SkipSign(text, negative); i < text.size() && text[i].isDigit(); ++i) {
-        if (text[i] > '9') break;  // other scripts' digits are no digits here
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
         value = value * 10 + (text[i].unicode() - '0');
-        if (value > INT_MAX) value = INT_MAX;
+        if (value > cap) value = cap;
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -36,17 +48,20 @@ double LeadingDouble(const QString& text) {
     bool point = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c >= '0' && c <= '9') continue;
+        if (IsDigit(c)) continue;
         if (c == '.' && !point) {
             point = true;
             continue;
         }
         break;
     }
-    const QString number = text.mid(start, i - start);
     bool ok = false;
-    const double value = number.toDouble(&ok);  // the C locale
-    if (!ok) return 0.0;
+    // QString::toDouble reads in the C locale; it answers an infinity on overflow.
+    double value = text.mid(start, i - start).toDouble(&ok);
+    if (std::isinf(value))
+        value = DBL_MAX;
+    else if (!ok)
+        value = 0.0;
     return negative ? -value : value;
 }
 
