@@ -58,6 +58,7 @@ CTarvexCdr& CTarvexCdrHandler::ElementAt(int index) {
     return impl_->Element(index);
 }
 void CTarvexCdrHandler::SetSize(int size) {
+    if (size > kMaxSize) return;  // no invoice holds more calls
     impl_->Resize(size);
 }
 CTarvexCdrHandlerImpl* CTarvexCdrHandler::GetImpl() const {

@@ -1,6 +1,7 @@
 // The growable array behind both record lists.
 #pragma once
 
+#include <new>
 #include <vector>
 
 #include "pomelor/cdr.h"
@@ -45,7 +46,14 @@ public:
         spare_ = T();
         return spare_;
     }
-    void Resize(int size) { items_.resize(size < 0 ? 0 : static_cast<std::size_t>(size)); }
+    // A negative size empties the list. Without memory for the new size the list stays as
+    // it was (the resize either happens whole or not at all) and nothing is thrown.
+    void Resize(int size) {
+        try {
+            items_.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     const std::vector<T>& Items() const { return items_; }
 
 private:

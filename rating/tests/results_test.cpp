@@ -1,8 +1,13 @@
 #include "pomelor/results.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fakebackend.h"
@@ -200,11 +205,46 @@ TEST_F(CdrHandlerTest, ListOperations) {
     EXPECT_EQ(two.ElementAt(100).IsValid(), 0);
     two.SetSize(1);
     EXPECT_EQ(two.GetAt(0).GetUserPlanNum(), 2);
+    // A size no invoice reaches leaves the list as it is, and nothing is thrown.
+    for (int size : {CTarvexCdrHandler::kMaxSize + 1, INT_MAX}) {
+        EXPECT_NO_THROW(two.SetSize(size)) << size;
+        EXPECT_EQ(two.GetSize(), 1) << size;
+        EXPECT_EQ(two.GetAt(0).GetUserPlanNum(), 2) << size;
+    }
     two.SetSize(-2);
     EXPECT_EQ(two.GetSize(), 0);
     CTarvexCdrHandler copy(three);
     three.RemoveAll();
     EXPECT_EQ(copy.GetSize(), 3);
+}
+
+// In a child process: cuts the address space to a little more than the process uses, then
+// asks a list of one record for kMaxSize records. 0 when the list stays as it was.
+int SetSizeUnderMemoryLimit() {
+    CTarvexCdrHandler list;
+    list.CreateNew();
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (32u << 20);
+    const rlimit limit{room, room};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    try {
+        list.SetSize(CTarvexCdrHandler::kMaxSize);
+    } catch (...) {
+        return 3;
+    }
+    return list.GetSize() == 1 ? 0 : 4;
+}
+
+TEST(CdrHandlerMemoryTest, SetSizeWithoutMemoryLeavesTheList) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SetSizeUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

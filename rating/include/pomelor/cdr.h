@@ -99,8 +99,13 @@ public:
     virtual int Append(const CTarvexCdrHandler& other);
     virtual CTarvexCdr GetAt(int index) const;
     virtual CTarvexCdr& ElementAt(int index);
+    // Grows the list with new records or cuts it; a negative size empties it. A size above
+    // kMaxSize, or one there is no memory for, leaves the list as it is.
     virtual void SetSize(int size);
     virtual CTarvexCdrHandlerImpl* GetImpl() const;
+
+    // The most records SetSize makes: as many calls as the largest invoice holds.
+    static constexpr int kMaxSize = 1000000;
 
 private:
     CTarvexCdrHandlerImpl* impl_ = nullptr;
