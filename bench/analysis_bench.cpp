@@ -4,19 +4,17 @@
 // painted into an image), with the screen's cache cleared before every choice.
 // Target: under 300 ms.
 #include <benchmark/benchmark.h>
-#include <orbly/calldetail.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/rating.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QTest>
-#include <clocale>
 
 #include "jobs/jobs.h"
 #include "mainframe.h"
+#include "qtbench.h"
 #include "screens/analysis.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -26,7 +24,6 @@ constexpr int kCalls = 10000;
 
 // An all-calls invoice whose line "Home" has kCalls generated calls (and "Office" one).
 void AddInvoice(CTarvexDoc& document) {
-    const char* const destinations[] = {"2125551234", "3125551234", "4155551234", "7132181234"};
     CTarvexInvoice invoice;
     invoice.SetName(QStringLiteral("Year"));
     invoice.SetInvoiceType(FillAllCalls);
@@ -39,16 +36,9 @@ void AddInvoice(CTarvexDoc& document) {
     const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
     for (int c = 0; c <= kCalls; ++c) {
         const bool office = c == kCalls;
-        CTarvexCallDetail call;
-        call.SetTnFrom("2012001234");
-        call.SetTnTo(destinations[c % 4]);
-        call.SetCallType(CallLongDistance);
-        call.SetBusResInd('R');
-        call.SetCallName(office ? "Office" : "Home");
-        call.SetUserPlan(office ? "MCI Basic" : "AT&T Basic");
-        call.SetTime(start.addSecs(qint64(c % 2000) * 1200));
-        call.SetDurationSec(60 + c % 900);
-        calls.Add(call);
+        calls.Add(tarvexbench::LongDistanceCall(
+            c, "2012001234", office ? "Office" : "Home", office ? "MCI Basic" : "AT&T Basic",
+            start.addSecs(qint64(c % 2000) * 1200), 60 + c % 900));
     }
     invoice.SetCallDetailHandler(calls);
     invoice.SetGeneratedCallDetailHandler(calls);
@@ -93,11 +83,5 @@ BENCHMARK(BM_ChooseLineToPaintedRanking)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvexbench::RunOffscreen(argc, argv);
 }

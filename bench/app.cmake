@@ -1,13 +1,17 @@
+# The two share qtbench.h: the calls of their invoices and their main.
+
 # Main program: start-up in process with 20 invoices of 500 calls (main menu painted),
 # and a switch between two screens already made.
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
-  add_executable(bench_app ${CMAKE_CURRENT_LIST_DIR}/app_bench.cpp)
+  add_executable(bench_app ${CMAKE_CURRENT_LIST_DIR}/app_bench.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
   target_link_libraries(bench_app PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
 
 # Analysis screen: from choosing a phone line of 10,000 generated calls to the painted
 # ranking (the rating job on the worker, the sheet, the chart and the summary).
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
-  add_executable(bench_analysis ${CMAKE_CURRENT_LIST_DIR}/analysis_bench.cpp)
+  add_executable(bench_analysis ${CMAKE_CURRENT_LIST_DIR}/analysis_bench.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
   target_link_libraries(bench_analysis PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()

@@ -3,15 +3,13 @@
 // main menu painted; target: under 1 s) and a switch between two screens already made
 // (shown and painted; target: under 50 ms).
 #include <benchmark/benchmark.h>
-#include <orbly/calldetail.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 
-#include <QApplication>
 #include <QDateTime>
-#include <clocale>
 
 #include "mainframe.h"
+#include "qtbench.h"
 #include "screens/mainmenu.h"
 #include "tarvexapp.h"
 #include "tarvextestsupport/appfixture.h"
@@ -26,7 +24,6 @@ void WriteInvoices() {
     CTarvexInvoiceHandler invoices;
     QList<unsigned> failed;
     invoices.Load(failed);
-    const char* const destinations[] = {"2125551234", "3125551234", "4155551234", "7132181234"};
     for (int i = 0; i < kInvoices; ++i) {
         CTarvexInvoice invoice;
         invoice.SetName(QStringLiteral("Invoice %1").arg(i + 1));
@@ -39,16 +36,8 @@ void WriteInvoices() {
         CTarvexCallDetailHandler calls;
         const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
         for (int c = 0; c < kCallsPerInvoice; ++c) {
-            CTarvexCallDetail call;
-            call.SetTnFrom("2015551234");
-            call.SetTnTo(destinations[c % 4]);
-            call.SetCallType(CallLongDistance);
-            call.SetBusResInd('R');
-            call.SetCallName("Home");
-            call.SetUserPlan("AT&T Basic");
-            call.SetTime(start.addSecs(qint64(c) * 4000));
-            call.SetDurationSec(60 + c % 600);
-            calls.Add(call);
+            calls.Add(tarvexbench::LongDistanceCall(c, "2015551234", "Home", "AT&T Basic",
+                                                    start.addSecs(qint64(c) * 4000), 60 + c % 600));
         }
         invoice.SetCallDetailHandler(calls);
         invoices.Add(invoice);
@@ -100,11 +89,5 @@ BENCHMARK(BM_SwitchMadeScreens)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvexbench::RunOffscreen(argc, argv);
 }
