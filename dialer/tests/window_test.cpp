@@ -1,8 +1,11 @@
 // The dialer's window, controls and dialogs, headless: a journey through a real
 // call on the scripted modem, simulated calls, tables of the window's rules,
 // and snapshots of the window and its dialogs.
+#include <fcntl.h>
 #include <orbly/callimport.h>
 #include <pomelor/service.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,15 +268,37 @@ private slots:
         QCOMPARE(RecordedCalls().GetSize(), 1);
     }
 
+    // A call file the dialer cannot write into: another program's file, or one another
+    // program holds locked (the dialer gives up after the lock wait instead of hanging).
+    void callFileThatCannotBeWrittenIsSaidOnce_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("lockedByAnother");
+        QTest::newRow("not a call file") << QByteArray("not a call file\n") << false;
+        QTest::newRow("locked by another program") << QByteArray("CALDERIN-CALLS 1\n") << true;
+    }
     void callFileThatCannotBeWrittenIsSaidOnce() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, lockedByAnother);
         DialerTestWorld world;
         world.WriteReadyProfile();
         world.SetUser("Settings/SimulationOn", 1);
         QDir().mkpath(QFileInfo(world.CallFilePath()).absolutePath());
-        QFile foreign(world.CallFilePath());
-        QVERIFY(foreign.open(QIODevice::WriteOnly));
-        foreign.write("not a call file\n");
-        foreign.close();
+        QFile file(world.CallFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const int oldWait = CTarvexImport::LockWait();
+        CTarvexImport::SetLockWait(100);
+        // Another program's descriptor, its lock held for the whole test.
+        const int other =
+            lockedByAnother
+                ? ::open(QFile::encodeName(world.CallFilePath()).constData(), O_RDONLY | O_CLOEXEC)
+                : -1;
+        const auto release = qScopeGuard([&] {
+            if (other >= 0) ::close(other);
+            CTarvexImport::SetLockWait(oldWait);
+        });
+        if (lockedByAnother) QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
         auto window = world.MakeWindow();
         world.boxes.Expect("could not be recorded", tarvex::IDOK);
         for (int call = 0; call < 2; ++call) {
@@ -284,6 +310,8 @@ private slots:
         }
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
         QCOMPARE(world.boxes.History().size(), 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);  // nothing recorded
     }
 
     void rewriteRule_data() {

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "storage.h"
 
@@ -24,8 +27,28 @@ namespace {
 
 const QByteArray kHeaderWord = QByteArrayLiteral("CALDERIN-CALLS ");
 
+std::atomic<int> g_lockWait{CTarvexImport::kDefaultLockWait};
+
 QByteArray HeaderLine() {
     return kHeaderWord + QByteArray::number(kFormatVersion) + '\n';
+}
+
+// Takes the lock, trying again and again (after pauses growing from half a millisecond
+// to five) until the wait is over: a program that holds the file locked for long makes
+// the caller fail instead of hang.
+bool TakeLock(int fd, int lockKind, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + wait;
+    Clock::duration pause = std::chrono::microseconds(500);
+    for (;;) {
+        if (::flock(fd, lockKind | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= end) return false;
+        std::this_thread::sleep_for(std::min(pause, end - now));
+        pause = std::min<Clock::duration>(2 * pause, std::chrono::milliseconds(5));
+    }
 }
 
 // Holds an open descriptor and its lock until it goes out of scope.
@@ -37,10 +60,7 @@ public:
             m_openErrno = errno;
             return;
         }
-        int r;
-        do r = ::flock(m_fd, lockKind);
-        while (r != 0 && errno == EINTR);
-        m_locked = r == 0;
+        m_locked = TakeLock(m_fd, lockKind, std::chrono::milliseconds(g_lockWait.load()));
     }
     ~LockedFile() {
         if (m_fd >= 0) {
@@ -119,16 +139,26 @@ int ParseCallFile(const QByteArray& bytes, CTarvexCallDetailHandler& calls) {
 }
 
 int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
-    LockedFile file(path, O_RDONLY, LOCK_SH);
-    if (file.fd() < 0)
-        return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
-    if (!file.locked()) return CTarvexImport::ErrLock;
     QByteArray bytes;
-    if (!ReadAll(file.fd(), bytes)) return CTarvexImport::ErrRead;
+    {  // the lock is held for the reading only, not the parsing
+        LockedFile file(path, O_RDONLY, LOCK_SH);
+        if (file.fd() < 0)
+            return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
+        if (!file.locked()) return CTarvexImport::ErrLock;
+        if (!ReadAll(file.fd(), bytes)) return CTarvexImport::ErrRead;
+    }
     return ParseCallFile(bytes, calls);
 }
 
 }  // namespace
+
+int CTarvexImport::LockWait() {
+    return g_lockWait.load();
+}
+
+void CTarvexImport::SetLockWait(int milliseconds) {
+    g_lockWait.store(std::max(0, milliseconds));
+}
 
 QString CTarvexImport::DefaultCallFilePath() {
     return OrblyDataFolder() + QStringLiteral("/Calderin.calls");

@@ -1,8 +1,13 @@
 // The dialer's call file: export, import, damage and two programs at once.
+#include <fcntl.h>
 #include <orbly/callimport.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QSet>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "testsupport.h"
@@ -120,6 +125,68 @@ TEST_F(CallFileTest, EveryErrorCodeHasItsOwnText) {
         texts.insert(text);
     }
     EXPECT_EQ(texts.size(), 8);
+}
+
+// Sets how long the call file's lock is tried for, while it lives.
+class ScopedLockWait {
+public:
+    explicit ScopedLockWait(int milliseconds) : m_old(CTarvexImport::LockWait()) {
+        CTarvexImport::SetLockWait(milliseconds);
+    }
+    ~ScopedLockWait() { CTarvexImport::SetLockWait(m_old); }
+
+private:
+    int m_old;
+};
+
+TEST_F(CallFileTest, AFileLockedByAnotherProgramIsGivenUpAfterAShortWait) {
+    CTarvexImport import;
+    const CTarvexCallDetail first = DialerCall(QStringLiteral("3105550123"), 65);
+    ASSERT_NE(import.ExportCalderinCalls(first), 0);
+    const ScopedLockWait shortWait(200);
+    // Another program's descriptor: its lock stands against this process's own ones.
+    const int other = ::open(QFile::encodeName(Path(kFile)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    // Runs a call on another thread; should it wait without limit, the lock is let go so
+    // that the test fails instead of hanging.
+    const auto bounded = [other](auto call) {
+        auto result = std::async(std::launch::async, call);
+        if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ::flock(other, LOCK_UN);
+            ADD_FAILURE() << "waited for the lock without limit";
+        }
+        return result.get();
+    };
+    const struct {
+        const char* what;
+        int lock;
+        int importResult;
+    } cases[] = {
+        {"exclusive lock", LOCK_EX, CTarvexImport::ErrLock},
+        {"shared lock", LOCK_SH, 0},  // readers share it, the dialer cannot append
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::flock(other, c.lock | LOCK_NB), 0);
+        const CTarvexCallDetail call = DialerCall(QStringLiteral("2015550199"), 42);
+        EXPECT_EQ(bounded([&] { return import.ExportCalderinCalls(call); }), 0);
+        CTarvexCallDetailHandler calls = Calls({call});
+        EXPECT_EQ(bounded([&] { return import.ImportCalderinCalls(calls); }), c.importResult);
+        EXPECT_EQ(calls, c.importResult == 0 ? Calls({first}) : Calls({call}));
+        CTarvexCallDetailHandler appended = Calls({call});
+        EXPECT_EQ(
+            bounded([&] { return import.ImportCalls(appended, QStringLiteral("Calderin!")); }),
+            c.importResult == 0 ? 1 : c.importResult);
+        EXPECT_EQ(appended, c.importResult == 0 ? Calls({call, first}) : Calls({call}));
+        ::flock(other, LOCK_UN);
+    }
+    ::close(other);
+    // Let go, the file takes records again.
+    const CTarvexCallDetail last = DialerCall(QStringLiteral("7135550100"), 7);
+    EXPECT_NE(import.ExportCalderinCalls(last), 0);
+    CTarvexCallDetailHandler calls;
+    EXPECT_EQ(import.ImportCalderinCalls(calls), 0);
+    EXPECT_EQ(calls, Calls({first, last}));
 }
 
 TEST_F(CallFileTest, TwoProgramsWritingAndOneReadingAtOnceLoseNothing) {

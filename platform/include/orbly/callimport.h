@@ -11,6 +11,9 @@
 // program may read it (ImportCalls, ImportCalderinCalls): both sides take a
 // lock on the file, and a record is one line written at once, so a reader
 // never sees half a record. A line left half-written by a crash is skipped.
+// Neither side waits long for the lock: when another program holds the file
+// locked for LockWait() milliseconds (2 s), the export fails and an import
+// answers ErrLock.
 //
 // Results: ImportCalls answers the number of calls read (>= 0) or a negative
 // code; ImportCalderinCalls answers 0 on success or a negative code;
@@ -57,4 +60,10 @@ public:
 
     static QString CalderinSourceName() { return QStringLiteral("Calderin!"); }
     static QString DefaultCallFilePath();
+
+    // How long an export or import tries for the call file's lock, in milliseconds, for
+    // every CTarvexImport of the process (tests shorten it).
+    static constexpr int kDefaultLockWait = 2000;
+    static int LockWait();
+    static void SetLockWait(int milliseconds);
 };
