@@ -72,7 +72,10 @@ public:
             });
     }
 
-    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage) {
+    // Lays the bars out in window pixels with the window's font; the text is drawn with
+    // textFont (the same font, or its counterpart on a printer).
+    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage,
+               const QFont& textFont) {
         p.setRenderHint(QPainter::TextAntialiasing, true);
         grendal::Draw3DBox(p, plot, m.depth);
         scrolled = false;
@@ -83,7 +86,7 @@ public:
         const int L = plot.left(), b = m.barOffset, t = m.thickness, d = m.depth;
         int y = plot.top() - scroll + m.innerMargin + d;
         int drawn = 0;
-        p.setFont(normalFont);
+        p.setFont(textFont);
         const QFontMetrics fm(normalFont);
         for (int i = 0; i < values.size() && drawn < countPerPage; ++i, y += m.pitch()) {
             if (y < plot.top()) continue;
@@ -235,7 +238,8 @@ bool CTarvexBarChart::DeleteAllItems() {
 void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
     if (!m_impl || !painter) return;
     CTarvexBarChartImpl* d = m_impl;
-    // The chart as tall as all bars need, scaled into the target keeping its proportions.
+    // The chart as tall as all bars need, scaled into the target keeping its proportions;
+    // its text keeps its size against the bars at the device's resolution.
     const int w = std::max(width() - d->cx, 200);
     const int h = std::max(height(), static_cast<int>(d->values.size()) * d->m.pitch() +
                                          3 * d->m.innerMargin + d->m.depth + d->m.innerMargin);
@@ -244,7 +248,8 @@ void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
     painter->translate(target.topLeft());
     painter->scale(scale, scale);
     const QRect plot(0, 0, w, h);
-    d->Paint(*painter, plot, 0, d->CountPerPage(plot));
+    d->Paint(*painter, plot, 0, d->CountPerPage(plot),
+             grendal::FontOnDevice(d->normalFont, this, painter->device()));
     painter->restore();
 }
 
@@ -307,7 +312,8 @@ void CTarvexBarChart::paintEvent(QPaintEvent*) {
     }
     p.fillRect(QRect(m_impl->Plot().right() + 1, 0, width(), height()),
                palette().color(QPalette::Window));
-    m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()));
+    m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()),
+                  m_impl->normalFont);
 }
 
 void CTarvexBarChart::focusInEvent(QFocusEvent* event) {

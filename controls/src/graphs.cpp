@@ -72,7 +72,9 @@ public:
         return grendal::GraphDepth(chart.width(), n, s);
     }
 
-    void Paint(QPainter& p, const QSize& size, bool printing) {
+    // Lays the graph out in window pixels with the window's font; the text is drawn with
+    // textFont (the same font, or its counterpart on a printer).
+    void Paint(QPainter& p, const QSize& size, bool printing, const QFont& textFont) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.fillRect(QRect(QPoint(0, 0), size),
@@ -91,7 +93,7 @@ public:
             grendal::Draw3DBox(p, chart, d);
         }
         dataChanged = false;
-        p.setFont(font);
+        p.setFont(textFont);
         const QFontMetrics fm(font);
 
         // Legend at the top right of the back wall.
@@ -345,7 +347,8 @@ void CTarvexGraphs::OnPrint(QPainter* painter, const QRect& target) {
     painter->save();
     painter->translate(target.topLeft());
     painter->scale(scale, scale);
-    m_impl->Paint(*painter, size, true);
+    m_impl->Paint(*painter, size, true,
+                  grendal::FontOnDevice(m_impl->font, this, painter->device()));
     painter->restore();
 }
 
@@ -379,5 +382,5 @@ void CTarvexGraphs::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), palette().color(QPalette::Window));
         return;
     }
-    m_impl->Paint(p, size(), false);
+    m_impl->Paint(p, size(), false, m_impl->font);
 }

@@ -25,6 +25,13 @@ QFont ParentFont(const QWidget* parent, int weight) {
     return f;
 }
 
+QFont FontOnDevice(QFont font, const QPaintDevice* window, const QPaintDevice* device) {
+    if (!window || !device || font.pointSizeF() <= 0) return font;
+    const int from = window->logicalDpiY(), to = device->logicalDpiY();
+    if (from > 0 && to > 0 && from != to) font.setPointSizeF(font.pointSizeF() * from / to);
+    return font;
+}
+
 void ApplyScrollRange(QScrollBar* bar, const ScrollRange& range) {
     const int last = std::max(range.minimum, range.maximum - range.page + 1);
     bar->setRange(range.minimum, last);

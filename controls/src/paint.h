@@ -6,6 +6,7 @@
 
 #include "grendal/layout.h"
 
+class QPaintDevice;
 class QPainter;
 class QScrollBar;
 class QWidget;
@@ -18,6 +19,12 @@ int ScrollMetric(const QWidget* widget);
 
 // The parent's font (the application font without a parent) at a weight.
 QFont ParentFont(const QWidget* parent, int weight);
+
+// The font to draw with on `device` (a printer, an image) for text laid out in the
+// pixels of `window`: a font given in points would take the device's resolution and stand
+// too large (or too small) against the rest, so its point size is scaled by the ratio of
+// the two resolutions. A font given in pixels is left as it is.
+QFont FontOnDevice(QFont font, const QPaintDevice* window, const QPaintDevice* device);
 
 // Sets a Qt scroll bar from a classic range (positions minimum .. maximum - page + 1).
 void ApplyScrollRange(QScrollBar* bar, const ScrollRange& range);

@@ -3,11 +3,34 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+#include <cmath>
+#include <tuple>
 
 #include "grendal/barchart.h"
 #include "grendal/graphs.h"
 
 namespace {
+// A page of the given size in inches at a resolution, white.
+QImage Page(double inchesWide, double inchesHigh, int dpi) {
+    QImage page(qRound(inchesWide * dpi), qRound(inchesHigh * dpi), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(dpi / 0.0254));
+    page.fill(Qt::white);
+    return page;
+}
+
+// The extent of the dark ink within a part of an image (the part and the answer as
+// shares of the image's width and height).
+QSizeF InkExtent(const QImage& img, const QRectF& part) {
+    const QRect r(qRound(part.x() * img.width()), qRound(part.y() * img.height()),
+                  qRound(part.width() * img.width()), qRound(part.height() * img.height()));
+    QRect ink;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return QSizeF(ink.width() / double(img.width()), ink.height() / double(img.height()));
+}
+
 bool HasInk(const QImage& img, const QColor& ground) {
     for (int y = 0; y < img.height(); y += 2)
         for (int x = 0; x < img.width(); x += 2)
@@ -126,6 +149,49 @@ private slots:
         p.end();
         // The lowest part of the page holds the last bars: all bars fit.
         QVERIFY(HasInk(page.copy(0, 400, 400, 400), Qt::white));
+    }
+
+    // A font given in points keeps its size against the rest of a chart on a printer of
+    // any resolution: a text stands as large, against the page, on a page of 96 dots an
+    // inch as on one of 300. The bar chart's label of one short bar (its height), and the
+    // graph's x title (its width).
+    void printedTextKeepsItsSizeAtAnyResolution() {
+        QWidget window;
+        window.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        window.resize(620, 320);
+        CTarvexBarChart chart;
+        QVERIFY(chart.Create(1, QRect(0, 0, 500, 200), &window, 3));
+        chart.SetMiddleNumber(10);
+        chart.InsertItem(0, QStringLiteral("Tall Label"), 0xFFE0E0A0u, 1);
+        CTarvexGraphs graph;
+        QVERIFY(graph.Create(1, QRect(0, 0, 600, 300), &window, 4));
+        graph.SetGraphDisplayStyle(GRAPH_DISPLAY_FLAT);
+        graph.SetXTitle(QStringLiteral("Hours of the day"));
+        const int resolutions[2] = {96, 300};
+        double label[2] = {}, xTitle[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QImage page = Page(5.0, 2.0, resolutions[i]);
+            QPainter p(&page);
+            chart.OnPrint(&p, page.rect());
+            p.end();
+            // The right part inside the box: the label and nothing else.
+            label[i] = InkExtent(page, QRectF(0.6, 0.03, 0.32, 0.77)).height();
+            page = Page(6.0, 3.0, resolutions[i]);
+            p.begin(&page);
+            graph.OnPrint(&p, page.rect());
+            p.end();
+            // Below the box: the x title alone.
+            xTitle[i] = InkExtent(page, QRectF(0.01, 0.93, 0.98, 0.07)).width();
+        }
+        QVERIFY(label[0] > 0.02);
+        QVERIFY(xTitle[0] > 0.1);
+        for (const auto& [what, at96, at300] : {std::tuple{"label height", label[0], label[1]},
+                                                std::tuple{"x title width", xTitle[0], xTitle[1]}})
+            QVERIFY2(std::abs(at300 / at96 - 1.0) < 0.2,
+                     qPrintable(QStringLiteral("%1: %2 of the page at 96 dpi, %3 at 300 dpi")
+                                    .arg(what)
+                                    .arg(at96)
+                                    .arg(at300)));
     }
 
     void graphSeries() {
