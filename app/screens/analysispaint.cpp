@@ -219,10 +219,6 @@ void CTarvexAnalysis::DrawButtonFrames(QPainter& painter) {
 
 void CTarvexAnalysis::PrintChart(QPrinter& printer) {
     if (!m_chart) CreateResultViews();
-    // The chart lays itself out in screen pixels with the screen's fonts; at the screen's
-    // resolution a font given in points keeps its size against the bars. (The page stays
-    // vector output: text and shapes, not pixels.)
-    printer.setResolution(logicalDpiY());
     QPainter painter;
     if (!painter.begin(&printer)) return;
     // The whole chart, every bar, as large as the page takes it with its proportions kept.
