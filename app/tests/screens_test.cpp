@@ -88,6 +88,7 @@ private slots:
     void standInAndBoxes();
     void gotoButton();
     void realBoxes();
+    void customBoxKeepsTheButtonsOfItsType();
     void helpPages();
     void splashPicture();
 };
@@ -434,6 +435,41 @@ void ScreensTest::realBoxes() {
     TARVEX_COMPARE_SNAPSHOT(noInvoices, "box_no_invoices");
     TARVEX_COMPARE_SNAPSHOT(closeTour, "box_close_tour");
     TARVEX_COMPARE_SNAPSHOT(custom, "box_welcome");
+}
+
+// A configurable box that names no buttons shows those of its type: the what-if
+// screen's single-call note (type 0xA0000040) has its "&Ok".
+void ScreensTest::customBoxKeepsTheButtonsOfItsType() {
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    ModalBoxes::Install(nullptr);
+    RealModalBoxes::SetCustomRunner(&RunControlsMessageBox);
+    QStringList captions;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open || !open->isVisible()) return;
+        poll.stop();
+        QPushButton* first = nullptr;
+        for (QPushButton* b : open->findChildren<QPushButton*>()) {
+            captions << b->text();
+            if (!first) first = b;
+        }
+        if (first)
+            first->click();
+        else
+            static_cast<QDialog*>(open)->reject();
+    });
+    poll.start();
+    CustomBox note;
+    note.title = "Tarvex!Ovra";
+    note.text = "This recommendation is based solely on this single call.";
+    note.type = long(0xA0000040u);
+    const unsigned answer = ModalBoxes::Get().Custom(&frame, note);
+    ModalBoxes::Install(&app.boxes);
+    QCOMPARE(captions, QStringList({"&Ok"}));
+    QCOMPARE(answer, 1u);
 }
 
 void ScreensTest::helpPages() {
