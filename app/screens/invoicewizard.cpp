@@ -314,8 +314,10 @@ void CTarvexInvcWzdSummary::showEvent(QShowEvent* event) {
     CTarvexBaseInvcWzd::showEvent(event);
     if (m_started) return;
     m_started = true;
-    m_ld->setText(m_strLd);
-    m_intl->setText(m_strIntl);
+    // Each setText reads both edits back into the texts: set both from copies.
+    const QString ld = m_strLd, intl = m_strIntl;
+    m_ld->setText(ld);
+    m_intl->setText(intl);
     m_ldMask->Stored() = m_strLd;
     m_intlMask->Stored() = m_strIntl;
     m_strLastLd = m_strLd;

@@ -100,6 +100,7 @@ private slots:
     void cancelledWizardStoresNothing();
     void propertiesWithoutChangeWriteNothing();
     void propertiesRefuseToLeaveAPage();
+    void propertiesKeepBothSummaryAmounts();
     void dateChangeOfAnInvoiceWithCalls();
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
@@ -281,6 +282,35 @@ void InvoicesTest::propertiesRefuseToLeaveAPage() {
     QCOMPARE(jobs->builds[0].command, 0u);  // the fill style stayed
     QVERIFY(jobs->builds[0].resultWindow == screen);
     QVERIFY(!jobs->builds[0].showError);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// The summary page shows both totals of an invoice; a change of one keeps the other.
+void InvoicesTest::propertiesKeepBothSummaryAmounts() {
+    AppFixture app;
+    Setup(app, true);
+    app.Document().GetInvoiceHandler().ElementAt(0).SetIntlTotalCharges(7.25);
+    RecordingJobs* jobs = nullptr;
+    auto* screen = OpenInvoices(app, &jobs, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            sheet.Tabs()->setCurrentIndex(1);
+            auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+            QCOMPARE(summary->LdEdit()->text(), QString("$12.50"));
+            QCOMPARE(summary->IntlEdit()->text(), QString("$7.25"));
+            QCOMPARE(summary->TotalEdit()->text(), QString("$19.75"));
+            TypeAmount(summary->LdEdit(), "20");
+            QCOMPARE(summary->TotalEdit()->text(), QString("$27.25"));
+        }();
+        sheet.Button(1)->click();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    const CTarvexInvoice invoice = app.Document().GetInvoiceHandler()[0];
+    QCOMPARE(invoice.GetLdTotalCharges(), 20.0);
+    QCOMPARE(invoice.GetIntlTotalCharges(), 7.25);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
