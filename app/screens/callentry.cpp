@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "commands.h"
 #include "mainframe.h"
@@ -215,13 +217,32 @@ void CTarvexInvoiceEntryBase::CreateList() {
     const int available = m_listPlace->width() - qRound(16 * scale);
     if (locationColumn >= 0) {
         // "To Location" takes what the others leave; when they leave too little, the
-        // columns after the first give up their share so that all fit.
+        // columns after the first give up what they hold beyond their heading, so that
+        // all fit and every heading shows whole; only when that is not enough do they
+        // shrink in proportion to their widths.
         const int least = metrics.horizontalAdvance(headings[locationColumn]) + 4;
         const int others = used - widths[locationColumn] - widths[0];
-        if (widths[0] + others + least > available) {
-            const double shrink = double(available - least - widths[0]) / others;
-            for (int c = 1; c < widths.size(); ++c)
-                if (c != locationColumn) widths[c] = int(widths[c] * shrink);
+        const int over = widths[0] + others + least - available;
+        if (over > 0) {
+            const int headingRoom = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin,
+                                                                     nullptr, m_list->header()) +
+                                    2;
+            QList<int> spare(widths.size(), 0);
+            int spareSum = 0;
+            for (int c = 1; c < widths.size(); ++c) {
+                if (c == locationColumn) continue;
+                const int floor = metrics.horizontalAdvance(headings[c]) + headingRoom;
+                spare[c] = std::max(0, widths[c] - floor);
+                spareSum += spare[c];
+            }
+            if (spareSum >= over) {
+                for (int c = 1; c < widths.size(); ++c)
+                    widths[c] -= (spare[c] * over + spareSum - 1) / spareSum;
+            } else {
+                const double shrink = double(available - least - widths[0]) / others;
+                for (int c = 1; c < widths.size(); ++c)
+                    if (c != locationColumn) widths[c] = int(widths[c] * shrink);
+            }
             widths[locationColumn] = least;
         } else {
             widths[locationColumn] = available - others - widths[0];

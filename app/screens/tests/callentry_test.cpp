@@ -4,6 +4,7 @@
 // recorded calls and the tour's "Another Call".
 #include <grendal/tour.h>
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QtTest>
@@ -112,6 +113,7 @@ private slots:
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
     void anotherCallGoesBackInTheTour();
+    void columnHeadingsShowWhole();
     void snapshots();
 };
 
@@ -485,6 +487,33 @@ void CallEntryTest::anotherCallGoesBackInTheTour() {
     QCOMPARE(screen->OnTourNext(0, &tour), 0);
     QCOMPARE(screen->OnTourNext(0, nullptr), 0);
     QCOMPARE(screen->OnTourStep(7), -1);
+}
+
+// Every column of the call list is wide enough for its heading, and the columns fit the
+// list: a column that must give up room takes it from what it holds beyond its heading.
+void CallEntryTest::columnHeadingsShowWhole() {
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        AppFixture app;
+        Setup(app, style);
+        app.Frame();
+        QVERIFY(app.SwitchTo(ScreenOf(style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        QHeaderView* header = screen->CallList()->header();
+        const QFontMetrics metrics = header->fontMetrics();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int used = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString heading = screen->CallList()->headerItem()->text(c);
+            QVERIFY2(header->sectionSize(c) >= metrics.horizontalAdvance(heading) + 2 * margin,
+                     qPrintable(QString("style %1: \"%2\" in %3 pixels")
+                                    .arg(style)
+                                    .arg(heading)
+                                    .arg(header->sectionSize(c))));
+            used += header->sectionSize(c);
+        }
+        QVERIFY(used <= screen->CallList()->width());
+    }
 }
 
 void CallEntryTest::snapshots() {
