@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
 
 #include "commands.h"
 #include "mainframe.h"
@@ -43,6 +44,11 @@ CTarvexManagerForm::CTarvexManagerForm(unsigned dialogId, const QString& addNewT
             m_deleteId = id;
         }
     }
+    // The column is as wide as its widest caption needs, centred where it stands.
+    int width = 92;
+    for (QPushButton* button : m_buttons) width = std::max(width, button->sizeHint().width());
+    for (QPushButton* button : m_buttons)
+        button->setGeometry(476 + 46 - width / 2, button->y(), width, 26);
     auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
     mainMenu->setObjectName(QStringLiteral("1000"));
     mainMenu->setGeometry(12, 359, 80, 26);

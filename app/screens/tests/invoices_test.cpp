@@ -105,6 +105,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void buttonsHoldTheirCaptions();
     void tourFromPhoneLinesToTheCalls();
 };
 
@@ -473,6 +474,23 @@ void InvoicesTest::renamesAndDeletes() {
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), ID_SCREEN_FULL);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// The buttons of both managers are wide enough for their captions ("Invoice Details")
+// and stay inside the form.
+void InvoicesTest::buttonsHoldTheirCaptions() {
+    AppFixture app;
+    Setup(app, true);
+    CMainFrame& frame = app.Frame();
+    for (unsigned id : {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES}) {
+        QVERIFY(app.SwitchTo(id));
+        QWidget* form = frame.GetScreen(id);
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            if (button->isHidden()) continue;
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY(form->rect().contains(button->geometry()));
+        }
+    }
 }
 
 void InvoicesTest::tourFromPhoneLinesToTheCalls() {
