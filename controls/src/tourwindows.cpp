@@ -48,8 +48,9 @@ CTarvexTourText::~CTarvexTourText() = default;
 bool CTarvexTourText::CreateBalloon(const QPoint& at, QWidget* parent, QWidget* owner,
                                     unsigned notificationId, unsigned controlId, CTarvexTour* tour,
                                     const QString& title, const QString& text) {
-    setParent(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Kept above: a modal dialog that the tour walks through must not cover the text.
+    setParent(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(title);
     setGeometry(at.x(), at.y(), 1, 1);
     auto makeButton = [this](unsigned id, const QString& caption) {

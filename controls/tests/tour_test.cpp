@@ -296,6 +296,16 @@ private slots:
         QVERIFY(!text);
     }
 
+    // The text window stays above the windows of the program: a modal dialog that the
+    // tour walks through would otherwise cover it (some window managers keep a modal
+    // dialog above every other window of its program) and hide it at each click.
+    void textWindowStaysAbove() {
+        CTarvexTourText text;
+        QVERIFY(text.CreateBalloon(QPoint(0, 0), form, nullptr, 0, 77, nullptr, "T", "Text"));
+        QVERIFY(text.isWindow());
+        QVERIFY(text.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(text.windowFlags().testFlag(Qt::Tool));
+    }
     void textWindowLayout() {
         CTarvexTourText text;
         QVERIFY(text.CreateBalloon(QPoint(0, 0), form, nullptr, 0, 77, nullptr, "T", QString()));
