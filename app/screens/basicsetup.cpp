@@ -38,6 +38,16 @@ QListWidget* OneLineList(QWidget* parent, const QRect& r, const char* id) {
     list->setFocusPolicy(Qt::StrongFocus);
     return list;
 }
+
+// One item fills the list, so that only the chosen one shows: every item takes the size
+// of the viewport (again whenever the viewport changes size), the chosen one at the top.
+void FitItems(QListWidget* list) {
+    const QSize one = list->viewport()->size();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->sizeHint() != one) list->item(i)->setSizeHint(one);
+    if (QListWidgetItem* current = list->currentItem())
+        list->scrollToItem(current, QAbstractItemView::PositionAtTop);
+}
 }  // namespace
 
 CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
@@ -200,15 +210,11 @@ void CTarvexInvcWzdBasic::ShowDateLists() {
         if (shown != items) {
             widget->clear();
             widget->addItems(items);
-            // One item fills the list: only the selected one shows.
-            const QSize one(widget->viewport()->width(), widget->viewport()->height());
-            for (int i = 0; i < widget->count(); ++i) widget->item(i)->setSizeHint(one);
         }
         const int row = m_dates.Selected(list);
-        if (row >= 0 && row < widget->count()) {
+        if (row >= 0 && row < widget->count())
             widget->setCurrentRow(row, QItemSelectionModel::NoUpdate);
-            widget->scrollToItem(widget->item(row), QAbstractItemView::PositionAtTop);
-        }
+        FitItems(widget);
     }
 }
 
@@ -234,6 +240,7 @@ bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         if (watched == widget->viewport() && event->type() == QEvent::Wheel) return true;
+        if (watched == widget->viewport() && event->type() == QEvent::Resize) FitItems(widget);
     }
     if ((watched == m_phones->viewport() && event->type() == QEvent::MouseButtonPress) ||
         (watched == m_phones && event->type() == QEvent::KeyPress)) {

@@ -106,6 +106,7 @@ private slots:
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
     void buttonsHoldTheirCaptions();
+    void dateListsShowTheirItemWhole();
     void tourFromPhoneLinesToTheCalls();
 };
 
@@ -491,6 +492,39 @@ void InvoicesTest::buttonsHoldTheirCaptions() {
             QVERIFY(form->rect().contains(button->geometry()));
         }
     }
+}
+
+// Each one-line date list of the Basic Setup page shows its chosen item in the whole
+// list, when the page opens and after a step that refills another list.
+void InvoicesTest::dateListsShowTheirItemWhole() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    Setup(app, false);
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    bool opened = false, stepped = false;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto* basic =
+            qobject_cast<CTarvexInvcWzdBasic*>(static_cast<CTarvexInvcWzd&>(d).GetPage(0));
+        auto whole = [&] {
+            for (auto list :
+                 {InvoiceDateLists::Month, InvoiceDateLists::Day, InvoiceDateLists::Year}) {
+                QListWidget* widget = basic->DateList(list);
+                if (widget->visualItemRect(widget->currentItem()) != widget->viewport()->rect())
+                    return false;
+            }
+            return true;
+        };
+        opened = whole();
+        basic->Arrows(InvoiceDateLists::Year)->DownButton()->click();  // 1997: months refilled
+        stepped = whole();
+        return QDialog::Rejected;
+    });
+    CTarvexInvoice invoice;
+    RunInvoiceWizard(screen, &invoice, 1);
+    QVERIFY(opened);
+    QVERIFY(stepped);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 void InvoicesTest::tourFromPhoneLinesToTheCalls() {
