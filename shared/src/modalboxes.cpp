@@ -1,8 +1,11 @@
 #include "tarvexshared/modalboxes.h"
 
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace tarvex {
 
@@ -25,6 +28,20 @@ QMessageBox::Icon IconOf(unsigned type) {
             return QMessageBox::NoIcon;
     }
 }
+// Our texts carry their own line breaks, and a message box wraps any text wider than
+// about 500 pixels once more ("...based" / "solely"). Let the text be as wide as its
+// longest line, within three quarters of the screen, so that only what is wider wraps.
+void KeepOwnLineBreaks(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen();
+    const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    label->setMinimumWidth(qMin(widest + 2, limit));
+}
 }  // namespace
 
 ModalBoxes& ModalBoxes::Get() {
@@ -38,6 +55,7 @@ void ModalBoxes::Install(ModalBoxes* boxes) {
 int RealModalBoxes::Message(QWidget* parent, const QString& text, const QString& title,
                             unsigned type) {
     QMessageBox box(IconOf(type), title, text, QMessageBox::NoButton, parent);
+    KeepOwnLineBreaks(box);
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;
@@ -74,6 +92,7 @@ unsigned RealModalBoxes::Custom(QWidget* parent, CustomBox& box) {
     if (g_customRunner) return g_customRunner(parent, box);
     QMessageBox message(IconOf(static_cast<unsigned>(box.type)), box.title, box.text,
                         QMessageBox::NoButton, parent);
+    KeepOwnLineBreaks(message);
     QList<QPair<QAbstractButton*, unsigned>> buttons;
     for (int i = 0; i < 4; ++i)
         if (!box.buttonNames[i].isEmpty())

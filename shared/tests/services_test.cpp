@@ -1,4 +1,8 @@
 // The small services and their fakes: settings scopes, scripted boxes.
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "tarvexfakes/scriptedboxes.h"
@@ -12,6 +16,7 @@ class ServicesTest : public QObject {
 private slots:
     void settingsKeepUserAndMachineApart();
     void scriptedBoxesAnswerInOrder();
+    void messageBoxKeepsItsOwnLineBreaks();
 };
 
 void ServicesTest::settingsKeepUserAndMachineApart() {
@@ -44,6 +49,29 @@ void ServicesTest::scriptedBoxesAnswerInOrder() {
     QCOMPARE(ModalBoxes::Get().Custom(nullptr, box), unsigned(IDNO));
     QVERIFY(boxes.Done());
     QCOMPARE(boxes.Titles(), QStringList({"Any", "First", "Second"}));
+}
+
+void ServicesTest::messageBoxKeepsItsOwnLineBreaks() {
+    // A box text of lines over 500 pixels wide: each line shows whole, none is broken
+    // again (the label is as wide as its widest line).
+    const QString line = QStringLiteral(
+        "Note:  Halvorix is not affiliated with LCI and this analysis is based solely upon this "
+        "single call.");
+    const QString text = line + "\n" + line + "\n\nshort";
+    int labelWidth = -1, widest = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            labelWidth = label->width();
+            widest = QFontMetrics(label->font()).horizontalAdvance(line);
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(RealModalBoxes().Message(nullptr, text, "Tarvex!Ovra", MB_OK | MB_ICONINFORMATION),
+             IDOK);
+    QVERIFY2(labelWidth >= widest && widest > 500,
+             qPrintable(QString("label %1, line %2").arg(labelWidth).arg(widest)));
 }
 
 QTEST_MAIN(ServicesTest)
