@@ -58,10 +58,8 @@ std::function<void(CDialerTapiHandler&)> g_telephonySetup;
 class WindowBoxes : public MessageBoxes {
 public:
     int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override {
-        const int answer = tarvex::ModalBoxes::Get().Message(
-            qobject_cast<QWidget*>(parent), text, caption,
-            buttons == ::MB_YESNO ? tarvex::MB_YESNO : tarvex::MB_OK);
-        return answer == tarvex::IDYES ? ::IDYES : answer == tarvex::IDNO ? ::IDNO : ::IDOK;
+        return tarvex::ModalBoxes::Get().Message(qobject_cast<QWidget*>(parent), text, caption,
+                                                 static_cast<unsigned>(buttons));
     }
 };
 WindowBoxes g_windowBoxes;

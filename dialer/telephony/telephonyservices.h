@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "tarvexshared/boxcodes.h"
+
 class QObject;
 
 // Buttons and answers of a message box.
-constexpr int MB_OK = 0x0;
-constexpr int MB_YESNO = 0x4;
-constexpr int IDOK = 1;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+using tarvex::IDNO;
+using tarvex::IDOK;
+using tarvex::IDYES;
+using tarvex::MB_OK;
+using tarvex::MB_YESNO;
 
 class MessageBoxes {
 public:
