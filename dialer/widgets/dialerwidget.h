@@ -22,7 +22,7 @@ constexpr int IDN_QUICKDIAL = 5026;
 // Code of a quick-dial button whose slot was edited.
 constexpr int kQuickDialEdited = 100;
 
-// "MS Sans Serif" 8 pt of the original: DejaVu Sans at 8 points.
+// The face's small text: DejaVu Sans at 8 points.
 QFont DialerFont(bool bold = false);
 
 // Paints the whole picture stretched over dest (nothing when it is empty).
