@@ -47,10 +47,10 @@ int ServiceImportRating::Rate(const CTarvexCallDetail& call) {
     CTarvexCdr cdr;
     const int made = call.GetCdr(cdr);
     if (made != 0) return made < 0 ? made : -1;
-    double cost = -1.0;
-    const int rated = CTarvexSh::GetSh().GetRate(cdr, &cost);
-    if (rated < 0) return rated;
-    return cost < 0.0 ? -1 : 0;
+    // Valid under its own plan, the placeholder plan of a user who does not know his
+    // included: the service's question without a cost.
+    const int rated = CTarvexSh::GetSh().GetRate(cdr, static_cast<double*>(nullptr));
+    return rated < 0 ? rated : 0;
 }
 
 QString ServiceImportRating::Remove10XXX(const QString& number) {

@@ -37,8 +37,9 @@ private:
 class ImportRating {
 public:
     virtual ~ImportRating() = default;
-    // 0 when the call makes a valid record whose cost under its own plan is no less
-    // than 0; else a negative code.
+    // 0 when the call makes a valid record that its own plan can rate (a call on the
+    // placeholder plan of a user who does not know his plan is valid); else a negative
+    // code.
     virtual int Rate(const CTarvexCallDetail& call) = 0;
     // The number without a dial-around prefix.
     virtual QString Remove10XXX(const QString& number) = 0;

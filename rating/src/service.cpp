@@ -141,7 +141,11 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, double* cost) const {
     if (status != 0) return status;
     EngineLock lock(EngineMutex());
     double total = 0.0;
-    const int result = RunUserPlan(Backend(), plan, record, total);
+    // Without a cost to answer the question is only whether the call is valid, which the
+    // engine's result 1 says for the placeholder plan too.
+    const int result = cost == nullptr
+                           ? RunOne(Backend(), RateOnePlan, PlanKindMaskAll, plan, record)
+                           : RunUserPlan(Backend(), plan, record, total);
     if (result != 1) return MapEngineCode(result);
     if (cost != nullptr) *cost = total;
     return 0;

@@ -221,6 +221,10 @@ TEST(EndToEnd, RefusedCallsAndTheirTexts) {
     double cost = 1.0;
     EXPECT_EQ(sh.GetRate(Call(" Don't Know"), &cost), -1001);
     EXPECT_EQ(cost, 1.0);
+    // ...but the call itself is valid: the entry checks' question (no cost) accepts it,
+    // and still refuses what no plan could rate
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know"), nullptr), 0);
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know", kDialled, 1, 60, 99), nullptr), -1009);
 }
 
 TEST(EndToEnd, PlansCountriesPlacesAndVersions) {

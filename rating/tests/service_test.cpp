@@ -47,6 +47,8 @@ TEST_F(ServiceTest, SingleCallUnderTheUsersPlan) {
     // the placeholder plan's total of -999.0 is no price: the form fails, writing nothing
     EXPECT_EQ(sh.GetRate(Call(" Don't Know"), &cost), -1001);
     EXPECT_EQ(cost, -1.0);
+    // without a cost the form only validates the call, which the placeholder's run does
+    EXPECT_EQ(sh.GetRate(Call(" Don't Know"), nullptr), 0);
     CWhatIfResult whatIf;
     sh.GetRate(Call(" Don't Know"), whatIf, nullptr, 0);
     EXPECT_EQ(whatIf.GetUserRate(), -1.0);

@@ -12,6 +12,7 @@
 #include "entryfixture.h"
 #include "jobs/jobs.h"
 #include "screens/allcalls.h"
+#include "screens/analysis.h"
 #include "screens/basicsetup.h"
 #include "screens/invoicemgr.h"
 #include "screens/phonemgr.h"
@@ -83,12 +84,20 @@ void EnterTime(CTarvexSingleCallEntry* screen, const QString& time, bool pm) {
     screen->AmPmCombo()->setCurrentText(pm ? "PM" : "AM");
 }
 
+// Waits until the frame's jobs are done and their results handled.
+bool Settle(CTarvexJobs& jobs) {
+    const bool idle = QTest::qWaitFor([&] { return !jobs.IsBusy(); }, 20000);
+    AppFixture::ProcessEvents(5);
+    return idle;
+}
+
 }  // namespace
 
 class DataEntryAcceptanceTest : public QObject {
     Q_OBJECT
 private slots:
     void newUserEntersThreeInvoices();
+    void lineWithoutKnownPlanTakesCallsEverywhere();
 };
 
 void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
@@ -122,11 +131,7 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     CMainFrame& frame = app.Frame();
     auto* jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
     QVERIFY(jobs);
-    auto settle = [&] {
-        const bool idle = QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 20000);
-        AppFixture::ProcessEvents(5);
-        return idle;
-    };
+    auto settle = [jobs] { return Settle(*jobs); };
 
     // 1. A phone line on a known number with a plan.
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
@@ -255,6 +260,81 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     for (const CTarvexCallDetail& call : all.GetGeneratedCallDetailHandler().Calls())
         QVERIFY(call.GetAmount() > 0.0);  // priced under the line's plan
     QCOMPARE(all.GetNumberOfGeneratedCalls(), 3);
+}
+
+// A user who does not know his plan: every entry screen, the wizard's road and the import
+// take his calls as they take anyone's, and the analysis compares plans with his bill.
+void DataEntryAcceptanceTest::lineWithoutKnownPlanTakesCallsEverywhere() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+    AppFixture::Options options;
+    options.realRating = true;
+    AppFixture app(options);
+    const QString unknown = QStringLiteral(" Don't know");
+    CTarvexCallDetail recorded = Recorded("2012001234", "2125551234", At(1998, 3, 2, 9, 5, 42), 61);
+    recorded.SetUserPlan(unknown);  // the dialer does not know the plan either
+    CTarvexImport dialer;
+    QVERIFY(dialer.ExportCalderinCalls(recorded, nullptr));
+
+    CMainFrame& frame = app.Frame();
+    auto* jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
+    QVERIFY(jobs);
+    auto settle = [jobs] { return Settle(*jobs); };
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234", false, QString()));
+    app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->OnCreateNew();
+    QCOMPARE(app.Document().GetPhoneHandler()[0].GetPlanName(), unknown);
+
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* manager = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    CTarvexInvoiceHandler& invoices = app.Document().GetInvoiceHandler();
+    // Each entry screen in turn: one call added (a refusal would be an unexpected box).
+    const struct {
+        const char* name;
+        int style;
+        unsigned screen;
+    } kStyles[] = {{"Estimate", FillRoughEstimate, ID_SCREEN_ESTIMATE},
+                   {"Typical day", FillTypicalDay, ID_SCREEN_SAMPLE},
+                   {"All calls", FillAllCalls, ID_SCREEN_FULL}};
+    for (const auto& style : kStyles) {
+        app.boxes.ExpectDialog("Invoice Wizard", NewInvoice(style.name, style.style));
+        manager->OnCreateNew();
+        AppFixture::ProcessEvents();
+        QCOMPARE(frame.GetCurrentScreen(), style.screen);
+        auto* screen = dynamic_cast<CTarvexInvoiceEntryBase*>(frame.GetActiveView());
+        QVERIFY(screen);
+        EnterNumber(screen, "2125551234");
+        SetText(screen->DurationEdit(), "3.0");
+        if (auto* estimate = dynamic_cast<CTarvexInvoiceEstimate*>(screen))
+            SetText(estimate->CallsPerMonthEdit(), "5");
+        else
+            EnterTime(dynamic_cast<CTarvexSingleCallEntry*>(screen), "9:00", false);
+        screen->OnAdd();
+        QVERIFY2(app.boxes.Done(), qPrintable(QString(style.name) + app.boxes.Report()));
+        QCOMPARE(screen->CallList()->GetItemCount(), 1);
+        if (style.style == FillAllCalls) {
+            screen->OnImportButton();
+            QCOMPARE(screen->CallList()->GetItemCount(), 2);
+        }
+        screen->OnInvoicesButton();
+        QVERIFY(settle());
+        QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
+        const CTarvexInvoice& built = invoices[invoices.Find(style.name)];
+        QVERIFY2(built.GetNumberOfGeneratedCalls() > 0, style.name);
+    }
+
+    // The analysis of the all-calls invoice: every plan against his own bill.
+    app.Document().SetAnalysisRequest(QStringLiteral("All calls"), QStringLiteral("Home"));
+    QVERIFY(app.SwitchTo(ID_SCREEN_ANALYSIS));
+    auto* analysis = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);
+    QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy() && !analysis->IsBusy(); }, 20000));
+    AppFixture::ProcessEvents();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    const analysis::Ranking& ranking = analysis->GetRanking();
+    QVERIFY(!ranking.failed);
+    QCOMPARE(ranking.userPlan, QString("My Plan"));
+    QCOMPARE(ranking.userCost, QString("$20.00"));
+    QVERIFY(ranking.planCount > 10);
 }
 
 QTEST_MAIN(DataEntryAcceptanceTest)
