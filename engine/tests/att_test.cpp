@@ -285,31 +285,20 @@ TEST_F(AttResolvedData, GeorgiaKeepsItsPublishedPairsAndFillsTheOthersInBounds) 
     using P = std::pair<double, double>;
     const P none{-1, -1};  // open: filled by the data tool
     const P zero{0, 0};
+    // clang-format off
     struct Case {
         const char* tariff;
         double high;                        // upper bound of the tariff's prices
         std::vector<std::vector<P>> bands;  // published pairs of bands 0.., day/evening/night
     } cases[] = {
-        {"AttBasicResIntrastate",
-         0.78,
-         {{zero, zero, zero}, {zero, zero, zero}, {{0.18, 0.18}, {0.16, 0.16}, {0.13, 0.13}}}},
-        {"AttBasicResKind2Intrastate",
-         0.78,
-         {{zero, zero, zero}, {zero, zero, zero}, {{0.27, 0.27}, {0.21, 0.21}, {0.18, 0.18}}}},
-        {"AttBasicBusKind2Intrastate",
-         0.58,
-         {{zero, zero, zero},
-          {zero, zero, zero},
-          {{0.20, 0.20}, none, none},
-          {none, none, none},
-          {none, none, none},
-          {none, none, none},
-          {none, none, none},
-          {{0.26, 0.26}, none, none},
-          {{0.26, 0.26}, none, none},
-          {{0.26, 0.26}, none, none},
-          {{0.26, 0.26}, none, none}}},
+        {"AttBasicResIntrastate",      0.78, {{zero, zero, zero}, {zero, zero, zero}, {{0.18, 0.18}, {0.16, 0.16}, {0.13, 0.13}}}},
+        {"AttBasicResKind2Intrastate", 0.78, {{zero, zero, zero}, {zero, zero, zero}, {{0.27, 0.27}, {0.21, 0.21}, {0.18, 0.18}}}},
+        {"AttBasicBusKind2Intrastate", 0.58, {{zero, zero, zero}, {zero, zero, zero}, {{0.20, 0.20}, none, none},
+                                              {none, none, none}, {none, none, none}, {none, none, none}, {none, none, none},
+                                              {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none},
+                                              {{0.26, 0.26}, none, none}, {{0.26, 0.26}, none, none}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const tariffc::Row* w = RowOf(Rec(c.tariff), 9);
         ASSERT_NE(w, nullptr);

@@ -251,6 +251,7 @@ struct TariffCall {
     Call c;
 };
 
+// clang-format off
 const TariffCall kTariffCalls[] = {
     {"MciBasicResInterstate", 1997, {4, 9999, 1000, kWed, 1, 180, 0.0, "the zero row"}},
     {"MciBasicBusIntrastate", 1997, {6, 5, 1000, kWed, 9, 90, 0.0, "Georgia zero row"}},
@@ -260,13 +261,9 @@ const TariffCall kTariffCalls[] = {
     {"MciBasicResIntrastate", 1997, {1, 5, 2000, kWed, 2, 60, -7.0, "Arizona evening marker"}},
     {"MciBasicResIntrastate", 1997, {1, 5, 2000, kWed, 2, 600, -7.0, "any length"}},
     {"MciBasicResIntrastate", 1997, {1, 9999, 300, kSat, 2, 600, -7.0, "Arizona night marker"}},
-    {"MciBasicResIntrastate",
-     1997,
-     {1, 5, 758, kWed, 2, 300, -7.0 + 2 * 0.15, "marker + day tail"}},
+    {"MciBasicResIntrastate", 1997, {1, 5, 758, kWed, 2, 300, -7.0 + 2 * 0.15, "marker + day tail"}},
     {"MciBasicResKind2Intrastate", 1997, {11, 5, 2000, kWed, 2, 60, -7.0, "Arizona marker"}},
-    {"MciBasicResKind2Intrastate",
-     1997,
-     {11, 5, 758, kWed, 2, 300, -7.0 + 2 * 0.25, "marker + day tail"}},
+    {"MciBasicResKind2Intrastate", 1997, {11, 5, 758, kWed, 2, 300, -7.0 + 2 * 0.25, "marker + day tail"}},
     {"MciBasicResKind2Intrastate", 1997, {11, 5, 2258, kWed, 2, 600, -7.0, "evening into night"}},
     {"MciBasicResKind2Intrastate", 1997, {11, 5, 1000, kWed, 9, 90, 0.0, "Georgia row 0"}},
     {"MciBasicResKind2Intrastate", 1997, {11, 16, 1659, kWed, 9, 600, 0.0, "Georgia row 1, split"}},
@@ -274,6 +271,7 @@ const TariffCall kTariffCalls[] = {
     {"MciBasicResIntrastate", 1998, {1, 35, 1000, 907, 1, 60, 0.114, "Labor Day 1998 is evening"}},
     {"MciBasicBusCanada", 1999, {10, 500, 1000, kWed, 1, 60, -112.0, "no calendar for 1999"}},
 };
+// clang-format on
 
 void PrintTo(const TariffCall& t, std::ostream* os) {
     *os << t.tariff << ": " << t.c.why;
