@@ -296,35 +296,37 @@ void CTapiHandler::OnReply(quint32 requestId, quint32 result) {
     WakeWaits();
 }
 
+// A call that the line ends is over when the line says so: it is ended (its
+// time fixed, its record written) before any box explains why, so a box left
+// open does not lengthen it.
 void CTapiHandler::OnLineClose() {
     m_hLine = 0;
     m_hCall = 0;
-    ShowMessage(QStringLiteral("Call was shut down."), kWarning);
     HangUp();
+    ShowMessage(QStringLiteral("Call was shut down."), kWarning);
 }
 
-void CTapiHandler::ShowLineMessage(const QString& text) {
-    ShowMessage(m_hCall ? text + QStringLiteral("\nClosing existing call.") : text, kWarning);
+void CTapiHandler::HangUpAndSay(const QString& text) {
+    const QString message = m_hCall ? text + QStringLiteral("\nClosing existing call.") : text;
+    HangUp();
+    ShowMessage(message, kWarning);
 }
 
 void CTapiHandler::OnLineDevState(quint32 state, quint32 param2, quint32 param3) {
     switch (state) {
         case LINEDEVSTATE_DISCONNECTED:
-            ShowLineMessage(QStringLiteral("Line selected is now disconnected."));
-            HangUp();
+            HangUpAndSay(QStringLiteral("Line selected is now disconnected."));
             break;
         case LINEDEVSTATE_OUTOFSERVICE:
-            ShowLineMessage(QStringLiteral("Line selected is now Out of Service."));
-            HangUp();
+            HangUpAndSay(QStringLiteral("Line selected is now Out of Service."));
             break;
         case LINEDEVSTATE_MAINTENANCE:
-            ShowLineMessage(QStringLiteral("Line selected is now out for maintenance."));
-            HangUp();
+            HangUpAndSay(QStringLiteral("Line selected is now out for maintenance."));
             break;
         case LINEDEVSTATE_REINIT:
             if (param2 == 0) {
                 Shutdown();
-                ShowLineMessage(QStringLiteral("Tapi line configuration has changed."));
+                ShowMessage(QStringLiteral("Tapi line configuration has changed."), kWarning);
             } else if (param2 == LINE_CREATE) {
                 OnLineCreate(param3);
             } else if (param2 == LINE_LINEDEVSTATE) {
@@ -353,19 +355,19 @@ void CTapiHandler::OnCallState(HCALL call, quint32 state, quint32 mode, quint32 
     switch (state) {
         case LINECALLSTATE_BUSY:
             // Busy looks the same whichever way the line reports it.
-            SendTapiMessage(UM_TAPI_BUSY);
             HangUp();
+            SendTapiMessage(UM_TAPI_BUSY);
             break;
         case LINECALLSTATE_IDLE:
         case LINECALLSTATE_SPECIALINFO:
             HangUp();
             break;
         case LINECALLSTATE_DISCONNECTED:
+            HangUp();
             if (mode == LINEDISCONNECTMODE_BUSY)
                 SendTapiMessage(UM_TAPI_BUSY);
             else if (mode == LINEDISCONNECTMODE_NODIALTONE)
                 SendTapiMessage(UM_TAPI_NODIALTONE);
-            HangUp();
             break;
         case LINECALLSTATE_CONNECTED: {
             if (m_connectedHandled) break;

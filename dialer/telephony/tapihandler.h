@@ -114,7 +114,8 @@ private:
     void OnLineDevState(quint32 state, quint32 param2, quint32 param3);
     void OnLineCreate(quint32 deviceId);
     void OnCallState(HCALL call, quint32 state, quint32 mode, quint32 privilege);
-    void ShowLineMessage(const QString& text);
+    // Ends the call, then shows text (saying that the call was closed when there was one).
+    void HangUpAndSay(const QString& text);
     void OfferModemControlPanel();
     quint32 NegotiateApiVersion(quint32 deviceId);
     quint32 NegotiateApiVersion14(quint32 deviceId);

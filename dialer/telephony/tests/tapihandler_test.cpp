@@ -167,12 +167,12 @@ TEST_F(LineHandlerTest, DialOutcomes) {
     };
     const Case cases[] = {
         {"answered", {"OK"}, {kStarted}},
-        {"busy", {"BUSY"}, {kBusyBox, kEnded}},
+        {"busy", {"BUSY"}, {kEnded, kBusyBox}},
         // The modem is set to verbose codes: numbers are no results, so the
         // dial ends by its time limit.
         {"numbers only", {"0", "7"}, {kEnded}},
-        {"no dial tone", {"NO DIALTONE"}, {kNoDialToneBox, kEnded}},
-        {"no dial tone spaced", {"NO DIAL TONE"}, {kNoDialToneBox, kEnded}},
+        {"no dial tone", {"NO DIALTONE"}, {kEnded, kNoDialToneBox}},
+        {"no dial tone spaced", {"NO DIAL TONE"}, {kEnded, kNoDialToneBox}},
         {"no carrier", {"NO CARRIER"}, {kEnded}},
         {"no answer", {"NO ANSWER"}, {kEnded}},
         {"error", {"ERROR"}, {kEnded}},
@@ -208,7 +208,7 @@ TEST_F(LineHandlerTest, DialOutcomes) {
 
 TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"BUSY", {kStarted, kBusyBox, kEnded}},
+        {"BUSY", {kStarted, kEnded, kBusyBox}},
         {"NO CARRIER", {kStarted, kEnded}},
         {"RING", {kStarted}},
     };
@@ -416,7 +416,7 @@ TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{kStarted, "box Warning: Call was shut down.", kEnded}));
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: Call was shut down."}));
     EXPECT_FALSE(handler->IsInCall());
     EXPECT_FALSE(handler->HoldsCommPort());
 }
@@ -427,7 +427,7 @@ TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
     ASSERT_TRUE(handler->Dial("5551234"));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{"box Warning: Call was shut down.", kEnded}));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Warning: Call was shut down."}));
 }
 
 TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
@@ -491,29 +491,29 @@ TEST_F(LineHandlerTest, LineEventsDuringACall) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"busy as a state", LINE_CALLSTATE, LINECALLSTATE_BUSY, 0, {kBusyBox, kEnded}},
+        {"busy as a state", LINE_CALLSTATE, LINECALLSTATE_BUSY, 0, {kEnded, kBusyBox}},
         {"busy as a reason",
          LINE_CALLSTATE,
          LINECALLSTATE_DISCONNECTED,
          LINEDISCONNECTMODE_BUSY,
-         {kBusyBox, kEnded}},
+         {kEnded, kBusyBox}},
         {"no dial tone",
          LINE_CALLSTATE,
          LINECALLSTATE_DISCONNECTED,
          LINEDISCONNECTMODE_NODIALTONE,
-         {kNoDialToneBox, kEnded}},
+         {kEnded, kNoDialToneBox}},
         {"special information", LINE_CALLSTATE, LINECALLSTATE_SPECIALINFO, 0, {kEnded}},
         {"monitor privilege", LINE_CALLSTATE, LINECALLSTATE_DIALING, 0, {kEnded}},
         {"line disconnected",
          LINE_LINEDEVSTATE,
          LINEDEVSTATE_DISCONNECTED,
          0,
-         {"box Warning: Line selected is now disconnected.\nClosing existing call.", kEnded}},
+         {kEnded, "box Warning: Line selected is now disconnected.\nClosing existing call."}},
         {"out of service",
          LINE_LINEDEVSTATE,
          LINEDEVSTATE_OUTOFSERVICE,
          0,
-         {"box Warning: Line selected is now Out of Service.\nClosing existing call.", kEnded}},
+         {kEnded, "box Warning: Line selected is now Out of Service.\nClosing existing call."}},
         {"re-initialised",
          LINE_LINEDEVSTATE,
          LINEDEVSTATE_REINIT,
