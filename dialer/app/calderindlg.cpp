@@ -54,16 +54,6 @@ constexpr int kQuickDialCount = 9;
 
 std::function<void(CDialerTapiHandler&)> g_telephonySetup;
 
-// The line handler's boxes, shown through the programs' modal boxes.
-class WindowBoxes : public MessageBoxes {
-public:
-    int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override {
-        return tarvex::ModalBoxes::Get().Message(qobject_cast<QWidget*>(parent), text, caption,
-                                                 static_cast<unsigned>(buttons));
-    }
-};
-WindowBoxes g_windowBoxes;
-
 QString Str(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -72,6 +62,27 @@ std::string Std(const QString& s) {
 }
 
 }  // namespace
+
+// The line handler's boxes, shown through the programs' modal boxes. While the
+// window starts, a plain message (no modem) is held, to be shown over the
+// window once it is up.
+class WindowBoxes : public MessageBoxes {
+public:
+    struct Held {
+        QWidget* parent;
+        QString text, caption;
+    };
+    int Show(QObject* parent, const QString& text, const QString& caption, int buttons) override {
+        if (holding && (buttons & 0x0F) == int(tarvex::MB_OK)) {
+            held.append({qobject_cast<QWidget*>(parent), text, caption});
+            return tarvex::IDOK;
+        }
+        return tarvex::ModalBoxes::Get().Message(qobject_cast<QWidget*>(parent), text, caption,
+                                                 static_cast<unsigned>(buttons));
+    }
+    bool holding = false;
+    QList<Held> held;
+};
 
 QRect DialogRect(int x, int y, int width, int height) {
     return QRect(qRound(x * 6 / 4.0), qRound(y * 13 / 8.0), qRound(width * 6 / 4.0),
@@ -217,14 +228,15 @@ bool CCalderinDlg::OnInitDialog() {
 
     m_settings.Load();
     m_settingsLoaded = true;
-    const bool settingsReady = m_settings.IsReady();
-    if (!settingsReady)
-        QMetaObject::invokeMethod(
-            this, [this] { OnCommand(ID_SETUP); }, Qt::QueuedConnection);
+    // The window comes up first; what its start has to say (no modem) and the
+    // setup sheet of incomplete settings follow over it.
+    QMetaObject::invokeMethod(this, &CCalderinDlg::FirstStart, Qt::QueuedConnection);
     m_timer->SetTimeFactor(m_settings.TimeFactor());
 
+    m_lineBoxes = std::make_unique<WindowBoxes>();
+    m_lineBoxes->holding = true;
     m_handler = std::make_unique<CDialerTapiHandler>();
-    m_handler->SetMessageBoxes(&g_windowBoxes);
+    m_handler->SetMessageBoxes(m_lineBoxes.get());
     m_handler->SetDeviceName(m_settings.DeviceName);
     if (g_telephonySetup) g_telephonySetup(*m_handler);
     connect(
@@ -232,14 +244,29 @@ bool CCalderinDlg::OnInitDialog() {
         [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
         Qt::DirectConnection);
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
+    m_lineBoxes->holding = false;
     m_phone->SetLineStatus(m_telephonyStarted ? 1 : 2);
-    // Dialling needs both: complete settings and a line.
-    m_ready = settingsReady && m_telephonyStarted;
+    UpdateReady();
     m_phone->SetBestRate(m_settings.BestRateOn);
 
     BuildMenu(m_menu);
     ApplyTooltips(m_settings.ShowTips);
     return true;
+}
+
+void CCalderinDlg::UpdateReady() {
+    // Dialling needs complete settings and a line, or simulated calls.
+    m_ready = m_settings.IsReady() && (m_telephonyStarted || m_settings.SimulationOn);
+}
+
+void CCalderinDlg::FirstStart() {
+    if (!m_lineBoxes) return;
+    // A user who chose simulated calls has been told that there is no modem.
+    const QList<WindowBoxes::Held> held = std::exchange(m_lineBoxes->held, {});
+    if (!m_settings.SimulationOn)
+        for (const WindowBoxes::Held& box : held)
+            tarvex::ModalBoxes::Get().Message(box.parent, box.text, box.caption, tarvex::MB_OK);
+    if (!m_settings.IsReady()) OnCommand(ID_SETUP);
 }
 
 void CCalderinDlg::BuildMenu(QMenuBar* menu) {
@@ -302,6 +329,7 @@ void CCalderinDlg::OnCommand(int id) {
             // Taken by the next call: a call keeps the way it was placed.
             m_settings.SimulationOn = !m_settings.SimulationOn;
             check(id, m_settings.SimulationOn);
+            UpdateReady();
             break;
         case ID_EXIT:
             Exit();
@@ -378,6 +406,7 @@ bool CCalderinDlg::OnNotify(int id, int code, const QString& number) {
 }
 
 void CCalderinDlg::Clear(int code) {
+    CRoundButton::FinishBriefPresses();
     if (code != 2) {
         m_phone->DeleteLastDigit();
         return;
@@ -402,6 +431,7 @@ QString CCalderinDlg::SavingsLabel() const {
 
 void CCalderinDlg::QuickDialNumber(const QString& number) {
     if (!m_ready) return;
+    CRoundButton::FinishBriefPresses();
     if (m_inCall) {
         ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
         return;
@@ -411,6 +441,7 @@ void CCalderinDlg::QuickDialNumber(const QString& number) {
 }
 
 void CCalderinDlg::DialFromHub() {
+    CRoundButton::FinishBriefPresses();
     if (!m_ready && !m_settings.SimulationOn) {
         m_dialKey->ShowHangUp(false);
         return;
@@ -423,6 +454,8 @@ void CCalderinDlg::DialFromHub() {
 }
 
 void CCalderinDlg::OnDial() {
+    // What was typed just before Enter counts: the number dialled is the one shown.
+    CRoundButton::FinishBriefPresses();
     if (!m_ready && !m_settings.SimulationOn) m_dialKey->ShowHangUp(false);
     if (m_inCall) {
         if (tarvex::ModalBoxes::Get().Message(this, kLineBusy, kLineInUse, tarvex::MB_YESNO) !=
@@ -434,6 +467,14 @@ void CCalderinDlg::OnDial() {
 
 void CCalderinDlg::PlaceCall() {
     m_numberToDial = m_phone->GetShownNumber();
+    // A redial of a call that went through a dial-around code: the number the
+    // user asked for is rated (and rewritten, or not) again; the code shown is
+    // not one the user typed.
+    if (!m_rewrittenTo.isEmpty() && m_numberToDial == m_rewrittenTo &&
+        m_phone->GetNumber() != m_numberToDial) {
+        m_numberToDial = m_rewrittenFrom;
+        m_phone->SetNumber(m_numberToDial);
+    }
     if (m_numberToDial.isEmpty()) {
         m_dialKey->ShowHangUp(false);
         return;
@@ -450,10 +491,16 @@ void CCalderinDlg::PlaceCall() {
         m_dialKey->ShowHangUp(true);
     } else if (m_handler->Dial(dial)) {
         m_dialKey->ShowHangUp(true);
+    } else {
+        // The dial did not start (no line, refused, failed): no call is left
+        // behind, so the next press dials again instead of asking about a call.
+        m_inCall = false;
+        m_dialKey->ShowHangUp(false);
     }
 }
 
 void CCalderinDlg::OnHangUp() {
+    CRoundButton::FinishBriefPresses();
     if (!m_inCall) return;
     m_inCall = false;
     if (m_callSimulated)
@@ -500,10 +547,14 @@ void CCalderinDlg::RateBeforeDial() {
     const char customer = m_settings.PlanTypeHome ? 'R' : 'B';
     std::string plan = Std(m_settings.Plan);
     if (typedCode) {
-        // A typed dial-around code is rated under that carrier's default rates.
+        // A typed dial-around code is rated under that carrier's default rates,
+        // and the call is recorded under them: that carrier carries it.
         const std::string carrierPlan = sh.CicNumToDefaultPlan(number);
         if (!carrierPlan.empty()) plan = carrierPlan;
     }
+    m_recordPlan = Str(plan);
+    m_rewrittenFrom.clear();
+    m_rewrittenTo.clear();
     const std::string from = Std(m_settings.UserPhoneNumber);
     const int info = m_userCdr.SetInfo(duration, customer, plan, ratedAt, from, toRate, domestic);
     if (info != 0) {
@@ -542,11 +593,12 @@ void CCalderinDlg::RateBeforeDial() {
     std::string userPlan;
     m_userCdr.GetUserPlan(userPlan);
     m_yourPlan->SetText(Str(userPlan));
-    // The saving of the whole expected call, in whole cents.
-    if (m_settings.BestRateOn && std::llround((user - best) * 100) >= m_settings.MinSaving) {
+    if (m_settings.BestRateOn && SavingReaches(user - best, m_settings.MinSaving)) {
         std::string dialAround;
         if (result.GetReal10xxxNum(dialAround) == 0) {
-            m_numberToDial = Str(dialAround);
+            m_rewrittenFrom = m_numberToDial;
+            m_rewrittenTo = Str(dialAround);
+            m_numberToDial = m_rewrittenTo;
             m_phone->SetShownNumber(m_numberToDial);
         }
     }
@@ -611,7 +663,7 @@ void CCalderinDlg::RecordCall() {
     call.SetBusResInd(m_settings.PlanTypeHome ? 'R' : 'B');
     call.SetCallType(international ? CallInternational : CallLongDistance);
     call.SetTime(m_callStart);
-    call.SetUserPlan(m_settings.Plan);
+    call.SetUserPlan(m_recordPlan);
     CTarvexImport store;
     if (store.ExportCalderinCalls(call, nullptr) == 0 && !m_exportFailureShown) {
         m_exportFailureShown = true;
@@ -650,7 +702,7 @@ void CCalderinDlg::ApplySetup(const DialerSettings& accepted) {
     m_settings.LdDuration = accepted.LdDuration;
     m_settings.Save();
     if (m_handler) m_handler->SetDeviceName(m_settings.DeviceName);
-    m_ready = m_settings.IsReady() && m_telephonyStarted;
+    UpdateReady();
     m_face->update(DialogRect(51, 79, 115, 15));
 }
 

@@ -33,6 +33,7 @@ class CCallTimerDisplay;
 class CTextDisplay;
 class CMoneyDisplay;
 class DialerFace;
+class WindowBoxes;
 
 // Menu commands.
 enum Command {
@@ -129,6 +130,10 @@ private:
     void QuickDialNumber(const QString& number);
     void HangUpForExit();
     void ShowBox(const QString& text, const QString& title, unsigned type);
+    void UpdateReady();
+    // Once the window is up: the box its start held, then the setup sheet when
+    // the settings are incomplete.
+    void FirstStart();
 
     DialerFace* m_face = nullptr;
     QMenuBar* m_menu = nullptr;
@@ -148,6 +153,7 @@ private:
     bool m_ready = false;
     bool m_telephonyStarted = false;
     QString m_numberToDial;
+    std::unique_ptr<WindowBoxes> m_lineBoxes;
     std::unique_ptr<CDialerTapiHandler> m_handler;
     bool m_inCall = false;
     DialerSettings m_settings;
@@ -160,6 +166,9 @@ private:
     bool m_callSimulated = false;  // fixed when the call is placed
     bool m_callStarted = false;    // it reached the call-started event
     QString m_dialledNumber;       // after any rewrite, before the prefix
+    QString m_recordPlan;          // the plan the call is priced and recorded under
+    QString m_rewrittenFrom;       // a rewritten number as asked for,
+    QString m_rewrittenTo;         // and as dialled through a dial-around code
     int m_yourPlanIsBest = 0;
     CTarvexCdr m_userCdr;
     CTarvexCdr m_bestCdr;

@@ -20,6 +20,11 @@ public:
     static void Install(DialerRating* rating);  // not owned; null: the rating service
 };
 
+// Best Rate's threshold: whether a saving in dollars on the whole expected call
+// reaches minSaving cents. Costs are binary fractions (0.30 - 0.28 is a hair
+// under 0.02), so the saving may fall short by a ten-thousandth of a cent.
+bool SavingReaches(double saving, int minSavingCents);
+
 // The rates cover 1997 and 1998 only. A call in another year is rated as of
 // the same time of day on the day of 1998 with the same weekday nearest its
 // month and day; calls of 1997 and 1998 are rated as they are.

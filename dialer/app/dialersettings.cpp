@@ -67,7 +67,7 @@ void DialerSettings::Save() const {
 
 bool DialerSettings::IsReady() const {
     return !UserPhoneNumber.isEmpty() && LdDuration != 0 && IntlDuration != 0 &&
-           !DeviceName.isEmpty() && !Plan.isEmpty();
+           (!DeviceName.isEmpty() || SimulationOn) && !Plan.isEmpty();
 }
 
 }  // namespace calderin

@@ -29,7 +29,8 @@ struct DialerSettings {
     // outside 1..99 as 5.
     void Load();
     void Save() const;
-    // Own number, both durations, line name and plan all given.
+    // Own number, both durations, line name and plan all given; simulated
+    // calls need no line.
     bool IsReady() const;
     // The factor of the simulation clock: 1 in real time, else CustomTime.
     int TimeFactor() const { return RealTimeOn ? 1 : CustomTime; }

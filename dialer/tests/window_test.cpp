@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +101,34 @@ public:
         return 0;
     }
     double user = 0, best = 0;
+};
+
+// Notes each box or dialog as it comes (what watch says of that moment), then
+// lets the world's script answer it.
+class WatchedBoxes : public tarvex::ModalBoxes {
+public:
+    WatchedBoxes(tarvex::ScriptedBoxes& script, std::function<void(const QString&)> watch)
+        : m_script(script), m_watch(std::move(watch)) {
+        Install(this);
+    }
+    ~WatchedBoxes() override { Install(&m_script); }
+    int Message(QWidget* parent, const QString& text, const QString& title,
+                unsigned type) override {
+        m_watch(text);
+        return m_script.Message(parent, text, title, type);
+    }
+    unsigned Custom(QWidget* parent, tarvex::CustomBox& box) override {
+        m_watch(box.text);
+        return m_script.Custom(parent, box);
+    }
+    int Dialog(QDialog& dialog, const QString& name) override {
+        m_watch(name);
+        return m_script.Dialog(dialog, name);
+    }
+
+private:
+    tarvex::ScriptedBoxes& m_script;
+    std::function<void(const QString&)> m_watch;
 };
 
 }  // namespace
@@ -209,6 +238,146 @@ private slots:
         QCOMPARE(RecordedCalls().GetSize(), 2);
         QVERIFY(window->SavedAtClose());
         QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // A digit typed just before Enter (or Delete) is still in its brief press: it
+    // counts first, so the number dialled, priced and recorded is the one shown.
+    void typingJustBeforeEnterOrDelete() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/Prefix", "9,");
+        world.SetUser("Settings/BestRateOn", 0);
+        auto window = world.MakeWindow();
+        for (const QChar c : kDialled) QTest::keyClick(window.get(), c.toLatin1());
+        QTest::keyClick(window.get(), Qt::Key_Return);  // the last digit's press still runs
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT9," + kDialled + ";"});
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), kDialled);
+        world.clock.AdvanceSeconds(30);
+        window->CallTimer()->Tick();
+        QCOMPARE(window->YourCost()->GetText(),
+                 CMoneyDisplay::Format(ServiceCost("AT&T Basic", 30, kDialled.toStdString())));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetTnTo(), kDialled);
+
+        // Delete just after a digit clears that digit too.
+        QTest::keyClick(window.get(), '5');
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        QTest::qWait(150);
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), QString());
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 1);
+    }
+
+    // The line dies 9 s into a call and its box stays open 10 s: the call ended
+    // when the line died, and is priced and recorded as 9 s.
+    void lineLostDuringACall() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        world.clock.AdvanceSeconds(9);
+        window->CallTimer()->Tick();
+        QString callAtTheBox;
+        WatchedBoxes watch(world.boxes, [&](const QString& text) {
+            if (!text.contains("Call was shut down.")) return;
+            callAtTheBox = window->InCall() ? "in call" : window->CallTimer()->Caption();
+            for (int second = 0; second < 10; ++second) {  // the box stays open
+                world.clock.AdvanceSeconds(1);
+                window->CallTimer()->Tick();
+            }
+        });
+        world.boxes.Expect("Call was shut down.", tarvex::IDOK);
+        world.modem.Vanish();
+        QVERIFY(WaitFor([&] { return !window->InCall() && !callAtTheBox.isEmpty(); }));
+        QCOMPARE(callAtTheBox, QString("Last call"));
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetDurationSec(), 9u);
+        QCOMPARE(calls[0].GetAmount(),
+                 QString::number(ServiceCost("AT&T Basic", 9, kDialled.toStdString()), 'f', 2)
+                     .toDouble());
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // Enter after a call dialled through a dial-around code redials the number
+    // the user asked for: rated under the user's plan, rewritten again, recorded
+    // as the first call was.
+    void redialAfterARewrittenCall() {
+        const std::string plan = "AT&T Basic";
+        const CMonResult expected = PreDial(plan, 3 * 60);
+        std::string bestPlan, dialAround;
+        expected.GetBest10xxxPlan(bestPlan);
+        expected.GetReal10xxxNum(dialAround);
+        DialerTestWorld world;
+        world.WriteReadyProfile(QString::fromStdString(plan));
+        auto window = world.MakeWindow();
+        Type(window.get(), kDialled);
+        for (int call = 0; call < 2; ++call) {
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+            QCOMPARE(world.modem.CommandsStartingWith("ATD").last(),
+                     "ATDT" + QString::fromStdString(dialAround) + ";");
+            QCOMPARE(window->YourPlanLine()->GetText(), QString::fromStdString(plan));
+            QCOMPARE(window->BestPlanLine()->GetText(), QString::fromStdString(bestPlan));
+            world.clock.AdvanceSeconds(60);
+            window->CallTimer()->Tick();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QVERIFY(WaitFor([&] { return !window->InCall(); }));
+            QCOMPARE(window->PhoneDisplay()->GetShownNumber(), QString::fromStdString(dialAround));
+        }
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 2);
+        const double user = ServiceCost(plan, 60, kDialled.toStdString());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(calls[i].GetTnTo(), kDialled);
+            QCOMPARE(calls[i].GetUserPlan(), QString::fromStdString(plan));
+            QCOMPARE(calls[i].GetAmount(), QString::number(user, 'f', 2).toDouble());
+        }
+    }
+
+    // A first start without a modem: the window shows, then the box of the missing
+    // modem, then the setup sheet, each answered on its own. Choosing simulated
+    // calls makes the dialer ready, and the next start asks nothing.
+    void firstStartWithoutAModem() {
+        DialerTestWorld world;
+        world.UnplugModem();
+        std::unique_ptr<CCalderinDlg> window;
+        QStringList seen;
+        WatchedBoxes watch(world.boxes, [&](const QString& what) {
+            const bool shown = window && window->isVisible();
+            seen << what.left(24) + (shown ? " over the window" : " alone");
+        });
+        world.boxes.Expect("No available modem found.", tarvex::IDOK);
+        world.boxes.ExpectDialog("Setup", [](QDialog& sheet) {
+            auto& setup = static_cast<CSetupSheet&>(sheet);
+            QTest::keyClicks(static_cast<CPersonalDetailsPage*>(setup.Page(0))->PhoneEdit(),
+                             "2012001234");
+            return setup.Finish() ? QDialog::Accepted : QDialog::Rejected;
+        });
+        window = world.MakeWindow();
+        QVERIFY(seen.isEmpty());
+        window->show();
+        QVERIFY(WaitFor([&] { return seen.size() == 2; }));
+        QCOMPARE(seen, (QStringList{"No available modem found over the window",
+                                    "Setup over the window"}));
+        QCOMPARE(window->Settings().UserPhoneNumber, QString("2012001234"));
+        QVERIFY(!window->IsReadyFlag());  // no line yet
+        window->OnCommand(ID_SIMULATION);
+        QVERIFY(window->IsReadyFlag());
+        window->close();
+
+        auto again = world.MakeWindow();
+        again->show();
+        QTest::qWait(50);
+        QVERIFY(again->IsReadyFlag());
+        QCOMPARE(seen.size(), 2);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
 
@@ -323,6 +492,10 @@ private slots:
         QTest::addColumn<QString>("bestLine");
         QTest::newRow("two cents saved, two asked") << 0.30 << 0.28 << 2 << 1 << true << "Sprint";
         QTest::newRow("half a cent, one asked") << 0.300 << 0.296 << 1 << 1 << false << "Sprint";
+        QTest::newRow("0.5 cent, one asked") << 0.300 << 0.295 << 1 << 1 << false << "Sprint";
+        QTest::newRow("0.99 cent, one asked") << 0.3099 << 0.300 << 1 << 1 << false << "Sprint";
+        QTest::newRow("0.4 cent dearer, nothing asked")
+            << 0.300 << 0.304 << 0 << 1 << false << "Your plan is the best";
         QTest::newRow("one cent short") << 0.30 << 0.29 << 2 << 1 << false << "Sprint";
         QTest::newRow("equal costs, nothing asked")
             << 0.30 << 0.30 << 0 << 1 << true << "Your plan is the best";
@@ -381,7 +554,7 @@ private slots:
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 1);
         QCOMPARE(calls[0].GetTnTo(), kDialled);
-        QCOMPARE(calls[0].GetUserPlan(), QString("MCI Basic"));  // recorded with Plan
+        QCOMPARE(calls[0].GetUserPlan(), plan);  // the plan that carried and priced it
     }
 
     // Another year is rated on the nearest 1998 day of the same weekday; the record
@@ -429,6 +602,8 @@ private slots:
             << false;
         QTest::newRow("complete") << full << full << true;
         QTest::newRow("no line") << with(full, "DeviceName", "") << QVariantMap{} << false;
+        QTest::newRow("no line, simulated calls")
+            << with(with(full, "DeviceName", ""), "SimulationOn", 1) << QVariantMap{} << true;
         QTest::newRow("empty plan") << with(full, "Plan", "") << QVariantMap{} << false;
         QTest::newRow("zero minutes")
             << with(full, "LdDuration", 0) << QVariantMap{{"LdDuration", 0}} << false;
@@ -492,6 +667,8 @@ private slots:
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
         window->ApplySetup(window->Settings());
         QVERIFY(!window->IsReadyFlag());
+        QTest::qWait(20);  // the start's box comes once the window runs
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
 
         DialerTestWorld other;
         other.SetUser("Settings/UserPhoneNumber", "2125551234");
@@ -586,23 +763,25 @@ private slots:
         QCOMPARE(dial.count() + hang.count(), 1);
     }
 
-    // Kept as it was: a dial that the line handler refuses before it takes the line
-    // leaves the in-call flag set; the key shows the dial face, and the next press
-    // asks Yes/No.
-    void refusedDialKeepsTheCallFlag() {
+    // A dial that the line handler refuses before it takes the line leaves no call
+    // behind: the key shows the dial face, and the next press dials again (the
+    // handler says again that there is no modem) instead of asking about a call.
+    void refusedDialLeavesNoCall() {
         DialerTestWorld world;
         world.WriteReadyProfile();
         world.UnplugModem();
         world.boxes.Always("No available modem found.", tarvex::IDOK);
         auto window = world.MakeWindow();
+        QTest::qWait(20);  // the start's box
         QVERIFY(!window->IsReadyFlag());
-        window->PhoneDisplay()->SetNumber(kDialled);
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        QVERIFY(window->InCall());
-        QCOMPARE(window->DialKey()->NormalBitmapId(), 184);
-        world.boxes.Expect("Line in use", tarvex::IDNO);
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        QVERIFY(window->InCall());
+        for (int press = 0; press < 2; ++press) {
+            window->PhoneDisplay()->SetNumber(kDialled);
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QVERIFY(!window->InCall());
+            QCOMPARE(window->DialKey()->NormalBitmapId(), 184);
+        }
+        QVERIFY(!world.boxes.Titles().contains("Line in use"));
+        QCOMPARE(world.boxes.History().size(), 3);  // the start's box and one per dial
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
 
@@ -992,20 +1171,38 @@ private slots:
     }
 
     // No sound: string 102 once per run, never again, and never after a tone played.
+    // The box does not take the typing: what is typed while it is open, Enter
+    // included, goes on to the window.
     void keyToneFailureSaidOnce() {
         DialerTestWorld world;
         world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        world.SetUser("Settings/BestRateOn", 0);
         class Failing : public KeyTonePlayer {
         public:
             Result Play(int) override { return Result::Failed; }
         } failing;
         KeyTonePlayer::Install(&failing);
         auto window = world.MakeWindow();
-        world.boxes.Expect("Cannot play sound,\nthere is no sound card", tarvex::IDOK);
-        Type(window.get(), "123");
+        window->show();
+        Type(window.get(), "1");
+        const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>("toneFailure");
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(),
+                 QString("Cannot play sound,\nthere is no sound card or\nthe device is being used "
+                         "by another application\n"));
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+        Type(window.get(), "2125551234");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->NumberToDial(), "1" + kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->findChildren<QMessageBox*>("toneFailure").size(), 1);  // once
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), "1" + kDialled);
+        box->close();
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
-        QCOMPARE(world.boxes.History().size(), 1);
-        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("123"));
         KeyTonePlayer::Install(&world.tones);
     }
 

@@ -1,5 +1,7 @@
 #include "widgets/keytones.h"
 
+#include <QMessageBox>
+
 namespace calderin {
 
 namespace {
@@ -19,6 +21,16 @@ KeyTonePlayer& KeyTonePlayer::Get() {
 
 void KeyTonePlayer::Install(KeyTonePlayer* player) {
     g_player = player;
+}
+
+void ShowToneFailureNotice(QWidget* window, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Calderin!"), text,
+                                QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("toneFailure"));
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 }  // namespace calderin

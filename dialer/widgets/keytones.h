@@ -2,6 +2,10 @@
 // from the program's resources); tests install a silent one.
 #pragma once
 
+#include <QString>
+
+class QWidget;
+
 namespace calderin {
 
 class KeyTonePlayer {
@@ -29,5 +33,10 @@ public:
 // string 102 is shown once per run at most, never after a tone played.
 bool ToneFailureShown();
 void ResetToneFailureForTests();
+
+// Shows the no-sound message over window without taking the typing: the box is
+// neither modal nor made active, so keys typed while it is open still reach the
+// window (typing "12125551234" and Enter dials the whole number).
+void ShowToneFailureNotice(QWidget* window, const QString& text);
 
 }  // namespace calderin

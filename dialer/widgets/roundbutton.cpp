@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTimerEvent>
 
-#include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
 #include "widgets/keytones.h"
 
@@ -116,13 +115,17 @@ void CRoundButton::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_doubleClickPending = true;
 }
 
-void CRoundButton::PressBriefly() {
-    // Keys typed faster than a brief press: the presses before count now, in
-    // the order they were typed, so that fast typing ("555") loses no digit.
+void CRoundButton::FinishBriefPresses() {
     while (!g_briefPresses.isEmpty()) {
         const QPointer<CRoundButton> earlier = g_briefPresses.takeFirst();
         if (earlier && earlier->m_briefTimer) earlier->EndBriefPress();
     }
+}
+
+void CRoundButton::PressBriefly() {
+    // Keys typed faster than a brief press: the presses before count now, in
+    // the order they were typed, so that fast typing ("555") loses no digit.
+    FinishBriefPresses();
     m_current = m_pressed.get();
     repaint();
     m_briefTimer = startTimer(kBriefPressMs, Qt::PreciseTimer);
@@ -155,8 +158,7 @@ void CRoundButton::PlayKeyTone() {
         case KeyTonePlayer::Result::Failed:
             if (!g_toneFlag) {
                 g_toneFlag = true;
-                tarvex::ModalBoxes::Get().Message(window(), kNoSound, QStringLiteral("Calderin!"),
-                                                  tarvex::MB_OK);
+                ShowToneFailureNotice(window(), kNoSound);
             }
             break;
     }

@@ -23,6 +23,9 @@ public:
                         int controlId);
     // Shows the pressed face for 100 ms, then acts as clicked (keyboard input).
     void PressBriefly();
+    // Ends every brief press that has not ended yet, in the order of the presses,
+    // so that what was typed counts before the next action.
+    static void FinishBriefPresses();
     void SetBitmaps(int normalId, int pressedId);
     void SetAcceptDoubleClick(bool on) { m_acceptDoubleClick = on; }
     void SetSoundOn(bool on) { m_soundOn = on; }
