@@ -17,6 +17,7 @@
 #include "fileversion.h"
 #include "helpwindow.h"
 #include "mainframe.h"
+#include "savefailures.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
@@ -153,7 +154,14 @@ void CTarvexApp::ExitInstance() {
         if (m_frame->isVisible()) m_frame->close();
         m_frame.reset();  // writes the tooltip flag, ends the dialer
     }
-    m_document.reset();  // saves invoices, then phone lines
+    if (m_document) {
+        // Invoices, then phone lines; what could not be written is said, and tried
+        // again for as long as the user asks.
+        QList<OrblyFileFailure> failures;
+        while (!(failures = m_document->SaveForExit()).isEmpty() && AskRetryFailedSave(failures)) {
+        }
+    }
+    m_document.reset();
     if (m_help && &Help::Get() == m_help.get()) Help::Install(nullptr);
     m_help.reset();
     m_instance.reset();

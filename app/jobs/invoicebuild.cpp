@@ -112,5 +112,5 @@ void FinishBuild(InvoiceBuildJob& job) {
     if (job.result < 0) job.errorText = kBuildFailed;
     if (!job.handler || !job.invoice) return;
     const int index = job.handler->Find(job.invoice->GetName());
-    if (index != -1) job.handler->Save(index);
+    if (index != -1) job.handler->Save(index, &job.saveFailures);
 }

@@ -6,6 +6,9 @@
 // thread, then ApplyDiscrepancyChoice and FinishBuild on the worker again. No step touches
 // a window or the frame.
 
+#include <orbly/datafolder.h>
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -40,6 +43,7 @@ struct InvoiceBuildJob {
     int choice = -1;         // the user's answer (DiscrepancyChoice), -1 none
     bool cancelled = false;  // the question was cancelled: nothing saved
     QString errorText;       // the text of a failed build
+    QList<OrblyFileFailure> saveFailures;  // what the build's save could not write
 };
 
 // The build result when the generator made no calls.

@@ -5,6 +5,7 @@
 #include "jobs/checkcall.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
+#include "savefailures.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
@@ -232,6 +233,7 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
         ModalBoxes::Get().Message(&m_frame, job->errorText,
                                   QStringLiteral("Error while building invoice"), MB_OK);
+    ReportSaveFailures(&m_frame, job->saveFailures);
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
     emit invoiceBuilt(job->resultWindow, job->invoice, job->result);
     if (m_busy == 0) emit idle();

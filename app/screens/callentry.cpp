@@ -18,6 +18,7 @@
 
 #include "commands.h"
 #include "mainframe.h"
+#include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/importcalls.h"
 #include "screens/updown.h"
@@ -578,7 +579,7 @@ int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {
     StoreCalls();
     m_pInvoice->SetCallDetailHandler(m_calls, -1);
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    invoices.Save(invoices.Find(m_pInvoice->GetName()));
+    SaveInvoice(invoices, invoices.Find(m_pInvoice->GetName()), this);
     if (action == LeaveAction::SaveAndPost) return post();
     if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, true,
                                             command == ID_SCREEN_INVOICES))

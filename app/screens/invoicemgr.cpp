@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "mainframe.h"
+#include "savefailures.h"
 #include "screenregistry.h"
 #include "screens/callrows.h"
 #include "screens/dialogtour.h"
@@ -132,7 +133,7 @@ void CTarvexInvoiceMgr::OnCreateNew() {
     List()->setFocus();
     m_nNewInvoice = 1;
     const int index = doc->GetInvoiceHandler().Add(invoice);
-    doc->GetInvoiceHandler().Save(index);  // a new invoice is kept at once
+    SaveInvoice(doc->GetInvoiceHandler(), index, this);  // a new invoice is kept at once
     OnCallDetails();
 }
 
@@ -193,7 +194,7 @@ int CTarvexInvoiceMgr::FindStored(const QString& label) const {
 void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& newName) {
     CTarvexInvoiceHandler& invoices = GetDocument()->GetInvoiceHandler();
     invoices.ElementAt(index).SetName(newName);
-    invoices.Save(index);
+    SaveInvoice(invoices, index, this);
 }
 
 void CTarvexInvoiceMgr::DeleteStored(int index) {

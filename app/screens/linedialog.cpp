@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "mainframe.h"
+#include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/phonerules.h"
@@ -265,11 +266,9 @@ int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* fra
 
 bool SavePhoneLines(CTarvexDoc* document, QWidget* owner) {
     if (!document) return false;
-    if (document->GetPhoneHandler().Save() == 0) return true;
-    ModalBoxes::Get().Message(
-        owner,
-        QStringLiteral("Tarvex!Ovra could not save your phone lines.\nYour changes are kept "
-                       "while Tarvex!Ovra runs and saved again with your next change."),
-        QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    QList<OrblyFileFailure> failures;
+    if (document->GetPhoneHandler().Save(&failures) == 0) return true;
+    // A refused save (the file unread at start) has no file and reason to name.
+    if (failures.isEmpty()) failures.append(OrblyFileFailure());
+    return ReportSaveFailures(owner, failures);
 }

@@ -8,6 +8,7 @@
 #include <pomelor/results.h>
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -297,15 +298,18 @@ private slots:
         QTest::addColumn<int>("generated");
         QTest::addColumn<bool>("showError");
         QTest::addColumn<int>("result");
-        QTest::newRow("no calls made, shown") << 0 << true << -8;
-        QTest::newRow("no calls made, quiet") << 0 << false << -8;
-        QTest::newRow("generator failed") << -2 << true << -2;
-        QTest::newRow("built") << 10 << true << 10;
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("no calls made, shown") << 0 << true << -8 << false;
+        QTest::newRow("no calls made, quiet") << 0 << false << -8 << false;
+        QTest::newRow("generator failed") << -2 << true << -2 << false;
+        QTest::newRow("built") << 10 << true << 10 << false;
+        QTest::newRow("built, save failed, quiet") << 10 << false << 10 << true;
     }
     void failedBuildIsSavedAndShown() {
         QFETCH(int, generated);
         QFETCH(bool, showError);
         QFETCH(int, result);
+        QFETCH(bool, saveFails);
         Setup s;
         CTarvexInvoice* invoice = AddInvoice(s.app.Document(), "Bill", 2, Rows(10));
         invoice->SetLdTotalCharges(99.0);  // changed in memory, not yet stored
@@ -316,6 +320,12 @@ private slots:
                 "An error occured while preparing invoice for analysis!\nYou "
                 "will not be able to analyze this invoice",
                 IDOK);
+        const QString file = QDir(s.app.DataFolder()).filePath("invoice-0001.json");
+        if (saveFails) {  // a folder in the file's place: the save cannot write it
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file + "/in the way"));
+            s.app.boxes.Expect("Tarvex!Ovra could not save the invoice 'Bill'.", IDOK);
+        }
         QSignalSpy built(s.jobs, &CTarvexJobs::invoiceBuilt);
         QVERIFY(s.app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 50003, showError, 0));
         QVERIFY(s.WaitIdle());
@@ -323,8 +333,13 @@ private slots:
         if (showError && result < 0)
             QCOMPARE(s.app.boxes.History().last().title, "Error while building invoice");
         QCOMPARE(built[0][2].toInt(), result);
+        QCOMPARE(s.Posted(), QList<unsigned>{50003});  // and the switch still happens
+        if (saveFails) {
+            QCOMPARE(invoice->GetLdTotalCharges(), 99.0);  // kept in memory
+            QVERIFY(QDir(file).removeRecursively());
+            return;
+        }
         QCOMPARE(Stored("Bill").GetLdTotalCharges(), 99.0);  // saved even when it failed
-        QCOMPARE(s.Posted(), QList<unsigned>{50003});        // and the switch still happens
     }
 
     void jobsRunOneAtATimeInOrder() {

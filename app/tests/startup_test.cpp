@@ -1,6 +1,7 @@
 // Start and end of the program: the version check, the document's years, the program
 // started in this process, an unreadable phone-line file, one copy per user with two
 // real processes, the termination signal's Exit path.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void startsInProcess();
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
+    void failedSaveAtExitAsksToTryAgain();
     void oneCopyInProcess();
     void secondProcessRaisesFirst();
 };
@@ -150,6 +152,31 @@ void StartupTest::unreadablePhoneLines() {
         QCOMPARE(reread.Load(), 1);
     }
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+void StartupTest::failedSaveAtExitAsksToTryAgain() {
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    QVERIFY(QDir(fixture.DataFolder()).mkpath("invoice-0001.json/in the way"));
+    const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
+    fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
+    {
+        CTarvexApp app(options);
+        QVERIFY(app.InitInstance({"--no-splash"}));
+        CTarvexInvoice march;
+        march.SetName("March");
+        app.GetDocument()->GetInvoiceHandler().Add(march);
+        app.ExitInstance();
+        QVERIFY(!app.GetDocument());
+    }
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    QCOMPARE(fixture.boxes.History().size(), 2);  // asked, tried again, asked again
+    QVERIFY(fixture.boxes.History().last().text.endsWith(
+        "Do you want Tarvex!Ovra to try again?\nNo ends Tarvex!Ovra, and these changes are lost."));
 }
 
 void StartupTest::oneCopyInProcess() {

@@ -17,11 +17,18 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
 CTarvexDoc::CTarvexDoc(CTarvexDocRating* rating) : m_rating(rating) {}
 
 CTarvexDoc::~CTarvexDoc() {
+    if (!m_savedForExit) SaveForExit();
+}
+
+QList<OrblyFileFailure> CTarvexDoc::SaveForExit() {
+    m_savedForExit = true;
+    QList<OrblyFileFailure> failures;
     // Never loaded, or the phone-line file could not be read and the user did
     // not agree to keep it aside: writing now would replace the user's files.
-    if (!m_loaded || m_phones.GetLoadError() != 0) return;
-    m_invoices.Save();
-    m_phones.Save();
+    if (!m_loaded || m_phones.GetLoadError() != 0) return failures;
+    m_invoices.Save(&failures);
+    m_phones.Save(&failures);
+    return failures;
 }
 
 bool CTarvexDoc::OnNewDocument() {

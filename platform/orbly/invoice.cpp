@@ -123,6 +123,7 @@ CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHand
     QMutexLocker lock(&m_mutex);
     m_invoices = std::move(copies);
     m_failedNumbers = failed;
+    m_unsaved.clear();
     return *this;
 }
 
@@ -144,6 +145,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     QMutexLocker lock(&m_mutex);
     m_invoices = std::move(loaded);
     m_failedNumbers = bad;
+    m_unsaved.clear();
     return static_cast<int>(m_invoices.size());
 }
 
@@ -167,24 +169,37 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
     return highest + 1;
 }
 
-int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice) {
+int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {
     if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
     const QByteArray bytes = JsonFileBytes(kInvoiceFileKind, InvoiceCodec::ToJson(invoice));
-    return WriteFileAtomically(InvoiceFilePath(invoice.m_fileNumber), bytes) ? 0 : ErrInvoiceWrite;
+    const QString path = InvoiceFilePath(invoice.m_fileNumber);
+    const int error = WriteFileAtomically(path, bytes);
+    m_unsaved.removeAll(&invoice);
+    if (error == 0) return 0;
+    m_unsaved.append(&invoice);
+    if (failures) failures->append(WriteFailure(invoice.m_name, path, error));
+    return ErrInvoiceWrite;
 }
 
-int CTarvexInvoiceHandler::Save() {
+int CTarvexInvoiceHandler::Save(QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     int result = 0;
     for (auto& inv : m_invoices)
-        if (SaveLocked(*inv) != 0) result = ErrInvoiceWrite;
+        if (SaveLocked(*inv, failures) != 0) result = ErrInvoiceWrite;
     return result;
 }
 
-int CTarvexInvoiceHandler::Save(int index) {
+int CTarvexInvoiceHandler::Save(int index, QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return ErrInvoiceIndex;
-    return SaveLocked(*m_invoices[static_cast<size_t>(index)]);
+    CTarvexInvoice& invoice = *m_invoices[static_cast<size_t>(index)];
+    int result = SaveLocked(invoice, failures);
+    // What an earlier save could not write is tried again with every save.
+    for (auto& inv : m_invoices)
+        if (inv.get() != &invoice && m_unsaved.contains(inv.get()) &&
+            SaveLocked(*inv, failures) != 0)
+            result = ErrInvoiceWrite;
+    return result;
 }
 
 int CTarvexInvoiceHandler::GetSize() const {
@@ -225,6 +240,7 @@ void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return;
     const unsigned number = m_invoices[static_cast<size_t>(index)]->m_fileNumber;
+    m_unsaved.removeAll(m_invoices[static_cast<size_t>(index)].get());
     m_invoices.erase(m_invoices.begin() + index);
     if (deleteFile && number != 0) QFile::remove(InvoiceFilePath(number));
 }

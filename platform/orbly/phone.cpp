@@ -52,13 +52,17 @@ int CTarvexPhoneHandler::Load() {
     return GetSize();
 }
 
-int CTarvexPhoneHandler::Save() const {
+int CTarvexPhoneHandler::Save(QList<OrblyFileFailure>* failures) const {
     if (m_loadError != 0) return ErrFileUnread;
     QJsonArray phones;
     for (const CTarvexPhone& p : m_phones) phones.append(PhoneToJson(p));
     QJsonObject root;
     root.insert(QStringLiteral("phones"), phones);
-    return WriteFileAtomically(PhoneFilePath(), JsonFileBytes(kPhoneFileKind, root)) ? 0 : ErrWrite;
+    const QString path = PhoneFilePath();
+    const int error = WriteFileAtomically(path, JsonFileBytes(kPhoneFileKind, root));
+    if (error == 0) return 0;
+    if (failures) failures->append(WriteFailure(QString(), path, error));
+    return ErrWrite;
 }
 
 QString CTarvexPhoneHandler::KeepUnreadableFile() {

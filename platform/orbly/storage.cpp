@@ -146,10 +146,11 @@ bool ReadAll(int fd, QByteArray& out) {
     }
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& data) {
+int WriteFileAtomically(const QString& path, const QByteArray& data) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder)) return false;
+    errno = 0;
+    if (!QDir().mkpath(folder)) return errno != 0 && errno != EEXIST ? errno : ENOTDIR;
     // A name of this save's own, so that two writers of one file never write
     // into one temporary file: "<file>.tmp-<process id>-<count>".
     static std::atomic<unsigned> count{0};
@@ -159,19 +160,25 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data) {
         tempName = QFile::encodeName(
             path + QStringLiteral(".tmp-%1-%2").arg(::getpid()).arg(count.fetch_add(1)));
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return errno;
     }
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed ||
-        ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (fd < 0) return EEXIST;
+    int error = WriteAll(fd, data) ? 0 : errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(tempName.constData());
-        return false;
+        return error;
     }
     SyncFolder(folder);
     RemoveLeftovers(info);
-    return true;
+    return 0;
+}
+
+OrblyFileFailure WriteFailure(const QString& what, const QString& path, int error) {
+    return {what, QDir::toNativeSeparators(path), qt_error_string(error)};
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& data) {

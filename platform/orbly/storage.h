@@ -3,6 +3,7 @@
 // Private to the library: the file formats and the atomic file writer.
 
 #include <orbly/calldetail.h>
+#include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
@@ -22,7 +23,11 @@ bool ReadAll(int fd, QByteArray& out);
 
 // Writes the whole file under a temporary name, flushes it to disk and renames
 // it over `path`, so a crash leaves either the old or the new file, never a mix.
-bool WriteFileAtomically(const QString& path, const QByteArray& data);
+// Answers 0, or the system's error number of the step that failed.
+int WriteFileAtomically(const QString& path, const QByteArray& data);
+
+// The user's words for a file that could not be written: what, where and why.
+OrblyFileFailure WriteFailure(const QString& what, const QString& path, int error);
 
 // Writes a file that must not exist yet (never replacing one) and flushes it to
 // disk; false when the name is taken or the file could not be written whole.

@@ -1,6 +1,7 @@
 // The main program's document.
 #include <orbly/document.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -112,6 +113,25 @@ TEST_F(DocumentTest, LoadsInvoicesListsUnknownCountriesAndSavesAtTheEnd) {
     EXPECT_EQ(phones.GetAt(0).GetPlanName(), QStringLiteral("Home Two"));
     EXPECT_LE(QFileInfo(Path(QStringLiteral("invoice-0004.json"))).lastModified(),
               QFileInfo(Path(QStringLiteral("phones.json"))).lastModified());
+}
+
+TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain) {
+    FakeRating rating;
+    CTarvexDoc doc(&rating);
+    ASSERT_TRUE(doc.OnNewDocument());
+    CTarvexInvoice march;
+    march.SetName(QStringLiteral("March"));
+    doc.GetInvoiceHandler().Add(march);
+    doc.GetPhoneHandler().RemoveAll();  // written at once
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
+    const QList<OrblyFileFailure> failures = doc.SaveForExit();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].what, QStringLiteral("March"));
+    ASSERT_TRUE(QDir(Path(QStringLiteral("invoice-0001.json"))).removeRecursively());
+    EXPECT_TRUE(doc.SaveForExit().isEmpty());
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    EXPECT_EQ(invoices.Load(failed), 1);
 }
 
 TEST_F(DocumentTest, ADocumentNeverLoadedWritesNothing) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -232,6 +233,54 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
     QList<unsigned> none;
     EXPECT_EQ(reread.Load(none), 2);
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(RecordsTest, AFailedSaveSaysWhatWhereAndWhyAndIsTriedAgainWithTheNextSave) {
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("A")));
+    invoices.Add(FullInvoice(QStringLiteral("B")));
+    const CTarvexInvoice a = invoices.GetAt(0);
+    // A folder where A's file belongs: nothing can be renamed over it (not even by root).
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
+    QList<OrblyFileFailure> failures;
+    EXPECT_NE(invoices.Save(0, &failures), 0);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].what, QStringLiteral("A"));
+    EXPECT_EQ(failures[0].path, Path(QStringLiteral("invoice-0001.json")));
+    EXPECT_EQ(failures[0].reason, qt_error_string(EISDIR));
+    EXPECT_EQ(invoices.GetAt(0).GetName(), a.GetName());  // still in memory
+
+    // Saving B writes B and tries A again, which still fails and says so.
+    failures.clear();
+    EXPECT_NE(invoices.Save(1, &failures), 0);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].what, QStringLiteral("A"));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("invoice-0002.json"))));
+
+    // Out of the way: the next save of B writes A as well.
+    ASSERT_TRUE(QDir(Path(QStringLiteral("invoice-0001.json"))).removeRecursively());
+    failures.clear();
+    EXPECT_EQ(invoices.Save(1, &failures), 0);
+    EXPECT_TRUE(failures.isEmpty());
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 2);
+    EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+
+    // A data folder that cannot be made (a file stands in its path): lines and invoices
+    // both say where and why.
+    WriteBytes(QStringLiteral("file"), "x");
+    OrblySetDataFolder(Path(QStringLiteral("file/Orbly")));
+    failures.clear();
+    EXPECT_NE(invoices.Save(&failures), 0);
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
+    EXPECT_EQ(phones.Save(&failures), CTarvexPhoneHandler::ErrWrite);
+    ASSERT_EQ(failures.size(), 3);
+    EXPECT_EQ(failures[1].what, QStringLiteral("B"));
+    EXPECT_EQ(failures[2].what, QString());
+    EXPECT_EQ(failures[2].path, Path(QStringLiteral("file/Orbly/phones.json")));
+    for (const OrblyFileFailure& f : failures) EXPECT_EQ(f.reason, qt_error_string(ENOTDIR));
 }
 
 TEST_F(RecordsTest, TwoWritersOfOneFileNeverPublishAHalfWrittenFile) {

@@ -4,12 +4,14 @@
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
 
+#include <QDir>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include "entryfixture.h"
+#include "savefailures.h"
 #include "screens/basicsetup.h"
 #include "screens/invoicemgr.h"
 #include "screens/managerlist.h"
@@ -105,6 +107,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void failedSaveIsSaidAndTriedAgain();
     void buttonsHoldTheirCaptions();
     void dateListsShowTheirItemWhole();
     void tourFromPhoneLinesToTheCalls();
@@ -474,6 +477,38 @@ void InvoicesTest::renamesAndDeletes() {
     QTest::keyClick(list, Qt::Key_Return);
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), ID_SCREEN_FULL);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A save that cannot write its file says which invoice, where and why, keeps the invoice
+// as it is, and the next save writes it.
+void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
+    AppFixture app;
+    Setup(app, true);
+    const QDir data(app.DataFolder());
+    QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    ManagerList* list = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List();
+    app.boxes.Expect("Tarvex!Ovra could not save the invoice 'Spring'.", IDOK);
+    RenameInList(list, "March", "Spring");
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(app.boxes.History().last().text,
+             QString("Tarvex!Ovra could not save the invoice 'Spring'.\n%1: %2\nYour changes are "
+                     "kept while Tarvex!Ovra runs and saved again with your next change.")
+                 .arg(data.filePath("invoice-0001.json"), qt_error_string(EISDIR)));
+    CTarvexInvoiceHandler& invoices = app.Document().GetInvoiceHandler();
+    QCOMPARE(invoices[0].GetName(), QString("Spring"));
+    QCOMPARE(invoices[0].GetNumberOfCalls(-1), 1);
+
+    QVERIFY(QDir(data.filePath("invoice-0001.json")).removeRecursively());
+    CTarvexInvoice april;
+    april.SetName("April");
+    SaveInvoice(invoices, invoices.Add(april), nullptr);  // any later save writes it too
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    QCOMPARE(reread.Load(failed), 2);
+    QCOMPARE(reread[0], invoices[0]);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

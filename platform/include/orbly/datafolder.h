@@ -8,3 +8,11 @@
 // folder of their own. Set it before any handler loads or saves.
 void OrblySetDataFolder(const QString& folder);  // empty: back to the default
 QString OrblyDataFolder();
+
+// A file of the data folder that could not be written: what it holds (an invoice's
+// name; empty for the phone lines), its path and the system's reason.
+struct OrblyFileFailure {
+    QString what;
+    QString path;
+    QString reason;
+};

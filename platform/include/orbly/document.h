@@ -41,6 +41,12 @@ public:
     // lines. Always true.
     bool OnNewDocument();
 
+    // The end of the run's save, taken in hand by the program: writes invoices,
+    // then phone lines, as the destructor would, and answers what could not be
+    // written (empty: everything was). It may be called again to try once more;
+    // once it was called the destructor writes nothing.
+    QList<OrblyFileFailure> SaveForExit();
+
     CTarvexInvoiceHandler& GetInvoiceHandler() { return m_invoices; }
     CTarvexPhoneHandler& GetPhoneHandler() { return m_phones; }
     const QList<unsigned>& GetYears() const { return m_years; }
@@ -98,4 +104,5 @@ private:
     double m_scaleX = 1.0;
     double m_scaleY = 1.0;
     bool m_loaded = false;
+    bool m_savedForExit = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <orbly/calldetail.h>
+#include <orbly/datafolder.h>
 #include <orbly/phone.h>
 
 #include <QDate>
@@ -101,9 +102,12 @@ public:
     // Failed files: remove = 1 deletes them, 0 keeps them (reported again at the
     // next Load). Answers the number of files deleted.
     int RemoveAt(QList<unsigned>& failed, int remove);
-    // Writes every invoice (or one) atomically; 0 on success, else a negative code.
-    int Save();
-    int Save(int index);
+    // Writes every invoice atomically; 0 on success, else a negative code, and what
+    // could not be written is appended to `failures` when given.
+    int Save(QList<OrblyFileFailure>* failures = nullptr);
+    // Writes one invoice, and again every invoice whose last save failed (those stay
+    // in memory as they are); answers as Save().
+    int Save(int index, QList<OrblyFileFailure>* failures = nullptr);
 
     int GetSize() const;
     CTarvexInvoice operator[](int index) const { return GetAt(index); }
@@ -115,10 +119,11 @@ public:
     void RemoveAt(int index, int deleteFile);
 
 private:
-    int SaveLocked(CTarvexInvoice& invoice);
+    int SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures);
     unsigned NextFileNumberLocked() const;
 
     std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
-    QList<unsigned> m_failedNumbers;  // numbers of unreadable files still on disk
+    QList<unsigned> m_failedNumbers;         // numbers of unreadable files still on disk
+    QList<const CTarvexInvoice*> m_unsaved;  // invoices whose last save failed
     mutable QMutex m_mutex;
 };

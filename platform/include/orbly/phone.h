@@ -1,5 +1,7 @@
 #pragma once
 
+#include <orbly/datafolder.h>
+
 #include <QList>
 #include <QString>
 
@@ -60,9 +62,10 @@ public:
     // or ErrDamaged / ErrNewerFormat when the file exists but cannot be read
     // (the list is then empty and the file left untouched).
     int Load();
-    // Writes the lines atomically; 0 on success, ErrWrite, or ErrFileUnread while
-    // the file that Load could not read awaits the user's answer.
-    int Save() const;
+    // Writes the lines atomically; 0 on success, ErrWrite (appending where and why to
+    // `failures` when given), or ErrFileUnread while the file that Load could not
+    // read awaits the user's answer.
+    int Save(QList<OrblyFileFailure>* failures = nullptr) const;
 
     // ErrDamaged or ErrNewerFormat while the file the last Load could not read
     // is left untouched and saves are refused; 0 otherwise.
