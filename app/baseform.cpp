@@ -43,6 +43,8 @@ bool CTarvexBaseForm::OnLeaveScreen(unsigned) {
     return true;
 }
 
+void CTarvexBaseForm::OnEndWithoutAsking() {}
+
 void CTarvexBaseForm::OnEnterScreen() {}
 
 void CTarvexBaseForm::UpdateOptionsMenu() {}

@@ -32,8 +32,12 @@ public:
     virtual bool IsActionVetoedByTour();
     // The tooltip flag changed (the frame's filter shows or hides every tooltip).
     virtual void ShowToolTips(bool on);
-    // Before another screen replaces this one: false refuses the switch.
+    // Before another screen replaces this one: false refuses the switch. Closing the
+    // program asks it too, with the Exit command as `nextCommand`.
     virtual bool OnLeaveScreen(unsigned nextCommand);
+    // The program ends with nobody to answer a question (a termination signal, the end
+    // of the run): keep what the screen holds, without asking and without refusing.
+    virtual void OnEndWithoutAsking();
     // After the frame showed this screen.
     virtual void OnEnterScreen();
     // After the frame rebuilt the Options menu (the first menu of the bar): enable or

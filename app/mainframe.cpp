@@ -534,7 +534,22 @@ void CMainFrame::KeepDigits(QString& text) {
 
 // ---------------------------------------------------------------- window
 
+void CMainFrame::CloseWithoutAsking() {
+    m_bNobodyToAsk = true;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The screen on show is left as for a switch, so that what it holds is stored and
+    // saved (its invoice build then runs below, before the jobs stop).
+    if (auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView()); form && !m_bClosing) {
+        if (m_bNobodyToAsk) {
+            form->OnEndWithoutAsking();
+        } else if (!form->OnLeaveScreen(ID_APP_EXIT)) {
+            event->ignore();
+            return;
+        }
+    }
     if (m_jobs) m_jobs->WaitUntilIdle();
     m_bClosing = true;
     EndTour();

@@ -139,6 +139,12 @@ public:
     // Whether a switch is under way (commands that arrive meanwhile wait).
     bool IsSwitching() const { return m_bSwitching; }
 
+    // Closes with nobody to answer (a termination signal, the end of the program): the
+    // screen on show keeps what it holds without asking, and the close is not refused.
+    // A plain close() leaves the screen as a switch does, with its questions; a screen
+    // that keeps the program open posts the Exit command itself when it may go.
+    void CloseWithoutAsking();
+
 signals:
     // A switch finished with this screen on show.
     void screenSwitched(unsigned command);
@@ -186,4 +192,5 @@ private:
     QList<unsigned> m_queuedCommands;
     std::unique_ptr<CFrameJobs> m_jobs;
     bool m_bClosing = false;
+    bool m_bNobodyToAsk = false;
 };

@@ -134,7 +134,7 @@ void CTarvexApp::InstallSignalHandlers() {
         char c;
         const ssize_t n = ::read(g_signalFds[1], &c, 1);
         static_cast<void>(n);
-        if (m_frame) m_frame->close();  // the Exit path
+        if (m_frame) m_frame->CloseWithoutAsking();  // the Exit path, nobody to ask
     });
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -151,7 +151,7 @@ int CTarvexApp::Run() {
 
 void CTarvexApp::ExitInstance() {
     if (m_frame) {
-        if (m_frame->isVisible()) m_frame->close();
+        if (m_frame->isVisible()) m_frame->CloseWithoutAsking();
         m_frame.reset();  // writes the tooltip flag, ends the dialer
     }
     if (m_document) {

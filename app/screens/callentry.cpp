@@ -557,6 +557,14 @@ void CTarvexInvoiceEntryBase::StoreCalls() {
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {
+    return Leave(command, true);
+}
+
+void CTarvexInvoiceEntryBase::OnEndWithoutAsking() {
+    if (!m_bSaved) Leave(0, false);
+}
+
+int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     CTarvexDoc* doc = GetDocument();
     CMainFrame* frame = GetFrame();
     StoreCalls();
@@ -566,22 +574,26 @@ int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {
         return 1;
     };
     if (!m_pInvoice || !doc) return post();
-    const LeaveAction action =
-        DecideLeave(m_calls, m_pInvoice->GetLdTotalCharges(), m_pInvoice->GetIntlTotalCharges(),
-                    m_bModified, [this](LeaveQuestion question, const QString& kind) {
-                        return ModalBoxes::Get().Message(this, LeaveQuestionText(question, kind),
+    // With nobody to ask, every question is answered "continue anyway": what was entered
+    // is kept as it stands.
+    const LeaveAction action = DecideLeave(
+        m_calls, m_pInvoice->GetLdTotalCharges(), m_pInvoice->GetIntlTotalCharges(), m_bModified,
+        [this, askUser](LeaveQuestion question, const QString& kind) {
+            return !askUser || ModalBoxes::Get().Message(this, LeaveQuestionText(question, kind),
                                                          LeaveQuestionTitle(question),
                                                          MB_YESNO | MB_ICONQUESTION) == IDYES;
-                    });
+        });
     if (action == LeaveAction::Stay) return 0;
     if (action == LeaveAction::Post) return post();
     m_bSaved = true;
     StoreCalls();
     m_pInvoice->SetCallDetailHandler(m_calls, -1);
+    // Without a person the program is ending: its last save writes the invoice and
+    // reports what it could not write.
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    SaveInvoice(invoices, invoices.Find(m_pInvoice->GetName()), this);
+    if (askUser) SaveInvoice(invoices, invoices.Find(m_pInvoice->GetName()), this);
     if (action == LeaveAction::SaveAndPost) return post();
-    if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, true,
+    if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
                                             command == ID_SCREEN_INVOICES))
         return post();  // no build can run: leave at once
     return 1;

@@ -110,7 +110,11 @@ public:
     void OnImportButton();
 
     // ---- base-form slots
+    // Leaving for another screen or closing the program (the Exit command): checks,
+    // stores and saves; the switch or the close comes later, as the posted command.
     bool OnLeaveScreen(unsigned nextCommand) override;
+    // Stores and saves without a question; a changed invoice is built before the end.
+    void OnEndWithoutAsking() override;
     void OnEnterScreen() override;
     bool PreTranslateKey(QObject* receiver, QKeyEvent* event) override;
     int OnTourNext(int payload, CTarvexTour* tour) override;
@@ -212,6 +216,8 @@ private:
     void OnRowSelected();
     void WriteRow(int row, const CTarvexCallDetail& call);
     void TakeOverInvoice();
+    // SaveAndSwitch, with the questions asked of the user or answered "go on".
+    int Leave(unsigned command, bool askUser);
 
     CTarvexInvoice* m_pInvoice = nullptr;
     QString m_strInvoiceName;

@@ -6,14 +6,17 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <csignal>
 
 #include "entryfixture.h"
 #include "screens/allcalls.h"
 #include "screens/roughestimate.h"
 #include "screens/typicalday.h"
 #include "screens/updown.h"
+#include "tarvexapp.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -42,9 +45,8 @@ CTarvexCallDetail Call(const QString& line, const QString& from, const QString& 
 
 // A document with the lines Home and Office and the invoice "March" (as of 15 March
 // 1998) of a fill style, handed to the next entry screen.
-CTarvexInvoice& Setup(AppFixture& app, int style, double ld = 20.0, double intl = 5.0,
+CTarvexInvoice& Setup(CTarvexDoc& doc, int style, double ld = 20.0, double intl = 5.0,
                       const CTarvexCallDetailHandler& calls = CTarvexCallDetailHandler()) {
-    CTarvexDoc& doc = app.Document();
     CTarvexPhoneHandler lines;
     lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
     lines.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
@@ -60,6 +62,19 @@ CTarvexInvoice& Setup(AppFixture& app, int style, double ld = 20.0, double intl 
     CTarvexInvoice& invoice = doc.GetInvoiceHandler().ElementAt(doc.GetInvoiceHandler().Add(march));
     doc.SetCurrentInvoice(&invoice);
     return invoice;
+}
+
+CTarvexInvoice& Setup(AppFixture& app, int style, double ld = 20.0, double intl = 5.0,
+                      const CTarvexCallDetailHandler& calls = CTarvexCallDetailHandler()) {
+    return Setup(app.Document(), style, ld, intl, calls);
+}
+
+// The first invoice of the data folder as the program finds it at its next start.
+CTarvexInvoice InvoiceOnDisk() {
+    CTarvexInvoiceHandler onDisk;
+    QList<unsigned> failed;
+    onDisk.Load(failed);
+    return onDisk.GetSize() > 0 ? onDisk[0] : CTarvexInvoice();
 }
 
 unsigned ScreenOf(int style) {
@@ -109,6 +124,8 @@ private slots:
     void estimateDefaultsAndSpins();
     void estimateRowsAreCheckedAndStored();
     void leavingAScreen();
+    void closingKeepsTheRows_data();
+    void closingKeepsTheRows();
     void singleCallsKeepTheirSeconds();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
@@ -302,6 +319,72 @@ void CallEntryTest::leavingAScreen() {
     onDisk.Load(failed);
     QCOMPARE(onDisk[0].GetNumberOfCalls(FillAllCalls), 0);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::closingKeepsTheRows_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("way");
+    const char* names[] = {"estimate", "typical day", "all calls"};
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls})
+        for (const char* way : {"close event", "Exit", "SIGTERM"})
+            QTest::addRow("%s, %s", names[style], way) << style << QString(way);
+}
+
+// The program closed from an entry screen with a new row, in process over the real
+// store, jobs and generator: the row and the calls built from it are in the invoice's
+// file. A person is asked the leave questions, and No keeps the program open; a
+// termination signal asks nothing.
+void CallEntryTest::closingKeepsTheRows() {
+    QFETCH(int, style);
+    QFETCH(QString, way);
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
+    AppFixture fixture;  // settings, data folder, boxes
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = way == "SIGTERM";
+    options.rating = &fixture.fakeRating;
+    CTarvexApp app(options);
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    CMainFrame& frame = *app.GetMainFrame();
+    AppFixture::ProcessEvents();
+    Setup(*app.GetDocument(), style, 20.0, 5.0);
+    frame.OnCommand(ScreenOf(style));
+    AppFixture::ProcessEvents();
+    auto* screen = qobject_cast<CTarvexInvoiceEntryBase*>(frame.GetScreen(ScreenOf(style)));
+    QVERIFY(screen && screen->isVisible());
+    TypeNumber(screen, "2125551234");
+    screen->DurationEdit()->setFocus();
+    screen->OnAdd();
+    QCOMPARE(screen->CallList()->GetItemCount(), 1);
+
+    auto closeOnce = [&] {
+        if (way == "close event")
+            frame.close();
+        else if (way == "Exit")
+            frame.OnCommand(ID_APP_EXIT);
+        else
+            ::raise(SIGTERM);
+        for (int i = 0; i < 50 && frame.isVisible(); ++i) QTest::qWait(20);
+    };
+    if (way != "SIGTERM") {
+        // Only long-distance calls for a bill with an international summary: asked.
+        fixture.boxes.Expect("Calls weren't entered", IDNO);
+        closeOnce();
+        QVERIFY(frame.isVisible());
+        QCOMPARE(InvoiceOnDisk().GetNumberOfCalls(style), 0);
+        fixture.boxes.Expect("Calls weren't entered", IDYES);
+    }
+    closeOnce();
+    QVERIFY(!frame.isVisible());
+    app.ExitInstance();
+    const CTarvexInvoice stored = InvoiceOnDisk();
+    QCOMPARE(stored.GetNumberOfCalls(style), 1);
+    QCOMPARE(stored.GetCallDetailHandler(style)[0].GetTnTo(), QString("2125551234"));
+    // Built: 25 calls a month, every day of the 28-day period, or the one call.
+    const int built[] = {25, 28, 1};
+    QCOMPARE(stored.GetNumberOfGeneratedCalls(), built[style]);
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
 void CallEntryTest::singleCallsKeepTheirSeconds() {

@@ -77,7 +77,7 @@ void AppFixture::ProcessEvents(int rounds) {
 
 void AppFixture::Close() {
     if (m_frame) {
-        if (m_frame->isVisible()) m_frame->close();
+        if (m_frame->isVisible()) m_frame->CloseWithoutAsking();
         m_frame.reset();
     }
     m_document.reset();
