@@ -300,13 +300,19 @@ QString SpunMinutes(const QString& text, int delta) {
     return OneDecimal(value);
 }
 
+namespace {
+constexpr long long kMinCallsPerMonth = 1, kMaxCallsPerMonth = 9999;
+}  // namespace
+
 QString NormalizedCallsPerMonth(const QString& text, bool longDistance) {
-    if (!text.isEmpty() && LeadingInt(text) != 0) return text;
-    return longDistance ? QStringLiteral("25") : QStringLiteral("10");
+    if (text.isEmpty() || LeadingInt(text) == 0)
+        return longDistance ? QStringLiteral("25") : QStringLiteral("10");
+    return SpunCallsPerMonth(text, 0);
 }
 
 QString SpunCallsPerMonth(const QString& text, int delta) {
-    const long long value = qBound(1LL, static_cast<long long>(LeadingInt(text)) - delta, 9999LL);
+    const long long value = qBound(
+        kMinCallsPerMonth, static_cast<long long>(LeadingInt(text)) - delta, kMaxCallsPerMonth);
     return QString::number(value);
 }
 

@@ -109,8 +109,8 @@ void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
 QString NormalizedMinutes(const QString& text);
 // The duration spin: value - 0.5 x delta, at least 0.5, at most 9999.0, one decimal.
 QString SpunMinutes(const QString& text, int delta);
-// Calls a month that lost the focus: a value other than 0 stays, else 25 for long
-// distance and 10 for international.
+// Calls a month that lost the focus: empty or 0 becomes 25 for long distance and 10
+// for international; any other value is held to the spin's 1..9999.
 QString NormalizedCallsPerMonth(const QString& text, bool longDistance);
 // The calls-a-month spin: whole value - delta, within 1..9999.
 QString SpunCallsPerMonth(const QString& text, int delta);

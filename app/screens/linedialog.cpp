@@ -140,9 +140,14 @@ void PhoneLineDialog::OnLineType() {
 }
 
 bool PhoneLineDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_name && event->type() == QEvent::FocusOut && m_name->text().isEmpty())
-        m_name->setText(m_openedName);
+    if (watched == m_name && event->type() == QEvent::FocusOut) KeepName();
     return QDialog::eventFilter(watched, event);
+}
+
+bool PhoneLineDialog::KeepName() {
+    if (!IsBlankName(m_name->text())) return true;
+    m_name->setText(m_openedName);
+    return false;
 }
 
 void PhoneLineDialog::paintEvent(QPaintEvent* event) {
@@ -159,20 +164,30 @@ void PhoneLineDialog::paintEvent(QPaintEvent* event) {
 }
 
 void PhoneLineDialog::OnOK() {
+    // OK while the cursor is still in an emptied name: the rule of leaving the field.
+    if (!KeepName()) {
+        ModalBoxes::Get().Message(this, QStringLiteral("You must enter a name for this phone line"),
+                                  windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
     m_strName = m_name->text();
     m_strNumber = m_number->text();
     m_nLineType = m_business->isChecked() ? 1 : 0;
     m_bNotListed = m_notListed->isChecked();
     m_strPlan = m_bNotListed ? NotKnownPlan() : m_plan->currentText();
-    const QString location = m_location->text();
+    QString digits = m_strNumber;
+    CMainFrame::KeepDigits(digits);
     const QString unknown = LoadString(61211);
+    QString location = m_location->text();
+    // The first digits of a number cut short may name a place: it is still no number.
+    if (!location.isEmpty() && !IsWholeLineNumber(digits)) location = unknown;
     const QString complaint = LineDialogComplaint(location, m_strPlan, unknown, ChooseEntry());
     if (!complaint.isEmpty()) {
         ModalBoxes::Get().Message(this, complaint, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    QString digits = m_strNumber;
-    CMainFrame::KeepDigits(digits);
     std::string place;
     const int rc = CTarvexSh::GetSh().GetPlace(digits.toStdString(), place, 1);
     if (rc != 0) {

@@ -62,6 +62,8 @@ protected:
 private:
     void FillPlanList();
     void OnLineType();
+    // A blank name gets back the name given at open: false then.
+    bool KeepName();
 
     CTarvexDoc* m_document;
     QPointer<CMainFrame> m_frame;

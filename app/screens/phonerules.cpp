@@ -17,6 +17,15 @@ QString UniqueInvoiceName(const QString& base, const CTarvexInvoiceHandler& invo
     return UniqueName(base, [&](const QString& n) { return invoices.Find(n) != -1; });
 }
 
+bool IsWholeLineNumber(const QString& digits) {
+    constexpr int kDigits = 10;
+    return digits.size() == kDigits;
+}
+
+bool IsBlankName(const QString& name) {
+    return name.trimmed().isEmpty();
+}
+
 QString LineDialogComplaint(const QString& location, const QString& plan,
                             const QString& unknownPlace, const QString& chooseEntry) {
     const bool noPlace = location.isEmpty() || location == unknownPlace;

@@ -19,6 +19,12 @@ QString UniqueName(const QString& base, const std::function<bool(const QString&)
 QString UniquePhoneName(const QString& base, const CTarvexPhoneHandler& phones);
 QString UniqueInvoiceName(const QString& base, const CTarvexInvoiceHandler& invoices);
 
+// A line's number: all ten digits of a US/Canada number (its first six may already name
+// a place).
+bool IsWholeLineNumber(const QString& digits);
+// A name of blanks is no name.
+bool IsBlankName(const QString& name);
+
 // The line dialog's sentence when the number has no known place (location empty or
 // `unknownPlace`) or no plan is chosen (plan empty or `chooseEntry`); empty when both
 // are given.

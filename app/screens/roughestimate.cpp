@@ -75,6 +75,9 @@ void CTarvexInvoiceEstimate::ShowRowExtras(const CallRowTexts& texts) {
 }
 
 int CTarvexInvoiceEstimate::CheckRow(QString* error) {
+    // A row added or updated from the keyboard, the cursor still in the field: the count
+    // is held to its bounds first, as when the field is left.
+    ApplyCallsPerMonthDefault();
     CMainFrame* frame = GetFrame();
     CTarvexInvoice* invoice = GetInvoice();
     if (!frame || !invoice) return 0;

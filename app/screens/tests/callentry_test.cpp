@@ -235,6 +235,11 @@ void CallEntryTest::estimateRowsAreCheckedAndStored() {
     QCOMPARE(abroad.GetEstimateNumOfCalls(), 7u);
     QCOMPARE(abroad.GetCountry(), QString("France"));
     QCOMPARE(abroad.GetTime(), At(1970, 1, 1, 17, 30));
+    // A count typed past the spin's bounds, updated with the cursor still in the field.
+    SetText(screen->CallsPerMonthEdit(), "123456789012");
+    screen->OnUpdate();
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("9999"));
+    QCOMPARE(screen->RowCall(list->GetNextSelectedItem(-1)).GetEstimateNumOfCalls(), 9999u);
 
     // The other line keeps its rows apart.
     screen->PhoneCombo()->setCurrentText("Office");

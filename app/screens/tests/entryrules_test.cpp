@@ -273,6 +273,9 @@ TEST(EntryFields, DefaultsAndSpins) {
     EXPECT_EQ(NormalizedCallsPerMonth("", true), "25");
     EXPECT_EQ(NormalizedCallsPerMonth("0", false), "10");
     EXPECT_EQ(NormalizedCallsPerMonth("7", false), "7");
+    EXPECT_EQ(NormalizedCallsPerMonth("123456789012", true), "9999");  // typed past the spin
+    EXPECT_EQ(NormalizedCallsPerMonth("10000", true), "9999");
+    EXPECT_EQ(NormalizedCallsPerMonth("-5", true), "1");
     EXPECT_EQ(SpunCallsPerMonth("1", 1), "1");
     EXPECT_EQ(SpunCallsPerMonth("9999", -1), "9999");
     EXPECT_EQ(SpunCallsPerMonth("25", -1), "26");

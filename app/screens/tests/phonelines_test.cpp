@@ -9,6 +9,7 @@
 #include "entryfixture.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
+#include "screens/phonerules.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -51,6 +52,8 @@ private slots:
     }
     void createsLinesUpToTheLimit();
     void lineDialogTellsWhatIsMissing();
+    void lineDialogRefusesBrokenLines_data();
+    void lineDialogRefusesBrokenLines();
     void renamesAndDeletesInPlace();
     void lineEditsReachTheInvoices();
     void failedSaveIsReported();
@@ -150,6 +153,83 @@ void PhoneLinesTest::lineDialogTellsWhatIsMissing() {
     screen->OnCreateNew();
     QCOMPARE(app.Document().GetPhoneHandler()[0].GetPlanName(), QString("MCI Basic"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void PhoneLinesTest::lineDialogRefusesBrokenLines_data() {
+    QTest::addColumn<bool>("edit");  // Phone Details of "Home", else Create New
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("digits");   // typed over the number (null: left as it is)
+    QTest::addColumn<QString>("refusal");  // empty: stored
+    const QString noName = "You must enter a name for this phone line";
+    const QString shortNumber = "You must enter a valid Phone Number";
+    auto row = [](const char* tag, bool edit, const QString& name, const QString& digits,
+                  const QString& refusal) {
+        QTest::newRow(tag) << edit << name << digits << refusal;
+    };
+    row("create, name emptied", false, "", "3127441234", noName);
+    row("create, name of blanks", false, "   ", "3127441234", noName);
+    row("edit, name emptied", true, "", QString(), noName);
+    row("create, six digits", false, "Shop", "312744", shortNumber);
+    row("create, nine digits", false, "Shop", "312744123", shortNumber);
+    row("edit, six digits", true, "Home", "312744", shortNumber);
+    row("create, ten digits", false, "Shop", "3127441234", QString());
+    row("edit, ten digits", true, "Home", "3127441234", QString());
+}
+
+// OK pressed with Enter while the cursor is still in the name field: a name emptied
+// there gets back the name given at open and is refused like a number cut short; nothing
+// is stored then.
+void PhoneLinesTest::lineDialogRefusesBrokenLines() {
+    QFETCH(bool, edit);
+    QFETCH(QString, name);
+    QFETCH(QString, digits);
+    QFETCH(QString, refusal);
+    AppFixture app;
+    CTarvexPhoneHandler& phones = app.Document().GetPhoneHandler();
+    const CTarvexPhone home("Home", "2012001234", 'R', "AT&T Basic");
+    if (edit) phones.Add(home);
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) -> int {
+        auto& dialog = static_cast<PhoneLineDialog&>(d);
+        const QString opened = dialog.NameEdit()->text();
+        if (!digits.isNull()) {
+            dialog.NumberEdit()->setFocus();
+            dialog.NumberEdit()->selectAll();
+            QTest::keyClick(dialog.NumberEdit(), Qt::Key_Delete);
+            QTest::keyClicks(dialog.NumberEdit(), digits);
+        }
+        if (dialog.PlanCombo()->currentIndex() == 0) dialog.PlanCombo()->setCurrentIndex(1);
+        dialog.NameEdit()->setFocus();
+        dialog.NameEdit()->selectAll();
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_Delete);
+        QTest::keyClicks(dialog.NameEdit(), name);
+        if (!refusal.isEmpty()) app.boxes.Expect(refusal, IDOK);
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
+        if (refusal.isEmpty()) return dialog.result();
+        const bool open = dialog.result() == 0 && dialog.isVisible();
+        const bool nameBack = IsBlankName(name) ? dialog.NameEdit()->text() == opened : true;
+        return open && nameBack ? int(QDialog::Rejected) : 99;
+    });
+    if (edit) {
+        screen->List()->setCurrentItem(Item(screen->List(), "Home"));
+        screen->OnPhoneDetails();
+    } else {
+        screen->OnCreateNew();
+    }
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(app.boxes.History().last().answer, refusal.isEmpty() ? 1 : int(QDialog::Rejected));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(app.boxes.History().at(app.boxes.History().size() - 2).title,
+                 QString("Tarvex!Ovra - Line Information"));
+        QCOMPARE(phones.GetSize(), edit ? 1 : 0);
+        if (edit) QCOMPARE(phones[0], home);
+        return;
+    }
+    QCOMPARE(phones.GetSize(), 1);
+    QCOMPARE(phones[0].GetName(), name);
+    QCOMPARE(phones[0].GetNumber(), digits);
 }
 
 void PhoneLinesTest::renamesAndDeletesInPlace() {
