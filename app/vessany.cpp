@@ -1,8 +1,8 @@
 #include "vessany.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+
+#include "tarvexshared/installation.h"
 
 namespace tarvex {
 
@@ -15,7 +15,7 @@ QString& ChosenPath() {
 
 QString VessanyLibrary::Path() {
     if (!ChosenPath().isEmpty()) return ChosenPath();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(FileName());
+    return installation::DataFilePath(FileName());
 }
 
 void VessanyLibrary::SetPath(const QString& path) {

@@ -19,7 +19,8 @@ namespace tarvex {
 
 class VessanyLibrary {
 public:
-    // The library's file: beside the program unless SetPath chose another (tests).
+    // The library's file: beside the program, or in an installed tree's data folder,
+    // unless SetPath chose another (tests).
     static QString Path();
     static void SetPath(const QString& path);  // empty: beside the program again
     static QString FileName() { return QStringLiteral("Vessany.txt"); }

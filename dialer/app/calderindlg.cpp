@@ -21,6 +21,7 @@
 #include "app/dialerrating.h"
 #include "app/setupsheet.h"
 #include "tarvexshared/clock.h"
+#include "tarvexshared/installation.h"
 #include "tarvexshared/launcher.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
@@ -339,7 +340,7 @@ void CCalderinDlg::OnCommand(int id) {
             break;
         case ID_HELP:
             tarvex::Launcher::Get().OpenUrl(QUrl::fromLocalFile(
-                QCoreApplication::applicationDirPath() + QStringLiteral("/Calderin!.html")));
+                tarvex::installation::DataFilePath(QStringLiteral("Calderin!.html"))));
             break;
         case ID_WEBSITE:
             OpenWebSite();

@@ -115,5 +115,8 @@ void Icon(QPainter& p, const QSize& size) {
 const tarvexart::Picture background(141, Du(0, 0, 300, 211).size(), tarvexart::rgb24(), Body);
 const tarvexart::Picture splash(232, Du(0, 0, 293, 196).size(), tarvexart::rgb24(), Splash);
 const tarvexart::Picture icon(128, {32, 32}, tarvexart::png(), Icon);
+// The same telephone for the desktop's menus (the icon theme of an installation).
+const tarvexart::File icon48(QStringLiteral("icon-48.png"), tarvexart::pngFile(48, Icon));
+const tarvexart::File icon128(QStringLiteral("icon-128.png"), tarvexart::pngFile(128, Icon));
 
 }  // namespace

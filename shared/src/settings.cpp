@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "tarvexshared/installation.h"
+
 namespace tarvex {
 
 namespace {
@@ -55,10 +57,7 @@ void Settings::Sync() {
 }
 
 QString Settings::GetMachineString(const QString& application, const QString& key) {
-    QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(kMakerKey),
-                      application);
-    machine.setFallbacksEnabled(false);
-    return machine.value(key).toString();
+    return installation::MachineValue(QCoreApplication::applicationDirPath(), application, key);
 }
 
 Settings& Settings::Get() {

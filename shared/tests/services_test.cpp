@@ -7,6 +7,7 @@
 
 #include "tarvexfakes/scriptedboxes.h"
 #include "tarvexfakes/temporarysettings.h"
+#include "tarvexshared/installation.h"
 #include "tarvexshared/settings.h"
 
 using namespace tarvex;
@@ -15,6 +16,7 @@ class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void settingsKeepUserAndMachineApart();
+    void installedTreeFindsItsOwnFilesAndValuesFirst();
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
 };
@@ -37,6 +39,56 @@ void ServicesTest::settingsKeepUserAndMachineApart() {
     s.Sync();
     QCOMPARE(temp.UserValue("Tarvex!Ovra", "Settings/ToolTips").toInt(), 0);
     QCOMPARE(s.GetProfileInt("Settings", "ToolTips", 1), 0);
+}
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+}  // namespace
+
+void ServicesTest::installedTreeFindsItsOwnFilesAndValuesFirst() {
+    // An installed tree: programs in bin/, data in share/TarvexOvra/, values in etc/xdg/;
+    // a build tree: everything in one folder, no etc/xdg beside it.
+    QTemporaryDir tree;
+    const QString bin = tree.filePath("prefix/bin"), build = tree.filePath("build/bin");
+    QDir().mkpath(bin);
+    WriteFile(tree.filePath("prefix/share/TarvexOvra/Vessany.txt"), "version 2.03\n");
+    WriteFile(tree.filePath("prefix/etc/xdg/Halvorix.conf"),
+              "[General]\nCalderin!=\"/opt/tarvex/bin\"\nFennick!=\n");
+    WriteFile(tree.filePath("prefix/etc/xdg/Halvorix/Tarvex!Ovra.conf"),
+              "[Settings]\nWeb Site=\"https://www.halvorix.example/a,b\"\nUpdate Page=\n");
+    WriteFile(build + "/Vessany.txt", "version 2.03\n");
+    TemporarySettings temp;  // the system's values
+    temp.SetMachineString("", "Calderin!", "/usr/lib/calderin");
+    temp.SetMachineString("", "Fennick!", "/usr/lib/fennick");
+    temp.SetMachineString("Tarvex!Ovra", "Settings/Update Page", "rates.html");
+
+    using namespace installation;
+    QCOMPARE(DataFilePath("Vessany.txt", build), build + "/Vessany.txt");
+    QCOMPARE(DataFilePath("Vessany.txt", bin),
+             tree.filePath("prefix/share/TarvexOvra/Vessany.txt"));
+    QCOMPARE(DataFilePath("Calderin!.html", bin), bin + "/Calderin!.html");  // neither: beside
+    QCOMPARE(ConfigFolder(build), QString());
+    QCOMPARE(ConfigFolder(QString()), QString());  // never the current folder's parent
+    QCOMPARE(ConfigFolder(bin), tree.filePath("prefix/etc/xdg"));
+    struct Case {
+        QString application, key, installed, built;
+    };
+    const Case cases[] = {
+        {"", "Calderin!", "/opt/tarvex/bin", "/usr/lib/calderin"},  // the tree's own first
+        {"", "Fennick!", "/usr/lib/fennick", "/usr/lib/fennick"},   // empty: the system's
+        {"", "Tarvex!Ovra", "", ""},                                // nowhere
+        {"Tarvex!Ovra", "Settings/Web Site", "https://www.halvorix.example/a,b", ""},
+        {"Tarvex!Ovra", "Settings/Update Page", "rates.html", "rates.html"},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(MachineValue(bin, c.application, c.key), c.installed);
+        QCOMPARE(MachineValue(build, c.application, c.key), c.built);
+    }
 }
 
 void ServicesTest::scriptedBoxesAnswerInOrder() {

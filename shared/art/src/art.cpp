@@ -1,5 +1,7 @@
 #include "tarvexart/art.h"
 
+#include <QBuffer>
+
 #include "registry.h"
 
 namespace tarvexart {
@@ -40,6 +42,16 @@ QImage renderTransparent(const QSize& size, const DrawFunction& draw) {
     draw(p, size);
     p.end();
     return image;
+}
+
+std::function<QByteArray()> pngFile(int pixels, DrawFunction draw) {
+    return [pixels, draw = std::move(draw)] {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        renderTransparent(QSize(pixels, pixels), draw).save(&buffer, "PNG");
+        return data;
+    };
 }
 
 QImage keyed(const QImage& argb, QRgb key, QRgb matte) {

@@ -1,7 +1,8 @@
 #pragma once
 // Settings of a program: per-user values in sections of its own profile
 // (QSettings "Halvorix"/<application name>), and machine-wide values that the
-// installation wrote, read only (QSettings system scope under "Halvorix").
+// installation wrote, read only: an installed tree's own (<prefix>/etc/xdg, see
+// installation.h), then the system's (QSettings system scope under "Halvorix").
 //
 // Tests point both scopes at a temporary folder with QSettings::setPath (see
 // tarvexfakes/temporarysettings.h) or install a Settings of their own.

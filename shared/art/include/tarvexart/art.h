@@ -82,6 +82,10 @@ QFont font(qreal pixelSize, int weight = QFont::Normal);
 // An image drawn by draw on a transparent canvas of size.
 QImage renderTransparent(const QSize& size, const DrawFunction& draw);
 
+// A square PNG file (with alpha) drawn by draw at pixels x pixels: the maker of a File, for
+// the icons that an installation puts into the desktop's icon theme.
+std::function<QByteArray()> pngFile(int pixels, DrawFunction draw);
+
 // A picture for a mask colour: every pixel of argb at least half opaque becomes its
 // colour composed over matte, every other pixel exactly key. So no pixel near the
 // key colour appears at antialiased edges.
