@@ -35,6 +35,12 @@ bool SingleInstance::Acquire() {
     m_lock = std::make_unique<QLockFile>(LockPath());
     m_lock->setStaleLockTime(0);  // stale only when its process is gone
     if (!m_lock->tryLock(0)) {
+        // Held by a copy: the lock names its process. A lock that cannot be read
+        // (a folder in its place) or written is no copy.
+        qint64 pid = 0;
+        QString host, application;
+        m_otherCopyRuns = m_lock->error() == QLockFile::LockFailedError &&
+                          m_lock->getLockInfo(&pid, &host, &application);
         m_lock.reset();
         QLocalSocket socket;
         socket.connectToServer(SocketPath());

@@ -24,6 +24,9 @@ public:
     // another copy holds it: that copy has been asked to raise its window (when it
     // listens yet).
     bool Acquire();
+    // After Acquire gave false: true when another copy holds the lock; false when
+    // the lock could not be taken at all (no write access, a folder in its place).
+    bool OtherCopyRuns() const { return m_otherCopyRuns; }
 
     QString LockPath() const;
     QString SocketPath() const;
@@ -39,6 +42,7 @@ private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    bool m_otherCopyRuns = false;
 };
 
 }  // namespace tarvex
