@@ -28,6 +28,7 @@ QMessageBox::Icon IconOf(unsigned type) {
             return QMessageBox::NoIcon;
     }
 }
+constexpr int kTitleBarExtras = 90;  // pixels of a title bar that are not its title
 // Our texts carry their own line breaks, and a message box wraps any text wider than
 // about 500 pixels once more ("...based" / "solely"). Let the text be as wide as its
 // longest line, within three quarters of the screen, so that only what is wider wraps.
@@ -38,6 +39,12 @@ void KeepOwnLineBreaks(QMessageBox& box) {
     int widest = 0;
     for (const QString& line : box.text().split(QLatin1Char('\n')))
         widest = qMax(widest, metrics.horizontalAdvance(line));
+    // Nor is the box narrower than its title ("Unabl...e call"): the title bar
+    // also holds the window's icon and buttons, in a bolder font.
+    QFont titleFont = label->font();
+    titleFont.setBold(true);
+    widest = qMax(widest, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) * 5 / 4 +
+                              kTitleBarExtras);
     const QScreen* screen = box.screen();
     const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
     label->setMinimumWidth(qMin(widest + 2, limit));

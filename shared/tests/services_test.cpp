@@ -19,6 +19,7 @@ private slots:
     void installedTreeFindsItsOwnFilesAndValuesFirst();
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
+    void messageBoxIsAsWideAsItsTitle();
 };
 
 void ServicesTest::settingsKeepUserAndMachineApart() {
@@ -124,6 +125,25 @@ void ServicesTest::messageBoxKeepsItsOwnLineBreaks() {
              IDOK);
     QVERIFY2(labelWidth >= widest && widest > 500,
              qPrintable(QString("label %1, line %2").arg(labelWidth).arg(widest)));
+}
+
+void ServicesTest::messageBoxIsAsWideAsItsTitle() {
+    // A short text under a long title: the box is wide enough for the title to show
+    // whole in its title bar ("Unabl...e call").
+    const QString title = QStringLiteral("Unable to make the call");
+    int boxWidth = -1, titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QFont bold = box->font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+        boxWidth = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(RealModalBoxes().Message(nullptr, "The line is busy.", title, MB_OK), IDOK);
+    QVERIFY2(boxWidth > titleWidth + 60 && titleWidth > 0,
+             qPrintable(QString("box %1, title %2").arg(boxWidth).arg(titleWidth)));
 }
 
 QTEST_MAIN(ServicesTest)
