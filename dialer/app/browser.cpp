@@ -3,6 +3,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include "tarvexshared/launcher.h"
+#include "tarvexshared/modalboxes.h"
 
 namespace calderin {
 
@@ -43,6 +47,22 @@ StartBrowser& BrowserStarter() {
         return QProcess::startDetached(program, {address}, browser.folder);
     };
     return start;
+}
+
+void OpenOwnPage(QWidget* parent, const QString& path) {
+    tarvex::Launcher& launcher = tarvex::Launcher::Get();
+    QString failure;
+    if (!launcher.BrowserAvailable())
+        failure = QStringLiteral(
+            "No default browser was defined or the default browser could not be located.");
+    else if (!launcher.OpenUrl(QUrl::fromLocalFile(path)))
+        failure = QStringLiteral("An error accured while trying to run the default browser.");
+    if (failure.isEmpty()) return;
+    tarvex::ModalBoxes::Get().Message(
+        parent,
+        failure + QStringLiteral("\nThe help is located at ") + path +
+            QStringLiteral(" if you want to try opening it manually."),
+        QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONINFORMATION);
 }
 
 }  // namespace calderin

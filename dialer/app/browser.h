@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace calderin {
 
 const QString kDefaultBrowserCommand = QStringLiteral("xdg-open %1");
@@ -27,5 +29,10 @@ FileTest BrowserFileExists();
 // could not be started. Tests replace it.
 using StartBrowser = std::function<bool(const BrowserCommand& browser, const QString& address)>;
 StartBrowser& BrowserStarter();
+
+// Opens a page of the program's own (the help) with the desktop's opener. When
+// there is no opener (xdg-open), or it refuses, a box says so and where the
+// page lies, instead of nothing happening.
+void OpenOwnPage(QWidget* parent, const QString& path);
 
 }  // namespace calderin

@@ -19,9 +19,11 @@ void SetApplicationNames() {
 int RunCalderin(QApplication& app) {
     Q_UNUSED(app)
     SetApplicationNames();
-    // A second copy asks the first to come to the front, then ends.
+    // A second copy asks the first to come to the front, then ends. A lock that
+    // cannot be taken for another reason (no write access, a folder in its
+    // place) does not stop the dialer: it runs without the guard.
     tarvex::SingleInstance instance(QStringLiteral("Calderin!"));
-    if (!instance.Acquire()) return 0;
+    if (!instance.Acquire() && instance.OtherCopyRuns()) return 0;
 
     SoundEffectPlayer tones;
     KeyTonePlayer::Install(&tones);

@@ -4,16 +4,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <cmath>
-#include <cstring>
 
 #include "app/aboutdlg.h"
 #include "app/browser.h"
@@ -22,7 +18,6 @@
 #include "app/setupsheet.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/installation.h"
-#include "tarvexshared/launcher.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 #include "tarvexshared/splashwindow.h"
@@ -88,19 +83,6 @@ public:
 QRect DialogRect(int x, int y, int width, int height) {
     return QRect(qRound(x * 6 / 4.0), qRound(y * 13 / 8.0), qRound(width * 6 / 4.0),
                  qRound(height * 13 / 8.0));
-}
-
-int KeypadIndexOf(QChar c) {
-    if (c == QLatin1Char('*')) return 9;
-    if (c == QLatin1Char('0')) return 10;
-    if (c == QLatin1Char('#')) return 11;
-    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) return c.unicode() - '1';
-    const char letter = c.toUpper().toLatin1();
-    static const char* const keys[] = {"ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
-    if (c.unicode() < 128 && letter >= 'A' && letter <= 'Z')
-        for (int k = 0; k < 8; ++k)
-            if (std::strchr(keys[k], letter)) return k + 1;
-    return -1;
 }
 
 // The telephone's face: the background picture and the three labels.
@@ -295,7 +277,8 @@ void CCalderinDlg::BuildMenu(QMenuBar* menu) {
     setup->setData(ID_SETUP);
     connect(setup, &QAction::triggered, this, [this] { OnCommand(ID_SETUP); });
     QMenu* help = menu->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("Calderin! help\tF1"), ID_HELP, false, false);
+    add(help, QStringLiteral("Calderin! help\tF1"), ID_HELP, false, false,
+        QKeySequence(Qt::Key_F1));
     add(help, QStringLiteral("Tarvex! web site"), ID_WEBSITE, false, false);
     add(help, QStringLiteral("About"), ID_ABOUT, false, false);
 }
@@ -339,8 +322,7 @@ void CCalderinDlg::OnCommand(int id) {
             RunSetup();
             break;
         case ID_HELP:
-            tarvex::Launcher::Get().OpenUrl(QUrl::fromLocalFile(
-                tarvex::installation::DataFilePath(QStringLiteral("Calderin!.html"))));
+            OpenOwnPage(this, tarvex::installation::DataFilePath(QStringLiteral("Calderin!.html")));
             break;
         case ID_WEBSITE:
             OpenWebSite();
@@ -758,14 +740,21 @@ void CCalderinDlg::OpenWebSite() {
 
 void CCalderinDlg::PaintFace(QPainter& painter) {
     if (m_background) PaintPicture(painter, *m_background, DialogRect(0, 0, 300, 211));
-    painter.setFont(DialerFont(true));
     painter.setPen(Qt::black);
-    painter.drawText(DialogRect(10, 47, 42, 15), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Your plan :"));
-    painter.drawText(DialogRect(10, 63, 42, 15), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Best plan :"));
-    painter.drawText(DialogRect(51, 79, 115, 15), Qt::AlignVCenter | Qt::AlignRight,
-                     SavingsLabel());
+    // Each label shows whole in its place, narrowed where the bold face is too wide.
+    const struct {
+        QRect place;
+        int align;
+        QString text;
+    } labels[] = {
+        {DialogRect(10, 47, 42, 15), Qt::AlignLeft, QStringLiteral("Your plan :")},
+        {DialogRect(10, 63, 42, 15), Qt::AlignLeft, QStringLiteral("Best plan :")},
+        {DialogRect(51, 79, 115, 15), Qt::AlignRight, SavingsLabel()},
+    };
+    for (const auto& label : labels) {
+        painter.setFont(FontToFit(DialerFont(true), label.text, label.place.width()));
+        painter.drawText(label.place, Qt::AlignVCenter | label.align, label.text);
+    }
 }
 
 void CCalderinDlg::keyPressEvent(QKeyEvent* event) {

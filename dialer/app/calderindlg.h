@@ -51,10 +51,6 @@ enum Command {
 // A dialog unit rectangle in pixels (base units 6 x 13).
 QRect DialogRect(int x, int y, int width, int height);
 
-// The keypad key (0 to 11) that a typed character presses, as on a telephone
-// ("2" and A-C on key 1, Q on 7, Z on 9); -1 for none.
-int KeypadIndexOf(QChar c);
-
 class CCalderinDlg : public QDialog {
     Q_OBJECT
 public:

@@ -63,6 +63,13 @@ void CCallsLogDlg::Fill() {
     }
     for (int i = 0; i < calls.GetSize(); ++i)
         m_list->addTopLevelItem(new QTreeWidgetItem(RowTexts(calls[i])));
+    // A column keeps its share of the list unless its texts need more (a long
+    // international number): then it is as wide as they are.
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        const int share = m_list->columnWidth(column);
+        m_list->resizeColumnToContents(column);
+        if (m_list->columnWidth(column) < share) m_list->setColumnWidth(column, share);
+    }
 }
 
 }  // namespace calderin

@@ -99,7 +99,8 @@ CPersonalDetailsPage::CPersonalDetailsPage(const DialerSettings& s, const QStrin
     if (found < 0) m_notListedFlag = 1;
     m_plans->setEnabled(!m_notListed->isChecked());
     m_phone->setText(m_number);
-    m_mask->Apply();
+    // An empty field stays empty (the mask would show its skeleton "()  - ").
+    if (!m_number.isEmpty()) m_mask->Apply();
 
     connect(m_home, &QRadioButton::clicked, this, [this] { Fill(true); });
     connect(m_business, &QRadioButton::clicked, this, [this] { Fill(false); });

@@ -34,10 +34,12 @@
 #include "app/setupsheet.h"
 #include "dialertestsupport.h"
 #include "tarvexshared/singleinstance.h"
+#include "tarvexshared/splashwindow.h"
 #include "tarvextesting/snapshot.h"
 #include "telephony/dialertapihandler.h"
 #include "telephony/terminationhangup.h"
 #include "widgets/calltimerdisplay.h"
+#include "widgets/dialerwidget.h"
 #include "widgets/phonedisplay.h"
 #include "widgets/quickdialbutton.h"
 #include "widgets/roundbutton.h"
@@ -102,6 +104,22 @@ public:
     }
     double user = 0, best = 0;
 };
+
+// The program started on its own: offscreen, its home, profile, data and runtime
+// folders in home, the scripted modem as its only line.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const ScriptedModem& modem) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    env.insert("CALDERIN_MODEMS", modem.Path());
+    QDir().mkpath(home.filePath("run"));
+    QFile::setPermissions(home.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return env;
+}
 
 // Notes each box or dialog as it comes (what watch says of that moment), then
 // lets the world's script answer it.
@@ -915,6 +933,9 @@ private slots:
         CSetupSheet wizard;
         wizard.SetValues(first, {" Don't know"}, {" Don't know"}, {});
         QVERIFY(wizard.IsWizard());
+        // An empty number shows an empty field, not the mask's "()  - ".
+        QCOMPARE(static_cast<CPersonalDetailsPage*>(wizard.Page(0))->PhoneEdit()->text(),
+                 QString());
         QVERIFY(!wizard.BackButton()->isEnabled());
         QVERIFY(wizard.NextButton()->isEnabled());
         QVERIFY(!wizard.FinishButton()->isEnabled());
@@ -1019,6 +1040,25 @@ private slots:
                               cost}));
     }
 
+    // A long number shows whole in the calls log: its column widens to it.
+    void callsLogShowsLongNumbers() {
+        DialerTestWorld world;
+        const QString to = "01144207946000012";
+        CTarvexCallDetail call;
+        call.SetTnFrom("2012001234");
+        call.SetTnTo(to);
+        call.SetUserPlan("AT&T Basic");
+        call.SetTime(TestNow());
+        call.SetDurationSec(60);
+        call.SetAmount(1.5);
+        QVERIFY(CTarvexImport().ExportCalderinCalls(call, nullptr) != 0);
+        CCallsLogDlg log;
+        log.Fill();
+        QTreeWidget* list = log.List();
+        QCOMPARE(list->topLevelItem(0)->text(1), to);
+        QVERIFY(list->columnWidth(1) > QFontMetrics(list->font()).horizontalAdvance(to));
+    }
+
     void displays() {
         DialerTestWorld world;
         world.WriteReadyProfile();
@@ -1038,6 +1078,13 @@ private slots:
         QCOMPARE(phone->GetShownNumber(), QString("12"));
         QCOMPARE(phone->TipAt(phone->BestRateArea().center()),
                  QString("Best rate status (click to change)"));
+        // The status texts sit in the middle of their strip (y 41 to 56 of the panel).
+        QVERIFY(qAbs(phone->BestRateArea().center().y() - 48) <= 1);
+        // The face's labels show whole, " :" included.
+        for (const auto& [text, place] : {std::pair{"Your plan :", DialogRect(10, 47, 42, 15)},
+                                          std::pair{"Best plan :", DialogRect(10, 63, 42, 15)}})
+            QVERIFY(QFontMetrics(FontToFit(DialerFont(true), text, place.width()))
+                        .horizontalAdvance(text) <= place.width());
         // A click on the best-rate text switches it, and the label under it.
         QCOMPARE(window->SavingsLabel(), QString("Savings :"));
         QTest::mouseClick(phone, Qt::LeftButton, {}, phone->BestRateArea().center());
@@ -1107,6 +1154,19 @@ private slots:
                  QString("Shop"));
         QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
                  QString("5551234"));
+        // The number takes digits: letters become the digits of their keys as they are
+        // typed, other characters are refused.
+        world.boxes.ExpectDialog("Quick Dial", [](QDialog& d) {
+            auto& editor = static_cast<CQuickDialDlg&>(d);
+            editor.NumberEdit()->clear();
+            QTest::keyClicks(editor.NumberEdit(), "1-800-FLOWERS+*#");
+            if (editor.NumberEdit()->text() != "1-800-3569377") return 0;
+            editor.Keep();
+            return d.result();
+        });
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
+                 QString("18003569377"));
         // A name of blanks is refused.
         world.boxes.ExpectDialog("Quick Dial", [&world](QDialog& d) {
             auto& editor = static_cast<CQuickDialDlg&>(d);
@@ -1132,7 +1192,14 @@ private slots:
         QSignalSpy raise(&first, &tarvex::SingleInstance::raiseRequested);
         tarvex::SingleInstance second("Calderin!", folder.path());
         QVERIFY(!second.Acquire());
+        QVERIFY(second.OtherCopyRuns());
         QVERIFY(raise.wait(2000));
+        // A lock that cannot be taken at all is no other copy.
+        QTemporaryDir blocked;
+        QVERIFY(QDir(blocked.path()).mkdir("Calderin!.lock"));
+        tarvex::SingleInstance folderInItsPlace("Calderin!", blocked.path());
+        QVERIFY(!folderInItsPlace.Acquire());
+        QVERIFY(!folderInItsPlace.OtherCopyRuns());
     }
 
     // The twelve key tones: 8 kHz 8-bit mono WAVE files of 3106 bytes, each the
@@ -1256,6 +1323,27 @@ private slots:
         window->OnCommand(ID_HELP);
         QCOMPARE(world.launcher.opened.size(), 1);
         QVERIFY(world.launcher.opened[0].toLocalFile().endsWith("/Calderin!.html"));
+        // F1 is the help's key; with no opener, or one that refuses, a box says so.
+        QCOMPARE(window->Action(ID_HELP)->shortcut(), QKeySequence(Qt::Key_F1));
+        if (tarvex::SplashWindow* splash = tarvex::SplashWindow::GetSplash()) splash->HideSplash();
+        QTest::qWait(20);  // the splash is gone
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->windowHandle(), Qt::Key_F1);
+        QCOMPARE(world.launcher.opened.size(), 2);
+        world.launcher.browserAvailable = false;
+        world.boxes.Expect("No default browser was defined", tarvex::IDOK);
+        window->OnCommand(ID_HELP);
+        world.launcher.browserAvailable = true;
+        world.launcher.openSucceeds = false;
+        world.boxes.Expect("An error accured while trying to run the default browser.",
+                           tarvex::IDOK);
+        window->OnCommand(ID_HELP);
+        QCOMPARE(world.launcher.opened.size(), 3);  // the refused one was asked for
+        QVERIFY(
+            world.boxes.History().last().text.contains("/Calderin!.html if you want to try "
+                                                       "opening it manually."));
         QString version;
         world.boxes.ExpectDialog("About", [&](QDialog& d) {
             version = static_cast<CCalderinAboutDlg&>(d).VersionLine();
@@ -1273,17 +1361,7 @@ private slots:
     void programRunsOnce() {
         QTemporaryDir home;
         ScriptedModem modem;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        env.insert("CALDERIN_MODEMS", modem.Path());
-        QDir().mkpath(home.filePath("run"));
-        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner |
-                                                        QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+        const QProcessEnvironment env = ProgramEnvironment(home, modem);
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(CALDERIN_PROGRAM), {});
@@ -1301,6 +1379,24 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFile::exists(home.filePath("config/Halvorix/Calderin!.conf")));
+    }
+
+    // A lock that cannot be taken for another reason than a running copy (here a
+    // folder in its place) does not stop the dialer: it runs without the guard.
+    void programRunsWithoutAGuardItCannotTake() {
+        QTemporaryDir home;
+        ScriptedModem modem;
+        const QProcessEnvironment env = ProgramEnvironment(home, modem);
+        QVERIFY(QDir().mkpath(home.filePath("run/Calderin!.lock")));
+        QProcess dialer;
+        dialer.setProcessEnvironment(env);
+        dialer.start(QStringLiteral(CALDERIN_PROGRAM), {});
+        QVERIFY(dialer.waitForStarted());
+        QVERIFY(!dialer.waitForFinished(1500));
+        QCOMPARE(dialer.state(), QProcess::Running);
+        dialer.terminate();
+        QVERIFY(dialer.waitForFinished(10000));
+        QCOMPARE(dialer.exitCode(), 0);
     }
 
     void snapshots() {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cstring>
 
 namespace calderin {
 
@@ -29,6 +30,37 @@ QString DigitsOnly(const QString& text) {
     for (const QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
     return digits;
+}
+
+int KeypadIndexOf(QChar c) {
+    if (c == QLatin1Char('*')) return 9;
+    if (c == QLatin1Char('0')) return 10;
+    if (c == QLatin1Char('#')) return 11;
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) return c.unicode() - '1';
+    const char letter = c.toUpper().toLatin1();
+    static const char* const keys[] = {"ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
+    if (c.unicode() < 128 && letter >= 'A' && letter <= 'Z')
+        for (int k = 0; k < 8; ++k)
+            if (std::strchr(keys[k], letter)) return k + 1;
+    return -1;
+}
+
+QString LettersToKeypadDigits(const QString& text) {
+    QString digits = text;
+    for (QChar& c : digits) {
+        if (!c.isLetter()) continue;
+        const int key = KeypadIndexOf(c);
+        if (key >= 0 && key <= 8) c = QLatin1Char(char('1' + key));
+    }
+    return digits;
+}
+
+QFont FontToFit(QFont font, const QString& text, int width) {
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+    font.setStretch(QFont::Condensed);
+    while (QFontMetrics(font).horizontalAdvance(text) > width && font.pointSizeF() > 5.0)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
 }
 
 QString FitTextToWidth(const QFont& font, const QString& text, int width, bool* fits) {

@@ -34,6 +34,16 @@ void PaintPicturePart(QPainter& painter, const tarvex::ResourceDib& picture, con
 // The characters "0" to "9" of text, nothing else.
 QString DigitsOnly(const QString& text);
 
+// The keypad key (0 to 11) that a typed character presses, as on a telephone
+// ("2" and A-C on key 1, Q on 7, Z on 9); -1 for none.
+int KeypadIndexOf(QChar c);
+// Text with every letter turned into the digit of its key ("1-800-FLOWERS" is
+// "1-800-3569377"); other characters stay.
+QString LettersToKeypadDigits(const QString& text);
+
+// The font, made narrower (condensed, then smaller) until text fits in width.
+QFont FontToFit(QFont font, const QString& text, int width);
+
 // The text shortened to width with "..." (nothing left: "..." alone); fits says
 // whether it was left whole.
 QString FitTextToWidth(const QFont& font, const QString& text, int width, bool* fits);

@@ -53,10 +53,13 @@ void CPhoneDisplay::Layout() {
     const int right = kCells * m_cellWidth + mx;
     const int top = m_cellHeight + my;
     const int bw = metrics.horizontalAdvance(QStringLiteral("Best rate OFF"));
-    const int bh = metrics.height();
-    m_bestRateArea = QRect(QPoint(right - bw - 3, top), QPoint(right - 3 - 1, top + bh - 1));
+    // The status row is the strip under the digits (3 pixels below them, 16 high
+    // in the picture): its texts are centred in it, not hung from its top edge.
+    const int rowTop = top + int(3 * sy);
+    const int rowBottom = qMax(rowTop + metrics.height(), rowTop + int(16 * sy)) - 1;
+    m_bestRateArea = QRect(QPoint(right - bw - 3, rowTop), QPoint(right - 3 - 1, rowBottom));
     const int nw = metrics.horizontalAdvance(QStringLiteral(" Not Ready "));
-    m_lineStatusArea = QRect(QPoint(mx, top), QPoint(mx + nw - 1, top + bh - 1));
+    m_lineStatusArea = QRect(QPoint(mx, rowTop), QPoint(mx + nw - 1, rowBottom));
     m_numberArea = QRect(QPoint(mx, mx), QPoint(right - 1, m_cellHeight + int(mx * sy) - 1));
 }
 

@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
@@ -21,6 +21,23 @@ namespace calderin {
 namespace {
 
 const QString kDefaultTip = QStringLiteral("Quick dial (Right click to edit)");
+
+// The Number field takes a telephone number as it is written: digits, letters
+// (each becomes the digit of its key as it is typed, "1-800-FLOWERS" is
+// 1-800-3569377) and the blanks, hyphens, brackets and dots between them.
+// Anything else is refused as it is typed.
+class PhoneNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = LettersToKeypadDigits(input);
+        for (const QChar c : std::as_const(input))
+            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+                !QStringLiteral(" -().").contains(c))
+                return Invalid;
+        return Acceptable;
+    }
+};
 
 void Refuse(QWidget* parent, const QString& text) {
     tarvex::ModalBoxes::Get().Message(parent, text, QStringLiteral("Error"),
@@ -35,6 +52,7 @@ CQuickDialDlg::CQuickDialDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(327, 203);  // 218 x 125 dialog units
     m_name = new QLineEdit(this);
     m_number = new QLineEdit(this);
+    m_number->setValidator(new PhoneNumberValidator(m_number));
     m_comment = new QPlainTextEdit(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name :"), m_name);
@@ -64,7 +82,7 @@ void CQuickDialDlg::SetSlot(const QuickDialSlot& slot) {
 }
 
 void CQuickDialDlg::Keep() {
-    const QString number = DigitsOnly(m_number->text());
+    const QString number = DigitsOnly(LettersToKeypadDigits(m_number->text()));
     if (number.isEmpty()) {
         Refuse(this, QStringLiteral("Please enter a phone number in the 'Number' field."));
         return;
