@@ -99,8 +99,12 @@ CPersonalDetailsPage::CPersonalDetailsPage(const DialerSettings& s, const QStrin
     if (found < 0) m_notListedFlag = 1;
     m_plans->setEnabled(!m_notListed->isChecked());
     m_phone->setText(m_number);
-    // An empty field stays empty (the mask would show its skeleton "()  - ").
+    // A field without digits stays empty: the mask would show its skeleton "()  - ",
+    // on a first run and when every digit has been deleted.
     if (!m_number.isEmpty()) m_mask->Apply();
+    connect(m_mask, &tarvex::MaskedEdit::rewritten, this, [this] {
+        if (DigitsOnly(m_phone->text()).isEmpty()) m_phone->clear();
+    });
 
     connect(m_home, &QRadioButton::clicked, this, [this] { Fill(true); });
     connect(m_business, &QRadioButton::clicked, this, [this] { Fill(false); });
@@ -396,6 +400,9 @@ void CSetupSheet::ShowPage(int index) {
         m_backButton->setEnabled(wanted & CSetupPage::Back);
         m_nextButton->setEnabled(wanted & CSetupPage::Next);
         m_finishButton->setEnabled(wanted & CSetupPage::Finish);
+        // Enter goes on: Next where there is one, else Finish.
+        m_nextButton->setDefault(wanted & CSetupPage::Next);
+        m_finishButton->setDefault(!(wanted & CSetupPage::Next) && (wanted & CSetupPage::Finish));
         if (auto* title = findChild<QLabel*>(QStringLiteral("wizardTitle")))
             title->setText(m_pages[index]->Caption());
     }

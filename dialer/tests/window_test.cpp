@@ -374,10 +374,14 @@ private slots:
         });
         world.boxes.Expect("No available modem found.", tarvex::IDOK);
         world.boxes.ExpectDialog("Setup", [](QDialog& sheet) {
+            // The number, then Enter on every page: Next, Next, Next, Finish.
             auto& setup = static_cast<CSetupSheet&>(sheet);
+            setup.show();
             QTest::keyClicks(static_cast<CPersonalDetailsPage*>(setup.Page(0))->PhoneEdit(),
                              "2012001234");
-            return setup.Finish() ? QDialog::Accepted : QDialog::Rejected;
+            for (int page = 0; page < 4; ++page) QTest::keyClick(&setup, Qt::Key_Return);
+            setup.hide();
+            return setup.result();
         });
         window = world.MakeWindow();
         QVERIFY(seen.isEmpty());
@@ -933,9 +937,16 @@ private slots:
         CSetupSheet wizard;
         wizard.SetValues(first, {" Don't know"}, {" Don't know"}, {});
         QVERIFY(wizard.IsWizard());
-        // An empty number shows an empty field, not the mask's "()  - ".
-        QCOMPARE(static_cast<CPersonalDetailsPage*>(wizard.Page(0))->PhoneEdit()->text(),
-                 QString());
+        // An empty number shows an empty field, not the mask's "()  - ", also when
+        // every digit typed has been deleted again; typing then works as before.
+        QLineEdit* phone = static_cast<CPersonalDetailsPage*>(wizard.Page(0))->PhoneEdit();
+        QCOMPARE(phone->text(), QString());
+        QTest::keyClicks(phone, "2125");
+        for (int i = 0; i < 12 && !phone->text().isEmpty(); ++i)
+            QTest::keyClick(phone, Qt::Key_Backspace);
+        QCOMPARE(phone->text(), QString());
+        QTest::keyClicks(phone, "2125551234");
+        QCOMPARE(phone->text(), QString("(212) 555 - 1234"));
         QVERIFY(!wizard.BackButton()->isEnabled());
         QVERIFY(wizard.NextButton()->isEnabled());
         QVERIFY(!wizard.FinishButton()->isEnabled());
