@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/aboutdlg.h"
 #include "app/browser.h"
