@@ -121,7 +121,8 @@ void CMainFrame::OpenWebSite() {
 void CMainFrame::OpenBrowser(const QString& web) {
     Launcher& launcher = Launcher::Get();
     if (!launcher.BrowserAvailable()) {
-        Inform(this, LoadString(61207));
+        // The desktop's opener is what is missing: say which, and where it comes from.
+        Inform(this, LoadString(61207) + QStringLiteral("\n\n") + LoadString(61231));
         return;
     }
     if (!launcher.OpenUrl(QUrl::fromUserInput(web))) Inform(this, LoadString(61208));

@@ -181,6 +181,10 @@ void LaunchTest::updaterAndBrowser() {
     if (!opened.isEmpty()) QCOMPARE(app.launcher.opened[0], QUrl(opened));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
     QCOMPARE(app.boxes.History().size(), message.isEmpty() ? 0 : 1);
+    // Without a browser the box says what is missing and where it comes from.
+    if (!browser && !message.isEmpty())
+        QVERIFY(app.boxes.History().last().text.contains("xdg-open") &&
+                app.boxes.History().last().text.contains("xdg-utils"));
 }
 
 QTEST_MAIN(LaunchTest)

@@ -1,6 +1,5 @@
 #include "tarvexshared/launcher.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,6 +9,8 @@ namespace tarvex {
 namespace {
 Launcher g_realLauncher;
 Launcher* g_launcher = nullptr;
+// The desktop's opener of web pages and files (xdg-utils).
+const QString kOpener = QStringLiteral("xdg-open");
 }  // namespace
 
 bool Launcher::FileExists(const QString& path) {
@@ -22,11 +23,14 @@ bool Launcher::StartDetached(const QString& program) {
 }
 
 bool Launcher::BrowserAvailable() {
-    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    return !QStandardPaths::findExecutable(kOpener).isEmpty();
 }
 
 bool Launcher::OpenUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    // The opener that BrowserAvailable looks for, started directly: the same answer on
+    // every platform plugin (some, like offscreen, open nothing themselves).
+    const QString opener = QStandardPaths::findExecutable(kOpener);
+    return !opener.isEmpty() && QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
 }
 
 Launcher& Launcher::Get() {

@@ -8,6 +8,7 @@
 #include "tarvexfakes/scriptedboxes.h"
 #include "tarvexfakes/temporarysettings.h"
 #include "tarvexshared/installation.h"
+#include "tarvexshared/launcher.h"
 #include "tarvexshared/settings.h"
 
 using namespace tarvex;
@@ -17,6 +18,7 @@ class ServicesTest : public QObject {
 private slots:
     void settingsKeepUserAndMachineApart();
     void installedTreeFindsItsOwnFilesAndValuesFirst();
+    void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
     void messageBoxIsAsWideAsItsTitle();
@@ -90,6 +92,33 @@ void ServicesTest::installedTreeFindsItsOwnFilesAndValuesFirst() {
         QCOMPARE(MachineValue(bin, c.application, c.key), c.installed);
         QCOMPARE(MachineValue(build, c.application, c.key), c.built);
     }
+}
+
+void ServicesTest::launcherOpensPagesThroughTheDesktopsOpener() {
+    // The real launcher: without xdg-open on the search path there is no browser (the
+    // programs say so); with one, a page goes to it.
+    QTemporaryDir empty, desktop;
+    const QString opened = desktop.filePath("opened");
+    WriteFile(desktop.filePath("xdg-open"),
+              "#!/bin/sh\necho \"$1\" > \"$0.tmp\"\n"
+              "mv \"$0.tmp\" \"$(dirname \"$0\")/opened\"\n");
+    QFile::setPermissions(desktop.filePath("xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    Launcher launcher;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    const bool withoutOpener = launcher.BrowserAvailable();
+    qputenv("PATH", QFile::encodeName(desktop.path()) + ":/usr/bin:/bin");
+    const bool withOpener = launcher.BrowserAvailable();
+    const bool accepted = launcher.OpenUrl(QUrl("https://www.halvorix.example/rates"));
+    qputenv("PATH", path);
+    QVERIFY(!withoutOpener);
+    QVERIFY(withOpener);
+    QVERIFY(accepted);
+    QTRY_VERIFY(QFile::exists(opened));
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().trimmed(), QByteArray("https://www.halvorix.example/rates"));
 }
 
 void ServicesTest::scriptedBoxesAnswerInOrder() {

@@ -17,7 +17,8 @@ public:
     virtual bool StartDetached(const QString& program);
     // Whether the desktop can open web pages at all (xdg-open on the search path).
     virtual bool BrowserAvailable();
-    // Opens a web page in the user's browser: false when that was refused.
+    // Opens a web page (or a file: URL) in the user's browser through xdg-open: false when
+    // there is no xdg-open or it could not start.
     virtual bool OpenUrl(const QUrl& url);
 
     static Launcher& Get();
