@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <clocale>
 #include <csignal>
@@ -169,6 +170,12 @@ void CTarvexApp::ExitInstance() {
 
 int TarvexMain(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The icon and the desktop entry an installation gives the program (packaging/).
+    QIcon icon;
+    for (const char* size : {"48", "128"})
+        icon.addFile(QStringLiteral(":/bitmaps/icon-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.halvorix.TarvexOvra"));
     // Numbers are read and printed in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
     CTarvexApp app;
