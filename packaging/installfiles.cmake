@@ -33,6 +33,10 @@ function(tarvex_ini_value out text)
   set(${out} "\"${q}\"" PARENT_SCOPE)
 endfunction()
 
+# A work folder of this destination's own: installs into other prefixes may run at once.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(TARVEX_WORK "${TARVEX_WORK}/${destination}")
+
 tarvex_installed(bindir "${TARVEX_BINDIR}")
 tarvex_installed(appdir "${TARVEX_DATAROOTDIR}/applications")
 tarvex_installed(confdir "${TARVEX_CONFDIR}")
@@ -65,3 +69,4 @@ file(WRITE "${TARVEX_WORK}/Halvorix/Calderin!.conf"
 file(INSTALL "${TARVEX_WORK}/Halvorix.conf" DESTINATION "${confdir}")
 file(INSTALL "${TARVEX_WORK}/Halvorix/Tarvex!Ovra.conf" "${TARVEX_WORK}/Halvorix/Calderin!.conf"
      DESTINATION "${confdir}/Halvorix")
+file(REMOVE_RECURSE "${TARVEX_WORK}")
