@@ -14,6 +14,7 @@
 
 #include "baseform.h"
 #include "framejobs.h"
+#include "savefailures.h"
 #include "screens/about.h"
 #include "screens/blankform.h"
 #include "screens/mainmenu.h"
@@ -249,13 +250,8 @@ void CMainFrame::SwitchScreen(unsigned command) {
     if (IsDataScreen(command) && m_bCheckBadInvoices &&
         !m_document->GetFailedInvoiceFiles().isEmpty()) {
         m_bCheckBadInvoices = false;
-        const int answer = ModalBoxes::Get().Message(
-            this,
-            QStringLiteral("Tarvex!Ovra has encountered invalid invoice files that cannot be "
-                           "loaded,\nwould you like Tarvex!Ovra to remove them?"),
-            QStringLiteral("Invalid invoice files"), MB_YESNO | MB_ICONQUESTION);
-        m_document->GetInvoiceHandler().RemoveAt(m_document->GetFailedInvoiceFiles(),
-                                                 answer == IDYES ? 1 : 0);
+        AskAboutFailedInvoiceFiles(this, m_document->GetInvoiceHandler(),
+                                   m_document->GetFailedInvoiceFiles());
     }
     // 4, 5. The screen, made at its first switch.
     CTarvexView* next = GetScreen(command);

@@ -9,6 +9,14 @@ namespace tarvex {
 
 namespace {
 const QString kTitle = QStringLiteral("Tarvex!Ovra");
+
+// "<path>: <reason>", a line each.
+QString FileLines(const QList<OrblyFileFailure>& files) {
+    QString text;
+    for (const OrblyFileFailure& file : files)
+        text += file.path + QStringLiteral(": ") + file.reason + QLatin1Char('\n');
+    return text;
+}
 }  // namespace
 
 QString SaveFailureLines(const QList<OrblyFileFailure>& failures) {
@@ -16,8 +24,7 @@ QString SaveFailureLines(const QList<OrblyFileFailure>& failures) {
     for (const OrblyFileFailure& failure : failures) {
         text += failure.what.isEmpty() ? LoadString(61301) : LoadString(61300).arg(failure.what);
         text += QLatin1Char('\n');
-        if (!failure.path.isEmpty())
-            text += failure.path + QStringLiteral(": ") + failure.reason + QLatin1Char('\n');
+        if (!failure.path.isEmpty()) text += FileLines({failure});
     }
     return text;
 }
@@ -33,6 +40,22 @@ bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner) {
     QList<OrblyFileFailure> failures;
     invoices.Save(index, &failures);
     return ReportSaveFailures(owner, failures);
+}
+
+void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
+                                QList<unsigned>& failed) {
+    const int answer = ModalBoxes::Get().Message(
+        owner,
+        QStringLiteral("Tarvex!Ovra has encountered invalid invoice files that cannot be "
+                       "loaded,\nwould you like Tarvex!Ovra to remove them?\n\n") +
+            FileLines(invoices.DescribeFailedFiles(failed)) + QLatin1Char('\n') + LoadString(61304),
+        QStringLiteral("Invalid invoice files"), MB_YESNO | MB_ICONQUESTION);
+    QList<OrblyFileFailure> notMoved;
+    invoices.RemoveAt(failed, answer == IDYES ? 1 : 0, &notMoved);
+    if (!notMoved.isEmpty())
+        ModalBoxes::Get().Message(owner,
+                                  LoadString(61305) + FileLines(notMoved) + LoadString(61306),
+                                  kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures) {

@@ -19,6 +19,11 @@ bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures)
 // Saves one invoice (and again what earlier saves could not write) and reports what
 // failed; true when everything was written.
 bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner);
+// The question about invoice files that could not be read at start: it names them and
+// what is wrong with each; Yes puts them aside (nothing is deleted), and what could
+// not be moved is said.
+void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
+                                QList<unsigned>& failed);
 // The save at the end of the run: asks whether to try again; true for yes.
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures);
 

@@ -19,6 +19,7 @@
 #include "helpwindow.h"
 #include "mainframe.h"
 #include "savefailures.h"
+#include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
@@ -90,10 +91,7 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     }
     m_document = std::make_unique<CTarvexDoc>(rating);
     m_document->OnNewDocument();
-    if (!AskAboutUnreadablePhoneLines()) {
-        m_exitCode = 1;
-        return false;
-    }
+    if (!AskAboutUnreadablePhoneLines()) return false;
     m_frame = std::make_unique<CMainFrame>(*m_document);
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_frame.get(), [this] {
         m_frame->showNormal();
@@ -112,20 +110,26 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
 
 bool CTarvexApp::AskAboutUnreadablePhoneLines() {
     CTarvexPhoneHandler& phones = m_document->GetPhoneHandler();
-    const int error = phones.GetLoadError();
-    if (error == 0) return true;
-    const QString why = error == CTarvexPhoneHandler::ErrNewerFormat
-                            ? QStringLiteral("it was written by a newer version of Tarvex!Ovra")
-                            : QStringLiteral("it is damaged");
+    if (phones.GetLoadError() == 0) return true;
+    const QString file = QDir::toNativeSeparators(CTarvexPhoneHandler::FilePath());
     const int answer = ModalBoxes::Get().Message(
         nullptr,
-        QStringLiteral("Tarvex!Ovra cannot read your phone lines: %1.\n\nDo you want to keep "
+        QStringLiteral("Tarvex!Ovra cannot read your phone lines: %1.\n%2\n\nDo you want to keep "
                        "that file aside under a new name and start with an empty list of "
                        "phone lines?\nNo ends Tarvex!Ovra without changing anything.")
-            .arg(why),
+            .arg(phones.GetLoadProblem(), file),
         kAppName, MB_YESNO | MB_ICONEXCLAMATION);
-    // No, or a file that could not be kept aside: end without writing anything.
-    return answer == IDYES && !phones.KeepUnreadableFile().isEmpty();
+    // No: end without writing anything.
+    if (answer != IDYES) {
+        m_exitCode = ExitFailed;
+        return false;
+    }
+    QString why;
+    if (!phones.KeepUnreadableFile(&why).isEmpty()) return true;
+    ModalBoxes::Get().Message(nullptr, LoadString(61307).arg(file, why), kAppName,
+                              MB_OK | MB_ICONHAND);
+    m_exitCode = ExitFileNotKept;
+    return false;
 }
 
 void CTarvexApp::InstallSignalHandlers() {

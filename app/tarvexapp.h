@@ -34,6 +34,12 @@ public:
     explicit CTarvexApp(const Options& options);
     ~CTarvexApp();
 
+    // How the program ended when InitInstance refused to go on.
+    enum ExitStatus {
+        ExitNormal = 0,       // a second copy handed over to the first
+        ExitFailed = 1,       // wrong library version, no window, phone lines left unread
+        ExitFileNotKept = 3,  // an unreadable phone-line file could not be put aside
+    };
     // False when the program ends at once; ExitCode() then says how.
     bool InitInstance(const QStringList& arguments);
     int ExitCode() const { return m_exitCode; }

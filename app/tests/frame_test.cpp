@@ -152,6 +152,9 @@ void FrameTest::badInvoiceFilesAskedOnce() {
     app.boxes.Expect("Invalid invoice files", answer);
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     QTEST(!QFile::exists(damaged), "removed");
+    // The box names the file and what is wrong; Yes puts the file aside, deleting nothing.
+    QVERIFY(app.boxes.History().last().text.contains(damaged + ": it is damaged\n"));
+    QTEST(QFile::exists(damaged + ".damaged"), "removed");
     for (unsigned command : {ID_SCREEN_INVOICES, ID_SCREEN_MAIN_MENU, ID_SCREEN_PHONE_LINES})
         QVERIFY(app.SwitchTo(command));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));

@@ -1,6 +1,8 @@
 // Start and end of the program: the version check, the document's years, the program
 // started in this process, an unreadable phone-line file, one copy per user with two
 // real processes, the termination signal's Exit path.
+#include <orbly/datafolder.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -97,29 +99,46 @@ void StartupTest::startsInProcess() {
 }
 
 void StartupTest::unreadablePhoneLines_data() {
+    QTest::addColumn<QString>("place");  // what stands at phones.json: "bytes", "folder", ...
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("kept");  // "": the program ended
+    QTest::addColumn<int>("exitCode");
     const QByteArray damaged("{ \"format\": \"phones\", \"version\": 1, \"phones\": [ {");
     const QByteArray newer(R"({"format": "tarvex-phones", "version": 99, "phones": []})");
-    QTest::newRow("damaged, yes") << damaged << IDYES << "damaged"
-                                  << "phones.json.damaged";
-    QTest::newRow("damaged, no") << damaged << IDNO << "damaged"
-                                 << "";
-    QTest::newRow("newer, yes") << newer << IDYES << "newer version"
-                                << "phones.json.newer";
+    QTest::newRow("damaged, yes") << "bytes" << damaged << IDYES << "damaged"
+                                  << "phones.json.damaged" << 0;
+    QTest::newRow("damaged, no") << "bytes" << damaged << IDNO << "damaged"
+                                 << "" << 1;
+    QTest::newRow("newer, yes") << "bytes" << newer << IDYES << "newer version"
+                                << "phones.json.newer" << 0;
+    QTest::newRow("a folder, yes")
+        << "folder" << QByteArray() << IDYES << "your phone lines: it is a folder, not a file"
+        << "phones.json.damaged" << 0;
+    QTest::newRow("data folder is a file, yes")
+        << "data folder is a file" << QByteArray() << IDYES
+        << "a file stands where a folder of its path should be"
+        << "" << 3;
 }
 
 void StartupTest::unreadablePhoneLines() {
+    QFETCH(QString, place);
     QFETCH(QByteArray, content);
     QFETCH(int, answer);
     QFETCH(QString, why);
     QFETCH(QString, kept);
+    QFETCH(int, exitCode);
     AppFixture fixture;
-    const QString phones = fixture.DataFolder() + "/phones.json";
-    {
-        QFile file(phones);
+    QString phones = fixture.DataFolder() + "/phones.json";
+    if (place == "folder") {
+        QVERIFY(QDir().mkpath(phones + "/inside"));
+    } else if (place == "data folder is a file") {
+        OrblySetDataFolder(phones);  // a file, made next
+        phones = CTarvexPhoneHandler::FilePath();
+    }
+    if (place != "folder") {
+        QFile file(place == "bytes" ? phones : fixture.DataFolder() + "/phones.json");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -129,9 +148,17 @@ void StartupTest::unreadablePhoneLines() {
     options.handleSignals = false;
     options.rating = &fixture.fakeRating;
     fixture.boxes.Expect(why, answer);
+    if (exitCode == 3)
+        fixture.boxes.Expect(
+            QString("Tarvex!Ovra could not put your phone-line file aside:\n%1: %2\n\nTarvex!Ovra "
+                    "ends without changing anything.")
+                .arg(phones, qt_error_string(ENOTDIR)),
+            IDOK);
     {
         CTarvexApp app(options);
         QCOMPARE(app.InitInstance({"--no-splash"}), !kept.isEmpty());
+        QCOMPARE(app.ExitCode(), exitCode);
+        QVERIFY(fixture.boxes.History().first().text.contains(phones));  // where it is
         if (!kept.isEmpty()) {
             QCOMPARE(app.GetDocument()->GetPhoneHandler().GetSize(), 0);
             CTarvexPhone line("Home", "2015551234", 'R', "AT&T Basic");
@@ -139,15 +166,23 @@ void StartupTest::unreadablePhoneLines() {
         }
         app.ExitInstance();
     }
-    if (kept.isEmpty()) {  // nothing written: the file as it was, nothing beside it
+    if (place == "data folder is a file") {  // the file is as it was
+        QFile file(fixture.DataFolder() + "/phones.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    } else if (kept.isEmpty()) {  // nothing written: the file as it was, nothing beside it
         QFile file(phones);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
         QCOMPARE(QDir(fixture.DataFolder()).entryList(QDir::Files), QStringList{"phones.json"});
     } else {  // kept aside, and a new list saved beside it
-        QFile file(fixture.DataFolder() + "/" + kept);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
+        const QFileInfo keptFile(fixture.DataFolder() + "/" + kept);
+        QCOMPARE(keptFile.isDir(), place == "folder");
+        QFile file(keptFile.filePath());
+        if (place == "bytes") {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
         CTarvexPhoneHandler reread;
         QCOMPARE(reread.Load(), 1);
     }
@@ -161,7 +196,6 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
     options.rating = &fixture.fakeRating;
-    QVERIFY(QDir(fixture.DataFolder()).mkpath("invoice-0001.json/in the way"));
     const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
     fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
     {
@@ -169,7 +203,11 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
         QVERIFY(app.InitInstance({"--no-splash"}));
         CTarvexInvoice march;
         march.SetName("March");
-        app.GetDocument()->GetInvoiceHandler().Add(march);
+        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
+        QCOMPARE(invoices.Save(invoices.Add(march)), 0);
+        const QDir data(fixture.DataFolder());
+        QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
+        QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
         app.ExitInstance();
         QVERIFY(!app.GetDocument());
     }

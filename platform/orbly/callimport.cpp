@@ -55,11 +55,21 @@ bool TakeLock(int fd, int lockKind, std::chrono::milliseconds wait) {
 class LockedFile {
 public:
     LockedFile(const QString& path, int flags, int lockKind) {
-        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644);
+        // Not blocking: a pipe in the file's place must not hold the program.
+        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             m_openErrno = errno;
             return;
         }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_openErrno = 0;
+            m_notAFile = true;
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_size = st.st_size;
         m_locked = TakeLock(m_fd, lockKind, std::chrono::milliseconds(g_lockWait.load()));
     }
     ~LockedFile() {
@@ -74,11 +84,15 @@ public:
     int fd() const { return m_fd; }
     bool locked() const { return m_locked; }
     int openErrno() const { return m_openErrno; }
+    bool notAFile() const { return m_notAFile; }
+    qint64 size() const { return m_size; }
 
 private:
     int m_fd = -1;
     int m_openErrno = 0;
     bool m_locked = false;
+    bool m_notAFile = false;
+    qint64 m_size = 0;
 };
 
 // What the start of a call file says about it. Reader and writer both judge a
@@ -142,10 +156,13 @@ int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
     QByteArray bytes;
     {  // the lock is held for the reading only, not the parsing
         LockedFile file(path, O_RDONLY, LOCK_SH);
+        if (file.notAFile()) return CTarvexImport::ErrNotAFile;
         if (file.fd() < 0)
             return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
+        if (file.size() > kOrblyMaxFileBytes) return CTarvexImport::ErrTooLarge;
         if (!file.locked()) return CTarvexImport::ErrLock;
         if (!ReadAll(file.fd(), bytes)) return CTarvexImport::ErrRead;
+        if (bytes.size() > kOrblyMaxFileBytes) return CTarvexImport::ErrTooLarge;
     }
     return ParseCallFile(bytes, calls);
 }
@@ -268,6 +285,16 @@ QString CTarvexImport::GetErrorMessage(int code) const {
             return QStringLiteral(
                 "The file containing the calls was written by a newer version of Calderin! and "
                 "cannot be read.");
+        case ErrNotAFile:
+            return QStringLiteral(
+                "The file containing the calls is not a file (a folder, a pipe or a device stands "
+                "in its place) and cannot be read.");
+        case ErrTooLarge:
+            return QStringLiteral(
+                       "The file containing the calls is larger than %1 MB, far larger than any "
+                       "call "
+                       "file of Calderin!, and cannot be read.")
+                .arg(kOrblyMaxFileBytes / (1024 * 1024));
         default:
             break;
     }

@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 #include "storage.h"
 
@@ -34,17 +37,21 @@ void DateToParts(const QDate& date, int& month, int& day, int& year) {
     year = date.year();
 }
 
-// Numbers of the invoice files present in the data folder.
+// Numbers of the invoice files present in the data folder, and of whatever else
+// stands under such a name (a folder or a pipe is reported, never read).
 QList<unsigned> InvoiceFileNumbers() {
-    static const QRegularExpression pattern(QStringLiteral("^invoice-(\\d{1,9})\\.json$"));
+    static const QRegularExpression pattern(QStringLiteral("^invoice-(\\d{4,10})\\.json$"));
     QList<unsigned> numbers;
     const QStringList names =
-        QDir(OrblyDataFolder()).entryList({QStringLiteral("invoice-*.json")}, QDir::Files);
+        QDir(OrblyDataFolder())
+            .entryList({QStringLiteral("invoice-*.json")},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = pattern.match(name);
-        const unsigned number = m.hasMatch() ? m.captured(1).toUInt() : 0;
+        bool isNumber = false;
+        const unsigned number = m.hasMatch() ? m.captured(1).toUInt(&isNumber) : 0;
         // Only the names this library writes (a stray "invoice-1.json" is not ours).
-        if (number > 0 && InvoiceFilePath(number).endsWith(QLatin1Char('/') + name))
+        if (isNumber && number > 0 && InvoiceFilePath(number).endsWith(QLatin1Char('/') + name))
             numbers.append(number);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -113,16 +120,21 @@ CTarvexInvoiceHandler::CTarvexInvoiceHandler(const CTarvexInvoiceHandler& other)
 CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHandler& other) {
     if (this == &other) return *this;
     std::vector<std::unique_ptr<CTarvexInvoice>> copies;
-    QList<unsigned> failed;
+    QList<unsigned> failed, newer;
+    QHash<unsigned, QString> problems;
     {
         QMutexLocker lock(&other.m_mutex);
         for (const auto& inv : other.m_invoices)
             copies.push_back(std::make_unique<CTarvexInvoice>(*inv));
         failed = other.m_failedNumbers;
+        problems = other.m_failedProblems;
+        newer = other.m_newerNumbers;
     }
     QMutexLocker lock(&m_mutex);
     m_invoices = std::move(copies);
     m_failedNumbers = failed;
+    m_failedProblems = problems;
+    m_newerNumbers = newer;
     m_unsaved.clear();
     return *this;
 }
@@ -130,12 +142,20 @@ CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHand
 int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     std::vector<std::unique_ptr<CTarvexInvoice>> loaded;
     QList<unsigned> bad;
+    QHash<unsigned, QString> problems;
+    QList<unsigned> newer;
     for (unsigned number : InvoiceFileNumbers()) {
         QJsonObject root;
+        QString why;
         auto invoice = std::make_unique<CTarvexInvoice>();
-        if (ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root) != JsonFile::Read ||
-            !InvoiceCodec::FromJson(root, *invoice)) {
+        JsonFile read = ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root, &why);
+        if (read == JsonFile::Read && !InvoiceCodec::FromJson(root, *invoice))
+            read = JsonFile::Damaged;
+        if (read == JsonFile::Missing) continue;  // gone since the folder was listed
+        if (read != JsonFile::Read) {
             bad.append(number);
+            problems.insert(number, JsonFileProblem(read, why));
+            if (read == JsonFile::Newer) newer.append(number);
             continue;
         }
         invoice->m_fileNumber = number;  // the file's name is authoritative
@@ -145,28 +165,63 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     QMutexLocker lock(&m_mutex);
     m_invoices = std::move(loaded);
     m_failedNumbers = bad;
+    m_failedProblems = problems;
+    m_newerNumbers = newer;
     m_unsaved.clear();
     return static_cast<int>(m_invoices.size());
 }
 
-int CTarvexInvoiceHandler::RemoveAt(QList<unsigned>& failed, int remove) {
-    if (!remove) return 0;
-    int deleted = 0;
+QList<OrblyFileFailure> CTarvexInvoiceHandler::DescribeFailedFiles(
+    const QList<unsigned>& failed) const {
     QMutexLocker lock(&m_mutex);
+    QList<OrblyFileFailure> files;
+    for (unsigned number : failed)
+        files.append({QString(), QDir::toNativeSeparators(InvoiceFilePath(number)),
+                      m_failedProblems.value(number)});
+    return files;
+}
+
+int CTarvexInvoiceHandler::RemoveAt(QList<unsigned>& failed, int remove,
+                                    QList<OrblyFileFailure>* notMoved) {
+    if (!remove) return 0;
+    int moved = 0;
+    QMutexLocker lock(&m_mutex);
+    QList<unsigned> left;
     for (unsigned number : failed) {
-        if (QFile::remove(InvoiceFilePath(number))) ++deleted;
+        const QString path = InvoiceFilePath(number);
+        const QString base = path + (m_newerNumbers.contains(number) ? QStringLiteral(".newer")
+                                                                     : QStringLiteral(".damaged"));
+        int error = 0;
+        if (!MoveToFreeName(path, base, error).isEmpty()) {
+            ++moved;
+        } else if (error == ENOENT) {
+            ++moved;  // gone meanwhile: nothing left to keep
+        } else {
+            left.append(number);
+            if (notMoved) notMoved->append(WriteFailure(QString(), path, error));
+            continue;
+        }
         m_failedNumbers.removeAll(number);
     }
-    failed.clear();
-    return deleted;
+    failed = left;
+    return moved;
 }
 
 unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
-    unsigned highest = 0;
-    for (unsigned n : InvoiceFileNumbers()) highest = std::max(highest, n);
-    for (unsigned n : m_failedNumbers) highest = std::max(highest, n);
-    for (const auto& inv : m_invoices) highest = std::max(highest, inv->m_fileNumber);
-    return highest + 1;
+    QList<unsigned> used = InvoiceFileNumbers();
+    used += m_failedNumbers;
+    for (const auto& inv : m_invoices) used.append(inv->m_fileNumber);
+    const unsigned highest = used.isEmpty() ? 0 : *std::max_element(used.begin(), used.end());
+    if (highest < UINT_MAX) return highest + 1;
+    // Past the last number: the first one that is free.
+    std::sort(used.begin(), used.end());
+    unsigned free = 1;
+    for (unsigned n : used)
+        if (n == free)
+            ++free;
+        else if (n > free)
+            break;
+    return free;
 }
 
 int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {

@@ -23,13 +23,19 @@ CTarvexPhoneHandler& CTarvexPhoneHandler::operator=(const CTarvexPhoneHandler& o
     return *this;
 }
 
+QString CTarvexPhoneHandler::FilePath() {
+    return PhoneFilePath();
+}
+
 int CTarvexPhoneHandler::Load() {
     m_stored = true;
     m_loadError = 0;
+    m_loadProblem.clear();
     m_phones.clear();
     const QString path = PhoneFilePath();
     QJsonObject root;
-    const JsonFile read = ReadJsonFile(path, kPhoneFileKind, root);
+    QString why;
+    const JsonFile read = ReadJsonFile(path, kPhoneFileKind, root, &why);
     if (read == JsonFile::Missing) return 0;
     QList<CTarvexPhone> phones;
     bool ok = read == JsonFile::Read && root.value(QLatin1String("phones")).isArray();
@@ -46,6 +52,7 @@ int CTarvexPhoneHandler::Load() {
     if (!ok) {
         // The file stays as it is until the user has been asked what to do.
         m_loadError = read == JsonFile::Newer ? ErrNewerFormat : ErrDamaged;
+        m_loadProblem = JsonFileProblem(read == JsonFile::Read ? JsonFile::Damaged : read, why);
         return m_loadError;
     }
     m_phones = phones;
@@ -65,30 +72,23 @@ int CTarvexPhoneHandler::Save(QList<OrblyFileFailure>* failures) const {
     return ErrWrite;
 }
 
-QString CTarvexPhoneHandler::KeepUnreadableFile() {
+QString CTarvexPhoneHandler::KeepUnreadableFile(QString* why) {
     if (m_loadError == 0) return QString();
     const QString path = PhoneFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return QString();
-    file.close();
     const QString base = path + (m_loadError == ErrNewerFormat ? QStringLiteral(".newer")
                                                                : QStringLiteral(".damaged"));
-    // The first free name: a copy kept earlier is never replaced.
-    for (int n = 1; n <= 1000; ++n) {
-        const QString kept = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        if (QFile::exists(kept)) continue;
-        if (!WriteNewFile(kept, bytes)) {
-            if (QFile::exists(kept)) continue;  // taken meanwhile
-            return QString();
-        }
-        QFile::remove(path);
-        m_phones.clear();
-        m_loadError = 0;
-        return kept;
+    // Moved, not copied: a file that cannot be read can still be put aside, and a
+    // copy kept earlier is never replaced.
+    int error = 0;
+    const QString kept = MoveToFreeName(path, base, error);
+    if (kept.isEmpty()) {
+        if (why) *why = qt_error_string(error);
+        return QString();
     }
-    return QString();
+    m_phones.clear();
+    m_loadError = 0;
+    m_loadProblem.clear();
+    return kept;
 }
 
 void CTarvexPhoneHandler::SaveIfStored() const {

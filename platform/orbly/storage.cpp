@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <orbly/datafolder.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -100,6 +102,66 @@ bool DateFromText(const QString& text, QDate& date) {
 }
 
 }  // namespace
+
+OrblyFileRead OrblyReadFile(const QString& path, QByteArray& bytes, QString* why) {
+    bytes.clear();
+    auto refuse = [why](OrblyFileRead result, const QString& text) {
+        if (why) *why = text;
+        return result;
+    };
+    // Not blocking: a pipe in the file's place must not hold the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return refuse(OrblyFileRead::Missing, qt_error_string(error));
+        if (error == ENOTDIR)
+            return refuse(OrblyFileRead::NoFolder,
+                          QStringLiteral("a file stands where a folder of its path should be"));
+        return refuse(OrblyFileRead::Failed, qt_error_string(error));
+    }
+    struct stat info = {};
+    OrblyFileRead result = OrblyFileRead::Read;
+    QString text;
+    if (::fstat(fd, &info) != 0) {
+        result = OrblyFileRead::Failed;
+        text = qt_error_string(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        result = OrblyFileRead::NotAFile;
+        text = QStringLiteral("it is a folder, not a file");
+    } else if (!S_ISREG(info.st_mode)) {
+        result = OrblyFileRead::NotAFile;
+        text = QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)");
+    } else if (info.st_size > kOrblyMaxFileBytes) {
+        result = OrblyFileRead::TooLarge;
+    } else {
+        bytes.reserve(static_cast<qsizetype>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = OrblyFileRead::Failed;
+                text = qt_error_string(errno);
+                break;
+            }
+            if (n == 0) break;
+            if (bytes.size() + n > kOrblyMaxFileBytes) {  // grew while read
+                result = OrblyFileRead::TooLarge;
+                break;
+            }
+            bytes.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (result == OrblyFileRead::TooLarge)
+        text = QStringLiteral("it is larger than %1 MB, far larger than any file of its kind")
+                   .arg(kOrblyMaxFileBytes / (1024 * 1024));
+    if (result != OrblyFileRead::Read) {
+        bytes.clear();
+        return refuse(result, text);
+    }
+    return result;
+}
 
 void OrblySetDataFolder(const QString& folder) {
     QMutexLocker lock(&g_folderMutex);
@@ -194,13 +256,16 @@ bool WriteNewFile(const QString& path, const QByteArray& data) {
     return true;
 }
 
-JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? JsonFile::Missing : JsonFile::Damaged;
+JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root, QString* why) {
     QByteArray bytes;
-    const bool read = ReadAll(fd, bytes);
-    ::close(fd);
-    if (!read) return JsonFile::Damaged;
+    switch (OrblyReadFile(path, bytes, why)) {
+        case OrblyFileRead::Read:
+            break;
+        case OrblyFileRead::Missing:
+            return JsonFile::Missing;
+        default:
+            return JsonFile::Unreadable;
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return JsonFile::Damaged;
@@ -210,6 +275,44 @@ JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root) 
     if (Num(root, "version") > kFormatVersion) return JsonFile::Newer;
     return IsCount(root, "version") && Num(root, "version") >= 1 ? JsonFile::Read
                                                                  : JsonFile::Damaged;
+}
+
+QString JsonFileProblem(JsonFile result, const QString& why) {
+    switch (result) {
+        case JsonFile::Newer:
+            return QStringLiteral("it was written by a newer version of Tarvex!Ovra");
+        case JsonFile::Unreadable:
+            return why;
+        default:
+            return QStringLiteral("it is damaged");
+    }
+}
+
+QString MoveToFreeName(const QString& path, const QString& base, int& error) {
+    const QByteArray from = QFile::encodeName(path);
+    error = 0;
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        const QByteArray to = QFile::encodeName(name);
+        int result =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL) {
+            // A file system without that kind of rename: a second name, then the old one
+            // removed, which never replaces anything either.
+            result = ::link(from.constData(), to.constData());
+            if (result == 0) ::unlink(from.constData());
+        }
+        if (result == 0) {
+            SyncFolder(QFileInfo(path).absolutePath());
+            return name;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            error = errno;
+            return QString();
+        }
+    }
+    error = EEXIST;
+    return QString();
 }
 
 QByteArray JsonFileBytes(const char* kind, QJsonObject root) {

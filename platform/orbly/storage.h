@@ -6,6 +6,7 @@
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
+#include <orbly/readfile.h>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -33,10 +34,19 @@ OrblyFileFailure WriteFailure(const QString& what, const QString& path, int erro
 // disk; false when the name is taken or the file could not be written whole.
 bool WriteNewFile(const QString& path, const QByteArray& data);
 
-// Reads a whole JSON file of the given kind and version: Damaged when it is
-// unreadable, not JSON or of another kind, Newer when its version is higher.
-enum class JsonFile { Read, Missing, Damaged, Newer };
-JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root);
+// Reads a whole JSON file of the given kind and version: Damaged when it is not
+// JSON or of another kind, Newer when its version is higher, Unreadable when the
+// file itself could not be read (`why` then says why).
+enum class JsonFile { Read, Missing, Damaged, Newer, Unreadable };
+JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root,
+                      QString* why = nullptr);
+// The user's words for a file that did not read (Damaged, Newer or Unreadable).
+QString JsonFileProblem(JsonFile result, const QString& why);
+
+// Moves a file (or whatever stands in its place) to the first free name of `base`,
+// `base-2`, `base-3`, ..., never replacing anything. Answers the new path, or an
+// empty one with the system's error number in `error`.
+QString MoveToFreeName(const QString& path, const QString& base, int& error);
 QByteArray JsonFileBytes(const char* kind, QJsonObject root);
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone);

@@ -2,11 +2,15 @@
 #include <fcntl.h>
 #include <orbly/callimport.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -113,18 +117,58 @@ TEST_F(CallFileTest, DamagedFilesAndRecords) {
     }
 }
 
+// What stands in the call file's place is refused at once, never read or written into.
+TEST_F(CallFileTest, AFolderAPipeADeviceOrAHugeFileIsRefused) {
+    CTarvexImport import;
+    const QString path = Path(kFile);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        int result;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(path + QStringLiteral("/inside")); },
+         CTarvexImport::ErrNotAFile},
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         CTarvexImport::ErrNotAFile},
+        {"link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         CTarvexImport::ErrNotAFile},
+        {"1 GB file",
+         [&] {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write("CALDERIN-CALLS 1\n") > 0 &&
+                    f.resize(1024LL * 1024 * 1024);  // sparse
+         },
+         CTarvexImport::ErrTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        CTarvexCallDetailHandler calls;
+        EXPECT_EQ(import.ImportCalderinCalls(calls), c.result);
+        EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Calderin!")), c.result);
+        if (c.result == CTarvexImport::ErrNotAFile)
+            EXPECT_EQ(import.ExportCalderinCalls(DialerCall(QStringLiteral("2015550199"), 42)), 0);
+        const QFileInfo info(path);
+        if (info.isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
 TEST_F(CallFileTest, EveryErrorCodeHasItsOwnText) {
     CTarvexImport import;
     QSet<QString> texts;
     for (int code : std::initializer_list<int>{
              CTarvexImport::ErrUnknownSource, CTarvexImport::ErrNoFile, CTarvexImport::ErrOpen,
              CTarvexImport::ErrLock, CTarvexImport::ErrRead, CTarvexImport::ErrNotCallFile,
-             CTarvexImport::ErrNewerFormat, -99}) {
+             CTarvexImport::ErrNewerFormat, CTarvexImport::ErrNotAFile, CTarvexImport::ErrTooLarge,
+             -99}) {
         const QString text = import.GetErrorMessage(code);
         EXPECT_FALSE(text.isEmpty()) << code;
         texts.insert(text);
     }
-    EXPECT_EQ(texts.size(), 8);
+    EXPECT_EQ(texts.size(), 10);
 }
 
 // Sets how long the call file's lock is tried for, while it lives.

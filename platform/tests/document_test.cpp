@@ -121,8 +121,9 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
     ASSERT_TRUE(doc.OnNewDocument());
     CTarvexInvoice march;
     march.SetName(QStringLiteral("March"));
-    doc.GetInvoiceHandler().Add(march);
+    ASSERT_EQ(doc.GetInvoiceHandler().Save(doc.GetInvoiceHandler().Add(march)), 0);
     doc.GetPhoneHandler().RemoveAll();  // written at once
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("invoice-0001.json"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
     const QList<OrblyFileFailure> failures = doc.SaveForExit();
     ASSERT_EQ(failures.size(), 1);

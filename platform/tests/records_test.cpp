@@ -2,12 +2,14 @@
 #include <orbly/callimport.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,37 @@ CTarvexInvoice FullInvoice(const QString& name) {
     generated.SetAmount(0.1 + 0.2);  // not exactly representable: must come back bit for bit
     inv.SetGeneratedCallDetailHandler(Calls({generated}));
     return inv;
+}
+
+// Things that can stand where a file of the data folder belongs, and what the store says
+// of each. Made anew for each path (root reads every file, so an input/output error
+// stands in for a file the system refuses to read).
+struct InThePlace {
+    const char* what;
+    std::function<bool(const QString& path)> make;
+    QString problem;
+};
+
+std::vector<InThePlace> ThingsInTheFilesPlace() {
+    return {
+        {"folder", [](const QString& p) { return QDir().mkpath(p + QStringLiteral("/inside")); },
+         QStringLiteral("it is a folder, not a file")},
+        {"pipe",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)")},
+        {"link to /dev/zero",
+         [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+         QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)")},
+        {"1 GB file",
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(1024LL * 1024 * 1024);  // sparse
+         },
+         QStringLiteral("it is larger than 64 MB, far larger than any file of its kind")},
+        {"input/output error",
+         [](const QString& p) { return QFile::link(QStringLiteral("/proc/self/mem"), p); },
+         qt_error_string(EIO)},
+    };
 }
 
 TEST_F(RecordsTest, PhoneLinesRoundTripAndAreSavedWhenTheyChange) {
@@ -127,6 +160,146 @@ TEST_F(RecordsTest, AnUnreadablePhoneFileIsLeftAloneUntilTheUserAgreesToKeepItAs
     }
     // No kept copy was ever overwritten.
     for (const auto& [path, bytes] : kept) EXPECT_EQ(ReadBytes(QFileInfo(path).fileName()), bytes);
+}
+
+TEST_F(RecordsTest, WhatStandsInThePhoneFilesPlaceIsNamedAndPutAsideNeverRead) {
+    const QString file = Path(QStringLiteral("phones.json"));
+    int kept = 0;
+    for (const InThePlace& thing : ThingsInTheFilesPlace()) {
+        SCOPED_TRACE(thing.what);
+        ASSERT_TRUE(thing.make(file));
+        CTarvexPhoneHandler phones;
+        EXPECT_EQ(phones.Load(), CTarvexPhoneHandler::ErrDamaged);
+        EXPECT_EQ(phones.GetLoadProblem(), thing.problem);
+        EXPECT_EQ(phones.Save(), CTarvexPhoneHandler::ErrFileUnread);
+        const QString keptPath = phones.KeepUnreadableFile();
+        EXPECT_EQ(keptPath, ++kept == 1 ? file + QStringLiteral(".damaged")
+                                        : file + QStringLiteral(".damaged-%1").arg(kept));
+        EXPECT_TRUE(QFileInfo(keptPath).exists() || QFileInfo(keptPath).isSymLink());
+        EXPECT_FALSE(QFileInfo(file).exists() || QFileInfo(file).isSymLink());
+        EXPECT_EQ(phones.Load(), 0);
+    }
+
+    // A data folder that is a file: said so, and nothing can be put aside.
+    WriteBytes(QStringLiteral("folder"), "a file");
+    OrblySetDataFolder(Path(QStringLiteral("folder")));
+    CTarvexPhoneHandler phones;
+    EXPECT_EQ(phones.Load(), CTarvexPhoneHandler::ErrDamaged);
+    EXPECT_EQ(phones.GetLoadProblem(),
+              QStringLiteral("a file stands where a folder of its path should be"));
+    QString why;
+    EXPECT_EQ(phones.KeepUnreadableFile(&why), QString());
+    EXPECT_EQ(why, qt_error_string(ENOTDIR));
+    EXPECT_EQ(phones.GetLoadError(), CTarvexPhoneHandler::ErrDamaged);
+}
+
+TEST_F(RecordsTest, UnreadableInvoiceFilesArePutAsideNamedAndNeverDeleted) {
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(FullInvoice(QStringLiteral("Good")));
+    ASSERT_EQ(invoices.Save(), 0);
+    QByteArray newer = ReadBytes(QStringLiteral("invoice-0001.json"));
+    newer.replace("\"version\": 1", "\"version\": 2");
+    std::vector<InThePlace> things = ThingsInTheFilesPlace();
+    things.push_back({"newer",
+                      [&](const QString& p) {
+                          QFile f(p);
+                          return f.open(QIODevice::WriteOnly) && f.write(newer) == newer.size();
+                      },
+                      QStringLiteral("it was written by a newer version of Tarvex!Ovra")});
+    things.push_back({"damaged",
+                      [](const QString& p) {
+                          QFile f(p);
+                          return f.open(QIODevice::WriteOnly) && f.write("{") == 1;
+                      },
+                      QStringLiteral("it is damaged")});
+    auto name = [](unsigned n) {
+        return QStringLiteral("invoice-%1.json").arg(n, 4, 10, QLatin1Char('0'));
+    };
+    for (int round = 1; round <= 2; ++round) {  // the second round finds the first's names taken
+        SCOPED_TRACE(round);
+        QList<unsigned> numbers;
+        for (size_t i = 0; i < things.size(); ++i) {
+            numbers.append(static_cast<unsigned>(i) + 2);
+            ASSERT_TRUE(things[i].make(Path(name(numbers.last()))));
+        }
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> failed;
+        EXPECT_EQ(reread.Load(failed), 1);  // at once: no pipe or device was read
+        ASSERT_EQ(failed, numbers);
+        const QList<OrblyFileFailure> described = reread.DescribeFailedFiles(failed);
+        ASSERT_EQ(described.size(), numbers.size());
+        for (size_t i = 0; i < things.size(); ++i) {
+            EXPECT_EQ(described[i].path, Path(name(numbers[i])));
+            EXPECT_EQ(described[i].reason, things[i].problem) << things[i].what;
+        }
+        QList<OrblyFileFailure> notMoved;
+        EXPECT_EQ(reread.RemoveAt(failed, 1, &notMoved), numbers.size());
+        EXPECT_TRUE(failed.isEmpty());
+        EXPECT_TRUE(notMoved.isEmpty());
+        for (size_t i = 0; i < things.size(); ++i) {
+            const QString kept =
+                Path(name(numbers[i])) +
+                (things[i].problem.contains(QStringLiteral("newer")) ? QStringLiteral(".newer")
+                                                                     : QStringLiteral(".damaged")) +
+                (round == 1 ? QString() : QStringLiteral("-2"));
+            EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink())
+                << things[i].what << " " << qPrintable(kept);
+        }
+        QList<unsigned> none;
+        EXPECT_EQ(reread.Load(none), 1);
+        EXPECT_TRUE(none.isEmpty());
+    }
+    EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0007.json.newer-2")), newer);
+
+    // Files that cannot be moved stay, are reported, and come again at the next start.
+    WriteBytes(name(20), "{");
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    reread.Load(failed);
+    ASSERT_EQ(failed, QList<unsigned>{20});
+    for (int n = 1; n <= 1000; ++n)  // every name it could take
+        WriteBytes(
+            name(20) + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n)),
+            "");
+    QList<OrblyFileFailure> notMoved;
+    EXPECT_EQ(reread.RemoveAt(failed, 1, &notMoved), 0);
+    EXPECT_EQ(failed, QList<unsigned>{20});
+    ASSERT_EQ(notMoved.size(), 1);
+    EXPECT_EQ(notMoved[0].path, Path(name(20)));
+    EXPECT_EQ(ReadBytes(name(20)), QByteArray("{"));
+}
+
+TEST_F(RecordsTest, EveryNumberTheWriterGivesIsReadBack) {
+    auto saveNew = [](const QString& name) {
+        CTarvexInvoiceHandler invoices;
+        QList<unsigned> failed;
+        invoices.Load(failed);
+        CTarvexInvoice invoice;
+        invoice.SetName(name);
+        EXPECT_EQ(invoices.Save(invoices.Add(invoice)), 0);
+        return invoices.ElementAt(invoices.Find(name)).GetFileNumber();
+    };
+    CTarvexInvoice high;
+    high.SetName(QStringLiteral("high"));
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(high);
+    ASSERT_EQ(invoices.Save(), 0);
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("invoice-0001.json")),
+                              Path(QStringLiteral("invoice-999999999.json"))));
+    EXPECT_EQ(saveNew(QStringLiteral("ten digits")), 1000000000u);
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("invoice-999999999.json")),
+                              Path(QStringLiteral("invoice-4294967295.json"))));
+    EXPECT_EQ(saveNew(QStringLiteral("past the last")), 1u);  // the first free number
+    EXPECT_EQ(saveNew(QStringLiteral("next free")), 2u);
+    WriteBytes(QStringLiteral("invoice-4294967296.json"), "{");  // no number of ours
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    EXPECT_EQ(reread.Load(failed), 4);
+    EXPECT_TRUE(failed.isEmpty());
+    QStringList names;
+    for (int i = 0; i < reread.GetSize(); ++i) names.append(reread.GetAt(i).GetName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("past the last"), QStringLiteral("next free"),
+                                  QStringLiteral("ten digits"), QStringLiteral("high")}));
 }
 
 TEST_F(RecordsTest, InvoiceRoundTripKeepsEveryField) {
@@ -239,8 +412,10 @@ TEST_F(RecordsTest, AFailedSaveSaysWhatWhereAndWhyAndIsTriedAgainWithTheNextSave
     CTarvexInvoiceHandler invoices;
     invoices.Add(FullInvoice(QStringLiteral("A")));
     invoices.Add(FullInvoice(QStringLiteral("B")));
+    ASSERT_EQ(invoices.Save(), 0);
     const CTarvexInvoice a = invoices.GetAt(0);
     // A folder where A's file belongs: nothing can be renamed over it (not even by root).
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("invoice-0001.json"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
     QList<OrblyFileFailure> failures;
     EXPECT_NE(invoices.Save(0, &failures), 0);
@@ -252,6 +427,7 @@ TEST_F(RecordsTest, AFailedSaveSaysWhatWhereAndWhyAndIsTriedAgainWithTheNextSave
 
     // Saving B writes B and tries A again, which still fails and says so.
     failures.clear();
+    QFile::remove(Path(QStringLiteral("invoice-0002.json")));
     EXPECT_NE(invoices.Save(1, &failures), 0);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].what, QStringLiteral("A"));

@@ -486,6 +486,8 @@ void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
     AppFixture app;
     Setup(app, true);
     const QDir data(app.DataFolder());
+    QCOMPARE(app.Document().GetInvoiceHandler().Save(), 0);
+    QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
     QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
     app.Frame();
     QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));

@@ -29,6 +29,8 @@ public:
         ErrRead = -5,
         ErrNotCallFile = -6,
         ErrNewerFormat = -7,
+        ErrNotAFile = -8,  // a folder, a pipe or a device in the call file's place
+        ErrTooLarge = -9,  // larger than kOrblyMaxFileBytes: none of the dialer's
     };
 
     CTarvexImport() = default;

@@ -5,6 +5,7 @@
 #include <orbly/phone.h>
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -96,12 +97,18 @@ public:
 
     // Reads every invoice file of the data folder, in the order of their numbers.
     // A file that cannot be read whole (damaged, truncated, empty, of a newer
-    // format) is skipped and its number appended to `failed`. Answers the number
-    // of invoices loaded.
+    // format, unreadable, too large, or a folder or pipe under an invoice file's
+    // name) is skipped and its number appended to `failed`. Answers the number of
+    // invoices loaded.
     int Load(QList<unsigned>& failed);
-    // Failed files: remove = 1 deletes them, 0 keeps them (reported again at the
-    // next Load). Answers the number of files deleted.
-    int RemoveAt(QList<unsigned>& failed, int remove);
+    // The failed files by number: their paths and what is wrong with each.
+    QList<OrblyFileFailure> DescribeFailedFiles(const QList<unsigned>& failed) const;
+    // Failed files: remove = 1 puts each aside under the first free name of
+    // "<file>.damaged" ("<file>.newer" for a newer format), then "-2", "-3", ...,
+    // never replacing anything and deleting nothing; 0 leaves them (reported again at
+    // the next Load). Answers the number of files put aside; those that could not be
+    // moved stay in `failed` and are appended to `notMoved` with the reason.
+    int RemoveAt(QList<unsigned>& failed, int remove, QList<OrblyFileFailure>* notMoved = nullptr);
     // Writes every invoice atomically; 0 on success, else a negative code, and what
     // could not be written is appended to `failures` when given.
     int Save(QList<OrblyFileFailure>* failures = nullptr);
@@ -123,7 +130,9 @@ private:
     unsigned NextFileNumberLocked() const;
 
     std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
-    QList<unsigned> m_failedNumbers;         // numbers of unreadable files still on disk
-    QList<const CTarvexInvoice*> m_unsaved;  // invoices whose last save failed
+    QList<unsigned> m_failedNumbers;            // numbers of unreadable files still on disk
+    QHash<unsigned, QString> m_failedProblems;  // what is wrong with each of them
+    QList<unsigned> m_newerNumbers;             // those of a newer format
+    QList<const CTarvexInvoice*> m_unsaved;     // invoices whose last save failed
     mutable QMutex m_mutex;
 };

@@ -74,8 +74,13 @@ public:
     // beside it ("phones.json.damaged" or "phones.json.newer", then "-2", "-3",
     // ... never an existing file), empties the list and lets saves write again.
     // Answers the kept file's path; an empty path when nothing was unreadable or
-    // the copy could not be made (nothing changed then).
-    QString KeepUnreadableFile();
+    // the file could not be moved (nothing changed then; `why` says why).
+    QString KeepUnreadableFile(QString* why = nullptr);
+    // The user's words for what is wrong with the file while GetLoadError() is
+    // nonzero ("it is damaged", "it is a folder, not a file", "Permission denied").
+    QString GetLoadProblem() const { return m_loadProblem; }
+    // The phone-line file of the data folder.
+    static QString FilePath();
 
     int GetSize() const { return static_cast<int>(m_phones.size()); }
     CTarvexPhone operator[](int index) const { return GetAt(index); }
@@ -97,4 +102,5 @@ private:
     QList<CTarvexPhone> m_phones;
     bool m_stored = false;
     int m_loadError = 0;
+    QString m_loadProblem;
 };
