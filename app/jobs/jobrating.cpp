@@ -7,8 +7,9 @@ namespace {
 
 class ServiceRating : public CJobRating {
 public:
-    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows) override {
-        return CTarvexSh::GetSh().GetRate(records, rows);
+    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                     std::vector<UnratedPlan>& leftOut) override {
+        return CTarvexSh::GetSh().GetRate(records, rows, leftOut);
     }
     int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override {
         return CTarvexSh::GetSh().GetRate(records, sum);

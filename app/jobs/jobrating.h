@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
+struct UnratedPlan;
 class CQuorRecord;
 class CQuorRecordHandler;
 class CTarvexCdr;
@@ -20,8 +22,10 @@ using InvoiceGenerator = std::function<int(CTarvexInvoice* invoice, int priceCal
 class CJobRating {
 public:
     virtual ~CJobRating() = default;
-    // All-plans form: the row of the user's plan, or a negative code.
-    virtual int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows) = 0;
+    // All-plans form: the row of the user's plan, or a negative code; leftOut gets the
+    // plans left out of the ranking because they cannot rate every call.
+    virtual int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                             std::vector<UnratedPlan>& leftOut) = 0;
     // Own-plan form: the sums of every call under its own plan; 0 or a negative code.
     virtual int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) = 0;
     // Single-call form: the call under its own plan; 0 (or positive) or a negative code.

@@ -169,7 +169,7 @@ void CTarvexJobs::Run(Work& work) {
         case Work::Rate: {
             RatingJob& job = *work.rating;
             job.calls.FillCdrHandler(job.records);
-            job.result = work.service->RateAllPlans(job.records, job.rows);
+            job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
             PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
             return;
         }

@@ -6,6 +6,7 @@
 #include <orbly/calldetail.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
+#include <pomelor/service.h>
 
 #include <QPointer>
 #include <QString>
@@ -16,10 +17,11 @@ struct RatingJob {
     QPointer<QWidget> view;  // the screen that receives the result (may be gone)
     QString invoiceName;
     QString phoneName;
-    CTarvexCdrHandler records;       // filled by the worker
-    CQuorRecordHandler rows;         // one record per ranked plan
-    CTarvexCallDetailHandler calls;  // the job's own copy of the calls to rate
-    int result = -1;                 // >= 0: row of the user's plan; < 0: error code
+    CTarvexCdrHandler records;         // filled by the worker
+    CQuorRecordHandler rows;           // one record per ranked plan
+    std::vector<UnratedPlan> leftOut;  // plans not ranked: they cannot rate every call
+    CTarvexCallDetailHandler calls;    // the job's own copy of the calls to rate
+    int result = -1;                   // >= 0: row of the user's plan; < 0: error code
 };
 
 // What a screen implements to receive its finished rating jobs. The call comes on the

@@ -325,6 +325,10 @@ bool CTarvexAnalysis::event(QEvent* event) {
         } else if (!m_strBestTip.isEmpty() && m_bestTipRect.contains(pos)) {
             text = m_strBestTip;
             rect = m_bestTipRect;
+        } else if (!m_ranking.leftOutTip.isEmpty() &&
+                   Control(IDC_COUNT)->geometry().contains(pos)) {
+            text = m_ranking.leftOutTip;
+            rect = Control(IDC_COUNT)->geometry();
         } else if (m_pGotoButton && m_pGotoButton->geometry().contains(pos)) {
             text = LoadToolTip(IDC_GOTO);
             rect = m_pGotoButton->geometry();
@@ -477,6 +481,8 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     RankingInput input;
     input.rows = PlanCosts(job.rows);
     input.result = job.result;
+    for (const UnratedPlan& plan : job.leftOut)
+        input.leftOut.append({QString::fromStdString(plan.plan), plan.unratedCalls});
     if (m_pInvoice) {
         const CTarvexPhoneHandler lines = m_pInvoice->GetPhoneHandler();
         // A line that has left the invoice has no plan to read: as " Don't know".

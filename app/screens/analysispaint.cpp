@@ -23,6 +23,7 @@ using namespace tarvex::analysis;
 
 namespace {
 constexpr unsigned kPlanIsBest = 61209;
+constexpr unsigned kNotRanked = 61240;  // "(%d not ranked)"
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 const QColor kBlack(0, 0, 0);
@@ -109,10 +110,20 @@ void CTarvexAnalysis::OnDraw(QPainter& painter) {
     const QWidget* count = Control(IDC_COUNT);
     if (m_nPlanCount > 0) {
         painter.setFont(Bold(count->font()));
+        QRect used;
         painter.drawText(count->geometry(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          m_nPlanCount == 1
                              ? QStringLiteral("1 plan was analyzed")
-                             : QStringLiteral("%1 plans were analyzed").arg(m_nPlanCount));
+                             : QStringLiteral("%1 plans were analyzed").arg(m_nPlanCount),
+                         &used);
+        // The plans that could not rate every call, counted apart (their tooltip names them).
+        if (m_ranking.leftOutCount > 0) {
+            painter.setFont(count->font());
+            painter.drawText(
+                count->geometry().adjusted(0, used.height(), 0, 0),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                QString::asprintf(qPrintable(LoadString(kNotRanked)), m_ranking.leftOutCount));
+        }
     }
     painter.setFont(Enlarged(count->font()));
     painter.drawText(Control(IDC_TITLE)->geometry(), Qt::AlignCenter | Qt::TextSingleLine,

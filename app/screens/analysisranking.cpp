@@ -12,6 +12,8 @@ namespace tarvex::analysis {
 
 namespace {
 constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
+constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
 // The service's code for "the user's plan is not among the ranked plans": what a plan
 // the user does not know always gives, with every other plan ranked.
 constexpr int kUserPlanNotRanked = -213;
@@ -128,7 +130,17 @@ int CompareCells(const QString& a, const QString& b, int column) {
 Ranking RankPlans(const RankingInput& input) {
     Ranking ranking;
     QList<PlanCost> rows = input.rows;
-    const bool known = !IsUnknownPlan(input.userPlan);
+    // A plan that cannot rate every call has no comparable total, the user's own neither.
+    bool ownLeftOut = false;
+    ranking.leftOutCount = static_cast<int>(input.leftOut.size());
+    if (!input.leftOut.isEmpty()) ranking.leftOutTip = LoadString(kLeftOutTip);
+    for (const auto& [plan, calls] : input.leftOut) {
+        ranking.leftOutTip +=
+            QLatin1Char('\n') +
+            QString::asprintf(qPrintable(LoadString(kLeftOutPlan)), qPrintable(plan), calls);
+        ownLeftOut = ownLeftOut || plan == input.userPlan;
+    }
+    const bool known = !IsUnknownPlan(input.userPlan) && !ownLeftOut;
     // A plan the user does not know is never ranked: that answer alone comes with a
     // ranking to show. Any other failure shows none, never a partial one.
     const bool failed = rows.isEmpty() || (known && input.result < 0) ||

@@ -5,6 +5,7 @@
 // five summary strings. The screen feeds its grid and bar chart from it.
 
 #include <QList>
+#include <QPair>
 #include <QRgb>
 #include <QString>
 
@@ -40,6 +41,9 @@ struct RankingInput {
     double intlTotal = 0.0;
     int lineCount = 0;  // phone lines of the invoice
     int fillStyle = 0;  // InvoiceFillStyle
+    // Plans the service left out of its ranking, each with the number of calls it cannot
+    // rate. When the user's own plan is one of them his bill stands for it ("My Plan").
+    QList<QPair<QString, int>> leftOut;
 };
 
 struct RankedRow {
@@ -55,6 +59,8 @@ struct Ranking {
     QList<RankedRow> rows;  // the sheet's rows in their sorted order
     int userRow = -1;       // the user's row in that order
     int planCount = 0;      // rated plans (the "My Plan" row does not count)
+    int leftOutCount = 0;   // plans not ranked: they cannot rate every call
+    QString leftOutTip;     // which, and how many calls each cannot rate
     double middle = 1.0;    // the bar chart's middle number
     // The summary: best plan name, best cost ("0": the user's plan is the best), best
     // savings, the user's cost and the user's plan name.

@@ -224,6 +224,28 @@ private slots:
         QCOMPARE(r.planCount, 1);
     }
 
+    void plansLeftOutAreCountedApart() {
+        // Ranked plans only; two left out, counted and named in the tooltip.
+        RankingInput input{Plans("B 8; A 10"), 1, "A", 0.0, 0.0, 1, 2};
+        input.leftOut = {{"Excel Dime Deal", 1}, {"Excel Basic", 2}};
+        Ranking r = RankPlans(input);
+        QCOMPARE(Sheet(r), "B B $8.00 20%, A Y $10.00 0%");
+        QCOMPARE(r.planCount, 2);
+        QCOMPARE(r.leftOutCount, 2);
+        QCOMPARE(r.leftOutTip,
+                 "These plans cannot rate every call of this line, so they are "
+                 "not ranked:\nExcel Dime Deal: no rate for 1 of the calls\n"
+                 "Excel Basic: no rate for 2 of the calls");
+        // The user's own plan left out (-213): his bill stands for it, as "My Plan".
+        input = {Plans("B 8; C 14"), -213, "A", 10.0, 2.5, 1, 2};
+        input.leftOut = {{"A", 1}};
+        r = RankPlans(input);
+        QVERIFY(!r.failed);
+        QCOMPARE(Sheet(r), "B B $8.00 36%, My Plan Y $12.50 0%, C C $14.00 -12%");
+        QCOMPARE(r.bestPlan, "B");
+        QCOMPARE(r.leftOutCount, 1);
+    }
+
     void compareCells_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
@@ -442,6 +464,16 @@ private slots:
         QVERIFY(s.screen->GetSummaryTip(2).isEmpty());  // "Sprint Basic" fits
         QVERIFY(s.screen->GetSummaryTipRect(2).isEmpty());
         TARVEX_COMPARE_SNAPSHOT(picture, "analysis_shortened");
+    }
+
+    void plansNotRankedAreCountedWithATip() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
+        s.rating->leftOut = {{"Excel Dime Deal", 1}, {"Excel Basic", 1}};
+        QVERIFY(s.Open());
+        QCOMPARE(s.screen->GetPlanCount(), 3);
+        QCOMPARE(s.screen->GetRanking().leftOutCount, 2);
+        QVERIFY(s.screen->GetRanking().leftOutTip.contains("Excel Basic: no rate for 1"));
+        TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_notranked");
     }
 
     void theBestPlanIsTheUsers() {

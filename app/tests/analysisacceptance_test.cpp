@@ -121,6 +121,86 @@ QList<PlanTotal> ExpectedTotals(QString* why) {
     return totals;
 }
 
+// An all-calls invoice of the calls on the user's line, built by the frame's job.
+template <std::size_t N>
+CTarvexInvoice* BuildInvoice(AppFixture& app, const QString& name, const FixedCall (&fixed)[N]) {
+    CTarvexDoc& document = app.Document();
+    const CTarvexPhone line(kHome, kNumber, 'R', kUserPlan);
+    document.GetPhoneHandler().Add(line);
+    CTarvexInvoice invoice;
+    invoice.SetName(name);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 1, 1998);
+    CTarvexPhoneHandler lines;
+    lines.Add(line);
+    invoice.SetPhoneHandler(lines);
+    CTarvexCallDetailHandler calls;
+    for (const FixedCall& one : fixed) {
+        CTarvexCallDetail call;
+        call.SetTnFrom(kNumber);
+        call.SetTnTo(QString::fromLatin1(one.to));
+        call.SetCallType(CallLongDistance);
+        call.SetBusResInd('R');
+        call.SetCallName(kHome);
+        call.SetUserPlan(kUserPlan);
+        call.SetTime(CallTime(one));
+        call.SetDurationSec(one.seconds);
+        calls.Add(call);
+    }
+    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    CTarvexInvoiceHandler& invoices = document.GetInvoiceHandler();
+    CTarvexInvoice* stored = &invoices.ElementAt(invoices.Add(invoice));
+
+    CMainFrame& frame = app.Frame();
+    auto* jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
+    QSignalSpy built(jobs, &CTarvexJobs::invoiceBuilt);
+    if (!frame.StartInvoiceBuild(nullptr, nullptr, stored, 0, true, false)) return nullptr;
+    if (!QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000)) return nullptr;
+    if (built.size() != 1 || built[0][2].toInt() != int(N)) return nullptr;
+    return stored->GetNumberOfGeneratedCalls() == int(N) ? stored : nullptr;
+}
+
+// The analysis screen, shown and done with its rating.
+CTarvexAnalysis* OpenAnalysis(AppFixture& app) {
+    if (!app.SwitchTo(ID_SCREEN_ANALYSIS)) return nullptr;
+    auto* screen = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);
+    auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
+    if (!QTest::qWaitFor([&] { return !jobs->IsBusy() && !screen->IsBusy(); }, 10000))
+        return nullptr;
+    AppFixture::ProcessEvents();
+    return screen;
+}
+
+// The text of a printed page.
+QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    screen->PrintChart(printer);
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    *pages = static_cast<int>(
+        QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
+    QProcess text;
+    text.start(QStringLiteral(TARVEX_PDFTOTEXT), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(20000) || text.exitCode() != 0) return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The sums of the calls under one plan, by the service's own-plan form (fees included).
+double OwnPlanTotal(const CTarvexInvoice& invoice, const QString& plan) {
+    CTarvexCallDetailHandler calls = invoice.GetGeneratedCallDetailHandler();
+    CTarvexCallDetailHandler under;
+    for (CTarvexCallDetail call : calls.Calls()) {
+        call.SetUserPlan(plan);
+        under.Add(call);
+    }
+    CTarvexCdrHandler records;
+    under.FillCdrHandler(records);
+    CQuorRecord sum;
+    return CTarvexSh::GetSh().GetRate(records, sum) == 0 ? sum.GetTotal() : -1.0;
+}
+
 }  // namespace
 
 class AnalysisAcceptanceTest : public QObject {
@@ -132,45 +212,7 @@ private slots:
         options.realRating = true;
         AppFixture app(options);
         CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
-
-        // The user's line and an all-calls invoice of the fixed calls on it.
-        CTarvexDoc& document = app.Document();
-        const CTarvexPhone line(kHome, kNumber, 'R', kUserPlan);
-        document.GetPhoneHandler().Add(line);
-        CTarvexInvoice invoice;
-        invoice.SetName(QStringLiteral("February"));
-        invoice.SetInvoiceType(FillAllCalls);
-        invoice.SetDateAsOf(3, 1, 1998);
-        CTarvexPhoneHandler lines;
-        lines.Add(line);
-        invoice.SetPhoneHandler(lines);
-        CTarvexCallDetailHandler calls;
-        for (const FixedCall& fixed : kCalls) {
-            CTarvexCallDetail call;
-            call.SetTnFrom(kNumber);
-            call.SetTnTo(QString::fromLatin1(fixed.to));
-            call.SetCallType(CallLongDistance);
-            call.SetBusResInd('R');
-            call.SetCallName(kHome);
-            call.SetUserPlan(kUserPlan);
-            call.SetTime(CallTime(fixed));
-            call.SetDurationSec(fixed.seconds);
-            calls.Add(call);
-        }
-        invoice.SetCallDetailHandler(calls, FillAllCalls);
-        CTarvexInvoiceHandler& invoices = document.GetInvoiceHandler();
-        CTarvexInvoice* stored = &invoices.ElementAt(invoices.Add(invoice));
-
-        // The build, by the frame's job.
-        CMainFrame& frame = app.Frame();
-        auto* jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
-        QVERIFY(jobs);
-        QSignalSpy built(jobs, &CTarvexJobs::invoiceBuilt);
-        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, stored, 0, true, false));
-        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000));
-        QCOMPARE(built.size(), 1);
-        QCOMPARE(built[0][2].toInt(), int(std::size(kCalls)));
-        QCOMPARE(stored->GetNumberOfGeneratedCalls(), int(std::size(kCalls)));
+        QVERIFY(BuildInvoice(app, QStringLiteral("February"), kCalls));
 
         // What the ranking must say.
         QString why;
@@ -187,10 +229,8 @@ private slots:
         QVERIFY(userTotal > best.total);
 
         // The analysis of that invoice and line.
-        QVERIFY(app.SwitchTo(ID_SCREEN_ANALYSIS));
-        auto* screen = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);
-        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy() && !screen->IsBusy(); }, 10000));
-        AppFixture::ProcessEvents();
+        CTarvexAnalysis* screen = OpenAnalysis(app);
+        QVERIFY(screen);
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
         const QString bestCost = QString::asprintf("$%0.02lf", best.total);
         CTarvexSpreadSheet* sheet = screen->GetSheet();
@@ -211,22 +251,73 @@ private slots:
 
         // The printed page: one, with the best plan and its cost on it.
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("analysis.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        screen->PrintChart(printer);
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QCOMPARE(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
-        QProcess text;
-        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {pdf, QStringLiteral("-")});
-        QVERIFY2(text.waitForFinished(20000) && text.exitCode() == 0,
-                 "pdftotext (poppler-utils) reads the page");
-        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        int pages = 0;
+        const QString page = PrintedText(screen, folder.filePath("analysis.pdf"), &pages);
+        QCOMPARE(pages, 1);
         QVERIFY2(page.contains(best.plan), qPrintable(page));
         QVERIFY2(page.contains(bestCost), qPrintable(page));
+    }
+
+    // Ten ordinary calls and one to Toronto, which some plans have no rate for: those are
+    // counted apart and never ranked or offered on a total that leaves the call out.
+    void plansThatCannotRateACallAreNotRanked() {
+        AppFixture::Options options;
+        options.realRating = true;
+        AppFixture app(options);
+        CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+        const char* toronto = "4163631234";
+        const FixedCall calls[] = {
+            {"2125551234", 2, 10, 15, 300},  {"3125551234", 3, 19, 30, 180},
+            {"4155551234", 4, 11, 0, 420},   {"2125551234", 5, 9, 45, 120},
+            {"6175551234", 9, 21, 5, 600},   {"3125551234", 10, 14, 0, 240},
+            {"2125551234", 11, 8, 30, 60},   {"4155551234", 12, 20, 0, 900},
+            {"6175551234", 16, 13, 20, 360}, {"2125551234", 17, 18, 10, 480},
+            {toronto, 18, 10, 0, 600},
+        };
+        CTarvexInvoice* invoice = BuildInvoice(app, QStringLiteral("Toronto"), calls);
+        QVERIFY(invoice);
+        CTarvexSh& service = CTarvexSh::GetSh();
+        auto ratesToronto = [&](const QString& plan) {
+            CTarvexCdr record;
+            double cost = 0.0;
+            return record.SetInfo(600, 'R', plan.toStdString(), 98, 2, 18, 10, 0, 0,
+                                  kNumber.toStdString(), toronto, 1) == 0 &&
+                   service.GetRate(record, &cost) == 0 && cost > 0.0;
+        };
+        QVERIFY(ratesToronto(kUserPlan));
+        QVERIFY(!ratesToronto(QStringLiteral("Excel Dime Deal")));
+
+        CTarvexAnalysis* screen = OpenAnalysis(app);
+        QVERIFY(screen);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        const analysis::Ranking& ranking = screen->GetRanking();
+        QVERIFY(!ranking.failed);
+        // Every ranked plan, the best first, rates the Toronto call.
+        for (const analysis::RankedRow& row : ranking.rows)
+            QVERIFY2(ratesToronto(row.cells[0]), qPrintable(row.cells[0]));
+        QCOMPARE(ranking.userPlan, kUserPlan);
+        QVERIFY(ranking.bestPlan != kUserPlan);
+        const double best = OwnPlanTotal(*invoice, ranking.bestPlan);
+        const double user = OwnPlanTotal(*invoice, kUserPlan);
+        QVERIFY(best > 0.0 && user > best);
+        QCOMPARE(ranking.bestCost, analysis::MoneyText(best));
+        QCOMPARE(ranking.userCost, analysis::MoneyText(user));
+        QCOMPARE(CTarvexAnalysis::SavingText(ranking.userCost, ranking.bestCost),
+                 QString::asprintf(" $%0.02lf", user - best));
+        for (int i = 0; i < screen->GetChart()->GetItemCount(); ++i)
+            QVERIFY(ratesToronto(screen->GetChart()->GetItemLabel(i)));
+        // The plans left out, counted and named apart.
+        QVERIFY(ranking.leftOutCount > 0);
+        QVERIFY2(ranking.leftOutTip.contains("Excel Dime Deal: no rate for 1 of the calls"),
+                 qPrintable(ranking.leftOutTip));
+        QCOMPARE(ranking.leftOutTip.count('\n'), ranking.leftOutCount);
+
+        QTemporaryDir folder;
+        int pages = 0;
+        const QString page = PrintedText(screen, folder.filePath("toronto.pdf"), &pages);
+        QCOMPARE(pages, 1);
+        QVERIFY2(page.contains(ranking.bestPlan.left(16)), qPrintable(page));  // may be cut
+        QVERIFY2(!page.contains("Excel"), qPrintable(page));
     }
 };
 

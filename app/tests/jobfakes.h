@@ -6,6 +6,7 @@
 #include <orbly/calldetail.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
+#include <pomelor/service.h>
 
 #include <QDateTime>
 #include <QList>
@@ -59,9 +60,11 @@ public:
     explicit FakeJobRating(std::shared_ptr<EntryLog> log = std::make_shared<EntryLog>())
         : log(std::move(log)) {}
 
-    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& out) override {
+    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& out,
+                     std::vector<UnratedPlan>& unrated) override {
         log->Enter(QStringLiteral("rate %1").arg(records.GetSize()));
         ++allPlansCalls;
+        unrated = leftOut;
         for (const Row& row : rows) {
             CQuorRecord* record = out.CreateNew();
             record->SetPlan(row.plan.toStdString());
@@ -99,7 +102,8 @@ public:
     QList<Row> rows = {{"Sprint Basic", 10.0, 0.0, 10.0},
                        {"AT&T Basic", 11.0, 0.0, 11.0},
                        {"MCI Basic", 12.0, 0.0, 12.0}};
-    bool resultFromPlan = true;  // else allPlansResult
+    std::vector<UnratedPlan> leftOut;  // plans not ranked, as the service names them
+    bool resultFromPlan = true;        // else allPlansResult
     int allPlansResult = 1;
     std::atomic<int> allPlansCalls{0};
     double ownLd = 0.0;

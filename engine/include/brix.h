@@ -66,6 +66,11 @@ BRIX_API int KqGetResults(int position, PlanResultSummary* out);
 /* Field 1 plan, 2 total, 3 A, 4 B + D, 5 C of ranked position 1..82. */
 BRIX_API double handlengine(int position, int field);
 
+/* How many records of the last run plan 1..81 could not rate (no tariff for the record's
+ * rate class, or the tariff's error); 0 for a plan the run did not rate; -105 for another
+ * number. A plan that could not rate every record of a ranking run is not ranked. */
+BRIX_API int BrixUnratedCount(int planNumber);
+
 /* Version: 603 for x below 6, else 10. */
 BRIX_API int zembra(int x);
 

@@ -20,6 +20,8 @@ constexpr double kDontKnowTotal = -999.0;
 
 // Process-wide, as the interface defines: the last run's results and switches.
 PlanResult g_results[kResultSlots];
+// Per plan (index plan - 1): the records of the last run that it could not rate.
+int g_unrated[kPlanCount];
 bool g_kindOn[4];
 bool g_markA, g_markC;
 
@@ -73,6 +75,9 @@ int RankPlans(int userPlan) {
     for (int i = 0; i < kPlanCount; ++i) {
         const PlanResult& e = g_results[i];
         if (!(e.total > 0)) continue;
+        // A total that leaves calls out is no price for the set: such a plan is not
+        // ranked (BrixUnratedCount tells how many calls it could not rate).
+        if (e.plan >= 1 && e.plan <= kPlanCount && g_unrated[e.plan - 1] > 0) continue;
         if (g_markA && !(e.a > 0)) continue;
         if (g_markC && !(e.c > 0)) continue;
         g_results[count++] = e;
@@ -119,6 +124,7 @@ BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
     g_kindOn[3] = (mask & PlanKindMaskNamed) != 0;
 
     for (PlanResult& e : g_results) e = PlanResult{};
+    for (int& n : g_unrated) n = 0;
     g_markA = g_markC = false;
     int firstPlan = mode <= RateOnePlanWithFees ? planNumber : 1;
     int lastPlan = mode <= RateOnePlanWithFees ? planNumber : kPlanCount;
@@ -144,14 +150,19 @@ BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
             e.plan = p;
             if (!g_kindOn[kPlans[p - 1].kind]) continue;
             const Cell& cell = kCells[p - 1][r.rateClass - 1];
-            if (cell.kind == CellKind::Empty) continue;
+            if (cell.kind == CellKind::Empty) {
+                ++g_unrated[p - 1];
+                continue;
+            }
             g_carrierMatchFlag = match[p - 1];
             args.planIndex = p - 1;
             double x = PostRateAdjust(RateCell(cell, args), args);
-            if (x > 0)
+            if (x > 0) {
                 e.cost[r.rateClass - 1] += x;
-            else
+            } else {
                 runError = static_cast<int>(x);
+                ++g_unrated[p - 1];
+            }
         }
     }
 
@@ -217,6 +228,11 @@ BRIX_API double handlengine(int position, int field) {
         default:
             return RateErrEmptyPlan;
     }
+}
+
+BRIX_API int BrixUnratedCount(int planNumber) {
+    if (planNumber < 1 || planNumber > kPlanCount) return RateErrBadArgument;
+    return g_unrated[planNumber - 1];
 }
 
 BRIX_API double BrixRateTariff(const char* tariffName, int rateClassIndex, int straightMiles,

@@ -144,6 +144,44 @@ TEST(Dispatcher, DontKnowUserIsNeverRanked) {
     for (int pos = 1; pos <= ranked; ++pos) EXPECT_NE(handlengine(pos, 1), 81);
 }
 
+TEST(Dispatcher, PlanThatCannotRateEveryCallIsNotRanked) {
+    using brix::CellKind, brix::kCells, brix::kPlanCount;
+    // A residential interstate call (class 4) and one of a class that some plans rating
+    // class 4 leave empty: those plans rate the first call only.
+    int gap = 0;
+    for (int c = 11; c <= 20 && gap == 0; ++c)
+        for (int p = 1; p <= kPlanCount && gap == 0; ++p)
+            if (kCells[p - 1][3].kind != CellKind::Empty &&
+                kCells[p - 1][c - 1].kind == CellKind::Empty)
+                gap = c;
+    ASSERT_NE(gap, 0);
+    const CallRecord calls[] = {Record(4, 600), Record(gap, 600)};
+    for (int mode : {RateAllPlans, RateAllPlansWithFees}) {
+        int plan = 0;
+        double cost = 0;
+        const int ranked = BrixHandler(mode, 7, 3, 2, calls, &plan, &cost);
+        ASSERT_GT(ranked, 0);
+        int partial = 0;
+        for (int p = 1; p <= kPlanCount; ++p) {
+            const bool rates4 = kCells[p - 1][3].kind != CellKind::Empty;
+            const bool ratesGap = kCells[p - 1][gap - 1].kind != CellKind::Empty;
+            if (p != 81 && rates4 != ratesGap) {
+                ++partial;
+                EXPECT_EQ(BrixUnratedCount(p), 1) << "plan " << p;
+            }
+            if (rates4 && !ratesGap)
+                for (int pos = 1; pos <= ranked; ++pos)
+                    EXPECT_NE(handlengine(pos, 1), p) << "plan " << p << " ranked, mode " << mode;
+        }
+        EXPECT_GT(partial, 0);
+        for (int pos = 1; pos <= ranked; ++pos)
+            EXPECT_EQ(BrixUnratedCount(static_cast<int>(handlengine(pos, 1))), 0);
+    }
+    EXPECT_EQ(BrixUnratedCount(0), RateErrBadArgument);
+    EXPECT_EQ(BrixUnratedCount(82), RateErrBadArgument);
+    EXPECT_EQ(BrixUnratedCount(81), 2);  // the placeholder plan rates nothing
+}
+
 TEST(Dispatcher, SundayRuleChargesMciPlansFiveCentsAMinute) {
     // June 8 1997 is a Sunday; plan 59 is an MCI plan (flat 0.25 a minute), plan 26 too
     CallRecord r = Record(4, 61, 1000, 608);

@@ -23,6 +23,8 @@ public:
     virtual int GetPlanNumber(const char* name, char* carrier, char* info) = 0;
     virtual int GetYearVec(int** out) = 0;
     virtual int EngineVersion() = 0;
+    // Records of the last run that the plan could not rate (BrixUnratedCount).
+    virtual int UnratedCount(int /*planNumber*/) { return 0; }
 
     // Geography.
     virtual int GetPlace(char* number) = 0;

@@ -14,6 +14,7 @@ public:
     int KqGetResults(int position, PlanResultSummary* out) override {
         return ::KqGetResults(position, out);
     }
+    int UnratedCount(int planNumber) override { return ::BrixUnratedCount(planNumber); }
     int GetGuiPlan(int planNumber, char* name, char* carrier, char* info) override {
         return ::GetGuiPlan(planNumber, name, carrier, info);
     }

@@ -152,6 +152,13 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, double* cost) const {
 }
 
 int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) const {
+    std::vector<UnratedPlan> leftOut;
+    return GetRate(cdrs, rows, leftOut);
+}
+
+int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
+                       std::vector<UnratedPlan>& leftOut) const {
+    leftOut.clear();
     const std::vector<CTarvexCdr>& calls = cdrs.GetImpl()->Items();
     if (calls.empty()) return RsErrEmptyList;
     rows.RemoveAll();
@@ -184,6 +191,12 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) 
     char carrier[128] = {0}, info[128] = {0};
     const int userPlan = backend.GetPlanNumber(planName.c_str(), carrier, info);
     if (userPlan <= 0) return RsErrUserPlanUnknown;
+    for (int plan = 1; plan <= BrixPlanCount; ++plan) {
+        const int unrated = backend.UnratedCount(plan);
+        if (unrated <= 0 || unrated >= static_cast<int>(records.size())) continue;
+        char name[128] = {0};
+        if (backend.GetGuiPlan(plan, name, carrier, info) == 0) leftOut.push_back({name, unrated});
+    }
     int userRow = RsErrUserPlanNotRanked;
     for (int position = 1; position <= ranked; ++position) {
         RankedPlan row;

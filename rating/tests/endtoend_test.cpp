@@ -77,6 +77,44 @@ TEST(EndToEnd, CallRatedUnderItsPlanAndUnderEveryPlan) {
     EXPECT_DOUBLE_EQ(own.GetLd(), rows.GetAt(userRow).GetLd());
 }
 
+// A call to Toronto that some plans have no rate for: they are left out of the ranking,
+// named apart, and never offered as the plan to change to.
+TEST(EndToEnd, PlansThatCannotRateEveryCallAreLeftOut) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    const std::string toronto = "14163631234";
+    CTarvexCdrHandler calls;
+    calls.Add(Call("AT&T Basic"));
+    calls.Add(Call("AT&T Basic", "16092521234"));
+    calls.Add(Call("AT&T Basic", toronto, 1, 600));
+    CQuorRecordHandler rows;
+    std::vector<UnratedPlan> leftOut;
+    const int userRow = sh.GetRate(calls, rows, leftOut);
+    ASSERT_GE(userRow, 0);
+    ASSERT_FALSE(leftOut.empty());
+    for (const UnratedPlan& plan : leftOut) {
+        EXPECT_EQ(plan.unratedCalls, 1) << plan.plan;
+        double cost = 0.0;
+        EXPECT_NE(sh.GetRate(Call(plan.plan, toronto, 1, 600), &cost), 0) << plan.plan;
+        for (int i = 0; i < rows.GetSize(); ++i) EXPECT_NE(rows.GetAt(i).GetPlan(), plan.plan);
+    }
+    const bool excelLeftOut =
+        std::any_of(leftOut.begin(), leftOut.end(),
+                    [](const UnratedPlan& plan) { return plan.plan == "Excel Dime Deal"; });
+    EXPECT_TRUE(excelLeftOut);
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        double cost = 0.0;
+        EXPECT_EQ(sh.GetRate(Call(rows.GetAt(i).GetPlan(), toronto, 1, 600), &cost), 0)
+            << rows.GetAt(i).GetPlan();
+    }
+    CQuorRecordHandler same;
+    EXPECT_EQ(sh.GetRate(calls, same), userRow);
+    EXPECT_EQ(same.GetSize(), rows.GetSize());
+
+    CWhatIfResult whatIf;
+    ASSERT_EQ(sh.GetRate(Call("AT&T Basic", toronto, 1, 600), whatIf, nullptr, 0), 0);
+    for (const UnratedPlan& plan : leftOut) EXPECT_NE(whatIf.GetBestOcpPlan(), plan.plan);
+}
+
 TEST(EndToEnd, WhatIfAnswer) {
     CTarvexSh& sh = CTarvexSh::GetSh();
     const CTarvexCdr cdr = Call("AT&T Basic");

@@ -49,6 +49,13 @@ enum RatingServiceError {
 class CUserPlanInfo;
 class CTarvexShImpl;
 
+// A plan that the all-plans form left out of its ranking: it rates some of the calls but
+// not all, so its total is no price for them.
+struct UnratedPlan {
+    std::string plan;
+    int unratedCalls = 0;  // calls of the list it cannot rate
+};
+
 class POMELOR_API CTarvexSh {
 public:
     static CTarvexSh& GetSh();
@@ -110,6 +117,11 @@ public:
     virtual int GetContractsList(std::vector<std::string>& contracts) const;
     virtual int IsContract(const std::string& plan) const;
     virtual int IsContract(int plan) const;
+    // All-plans form that also names the plans left out of the ranking because they
+    // cannot rate every call of the list (only plans that rate some of them; catalogue
+    // order). The other operations leave such plans out the same way.
+    virtual int GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
+                        std::vector<UnratedPlan>& leftOut) const;
 
     CTarvexShImpl* GetImpl() const { return impl_; }
 
