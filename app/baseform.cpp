@@ -1,7 +1,9 @@
 #include "baseform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -102,9 +104,37 @@ void CTarvexBaseForm::OnActivateView(bool activate) {
     m_bGotoPressed = false;
 }
 
+QWidget* CTarvexBaseForm::MnemonicTarget(const QKeyEvent* event) const {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    const QKeySequence key(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    QWidget* target = nullptr;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        QWidget* reached = nullptr;
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            reached = button;
+            text = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
+            reached = label->buddy();
+            text = label->text();
+        }
+        if (!reached || !widget->isVisibleTo(this) || !reached->isVisibleTo(this) ||
+            !reached->isEnabled() || QKeySequence::mnemonic(text) != key)
+            continue;
+        if (target) return nullptr;  // two show the letter: the key moves between them
+        target = reached;
+    }
+    return target;
+}
+
 bool CTarvexBaseForm::PreTranslateKey(QObject*, QKeyEvent* event) {
     m_cLastKey = VirtualKeyOf(event) & 0xFF;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (QWidget* target = MnemonicTarget(event)) {
+        target->setFocus(Qt::ShortcutFocusReason);
+        if (auto* button = qobject_cast<QAbstractButton*>(target)) button->animateClick();
+        return true;
+    }
     if (mods == Qt::AltModifier && event->key() == Qt::Key_G && m_pGotoButton && !m_bGotoPressed) {
         m_bGotoPressed = true;
         update(m_pGotoButton->geometry());

@@ -88,6 +88,12 @@ public:
     void OnActivateView(bool activate) override;
     bool PreTranslateKey(QObject* receiver, QKeyEvent* event) override;
 
+    // The control that Alt and an underlined letter reach on this screen: the one visible,
+    // enabled button (or label's buddy) that shows the letter; null for another key, no
+    // such control, or two that show the same letter. The screen's controls come before
+    // the menu bar's titles, so the frame lets the screen have such a key.
+    QWidget* MnemonicTarget(const QKeyEvent* event) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

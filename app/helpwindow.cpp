@@ -1,5 +1,6 @@
 #include "helpwindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -40,8 +41,13 @@ QString HelpWindow::PageFor(unsigned contextId) const {
 }
 
 void HelpWindow::ShowHelp(unsigned contextId) {
+    // Asked from a modal dialog, the window belongs to that dialog, so that it can be
+    // read and scrolled while the dialog waits (and it closes with the dialog).
+    QWidget* owner = QApplication::activeModalWidget();
+    if (m_browser && m_browser->parentWidget() != owner) delete m_browser.data();
     if (!m_browser) {
-        m_browser = new QTextBrowser;
+        m_browser = new QTextBrowser(owner);
+        m_browser->setWindowFlag(Qt::Window);
         m_browser->setAttribute(Qt::WA_DeleteOnClose, false);
         m_browser->setWindowTitle(QStringLiteral("Tarvex!Ovra Help"));
         m_browser->setOpenExternalLinks(false);

@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QWindow>
 
 #include "baseform.h"
 #include "framejobs.h"
@@ -118,6 +121,10 @@ bool CMainFrame::Create() {
     BuildMenuBar();
     adjustSize();
     setFixedSize(sizeHint());
+    // Centred by the program, so that the boxes of the first switch (the welcome box)
+    // are centred on the frame where it will stand.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(this);
 
     SplashWindow::ShowSplash(this);
@@ -310,6 +317,7 @@ void CMainFrame::SwitchScreen(unsigned command) {
     if (!m_bWelcomeChecked) {
         m_bWelcomeChecked = true;  // marked before the box opens
         if (Settings::Get().GetProfileInt("Settings", "Show Welcome", 1) != 0) {
+            WaitUntilPlaced();  // the box is centred on the frame
             CustomBox box;
             box.title = QStringLiteral("Welcome to Tarvex!Ovra");
             box.text = QStringLiteral(
@@ -334,6 +342,17 @@ void CMainFrame::SwitchScreen(unsigned command) {
     }
     // 10. The new screen's tour step.
     AdvanceTourStep(nullptr, 0);
+}
+
+void CMainFrame::WaitUntilPlaced() {
+    // The window manager may still move the frame it was just asked to show (a title bar
+    // pushes it down): a box centred before that stands off centre.
+    QWindow* window = windowHandle();
+    if (!window || !isVisible()) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void CMainFrame::SetMenuChecks(unsigned newCommand, unsigned oldCommand) {
@@ -565,9 +584,25 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Each key press is announced by a shortcut override: a key event seen again in the
+    // same round is the press passed on to the parents of its first receiver.
+    static unsigned keyRound = 0;
     switch (event->type()) {
         case QEvent::ToolTip:
             return !m_bToolTips;  // one flag shows or hides every tooltip
+        case QEvent::ShortcutOverride: {
+            ++keyRound;
+            // An underlined letter of the screen on show is the screen's, not the menu
+            // bar's: it comes back as a key press for the screen.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView());
+            if (!widget || !form || widget->window() != this || QApplication::activeModalWidget() ||
+                (widget != form && !form->isAncestorOf(widget)) ||
+                !form->MnemonicTarget(static_cast<QKeyEvent*>(event)))
+                return false;
+            event->accept();
+            return true;
+        }
         case QEvent::KeyPress: {
             auto* widget = qobject_cast<QWidget*>(watched);
             CTarvexView* view = GetActiveView();
@@ -575,12 +610,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             if (widget != view && !view->isAncestorOf(widget)) return false;
             // A key the receiver passed on to its parents was seen at its first receiver.
+            // A new press may come in the same memory as the last one: the round tells.
             static QEvent* lastEvent = nullptr;
+            static unsigned lastRound = 0;
             static QPointer<QWidget> lastReceiver;
-            if (event == lastEvent && lastReceiver && lastReceiver != widget &&
-                widget->isAncestorOf(lastReceiver))
+            if (event == lastEvent && lastRound == keyRound && lastReceiver &&
+                lastReceiver != widget && widget->isAncestorOf(lastReceiver))
                 return false;
             lastEvent = event;
+            lastRound = keyRound;
             lastReceiver = widget;
             return view->PreTranslateKey(watched, static_cast<QKeyEvent*>(event));
         }

@@ -160,6 +160,8 @@ private:
     void SetMenuChecks(unsigned newCommand, unsigned oldCommand);
     CTarvexView* MakeScreen(unsigned command);
     void ShowWelcome();
+    // Lets the window system place the frame it shows (up to a second).
+    void WaitUntilPlaced();
     void OnTourNotify(TourNotify* record);
     bool LaunchSibling(const QString& name, bool dialer, bool* missing);
     void OpenBrowser(const QString& web);

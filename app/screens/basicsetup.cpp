@@ -74,7 +74,7 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
         connect(m_arrows[l.list], &UpDownControl::deltaPos, this,
                 [this, which](int delta) { OnStep(which, delta); });
     }
-    auto* nameLabel = new QLabel(QStringLiteral("Invoice &name:"), this);
+    auto* nameLabel = new QLabel(QStringLiteral("Invoice n&ame:"), this);
     nameLabel->setGeometry(156, 60, 300, 18);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("1084"));

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
@@ -48,6 +49,7 @@ namespace {
 const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
 constexpr int kColumnPadding = 12;
+constexpr unsigned kSourceDialog = 227;
 constexpr int kStateImageRoom = 30;
 
 QString UnknownPlace() {
@@ -59,6 +61,7 @@ QString UnknownPlace() {
 
 SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Source Application"));
+    AddHelpKey(this, HID_BASE_RESOURCE + kSourceDialog);
     setFixedSize(380, 110);
     auto* text = new QLabel(
         QStringLiteral("Please choose from which application you want to import:"), this);
@@ -147,7 +150,7 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     m_buttons.append(mainMenu);
     connect(mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
     button(IDC_INVOICES, QStringLiteral("&Invoices"), QRect(100, 359, 80, 26));
-    button(IDC_IMPORT, QStringLiteral("&Import Calls..."), QRect(296, 359, 120, 26));
+    button(IDC_IMPORT, QStringLiteral("Import &Calls..."), QRect(296, 359, 120, 26));
     button(IDC_ANALYZE, QStringLiteral("A&nalyze Invoice"), QRect(424, 359, 140, 26));
 
     connect(m_phone, &QComboBox::currentIndexChanged, this,

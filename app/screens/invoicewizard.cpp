@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <cstdio>
 
+#include "commands.h"
+#include "helpkey.h"
 #include "mainframe.h"
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
@@ -41,7 +43,10 @@ double AmountOf(const QString& text) {
 // ---------------------------------------------------------------- page base
 
 CTarvexBaseInvcWzd::CTarvexBaseInvcWzd(unsigned dialogId, unsigned pictureId, CTarvexInvcWzd* sheet)
-    : QWidget(nullptr), m_sheet(sheet), m_nHelpId(0x20000 + dialogId), m_picture(pictureId) {
+    : QWidget(nullptr),
+      m_sheet(sheet),
+      m_nHelpId(HID_BASE_RESOURCE + dialogId),
+      m_picture(pictureId) {
     setFixedSize(kPageSize);
     m_pictureFrame = new QWidget(this);
     m_pictureFrame->setObjectName(QStringLiteral("1090"));
@@ -112,6 +117,10 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
                                const QString& invoiceName)
     : QDialog(frame), m_frame(frame), m_document(document), m_bWizard(wizardMode) {
     setFixedSize(480, 384);
+    AddHelpKey(this, [this] {
+        const CTarvexBaseInvcWzd* page = GetActivePage();
+        return page ? page->GetHelpId() : HID_FRAME;
+    });
     m_prefix = m_bWizard ? QStringLiteral("Tarvex!Ovra Invoice Wizard - ") : QString();
     int top = 8;
     if (!m_bWizard) {
@@ -146,7 +155,7 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
     };
     if (m_bWizard) {
         m_back = button(QStringLiteral("< &Back"), ID_WIZBACK, 196);
-        m_next = button(QStringLiteral("&Next >"), ID_WIZNEXT, 280);
+        m_next = button(QStringLiteral("Ne&xt >"), ID_WIZNEXT, 280);
         m_finish = button(QStringLiteral("&Edit Calls"), ID_WIZFINISH, 280);
         m_finish->hide();
         m_next->setDefault(true);

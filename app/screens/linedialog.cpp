@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "commands.h"
+#include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
@@ -25,6 +27,7 @@ using namespace tarvex;
 
 namespace {
 const QString kCaption = QStringLiteral("Tarvex!Ovra - Line Information");
+constexpr unsigned kDialog = 165;
 constexpr unsigned kPicture = 191;
 constexpr unsigned kLineImages = 163;
 constexpr int kLineImageWidth = 36;
@@ -51,6 +54,7 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
       m_images(LoadImageList(kLineImages, kLineImageWidth, QColor(255, 0, 0))) {
     setWindowTitle(kCaption);
     setFixedSize(420, 258);
+    AddHelpKey(this, HID_BASE_RESOURCE + kDialog);
     m_pictureFrame = new QWidget(this);
     m_pictureFrame->setGeometry(12, 12, 110, 190);
     m_pictureFrame->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "commands.h"
+#include "helpkey.h"
 #include "paint3d.h"
 #include "tarvexshared/resourcedib.h"
 #include "tarvexshared/settings.h"
@@ -13,6 +15,7 @@
 using namespace tarvex;
 
 namespace {
+constexpr unsigned kDialog = 104;
 constexpr unsigned kFirstHeader = 10000;
 constexpr unsigned kCategoryStep = 1000;
 const QString kTipsPrefix = QStringLiteral("(Tips)");
@@ -48,6 +51,7 @@ void SplitTip(const QString& tip, QString& title, QString& body) {
 
 TipsDialog::TipsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Tarvex!Ovra Tips"));
+    AddHelpKey(this, HID_BASE_RESOURCE + kDialog);
     setFixedSize(426, 282);
     m_label = new QLabel(QStringLiteral("I want to view tips about:"), this);
     m_label->setGeometry(14, 14, 170, 22);

@@ -377,6 +377,12 @@ void FrameTest::sizeAndScale() {
     QCOMPARE(frame.GetFormSize(), QSize(581, 397));
     QCOMPARE(frame.GetActiveView()->size(), QSize(581, 397));
     QCOMPARE(frame.minimumSize(), frame.maximumSize());  // fixed size
+    // Centred on the screen (within its window frame) before the first box of the run is
+    // centred on it.
+    const QPoint offCentre =
+        frame.frameGeometry().center() - frame.screen()->availableGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 16,
+             qPrintable(QString("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(app.Document().GetScaleX(), 1.0);
     QCOMPARE(app.Document().GetScaleY(), 1.0);
     QCOMPARE(frame.windowTitle(), QString("Tarvex!Ovra"));

@@ -1,6 +1,7 @@
 // The shell's screens and boxes: main menu mouse sequences and scale, introduction
 // pages and hit points, tips, about; each rendered and compared with its reference.
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -492,6 +493,21 @@ void ScreensTest::helpPages() {
     help.ShowHelp(kHelpContents);  // one window for every page
     QCOMPARE(help.Browser(), browser);
     QVERIFY(browser->toPlainText().size() > 100);
+    // Asked from a modal dialog: a window of that dialog, usable while it waits.
+    {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            help.ShowHelp(HID_BASE_RESOURCE + 165);
+            QVERIFY(help.Browser() && help.Browser()->isVisible());
+            QCOMPARE(help.Browser()->parentWidget(), &dialog);
+            QCOMPARE(help.Browser()->source().toString(), QString("qrc:/help/linedialog.html"));
+            dialog.reject();
+        });
+        dialog.exec();
+    }
+    QVERIFY(!help.Browser());  // gone with its dialog
+    help.ShowHelp(kHelpContents);
+    QVERIFY(help.Browser() && help.Browser()->isWindow() && !help.Browser()->parentWidget());
 }
 
 void ScreensTest::splashPicture() {

@@ -526,10 +526,13 @@ void CallEntryTest::importOfRecordedCalls() {
     app.boxes.ExpectDialog("Source Application", [](QDialog& d) {
         auto& dialog = static_cast<SourceApplicationDialog&>(d);
         [&] { TARVEX_COMPARE_SNAPSHOT(render(&dialog), "sourceapplication"); }();
+        dialog.activateWindow();
+        if (QTest::qWaitForWindowActive(&dialog)) QTest::keyClick(dialog.Combo(), Qt::Key_F1);
         return dialog.Combo()->currentText() == "Calderin!" ? int(QDialog::Rejected) : 99;
     });
     screen->OnImportButton();
     QCOMPARE(app.boxes.History().last().answer, int(QDialog::Rejected));
+    QCOMPARE(app.help.shown, QList<unsigned>({HID_BASE_RESOURCE + 227}));  // F1: its page
     QVERIFY(sources.asked.isEmpty());
     // One source whose file cannot be read: the question, No ends it.
     sources.names = QStringList({"Calderin!"});

@@ -14,6 +14,7 @@
 #include "savefailures.h"
 #include "screens/basicsetup.h"
 #include "screens/invoicemgr.h"
+#include "screens/managerform.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
 #include "screens/roughestimate.h"
@@ -109,6 +110,8 @@ private slots:
     void renamesAndDeletes();
     void failedSaveIsSaidAndTriedAgain();
     void buttonsHoldTheirCaptions();
+    void underlinedLettersReachTheirButtons();
+    void f1ShowsThePageOfTheDialogInFront();
     void dateListsShowTheirItemWhole();
     void tourFromPhoneLinesToTheCalls();
 };
@@ -529,6 +532,86 @@ void InvoicesTest::buttonsHoldTheirCaptions() {
             QVERIFY(form->rect().contains(button->geometry()));
         }
     }
+}
+
+// Alt and the underlined letter of each button of the two manager screens presses that
+// button, also where a menu title of the bar shows the same letter ("I&nvoice").
+void InvoicesTest::underlinedLettersReachTheirButtons() {
+    AppFixture app;
+    Setup(app, true);
+    CMainFrame& frame = app.Frame();
+    InstallJobs(frame);
+    app.boxes.AlwaysDialog("Line Information", Cancel());
+    app.boxes.AlwaysDialog("Invoice Wizard", Cancel());
+    app.boxes.Always("Are you sure you want to delete", IDNO);
+    app.boxes.Always("No calls Entered", IDYES);
+    QStringList pressed;
+    for (unsigned id : {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES}) {
+        QVERIFY(app.SwitchTo(id));
+        auto* form = qobject_cast<CTarvexManagerForm*>(frame.GetScreen(id));
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            if (button->isHidden() || key.isEmpty()) continue;
+            QVERIFY(app.SwitchTo(id));  // the main menu and the calls leave it
+            const QString stored = id == ID_SCREEN_INVOICES ? "March" : "Home";
+            form->List()->setCurrentItem(Item(form->List(), stored));
+            frame.activateWindow();  // back from a dialog
+            QVERIFY(QTest::qWaitForWindowActive(&frame));
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+            for (int i = 0; i < 50 && clicked.isEmpty(); ++i) QTest::qWait(20);
+            QVERIFY2(clicked.count() == 1, qPrintable(key.toString() + " " + button->text()));
+            pressed.append(key.toString() + " " + button->text());
+            AppFixture::ProcessEvents();
+        }
+    }
+    QCOMPARE(pressed,
+             QStringList({"Alt+N Create &New", "Alt+P &Phone Details", "Alt+D &Delete",
+                          "Alt+M &Main Menu", "Alt+N Create &New", "Alt+I &Invoice Details",
+                          "Alt+C &Call Details", "Alt+D &Delete", "Alt+M &Main Menu"}));
+    QVERIFY(!QApplication::activePopupWidget());  // no menu of the bar opened
+}
+
+// F1 in each page of the invoice's sheet, in the line dialog over it and in the tips:
+// the help of the dialog (or page) in front, not the screen's under it.
+void InvoicesTest::f1ShowsThePageOfTheDialogInFront() {
+    AppFixture app;
+    Setup(app, true);
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    auto f1 = [](QWidget* dialog) {
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        return true;
+    };
+    bool pressed = true;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        for (int page = 0; page < 3; ++page) {
+            pressed = sheet.SetActivePage(page) && f1(&sheet) && pressed;
+            if (page == 0) {
+                app.boxes.ExpectDialog("Line Information", [&](QDialog& line) {
+                    pressed = f1(&line) && pressed;
+                    return int(QDialog::Rejected);
+                });
+                qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0))->NewPhoneButton()->click();
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    screen->List()->setCurrentItem(Item(screen->List(), "March"));
+    screen->OnInvoiceDetails();
+    app.boxes.ExpectDialog("Tips", [&](QDialog& tips) {
+        pressed = f1(&tips) && pressed;
+        return int(QDialog::Accepted);
+    });
+    app.Frame().OnCommand(ID_SHOW_TIPS);
+    QVERIFY(pressed);
+    QCOMPARE(app.help.shown, QList<unsigned>({HID_BASE_RESOURCE + 171, HID_BASE_RESOURCE + 165,
+                                              HID_BASE_RESOURCE + 169, HID_BASE_RESOURCE + 177,
+                                              HID_BASE_RESOURCE + 104}));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 // Each one-line date list of the Basic Setup page shows its chosen item in the whole
