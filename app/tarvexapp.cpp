@@ -1,6 +1,7 @@
 #include "tarvexapp.h"
 
 #include <grendal/messagebox.h>
+#include <orbly/datafolder.h>
 #include <orbly/document.h>
 #include <orbly/generator.h>
 #include <orbly/rating.h>
@@ -90,7 +91,14 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
         rating = m_rating.get();
     }
     m_document = std::make_unique<CTarvexDoc>(rating);
-    m_document->OnNewDocument();
+    if (!m_document->OnNewDocument() && m_document->IsDataFolderInUse()) {
+        // Another copy (another session, another runtime folder) writes these files.
+        ModalBoxes::Get().Message(
+            nullptr, LoadString(61308).arg(QDir::toNativeSeparators(OrblyDataFolder())), kAppName,
+            MB_OK | MB_ICONEXCLAMATION);
+        m_exitCode = ExitFolderInUse;
+        return false;
+    }
     if (!AskAboutUnreadablePhoneLines()) return false;
     m_frame = std::make_unique<CMainFrame>(*m_document);
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, m_frame.get(), [this] {

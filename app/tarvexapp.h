@@ -39,6 +39,7 @@ public:
         ExitNormal = 0,       // a second copy handed over to the first
         ExitFailed = 1,       // wrong library version, no window, phone lines left unread
         ExitFileNotKept = 3,  // an unreadable phone-line file could not be put aside
+        ExitFolderInUse = 4,  // another copy uses the data folder
     };
     // False when the program ends at once; ExitCode() then says how.
     bool InitInstance(const QStringList& arguments);

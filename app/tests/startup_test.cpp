@@ -27,6 +27,7 @@ private slots:
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
+    void dataFolderInUseEndsTheSecondCopy();
     void oneCopyInProcess();
     void secondProcessRaisesFirst();
 };
@@ -215,6 +216,36 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
     QCOMPARE(fixture.boxes.History().size(), 2);  // asked, tried again, asked again
     QVERIFY(fixture.boxes.History().last().text.endsWith(
         "Do you want Tarvex!Ovra to try again?\nNo ends Tarvex!Ovra, and these changes are lost."));
+}
+
+// Two copies with runtime folders of their own (so the single-instance guard lets both
+// start) on one data folder: the second says so and ends, writing nothing.
+void StartupTest::dataFolderInUseEndsTheSecondCopy() {
+    AppFixture fixture;
+    QTemporaryDir firstRuntime, secondRuntime;
+    CTarvexApp::Options options;
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    options.instanceFolder = firstRuntime.path();
+    CTarvexApp first(options);
+    QVERIFY(first.InitInstance({"--no-splash"}));
+    options.instanceFolder = secondRuntime.path();
+    fixture.boxes.Expect(
+        QString("Tarvex!Ovra is already running with your phone lines and invoices in\n%1\n")
+            .arg(fixture.DataFolder()),
+        IDOK);
+    {
+        CTarvexApp second(options);
+        QVERIFY(!second.InitInstance({"--no-splash"}));
+        QCOMPARE(second.ExitCode(), int(CTarvexApp::ExitFolderInUse));
+        QVERIFY(!second.GetMainFrame());
+    }
+    first.GetDocument()->GetPhoneHandler().Add(
+        CTarvexPhone("Home", "2015551234", 'R', "AT&T Basic"));
+    first.ExitInstance();
+    CTarvexPhoneHandler reread;
+    QCOMPARE(reread.Load(), 1);
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
 void StartupTest::oneCopyInProcess() {

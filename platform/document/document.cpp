@@ -32,6 +32,10 @@ QList<OrblyFileFailure> CTarvexDoc::SaveForExit() {
 }
 
 bool CTarvexDoc::OnNewDocument() {
+    // One writer a data folder. A folder that cannot even hold the lock file is of
+    // no use to another copy either: the loads below say what is wrong with it.
+    m_folderInUse = m_folderLock.Acquire() == OrblyDataFolderLock::InUse;
+    if (m_folderInUse) return false;
     m_countries.clear();
     m_businessPlans.clear();
     m_residentialPlans.clear();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <orbly/datafolder.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,28 @@ QString OrblyDataFolder() {
     }
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Halvorix/Orbly");
+}
+
+OrblyDataFolderLock::~OrblyDataFolderLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing drops the lock
+}
+
+OrblyDataFolderLock::Result OrblyDataFolderLock::Acquire() {
+    if (m_fd >= 0) return Taken;
+    const QString folder = OrblyDataFolder();
+    if (!QDir().mkpath(folder)) return Failed;
+    // The folder itself is locked: no file is added to the user's data.
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const Result result = errno == EWOULDBLOCK ? InUse : Failed;
+        ::close(fd);
+        return result;
+    }
+    m_fd = fd;
+    return Taken;
 }
 
 namespace orbly_detail {

@@ -1,9 +1,11 @@
 // The main program's document.
+#include <orbly/callimport.h>
 #include <orbly/document.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <memory>
 
 #include "testsupport.h"
 
@@ -133,6 +135,40 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
     CTarvexInvoiceHandler invoices;
     QList<unsigned> failed;
     EXPECT_EQ(invoices.Load(failed), 1);
+}
+
+TEST_F(DocumentTest, OneDataFolderHasOneWriter) {
+    FakeRating rating;
+    auto first = std::make_unique<CTarvexDoc>(&rating);
+    ASSERT_TRUE(first->OnNewDocument());
+    EXPECT_FALSE(first->IsDataFolderInUse());
+    first->GetPhoneHandler().Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
+    {
+        CTarvexDoc second(&rating);
+        EXPECT_FALSE(second.OnNewDocument());  // refused, loading nothing
+        EXPECT_TRUE(second.IsDataFolderInUse());
+        EXPECT_EQ(second.GetPhoneHandler().GetSize(), 0);
+        EXPECT_TRUE(second.SaveForExit().isEmpty());
+    }  // and writing nothing
+    CTarvexPhoneHandler phones;
+    EXPECT_EQ(phones.Load(), 1);
+
+    // The dialer's call file has a lock of its own: recording calls goes on.
+    CTarvexCallDetail call =
+        MakeCall(QString(), QStringLiteral("2015550199"), Local(1998, 3, 1), 60);
+    CTarvexImport import;
+    EXPECT_NE(import.ExportCalderinCalls(call), 0);
+
+    // Another folder is free, and this one is once its writer ended.
+    QTemporaryDir other;
+    OrblySetDataFolder(other.path());
+    CTarvexDoc elsewhere(&rating);
+    EXPECT_TRUE(elsewhere.OnNewDocument());
+    OrblySetDataFolder(m_dir.path());
+    first.reset();
+    CTarvexDoc next(&rating);
+    EXPECT_TRUE(next.OnNewDocument());
+    EXPECT_EQ(next.GetPhoneHandler().GetSize(), 1);
 }
 
 TEST_F(DocumentTest, ADocumentNeverLoadedWritesNothing) {

@@ -16,3 +16,26 @@ struct OrblyFileFailure {
     QString path;
     QString reason;
 };
+
+// The one writer of a data folder: an exclusive lock on the folder itself (no file
+// is added to it), held while the object lives (and dropped by the system when the
+// process ends), so that two copies of the main program never both write one folder,
+// whatever runtime folder or session each was started from. The dialer appends to
+// its call file under a lock of its own and does not take this one.
+class OrblyDataFolderLock {
+public:
+    enum Result { Taken, InUse, Failed };
+    OrblyDataFolderLock() = default;
+    ~OrblyDataFolderLock();
+    OrblyDataFolderLock(const OrblyDataFolderLock&) = delete;
+    OrblyDataFolderLock& operator=(const OrblyDataFolderLock&) = delete;
+
+    // Takes the lock of the current data folder (making the folder when it is
+    // missing): Taken, InUse when another holds it, Failed when the folder could not
+    // be made or opened (it is then of no use to anyone; its files say why).
+    Result Acquire();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

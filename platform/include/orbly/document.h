@@ -1,5 +1,6 @@
 #pragma once
 
+#include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
@@ -37,9 +38,12 @@ public:
     CTarvexDoc(const CTarvexDoc&) = delete;
     CTarvexDoc& operator=(const CTarvexDoc&) = delete;
 
-    // Fills the lists from the rating service and loads invoices and phone
-    // lines. Always true.
+    // Takes the data folder for this document (OrblyDataFolderLock), fills the
+    // lists from the rating service and loads invoices and phone lines. False,
+    // loading and later writing nothing, when another document (of this or another
+    // process) holds the folder: IsDataFolderInUse() then answers true.
     bool OnNewDocument();
+    bool IsDataFolderInUse() const { return m_folderInUse; }
 
     // The end of the run's save, taken in hand by the program: writes invoices,
     // then phone lines, as the destructor would, and answers what could not be
@@ -105,4 +109,6 @@ private:
     double m_scaleY = 1.0;
     bool m_loaded = false;
     bool m_savedForExit = false;
+    bool m_folderInUse = false;
+    OrblyDataFolderLock m_folderLock;
 };
