@@ -3,9 +3,11 @@
 #include <grendal/tour.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include "fileversion.h"
 #include "mainframe.h"
+#include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "vessany.h"
 #include "view.h"
@@ -143,8 +145,11 @@ bool CMainFrame::LoadTourText(unsigned id, QString& text) {
         return false;
     };
     VessanyLibrary library;
-    if (!library.Load(path))
-        return fail(QStringLiteral("A required .DLL file, %1, was not found.").arg(name));
+    QString why;
+    if (!library.Load(path, &why))
+        return fail(library.LastRead() == OrblyFileRead::Missing
+                        ? QStringLiteral("A required .DLL file, %1, was not found.").arg(name)
+                        : LoadString(61309).arg(QDir::toNativeSeparators(path), why));
     if (CompareFileVersion(library.Version(), QStringLiteral("1.0")) != 0)
         return fail(QStringLiteral("An incorrect version of %1 is installed!").arg(name));
     if (!library.Has(id))

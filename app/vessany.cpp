@@ -1,6 +1,6 @@
 #include "vessany.h"
 
-#include <QFile>
+#include <orbly/readfile.h>
 
 #include "tarvexshared/installation.h"
 
@@ -22,9 +22,10 @@ void VessanyLibrary::SetPath(const QString& path) {
     ChosenPath() = path;
 }
 
-bool VessanyLibrary::Load(const QString& path) {
-    QFile file(path);
-    m_loaded = file.open(QIODevice::ReadOnly) && Parse(QString::fromUtf8(file.readAll()));
+bool VessanyLibrary::Load(const QString& path, QString* why) {
+    QByteArray bytes;
+    m_read = OrblyReadFile(path, bytes, why);
+    m_loaded = m_read == OrblyFileRead::Read && Parse(QString::fromUtf8(bytes));
     return m_loaded;
 }
 
@@ -69,10 +70,11 @@ bool VessanyLibrary::Parse(const QString& text) {
 }
 
 QString VessanyLibrary::ReadVersion(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    for (int n = 0; n < 20 && !file.atEnd(); ++n) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    QByteArray bytes;
+    if (OrblyReadFile(path, bytes) != OrblyFileRead::Read) return QString();
+    const QList<QByteArray> lines = bytes.left(64 * 1024).split('\n');
+    for (qsizetype n = 0; n < 20 && n < lines.size(); ++n) {
+        const QString line = QString::fromUtf8(lines[n]).trimmed();
         if (line.isEmpty()) continue;
         return line.startsWith(QLatin1String("version ")) ? line.mid(8).trimmed() : QString();
     }

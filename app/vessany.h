@@ -12,6 +12,8 @@
 // (a block that should end in a newline ends with an empty line). "@@" at the start of
 // a text line stands for one "@".
 
+#include <orbly/readfile.h>
+
 #include <QMap>
 #include <QString>
 
@@ -25,9 +27,11 @@ public:
     static void SetPath(const QString& path);  // empty: beside the program again
     static QString FileName() { return QStringLiteral("Vessany.txt"); }
 
-    // Loads the library; false when the file cannot be read.
-    bool Load(const QString& path);
+    // Loads the library; false when the file cannot be read (not there, not a
+    // regular file, larger than the programs' one limit): `why` says why.
+    bool Load(const QString& path, QString* why = nullptr);
     bool IsLoaded() const { return m_loaded; }
+    OrblyFileRead LastRead() const { return m_read; }
     QString Version() const { return m_version; }
     bool Has(unsigned id) const { return m_texts.contains(id); }
     QString Text(unsigned id) const { return m_texts.value(id); }
@@ -40,6 +44,7 @@ public:
 
 private:
     bool m_loaded = false;
+    OrblyFileRead m_read = OrblyFileRead::Missing;
     QString m_version;
     QMap<unsigned, QString> m_texts;
 };

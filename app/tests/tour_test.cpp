@@ -2,6 +2,7 @@
 // switches and buttons, the tour window's notifications, and the text library's faults.
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
+#include <sys/stat.h>
 
 #include <QtTest>
 
@@ -200,25 +201,45 @@ void TourTest::vetoOfButtons() {
 }
 
 void TourTest::textLibraryFaults_data() {
-    QTest::addColumn<QByteArray>("library");  // empty: no file
+    QTest::addColumn<QByteArray>("library");  // empty: no file, or `place`
+    QTest::addColumn<QString>("place");       // what stands in the file's place instead
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << "A required .DLL file, Vessany.txt, was not found.";
-    QTest::newRow("wrong version") << QByteArray("version 2.0\n@101\nText\n")
+    QTest::newRow("missing") << QByteArray() << ""
+                             << "A required .DLL file, Vessany.txt, was not found.";
+    QTest::newRow("wrong version") << QByteArray("version 2.0\n@101\nText\n") << ""
                                    << "An incorrect version of Vessany.txt is installed!";
-    QTest::newRow("lower minor") << QByteArray("version 0.9\n@101\nText\n")
+    QTest::newRow("lower minor") << QByteArray("version 0.9\n@101\nText\n") << ""
                                  << "An incorrect version of Vessany.txt is installed!";
-    QTest::newRow("missing id") << QByteArray("version 1.0\n@102\nText\n")
+    QTest::newRow("missing id") << QByteArray("version 1.0\n@102\nText\n") << ""
                                 << "A required .DLL file, Vessany.txt, has invalid entries.";
+    QTest::newRow("folder") << QByteArray() << "folder"
+                            << "Vessany.txt:\nit is a folder, not a file.";
+    QTest::newRow("pipe") << QByteArray() << "pipe"
+                          << "Vessany.txt:\nit is not an ordinary file (a pipe, a device or a "
+                             "socket).";
+    QTest::newRow("1 GB") << QByteArray() << "1 GB"
+                          << "Vessany.txt:\nit is larger than 64 MB, far larger than any file of "
+                             "its kind.";
 }
 
 void TourTest::textLibraryFaults() {
     QFETCH(QByteArray, library);
+    QFETCH(QString, place);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    const QString path = dir.filePath("Vessany.txt");
+    if (place == "folder") QVERIFY(QDir().mkpath(path + "/inside"));
+    if (place == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (place == "1 GB") {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(1024LL * 1024 * 1024));  // sparse
+    }
     AppFixture::Options options;
-    options.vessany = library.isEmpty() ? dir.filePath("Vessany.txt") : WriteLibrary(dir, library);
+    options.vessany = library.isEmpty() ? path : WriteLibrary(dir, library);
     AppFixture app(options);
     CMainFrame& frame = app.Frame();
+    if (!place.isEmpty())
+        message = "The tour texts cannot be read from\n" + dir.path() + "/" + message;
     app.boxes.Expect("Tarvex!Ovra tour", 1).Expect(message, IDOK);
     frame.OnCommand(ID_RUN_TOUR);
     QCOMPARE(app.boxes.History().last().title, QString("Error in tour"));
