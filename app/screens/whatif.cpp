@@ -464,6 +464,7 @@ void CTarvexWhatIf::OnCalculateCallCost() {
     QString from = m_from->text();
     CMainFrame::KeepDigits(from);
 
+    if (RefuseField(whatif::CheckFields(minutes, time, date))) return;
     const CallEntryFields fields = ReadCallEntry(minutes, time, date);
     const bool pm = m_amPm->currentText().compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
 
@@ -473,8 +474,9 @@ void CTarvexWhatIf::OnCalculateCallCost() {
         fields.hour, fields.minute, pm ? 1 : 0, from.toStdString(), to.toStdString(),
         longDistance ? 1 : 0, result, nullptr, 1);
     if (rc != 0) {
-        ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
-                                  kProduct, MB_ICONEXCLAMATION);
+        if (!RefuseField(whatif::FaultOfCode(rc, minutes)))
+            ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
+                                      kProduct, MB_ICONEXCLAMATION);
         return;
     }
     ShowWhatIfResult(result);
@@ -489,6 +491,17 @@ void CTarvexWhatIf::OnCalculateCallCost() {
         ModalBoxes::Get().Custom(this, note);
         if (note.checked) m_bShowNote = false;
     }
+}
+
+bool CTarvexWhatIf::RefuseField(whatif::FieldFault fault) {
+    if (fault == whatif::FieldFault::None) return false;
+    // Texts 61310 to 61314 in the order of the faults, each with the field it names.
+    const QLineEdit* const fields[] = {m_date, m_date, m_time, m_duration, m_duration};
+    const int i = static_cast<int>(fault) - 1;
+    ModalBoxes::Get().Message(this,
+                              LoadString(61310u + static_cast<unsigned>(i)).arg(fields[i]->text()),
+                              kProduct, MB_ICONEXCLAMATION);
+    return true;
 }
 
 void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {

@@ -116,6 +116,8 @@ protected:
 
 private:
     void BuildControls();
+    // Names the field that is wrong in a box; false for FieldFault::None.
+    bool RefuseField(tarvex::whatif::FieldFault fault);
     void FillCountries();
     void FillPlans(const QString& select);
     QString PlanSent() const;

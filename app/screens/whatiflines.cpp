@@ -1,9 +1,12 @@
 #include "screens/whatiflines.h"
 
+#include <pomelor/cdr.h>
+
 #include <QDate>
 #include <algorithm>
 #include <cmath>
 
+#include "jobs/checkcall.h"
 #include "tarvexshared/keys.h"
 #include "tarvexshared/numbertext.h"
 
@@ -200,6 +203,38 @@ QString FormatStrings(const QString& format, const QStringList& args) {
         out += format[i];
     }
     return out;
+}
+
+FieldFault FaultOfCode(int code, const QString& minutes) {
+    switch (code) {
+        case CdrErrIllegalMonth:
+            return FieldFault::Month;
+        case CdrErrIllegalDate:
+        case CdrErrIllegalDay:
+            return FieldFault::Day;
+        case CdrErrIllegalHour:
+        case CdrErrIllegalMinutes:
+            return FieldFault::Time;
+        case CdrErrIllegalDuration:
+            return LeadingDouble(minutes) > 0.0 ? FieldFault::DurationTooShort
+                                                : FieldFault::DurationNotMinutes;
+        default:
+            return FieldFault::None;
+    }
+}
+
+FieldFault CheckFields(const QString& minutes, const QString& time, const QString& date) {
+    const CallEntryFields fields = ReadCallEntry(minutes, time, date);
+    if (fields.month < 1 || fields.month > 12) return FieldFault::Month;
+    const int year = fields.year < 100 ? CTarvexMasks::ExpandYear(static_cast<int>(fields.year))
+                                       : static_cast<int>(fields.year);
+    if (fields.day < 1 ||
+        !QDate(year, static_cast<int>(fields.month), static_cast<int>(fields.day)).isValid())
+        return FieldFault::Day;
+    if (fields.hour < 1 || fields.hour > 12 || fields.minute > 59) return FieldFault::Time;
+    if (!(LeadingDouble(minutes) > 0.0)) return FieldFault::DurationNotMinutes;
+    if (fields.durationSec == 0) return FieldFault::DurationTooShort;
+    return FieldFault::None;
 }
 
 }  // namespace tarvex::whatif

@@ -113,6 +113,8 @@ private slots:
     void planNotListed();
     void planIsBest();
     void databaseErrorAndShortNames();
+    void refusalsNameTheField_data();
+    void refusalsNameTheField();
     void noteUntilTicked();
     void settingsAfterRestart();
 };
@@ -474,6 +476,52 @@ void WhatIfTest::databaseErrorAndShortNames() {
     QCOMPARE(w.screen->ResultToolText(4), QString("Save $0.50, 25%"));
     w.screen->setFocus();
     TARVEX_COMPARE_SNAPSHOT(render(w.screen), "whatif_long_name");
+}
+
+void WhatIfTest::refusalsNameTheField_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const int date = CTarvexWhatIf::IDC_DATE, time = CTarvexWhatIf::IDC_TIME,
+              minutes = CTarvexWhatIf::IDC_DURATION;
+    QTest::newRow("month past 12")
+        << date << "9999999/"
+        << "Date: the month of \"9999999/\" must be a number from 1 to 12.";
+    QTest::newRow("no month") << date << "/05/98"
+                              << "Date: the month of \"/05/98\" must be a number from 1 to 12.";
+    QTest::newRow("30 February") << date << "02/30/98"
+                                 << "Date: \"02/30/98\" names a day that its month does not have.";
+    QTest::newRow("hour 13") << time << "13:15"
+                             << "Time: \"13:15\" is not a time of day. Enter the hour (1 to 12) "
+                                "and the minutes (0 to 59), as in 10:30.";
+    QTest::newRow("minute 75") << time << "10:75"
+                               << "Time: \"10:75\" is not a time of day. Enter the hour (1 to 12) "
+                                  "and the minutes (0 to 59), as in 10:30.";
+    QTest::newRow("a tiny duration")
+        << minutes << "0.0001"
+        << "Duration: 0.0001 minutes is less than one second. A call lasts at least 0.02 minutes.";
+    QTest::newRow("no duration") << minutes << "x"
+                                 << "Duration: \"x\" is not a number of minutes above 0.";
+}
+
+// A question the rating service would refuse is refused by the screen, naming the field
+// and what is wrong with it, instead of an "unknown error" with a code.
+void WhatIfTest::refusalsNameTheField() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    WhatIfScreen w;
+    w.DescribeCall("AT&T Basic");
+    w.Edit(field)->setText(text);  // as left in the field, past its mask
+    w.app.boxes.Expect(message, IDOK);
+    w.screen->OnCalculateCallCost();
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    QCOMPARE(w.app.boxes.History().last().text, message);
+    QCOMPARE(w.screen->GetResults().userCost, QString());  // nothing shown
+    // Each fault also named when the service's record refuses it.
+    QVERIFY(FaultOfCode(CdrErrIllegalMonth, "5") == FieldFault::Month);
+    QVERIFY(FaultOfCode(CdrErrIllegalDuration, "0.001") == FieldFault::DurationTooShort);
+    QVERIFY(FaultOfCode(RsErrNoRegionRate, "5") == FieldFault::None);
 }
 
 void WhatIfTest::noteUntilTicked() {
