@@ -50,7 +50,6 @@ const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
 constexpr int kColumnPadding = 12;
 constexpr unsigned kSourceDialog = 227;
-constexpr int kStateImageRoom = 30;
 
 QString UnknownPlace() {
     return LoadString(61211);
@@ -198,64 +197,71 @@ void CTarvexInvoiceEntryBase::CreateList() {
     m_list->setGeometry(m_listPlace->geometry());
     m_list->stackUnder(m_listPlace);
     m_list->SetShowSelAlways(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QStringList headings = ColumnHeadings(m_nFillStyle);
-    const QStringList samples = ColumnSamples();
-    const QFontMetrics metrics = m_list->fontMetrics();
-    int used = 0, locationColumn = -1;
-    QList<int> widths;
-    for (int c = 0; c < headings.size(); ++c) {
-        const QString sample =
-            c < samples.size() && !samples[c].isEmpty() ? samples[c] : headings[c];
-        widths.append(metrics.horizontalAdvance(sample) + kColumnPadding);
-        used += widths.last();
-        if (headings[c] == QLatin1String("To Location")) locationColumn = c;
-    }
-    // The first column holds "Long Distance" or "International", after the room the list
-    // keeps for a state image; it is never narrowed below that.
-    const int typeWidth =
-        qMax(widths[0], metrics.horizontalAdvance(kInternational) + kColumnPadding) +
-        kStateImageRoom;
-    used += typeWidth - widths[0];
-    widths[0] = typeWidth;
-    const double scale = GetDocument() ? GetDocument()->GetScaleX() : 1.0;
-    const int available = m_listPlace->width() - qRound(16 * scale);
-    if (locationColumn >= 0) {
-        // "To Location" takes what the others leave; when they leave too little, the
-        // columns after the first give up what they hold beyond their heading, so that
-        // all fit and every heading shows whole; only when that is not enough do they
-        // shrink in proportion to their widths.
-        const int least = metrics.horizontalAdvance(headings[locationColumn]) + 4;
-        const int others = used - widths[locationColumn] - widths[0];
-        const int over = widths[0] + others + least - available;
-        if (over > 0) {
-            const int headingRoom = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin,
-                                                                     nullptr, m_list->header()) +
-                                    2;
-            QList<int> spare(widths.size(), 0);
-            int spareSum = 0;
-            for (int c = 1; c < widths.size(); ++c) {
-                if (c == locationColumn) continue;
-                const int floor = metrics.horizontalAdvance(headings[c]) + headingRoom;
-                spare[c] = std::max(0, widths[c] - floor);
-                spareSum += spare[c];
-            }
-            if (spareSum >= over) {
-                for (int c = 1; c < widths.size(); ++c)
-                    widths[c] -= (spare[c] * over + spareSum - 1) / spareSum;
-            } else {
-                const double shrink = double(available - least - widths[0]) / others;
-                for (int c = 1; c < widths.size(); ++c)
-                    if (c != locationColumn) widths[c] = int(widths[c] * shrink);
-            }
-            widths[locationColumn] = least;
-        } else {
-            widths[locationColumn] = available - others - widths[0];
-        }
-    }
-    for (int c = 0; c < headings.size(); ++c) m_list->InsertColumn(c, headings[c], 0, widths[c]);
+    for (int c = 0; c < headings.size(); ++c) m_list->InsertColumn(c, headings[c], 0, 0);
+    FitColumns();
     m_list->show();
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             &CTarvexInvoiceEntryBase::OnRowSelected);
+}
+
+void CTarvexInvoiceEntryBase::FitColumns() {
+    if (!m_list) return;
+    const QStringList headings = ColumnHeadings(m_nFillStyle);
+    const QStringList samples = ColumnSamples();
+    const QFontMetrics metrics = m_list->fontMetrics();
+    const int headingRoom =
+        2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_list->header()) + 2;
+    const int rows = m_list->GetItemCount();
+    // Each column as wide as the widest of its heading and its texts (an empty list
+    // measures the samples of its texts).
+    QList<int> widths, floors;
+    int locationColumn = -1, numberColumn = -1;
+    for (int c = 0; c < headings.size(); ++c) {
+        const int room = c == 0 ? m_list->GetFirstColumnRoom() : kColumnPadding;
+        int widest = 0;
+        if (rows == 0 && c < samples.size()) widest = metrics.horizontalAdvance(samples[c]);
+        for (int r = 0; r < rows; ++r)
+            widest = qMax(widest, metrics.horizontalAdvance(m_list->GetItemText(r, c)));
+        floors.append(metrics.horizontalAdvance(headings[c]) + headingRoom);
+        widths.append(qMax(floors[c], widest > 0 ? widest + room : 0));
+        if (headings[c] == QLatin1String("To Location")) locationColumn = c;
+        if (headings[c] == QLatin1String("To Number")) numberColumn = c;
+    }
+    int available = m_list->width() - 2 * m_list->frameWidth();
+    if (rows > 0) {  // rows beyond the list's height bring the vertical scroll bar
+        const int rowHeight = m_list->sizeHintForRow(0);
+        const int height =
+            m_list->height() - 2 * m_list->frameWidth() - m_list->header()->sizeHint().height();
+        if (rowHeight > 0 && rows * rowHeight > height)
+            available -= m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    }
+    int over = -available;
+    for (int w : widths) over += w;
+    if (over < 0 && locationColumn >= 0) {
+        widths[locationColumn] -= over;  // the location takes what the others leave
+    } else if (over > 0) {
+        // Too little room: the columns give up what they hold beyond their headings, the
+        // call type first (its two words are told apart by their start), then the
+        // location, then the number, then the rest; never below the headings' width
+        // unless nothing else is left.
+        QList<int> order = {0, locationColumn, numberColumn};
+        for (int c = 1; c < widths.size(); ++c)
+            if (!order.contains(c)) order.append(c);
+        for (int c : order) {
+            if (c < 0 || over <= 0) continue;
+            const int give = qMin(over, widths[c] - floors[c]);
+            widths[c] -= give;
+            over -= give;
+        }
+        for (int c = 0; over > 0 && c < widths.size(); ++c) {
+            const int give = qMin(over, widths[c] / 4);
+            widths[c] -= give;
+            over -= give;
+        }
+    }
+    for (int c = 0; c < widths.size(); ++c) m_list->header()->resizeSection(c, widths[c]);
 }
 
 QStringList CTarvexInvoiceEntryBase::ColumnSamples() const {
@@ -478,6 +484,7 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     }
     m_list->SortItems(-1);
     m_list->blockSignals(was);
+    FitColumns();
     UpdateButtons();
 }
 
@@ -512,6 +519,7 @@ void CTarvexInvoiceEntryBase::OnAdd() {
     MarkModified();
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
     WriteRow(row, CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle));
+    FitColumns();
     m_list->scrollToItem(m_list->topLevelItem(row));
     m_list->SelectItem(row);
     UpdateButtons();
@@ -530,6 +538,7 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
     CTarvexCallDetail call = RowCall(row);
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
     WriteRow(row, call);
+    FitColumns();
 }
 
 void CTarvexInvoiceEntryBase::OnRemove() {
@@ -539,6 +548,7 @@ void CTarvexInvoiceEntryBase::OnRemove() {
     MarkModified();
     m_rowCalls.remove(m_list->GetItemData(row));
     m_list->DeleteItem(row);
+    FitColumns();
     const int count = m_list->GetItemCount();
     if (count > 0) m_list->SelectItem(qMin(row, count - 1));
     UpdateButtons();

@@ -207,6 +207,8 @@ protected:
 
 private:
     void CreateList();
+    // Sizes the list's columns to their headings and texts within the list's width.
+    void FitColumns();
     void OnPhoneChanged();
     void OnCallTypeChanged();
     void OnCountryChanged();

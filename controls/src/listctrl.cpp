@@ -35,6 +35,9 @@ public:
     bool showSelAlways = false;
     QList<QPixmap> stateImages;
     QList<QPixmap> smallImages;
+    // Rows keep room for a state image once the list has state images (a list of them,
+    // or a row given one); a list without any has no check states.
+    bool stateRoom = false;
 
     QTreeWidgetItem* Item(int row) const {
         return (row >= 0 && row < shell->topLevelItemCount()) ? shell->topLevelItem(row) : nullptr;
@@ -168,8 +171,10 @@ bool CTarvexListCtrl::DeleteAllItems() {
 }
 
 void CTarvexListCtrl::SetStateImage(int row, int image) {
-    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
+    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr) {
         it->setData(0, kStateRole, image);
+        if (m_impl && image != 0) m_impl->stateRoom = true;
+    }
 }
 
 int CTarvexListCtrl::GetStateImage(int row) const {
@@ -198,7 +203,10 @@ quintptr CTarvexListCtrl::GetItemData(int row) const {
 }
 
 void CTarvexListCtrl::SetStateImageList(const QList<QPixmap>& images) {
-    if (m_impl) m_impl->stateImages = images;
+    if (m_impl) {
+        m_impl->stateImages = images;
+        m_impl->stateRoom = m_impl->stateRoom || !images.isEmpty();
+    }
     viewport()->update();
 }
 
@@ -272,6 +280,10 @@ bool CTarvexListCtrl::SortItems(int column) {
 void CTarvexListCtrl::ToggleItem(int row) {
     QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
     if (!it) return;
+    if (!m_impl || !m_impl->stateRoom) {  // no check states to toggle
+        SelectItem(row);
+        return;
+    }
     const int image = it->data(0, kStateRole).toInt();
     if (image == 2 || image == 3) {
         it->setData(0, kStateRole, 1);
@@ -293,7 +305,16 @@ QRect CTarvexListCtrl::GetStateImageRect(int row) const {
     if (!it) return {};
     const QRect r = visualItemRect(it);
     const int left = header()->sectionViewportPosition(0);
-    return QRect(left + 3, r.top() + (r.height() - kImageSize) / 2, kImageSize, kImageSize);
+    const int width = m_impl && m_impl->stateRoom ? kImageSize : 0;
+    return QRect(left + 3, r.top() + (r.height() - kImageSize) / 2, width, kImageSize);
+}
+
+int CTarvexListCtrl::GetFirstColumnRoom() const {
+    // As GetLabelRect lays a row out: the state image from 3 (its right edge inside it),
+    // 3, the icon, 2, then the text with its allowance of 4.
+    const int state = m_impl && m_impl->stateRoom ? kImageSize : 0;
+    const int icon = m_impl && !m_impl->smallImages.isEmpty() ? kImageSize : 0;
+    return 3 + state - 1 + 3 + icon + 2 + 4;
 }
 
 QRect CTarvexListCtrl::GetIconRect(int row) const {

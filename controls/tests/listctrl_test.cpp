@@ -65,6 +65,23 @@ private slots:
         QCOMPARE(list->GetRememberedImage(0), 2);
     }
 
+    // A list whose rows never had a state image keeps no room for one and has no check
+    // states: the first column's text starts at its left.
+    void noStateImagesNoRoom() {
+        const int room = list->GetFirstColumnRoom();
+        const int row = list->InsertItem(0, "call");
+        list->SelectItem(row);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            QPoint(list->GetIconRect(row).left() - 1, list->GetLabelRect(row).center().y()));
+        QCOMPARE(list->GetStateImage(row), 0);
+        QCOMPARE(list->GetLabelRect(row).left() + 4, room);
+        list->SetStateImage(row, 1);  // a state image: room for it from now on
+        QCOMPARE(list->GetFirstColumnRoom(), room + 16);
+        QCOMPARE(list->GetLabelRect(row).left() + 4, room + 16);
+    }
+
     void spaceWithoutSelection() {
         Add("a", "$1", 1);
         list->clearSelection();

@@ -131,6 +131,7 @@ private slots:
     void importOfRecordedCalls();
     void anotherCallGoesBackInTheTour();
     void columnHeadingsShowWhole();
+    void columnsHoldTheirTexts();
     void snapshots();
 };
 
@@ -604,6 +605,43 @@ void CallEntryTest::columnHeadingsShowWhole() {
             used += header->sectionSize(c);
         }
         QVERIFY(used <= screen->CallList()->width());
+    }
+}
+
+// Long places and numbers show whole in the list, with every heading and within its
+// width: the call type gives up room first.
+void CallEntryTest::columnsHoldTheirTexts() {
+    for (int style : {FillRoughEstimate, FillAllCalls}) {
+        AppFixture app;
+        CTarvexCallDetailHandler calls;
+        CTarvexCallDetail far = Call("Home", "2012001234", "4155541234", At(1998, 3, 2, 9, 5), 150);
+        far.SetEstimateNumOfCalls(12);
+        calls.Add(far);
+        CTarvexCallDetail abroad = Call("Home", "2012001234", "", At(1998, 3, 3, 19, 40), 600);
+        abroad.SetCallType(CallInternational);
+        abroad.SetCountry("United Kingdom");
+        abroad.SetEstimateNumOfCalls(3);
+        calls.Add(abroad);
+        Setup(app, style, 20.0, 5.0, calls);
+        app.Frame();
+        QVERIFY(app.SwitchTo(ScreenOf(style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        CTarvexListCtrl* list = screen->CallList();
+        QCOMPARE(Column(list, 2).size(), 2);
+        QVERIFY(Column(list, 2).contains("San Francisco,CA"));
+        QHeaderView* header = list->header();
+        const QFontMetrics metrics = list->fontMetrics();
+        int used = 0;
+        for (int c = 0; c < header->count(); ++c) used += header->sectionSize(c);
+        QVERIFY(used <= list->viewport()->width());
+        for (int c : {1, 2})
+            for (const QString& text : Column(list, c))
+                QVERIFY2(metrics.horizontalAdvance(text) + 12 <= header->sectionSize(c),
+                         qPrintable(QString("style %1: \"%2\" in %3 pixels")
+                                        .arg(style)
+                                        .arg(text)
+                                        .arg(header->sectionSize(c))));
     }
 }
 

@@ -59,6 +59,9 @@ public:
     QRect GetStateImageRect(int row) const;
     QRect GetIconRect(int row) const;
     QRect GetLabelRect(int row) const;
+    // What the first column needs beside its text: the room of the state image (once
+    // the list has state images) and of the icon, and the label's insets.
+    int GetFirstColumnRoom() const;
     // Paints one row; the view calls it for every row.
     virtual void DrawItem(QPainter* painter, const QStyleOptionViewItem& option, int row) const;
 
