@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace grendal {
@@ -115,6 +116,68 @@ int CompareListCells(const QString& a, const QString& b) {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     return CompareBytes(a, b);
+}
+
+namespace {
+// Moves r inside bounds as far as its size allows (its top-left wins when it is larger).
+QRect KeptInside(QRect r, const QRect& bounds) {
+    r.moveLeft(
+        std::max(bounds.left(), std::min(r.left(), bounds.left() + bounds.width() - r.width())));
+    r.moveTop(
+        std::max(bounds.top(), std::min(r.top(), bounds.top() + bounds.height() - r.height())));
+    return r;
+}
+
+long long OverlapArea(const QRect& a, const QRect& b) {
+    const QRect i = a.intersected(b);
+    return i.isEmpty() ? 0 : static_cast<long long>(i.width()) * i.height();
+}
+}  // namespace
+
+QRect PlaceBeside(const QRect& wanted, const QRect& keepClear, const QRect& screen, int gap) {
+    if (keepClear.isEmpty()) return wanted;
+    const QRect bounds = screen.isEmpty() ? wanted.united(keepClear) : screen;
+    const QRect zone = keepClear.adjusted(-gap, -gap, gap, gap);
+    const QRect start = KeptInside(wanted, bounds);
+    if (!start.intersects(zone)) return start;
+    // Beside the zone on each side, keeping the wanted place along the other axis.
+    const int w = wanted.width(), h = wanted.height();
+    const QRect sides[4] = {
+        QRect(zone.left() + zone.width(), start.top(), w, h),   // right
+        QRect(zone.left() - w, start.top(), w, h),              // left
+        QRect(start.left(), zone.top() + zone.height(), w, h),  // below
+        QRect(start.left(), zone.top() - h, w, h),              // above
+    };
+    QRect best;
+    long long bestDistance = -1;
+    for (int i = 0; i < 4; ++i) {
+        // Only the free axis may be pulled back into the screen.
+        QRect r = KeptInside(sides[i], bounds);
+        if (i < 2)
+            r.moveLeft(sides[i].left());
+        else
+            r.moveTop(sides[i].top());
+        if (!bounds.contains(r) || r.intersects(zone)) continue;
+        const long long d = std::llabs(static_cast<long long>(r.left()) - wanted.left()) +
+                            std::llabs(static_cast<long long>(r.top()) - wanted.top());
+        if (bestDistance < 0 || d < bestDistance) {
+            best = r;
+            bestDistance = d;
+        }
+    }
+    if (bestDistance >= 0) return best;
+    // No side has room: inside the screen, covering as little of keepClear as can be.
+    QRect least = start;
+    long long leastArea = OverlapArea(start, keepClear);
+    for (const QRect& side : sides) {
+        const QRect r = KeptInside(side, bounds);
+        const long long area = OverlapArea(r, keepClear);
+        if (area < leastArea) {
+            least = r;
+            leastArea = area;
+        }
+    }
+    return least;
 }
 
 bool ArrowShapeFor(int direction, ArrowShape* shape) {

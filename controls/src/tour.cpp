@@ -1,5 +1,6 @@
 #include "grendal/tour.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -75,9 +76,11 @@ public:
     int alignTo = -1;
     QString backName, nextName;
     QPointer<QWidget> control;
+    QRect subject;
 
     void CopyFrom(const CTarvexTourStepImpl& o) {
         text = o.text;
+        subject = o.subject;
         arrows = o.arrows;
         defaultArrow = o.defaultArrow;
         alignTo = o.alignTo;
@@ -177,8 +180,28 @@ const QString& CTarvexTourStep::GetNextButtonName() const {
 QWidget* CTarvexTourStep::GetControlWnd() const {
     return m_impl ? m_impl->control.data() : nullptr;
 }
+void CTarvexTourStep::SetSubject(const QRect& rect) {
+    if (m_impl) m_impl->subject = rect;
+}
+QRect CTarvexTourStep::GetSubject() const {
+    return GetTarvexTourStepImpl()->subject;
+}
 
 // ---- Tour --------------------------------------------------------------------
+
+namespace {
+// What the text window of a step keeps clear of, in the coordinates of `parent`: the
+// step's subject, its control and the arrow on show.
+QRect KeepClearOf(const CTarvexTourStep& step, const CTarvexArrowWnd* arrow,
+                  const QWidget* parent) {
+    if (!parent) return QRect();
+    QRect clear = step.GetSubject();
+    if (const QWidget* control = step.GetControlWnd(); control && control->isVisible())
+        clear |= QRect(parent->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
+    if (arrow && arrow->GetArrowType() != CTarvexArrow::ArrowNone) clear |= arrow->geometry();
+    return clear;
+}
+}  // namespace
 
 class CTarvexTourImpl {
 public:
@@ -307,6 +330,7 @@ bool CTarvexTour::ShowCurrentStep() {
         if (positioned && arrow) arrow->show();
         return positioned;
     }
+    text->SetKeepClear(KeepClearOf(step, arrow, text->parentWidget()));
     text->SetButtonNames(step.GetBackButtonName(), step.GetNextButtonName());
     text->SetButtonLengths(step.GetBackButtonName().size(), step.GetNextButtonName().size());
     text->SetAlign(step.GetAlignTo(), step.GetBorder());
@@ -316,11 +340,25 @@ bool CTarvexTour::ShowCurrentStep() {
         positioned = text->MoveToOffset(text->GetWindowCoord());
     if (!positioned) return false;
     text->SetTourText(step.GetTourText());
+    // The keyboard stays with the step's control, else where it was.
+    QWidget* control = step.GetControlWnd();
+    if (control && !(control->isVisible() && control->isEnabled())) control = nullptr;
+    QWidget* keyboard = control ? control : QApplication::focusWidget();
+    text->SetFocusReturn(keyboard && keyboard->window() != text ? keyboard : nullptr);
     ShowWindow(true);
-    if (QWidget* control = step.GetControlWnd();
-        control && control->isVisible() && control->isEnabled())
+    if (control) {
+        if (!control->window()->isActiveWindow()) control->window()->activateWindow();
         control->setFocus();
+    }
     return true;
+}
+
+std::optional<QPoint> CTarvexTour::GetUserPlace() const {
+    return (m_impl && m_impl->text) ? m_impl->text->GetUserPlace() : std::nullopt;
+}
+
+void CTarvexTour::SetUserPlace(std::optional<QPoint> place) {
+    if (m_impl && m_impl->text) m_impl->text->SetUserPlace(place);
 }
 
 void CTarvexTour::SetAlignWindow(int alignTo, const QRect* rect) {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "paint.h"
@@ -16,6 +17,10 @@ constexpr int kMargin = 6;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonWidth = 75;
 constexpr int kMinWidth = 2 * kButtonWidth + 30;
+// Room that a window manager's caption takes beside the title: icon and buttons.
+constexpr int kCaptionButtons = 100;
+// Distance kept between the window and the control that a step names.
+constexpr int kKeepClearGap = 8;
 const QString kMarker = QStringLiteral("<B:");
 
 void TakeFocusAway() {
@@ -37,6 +42,8 @@ CTarvexShowMeButton::~CTarvexShowMeButton() = default;
 CTarvexTourText::CTarvexTourText() {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_WindowPropagation);
+    // The keyboard stays where the step wants the user to type.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && m_parent) m_parent->window()->raise();
@@ -50,7 +57,8 @@ bool CTarvexTourText::CreateBalloon(const QPoint& at, QWidget* parent, QWidget* 
                                     const QString& title, const QString& text) {
     // Kept above: a modal dialog that the tour walks through must not cover the text.
     setParent(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(title);
     setGeometry(at.x(), at.y(), 1, 1);
     auto makeButton = [this](unsigned id, const QString& caption) {
@@ -67,6 +75,9 @@ bool CTarvexTourText::CreateBalloon(const QPoint& at, QWidget* parent, QWidget* 
     m_owner = owner ? owner : parent;
     m_notifyId = notificationId ? notificationId : controlId;
     m_created = true;
+    // Watches for the program's boxes, which must never open beneath the tour.
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     if (!text.isEmpty()) return SetTourText(text);
     return true;
 }
@@ -145,7 +156,12 @@ bool CTarvexTourText::SetTourText(const QString& text) {
     const QFontMetrics fm(CurrentFont());
     const int bw = std::max({kButtonWidth, fm.horizontalAdvance(m_back->text()) + 20,
                              fm.horizontalAdvance(m_next->text()) + 20});
-    int width = std::max({widest + kMargin, kMinWidth, kMinWidth + 2 * (bw - kButtonWidth)});
+    // The caption shows the whole title beside the window manager's buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
+    int width = std::max({widest + kMargin, kMinWidth, kMinWidth + 2 * (bw - kButtonWidth),
+                          titleWidth + kCaptionButtons});
     int height = button.height() * lines + 2 * kMargin;
     if (m_backLen != 0 || m_nextLen != 0) height += kButtonHeight + kMargin;
     resize(width, height);
@@ -209,6 +225,40 @@ void CTarvexTourText::Align() {
             at = QPoint(right - w, bottom - h);
             break;
     }
+    // Once the user has put the window somewhere, it stays there; either way it does not
+    // cover the control that the step names, nor its arrow.
+    QRect wanted(m_userPlace.value_or(at), size);
+    if (!m_keepClear.isEmpty() && m_parent) {
+        const QRect clear(m_parent->mapToGlobal(m_keepClear.topLeft()), m_keepClear.size());
+        QScreen* screen = QGuiApplication::screenAt(clear.center());
+        if (!screen) screen = m_parent->screen();
+        const QRect bounds = screen ? screen->availableGeometry() : QRect();
+        // A dialog that the tour walks through is full of questions: where the screen has
+        // room, the window goes beside the whole dialog.
+        const QWidget* dialog = m_parent->window();
+        if (!m_userPlace && m_owner && dialog != m_owner->window()) {
+            QRect whole = dialog->frameGeometry();
+            if (whole == dialog->geometry()) {
+                // The window manager did not tell the dialog's frame: take it to be like
+                // the frame of the program's window.
+                const QWidget* main = m_owner->window();
+                const QRect outer = main->frameGeometry(), inner = main->geometry();
+                whole.adjust(outer.left() - inner.left(), outer.top() - inner.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+            }
+            const QRect r = grendal::PlaceBeside(wanted, whole, bounds, kKeepClearGap);
+            if (!r.intersects(whole) && (bounds.isEmpty() || bounds.contains(r))) {
+                MoveProgram(r.topLeft());
+                return;
+            }
+        }
+        wanted = grendal::PlaceBeside(wanted, clear, bounds, kKeepClearGap);
+    }
+    MoveProgram(wanted.topLeft());
+}
+
+void CTarvexTourText::MoveProgram(const QPoint& at) {
+    m_placedAt = at;
     move(at);
 }
 
@@ -217,7 +267,7 @@ bool CTarvexTourText::MoveToOffset(const QPoint& offset) {
     m_alignMode = -1;
     if (!m_created) return false;
     const QPoint origin = m_parent ? grendal::ScreenRect(m_parent).topLeft() : QPoint(0, 0);
-    move(origin + offset);
+    MoveProgram(origin + offset);
     return true;
 }
 
@@ -269,6 +319,17 @@ bool CTarvexTourText::OnCommand(unsigned id) {
 }
 
 void CTarvexTourText::paintEvent(QPaintEvent*) {
+    if (!m_settled) {
+        // First drawn: the window manager has placed the window by now. Where it chose
+        // another place than the program's, the program's wins; after this a move is
+        // the user's.
+        m_settled = true;
+        if (m_framePending && frameGeometry().size() != size()) {
+            m_framePending = false;
+            if (m_alignMode >= 0) Align();
+        }
+        if (m_placedAt && pos() != *m_placedAt) move(*m_placedAt);
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -302,8 +363,77 @@ void CTarvexTourText::closeEvent(QCloseEvent* event) {
 void CTarvexTourText::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (!m_parent || !m_created) return;
+    if (m_framePending && frameGeometry().size() != size()) {
+        // The window manager has framed the window since it was aligned without its frame.
+        m_framePending = false;
+        if (m_alignMode >= 0) Align();
+    } else if (m_settled && isVisible() && m_placedAt && pos() != *m_placedAt) {
+        // A place the program did not choose is the user's.
+        m_userPlace = pos();
+    }
     m_offset = frameGeometry().topLeft() - grendal::ScreenRect(m_parent).topLeft();
     SendNotify(TOURN_MOVED, m_offset.x(), m_offset.y());
+}
+
+void CTarvexTourText::setVisible(bool visible) {
+    m_wanted = visible;
+    if (visible && !isVisible()) {
+        m_settled = false;
+        if (frameGeometry().size() == size()) m_framePending = true;
+    }
+    QWidget::setVisible(visible && m_boxes.isEmpty());
+}
+
+bool CTarvexTourText::IsProgramBox(const QWidget* window) const {
+    if (!window || window == this || !window->isWindow() || !window->isModal()) return false;
+    // The dialog whose controls the tour is showing is no box over it.
+    return !(m_parent && m_parent->window() == window);
+}
+
+void CTarvexTourText::BoxGone(QObject* box) {
+    m_boxes.removeIf([box](const QPointer<QWidget>& b) { return !b || b.data() == box; });
+    if (m_boxes.isEmpty() && m_wanted && m_created && !isVisible()) QWidget::setVisible(true);
+}
+
+bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            if (watched->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(watched);
+                if (IsProgramBox(w) && !m_boxes.contains(w)) {
+                    // A box of the program is answered first: the tour steps aside.
+                    m_boxes.append(w);
+                    connect(w, &QObject::destroyed, this, &CTarvexTourText::BoxGone,
+                            Qt::UniqueConnection);
+                    QWidget::setVisible(false);
+                }
+            }
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && m_boxes.contains(static_cast<QWidget*>(watched)))
+                BoxGone(watched);
+            break;
+        case QEvent::MouseButtonPress:
+            // The user clicked into the window: the keyboard may stay here.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+                m_returnTo = nullptr;
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTarvexTourText::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_returnTo) return;
+    // Activated without a click into it: the keyboard goes back where the step left it.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* target = m_returnTo;
+        if (!target || !target->isVisible() || !target->isEnabled() || !isActiveWindow()) return;
+        target->window()->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 // ---- Arrow window ----------------------------------------------------------------

@@ -169,6 +169,54 @@ private slots:
         for (int bad : {-1, 8, 998, 1000}) QVERIFY(!ArrowShapeFor(bad, &shape));
     }
 
+    // The tour's text window beside what a step names: (wanted place, what to keep clear,
+    // screen) -> where it goes. In every case the window keeps its size, stays inside the
+    // screen and off keepClear (by the gap wherever the screen has room for it).
+    void placeBeside_data() {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("keepClear");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1280, 1024);
+        QTest::newRow("clear already: stays")
+            << QRect(600, 600, 300, 100) << QRect(100, 100, 150, 24) << screen
+            << QRect(600, 600, 300, 100);
+        QTest::newRow("nothing to keep clear: stays, even off the screen")
+            << QRect(1200, -40, 300, 100) << QRect() << screen << QRect(1200, -40, 300, 100);
+        QTest::newRow("clear but off the screen: pulled in")
+            << QRect(1100, 950, 300, 100) << QRect(100, 100, 150, 24) << screen
+            << QRect(980, 924, 300, 100);
+        QTest::newRow("over a field: below it, the nearest side")
+            << QRect(100, 90, 300, 100) << QRect(100, 100, 150, 24) << screen
+            << QRect(100, 132, 300, 100);
+        QTest::newRow("over a tall list: right of it")
+            << QRect(120, 300, 300, 100) << QRect(100, 100, 150, 600) << screen
+            << QRect(258, 300, 300, 100);
+        QTest::newRow("list at the right edge: left of it")
+            << QRect(1000, 300, 300, 100) << QRect(1100, 100, 180, 800) << screen
+            << QRect(792, 300, 300, 100);
+        QTest::newRow("button at the bottom edge: above it")
+            << QRect(500, 900, 300, 100) << QRect(0, 990, 1280, 34) << screen
+            << QRect(500, 882, 300, 100);
+        QTest::newRow("no room for the gap: inside, covering least")
+            << QRect(50, 0, 300, 100) << QRect(30, 10, 60, 110) << QRect(0, 0, 390, 130)
+            << QRect(90, 0, 300, 100);
+    }
+    void placeBeside() {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, keepClear);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect placed = PlaceBeside(wanted, keepClear, screen, 8);
+        QCOMPARE(placed, expected);
+        QCOMPARE(placed.size(), wanted.size());
+        if (keepClear.isEmpty()) return;
+        QVERIFY(screen.contains(placed));
+        QVERIFY(!placed.intersects(keepClear));
+        if (QTest::currentDataTag() != QByteArray("no room for the gap: inside, covering least"))
+            QVERIFY(!placed.intersects(keepClear.adjusted(-8, -8, 8, 8)));
+    }
+
     void messageBoxLayout() {
         // A font of 6 x 13 pixels per character and one pixel per unit.
         auto measure = [](const QString& s) { return QSize(int(s.size()) * 6, 13); };

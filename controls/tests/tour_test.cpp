@@ -3,7 +3,9 @@
 #include "grendal/tour.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -305,6 +307,146 @@ private slots:
         QVERIFY(text.isWindow());
         QVERIFY(text.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(text.windowFlags().testFlag(Qt::Tool));
+    }
+
+    // The step's field keeps the keyboard while the text window is on show: the window
+    // does not take activation (the platform here activates any window it shows, as some
+    // window managers do; the window hands the activation back).
+    void keyboardStaysWithTheStepsField() {
+        auto* other = new QLineEdit(form);
+        other->setGeometry(20, 60, 150, 24);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        other->setFocus();
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Type your number",
+                                     CTarvexArrow(CTarvexArrow::ArrowRight, QPoint(18, 32)), edit,
+                                     0, nullptr, "", "Continue >"));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(text->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(text->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTest::qWait(20);
+        QVERIFY(form->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, "212");
+        QCOMPARE(edit->text(), QStringLiteral("212"));
+    }
+
+    // A box of the program (the question whether to end the tour, a complaint) opens above
+    // the tour: the text window steps aside while it is open and comes back after it.
+    void programBoxesOpenAboveTheTour() {
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, 0, nullptr, "", "Next"));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(text->isVisible());
+        {
+            QMessageBox box(QMessageBox::Question, "Close tour", "Are you sure?",
+                            QMessageBox::Yes | QMessageBox::No, form);
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            QVERIFY(!text->isVisible());
+            box.hide();  // answered
+            QVERIFY(text->isVisible());
+            box.show();
+        }  // a box that goes away without being hidden first
+        QVERIFY(text->isVisible());
+
+        // The tour hidden meanwhile stays hidden after the box.
+        QMessageBox box(QMessageBox::Warning, "Phone", "Wrong number", QMessageBox::Ok, form);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        tour.ShowWindow(false);
+        box.hide();
+        QVERIFY(!text->isVisible());
+
+        // The dialog that a tour walks through is no box over that tour.
+        QDialog dialog(form);
+        dialog.setModal(true);
+        dialog.resize(300, 200);
+        dialog.show();
+        CTarvexTour onDialog;
+        QVERIFY(onDialog.Create(&dialog, form, 50001, "Tour"));
+        onDialog.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, 0, nullptr, "", "Next"));
+        QVERIFY(onDialog.SetStep(0));
+        dialog.hide();
+        dialog.show();
+        QVERIFY(onDialog.GetTextWindow()->isVisible());
+    }
+
+    // The text window goes beside the control that a step names, never over it or its
+    // arrow; a place the user dragged it to holds for the following steps (and the next
+    // tour window) unless it would cover their control.
+    void textWindowKeepsClearOfTheStep() {
+        auto* list = new QLineEdit(form);
+        list->setGeometry(300, 250, 150, 24);
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        // Aligned to the form's top-left, where the field is.
+        tour.AddStep(CTarvexTourStep("Type your name\nin this field",
+                                     CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(95, 18)), edit, 1,
+                                     nullptr, "", "Continue >"));
+        CTarvexTourStep noControl("This line shows the best plan", CTarvexArrow(), nullptr, 1,
+                                  nullptr, "< Back", "Continue >");
+        noControl.SetSubject(QRect(0, 0, 400, 60));
+        tour.AddStep(noControl);
+        tour.AddStep(CTarvexTourStep("Choose here", CTarvexArrow(), list, 1, nullptr, "< Back",
+                                     "Continue >"));
+        CTarvexTourText* text = tour.GetTextWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        auto global = [this](const QRect& r) {
+            return QRect(form->mapToGlobal(r.topLeft()), r.size());
+        };
+        auto clearOf = [&](const QRect& r) {
+            const QRect w = text->frameGeometry();
+            return screen.contains(w) && !w.intersects(global(r));
+        };
+        QVERIFY(tour.SetStep(0));
+        QVERIFY(clearOf(edit->geometry()));
+        QVERIFY(clearOf(tour.GetArrowWindow()->geometry()));
+        QVERIFY(!tour.GetUserPlace());
+        QVERIFY(tour.NextStep(1));
+        QVERIFY(clearOf(QRect(0, 0, 400, 60)));
+
+        // The user drags the window to the middle of the form: it stays there.
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        const QPoint dragged = form->mapToGlobal(QPoint(150, 120));
+        text->move(dragged);
+        QApplication::processEvents();
+        QCOMPARE(tour.GetUserPlace(), std::optional<QPoint>(dragged));
+        QVERIFY(tour.PreviousStep(1));
+        QCOMPARE(text->frameGeometry().topLeft(), dragged);
+        // Over the next step's control the user's place gives way.
+        QVERIFY(tour.NextStep(2));
+        QVERIFY(clearOf(list->geometry()));
+
+        // A new tour window of the same tour keeps the user's place.
+        CTarvexTour next;
+        QVERIFY(next.Create(form, form, 50001, "Tour"));
+        next.SetUserPlace(tour.GetUserPlace());
+        next.AddStep(CTarvexTourStep("Step", CTarvexArrow(), nullptr, 1, nullptr, "", "Next"));
+        QVERIFY(next.SetStep(0));
+        QCOMPARE(next.GetTextWindow()->frameGeometry().topLeft(), dragged);
+    }
+
+    // A window of the least width shows its whole title, and the text keeps the same
+    // margin on the right as on the left.
+    void textWindowWidth() {
+        CTarvexTourText text;
+        const QString title = QStringLiteral("Tarvex!Ovra Tour");
+        QVERIFY(text.CreateBalloon(QPoint(0, 0), form, nullptr, 0, 77, nullptr, title, "Hi"));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // The title beside a caption's icon and three buttons of some 24 pixels each.
+        QVERIFY(text.width() > 180);
+        QVERIFY(text.width() >= QFontMetrics(bold).horizontalAdvance(title) + 4 * 24);
+        const QString line = QStringLiteral("A line long enough to make the window wider still");
+        text.SetTourText(line);
+        QVERIFY(text.width() >= 6 + text.fontMetrics().horizontalAdvance(line) + 6);
     }
     void textWindowLayout() {
         CTarvexTourText text;

@@ -94,6 +94,17 @@ struct ArrowShape {
 GRENDAL_API bool ArrowShapeFor(int direction, ArrowShape* shape);
 constexpr int kArrowSize = 23;
 
+// ---- Tour text window placement ----------------------------------------------
+
+// Where the tour's text window goes (screen coordinates): the wanted rectangle when it
+// lies inside the screen and at least `gap` pixels away from `keepClear` (the control a
+// step names and its arrow); else the nearest place beside keepClear (right, left, below
+// or above it) that is inside the screen and clear of it. With nothing to keep clear the
+// wanted rectangle is returned as it is. When the screen has no room on any side, the
+// side that covers the least of keepClear wins.
+GRENDAL_API QRect PlaceBeside(const QRect& wanted, const QRect& keepClear, const QRect& screen,
+                              int gap);
+
 // ---- Message box layout (dialog units) -------------------------------------
 
 struct MessageBoxContent {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 #include "grendal/export.h"
 
@@ -112,6 +113,11 @@ public:
     const QString& GetBackButtonName() const;
     const QString& GetNextButtonName() const;
     QWidget* GetControlWnd() const;
+    // What the step names when that is more than its control (a picture, a painted
+    // line, a control that does not take the focus), in the tour parent's coordinates.
+    // The text window stays clear of it, of the control and of the arrow.
+    void SetSubject(const QRect& rect);
+    QRect GetSubject() const;
 
 private:
     void Init();
@@ -146,6 +152,10 @@ public:
     bool SetWindowCoord();
     bool SetWindowCoord(const QPoint& point);
     void SetFont(const QFont& font);
+    // Where the user dragged the text window (screen coordinates), kept from one tour
+    // window to the next of the same tour; none until the user moves it.
+    std::optional<QPoint> GetUserPlace() const;
+    void SetUserPlace(std::optional<QPoint> place);
     virtual bool OnShowButtonPressed(int n);
     virtual bool OnControlButtonPressed(int which);
 

@@ -2,10 +2,12 @@
 // The two windows of the guided tour: the text window with its Show Me, Back
 // and Continue buttons, and the arrow window shaped like an arrow.
 
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "grendal/tour.h"
 
@@ -49,6 +51,22 @@ public:
     unsigned GetControlId() const { return m_controlId; }
     unsigned GetNotificationId() const { return m_notifyId; }
     const QString& GetText() const { return m_text; }
+
+    // What an aligned window keeps clear of: the control a step names and its arrow, in
+    // the parent's coordinates (empty: nothing). The window goes beside it, inside the
+    // screen.
+    void SetKeepClear(const QRect& rect) { m_keepClear = rect; }
+    QRect GetKeepClear() const { return m_keepClear; }
+    // Where the user dragged the window (screen coordinates of its frame); an aligned
+    // window goes there instead, unless that covers what it keeps clear of.
+    std::optional<QPoint> GetUserPlace() const { return m_userPlace; }
+    void SetUserPlace(std::optional<QPoint> place) { m_userPlace = place; }
+    // The widget that keeps the keyboard while the window is on show: when the window is
+    // activated anyway (by the window manager on showing it, by a drag of its caption),
+    // the activation goes back to it. A click into the window gives the keyboard to it.
+    void SetFocusReturn(QWidget* widget) { m_returnTo = widget; }
+
+    void setVisible(bool visible) override;
     QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
     QPushButton* GetBackButton() const { return m_back; }
     QPushButton* GetContinueButton() const { return m_next; }
@@ -63,9 +81,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int SendNotify(int code, int a, int b);
+    void MoveProgram(const QPoint& at);
+    bool IsProgramBox(const QWidget* window) const;
+    void BoxGone(QObject* box);
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
                   const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
     QFont CurrentFont() const;
@@ -86,6 +109,14 @@ private:
     QString m_text;
     QList<CTarvexShowMeButton*> m_showMe;
     bool m_created = false;
+    QRect m_keepClear;
+    std::optional<QPoint> m_placedAt;  // where the program put the window last
+    std::optional<QPoint> m_userPlace;
+    QPointer<QWidget> m_returnTo;
+    bool m_framePending = false;       // aligned before the window manager framed it
+    bool m_settled = false;            // drawn since shown: later moves are the user's
+    bool m_wanted = false;             // shown by the tour (a box may hide it meanwhile)
+    QList<QPointer<QWidget>> m_boxes;  // the program's boxes open above the tour
 };
 
 class GRENDAL_API CTarvexArrowWnd : public QWidget {
