@@ -23,7 +23,10 @@ CTarvexTour* CMainFrame::GetTourWindow() const {
 }
 
 CTarvexTour* CMainFrame::CreateTourWindow(QWidget* parent) {
+    // Where the user put the text window holds for the rest of the tour.
+    std::optional<QPoint> userPlace;
     if (m_pTour) {
+        userPlace = m_pTour->GetUserPlace();
         // The old window may be the one whose notification is running: deleted later.
         m_pTour->disconnect(this);
         m_pTour->ShowWindow(false);
@@ -38,6 +41,7 @@ CTarvexTour* CMainFrame::CreateTourWindow(QWidget* parent) {
         return nullptr;
     }
     tour->SetFont(QApplication::font());
+    tour->SetUserPlace(userPlace);
     connect(tour, &CTarvexTour::tourNotify, this, &CMainFrame::OnTourNotify);
     m_pTour = tour;
     return tour;

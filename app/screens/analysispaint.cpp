@@ -281,18 +281,20 @@ int CTarvexAnalysis::OnTourStep(int step) {
     const QRect chart = Control(IDC_CHART)->geometry();
     const QRect invoices = Control(IDC_INVOICES)->geometry();
     const QRect phones = Control(IDC_PHONES)->geometry();
+    // Each step's subject (what the text window keeps clear of): the control it names.
     const struct {
         unsigned text;
         CTarvexArrow arrow;
+        unsigned subject;
     } steps[] = {
-        {1201, CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1))},
-        {1202, leftOf(IDC_LINE1)},
-        {1203, leftOf(IDC_LINE3)},
-        {1204, above(IDC_CHART, chart.width() - 20, CTarvexArrow::ArrowDownLeft)},
-        {1205, above(IDC_BAR, 0, CTarvexArrow::ArrowDown)},
-        {1206, above(IDC_INVOICES, invoices.width() / 2, CTarvexArrow::ArrowDown)},
-        {1207, above(IDC_PHONES, phones.width() / 2, CTarvexArrow::ArrowDown)},
-        {1208, CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1))},
+        {1201, CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1)), 0},
+        {1202, leftOf(IDC_LINE1), IDC_LINE1},
+        {1203, leftOf(IDC_LINE3), IDC_LINE3},
+        {1204, above(IDC_CHART, chart.width() - 20, CTarvexArrow::ArrowDownLeft), IDC_CHART},
+        {1205, above(IDC_BAR, 0, CTarvexArrow::ArrowDown), IDC_BAR},
+        {1206, above(IDC_INVOICES, invoices.width() / 2, CTarvexArrow::ArrowDown), IDC_INVOICES},
+        {1207, above(IDC_PHONES, phones.width() / 2, CTarvexArrow::ArrowDown), IDC_PHONES},
+        {1208, CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1)), 0},
     };
     const int last = static_cast<int>(std::size(steps)) - 1;
     for (int i = 0; i <= last; ++i) {
@@ -303,10 +305,12 @@ int CTarvexAnalysis::OnTourStep(int step) {
             if (!frame->LoadTourText(1210, end)) return -2;
             text += end;
         }
-        tour->AddStep(
-            CTarvexTourStep(text, steps[i].arrow, nullptr, 0, nullptr,
-                            i == 0 ? QString() : QStringLiteral("< Back"),
-                            i == last ? QStringLiteral("End Tour") : QStringLiteral("Continue >")));
+        CTarvexTourStep tourStep(
+            text, steps[i].arrow, nullptr, 0, nullptr,
+            i == 0 ? QString() : QStringLiteral("< Back"),
+            i == last ? QStringLiteral("End Tour") : QStringLiteral("Continue >"));
+        if (steps[i].subject) tourStep.SetSubject(Control(steps[i].subject)->geometry());
+        tour->AddStep(tourStep);
     }
     tour->NextStep(1);
     frame->MarkTourFinished();

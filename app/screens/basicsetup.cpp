@@ -401,17 +401,14 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
 int CTarvexInvcWzdBasic::OnTourStep(int step) {
     if (step != 5) return -1;
     const auto right = CTarvexArrow::ArrowRight;
-    TourStepDef phones;
-    phones.text = 603;
-    phones.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(m_phones->geometry().left() + 10,
-                                                                m_phones->geometry().top() - 2));
-    phones.control = m_phones;
-    phones.align = 1;
-    phones.back = kTourBack;
-    phones.next = kTourContinue;
-    return ShowTourSteps(GetFrame(), this,
-                         {StepAt(601, right, m_lists[L::Month], this, 2, QString(), kTourContinue),
-                          StepAt(602, right, m_name, this, 1, kTourBack, kTourContinue), phones,
-                          SheetButtonStep(604, CTarvexInvcWzd::ID_WIZNEXT)},
-                         0);
+    // The tour lives on the sheet (its arrows reach the sheet's buttons).
+    TourStepDef phones =
+        StepAt(603, CTarvexArrow::ArrowDown, m_phones, m_sheet, 1, kTourBack, kTourContinue);
+    phones.arrow.SetPoint(phones.subject.topLeft() + QPoint(10, -2));
+    return ShowTourSteps(
+        GetFrame(), m_sheet,
+        {StepAt(601, right, m_lists[L::Month], m_sheet, 2, QString(), kTourContinue),
+         StepAt(602, right, m_name, m_sheet, 1, kTourBack, kTourContinue), phones,
+         SheetButtonStep(604, CTarvexInvcWzd::ID_WIZNEXT)},
+        0);
 }

@@ -20,10 +20,18 @@ int TourStepProxy::OnTourNext(int payload, CTarvexTour* tour) {
     return m_onNext ? m_onNext(payload, tour) : 0;
 }
 
+namespace {
+// The control's rectangle in the coordinates of `parent` (which need not hold it: a wizard's
+// buttons are pointed at from its pages' steps).
+QRect RectIn(const QWidget* control, const QWidget* parent) {
+    return QRect(parent->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
+}
+}  // namespace
+
 QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
                 const QWidget* parent) {
     if (!control || !parent) return QPoint(-1, -1);
-    const QRect r(control->mapTo(parent, QPoint(0, 0)), control->size());
+    const QRect r = RectIn(control, parent);
     const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
     switch (direction) {
         case CTarvexArrow::ArrowUp:
@@ -46,6 +54,7 @@ TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidge
         def.arrow = CTarvexArrow(direction, ArrowTip(direction, control, parent));
     else
         def.arrow = CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
+    if (control && parent) def.subject = RectIn(control, parent);
     def.control = focus ? control : nullptr;
     def.align = align;
     def.back = back;
@@ -61,8 +70,9 @@ int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepDef>& 
     for (const TourStepDef& def : steps) {
         QString text;
         if (!frame->LoadTourText(def.text, text)) return -2;
-        tour->AddStep(
-            CTarvexTourStep(text, def.arrow, def.control, def.align, nullptr, def.back, def.next));
+        CTarvexTourStep step(text, def.arrow, def.control, def.align, nullptr, def.back, def.next);
+        step.SetSubject(def.subject);
+        tour->AddStep(step);
     }
     tour->NextStep(1);
     frame->SetExpectedScreen(expectedScreen);

@@ -14,6 +14,7 @@
 #include <grendal/tour.h>
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -47,11 +48,13 @@ struct TourStepDef {
     unsigned text = 0;
     CTarvexArrow arrow{CTarvexArrow::ArrowNone, QPoint(-1, -1)};  // ArrowNone: no arrow
     QWidget* control = nullptr;
+    QRect subject;  // what the step names, in the parent's coordinates; the text keeps clear
     int align = 0;
     QString back;
     QString next;
 };
-// A step whose arrow points at `control` (no arrow when control is null).
+// A step whose arrow points at `control` (no arrow when control is null); the control is
+// its subject.
 TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
                    QWidget* parent, int align, const QString& back, const QString& next,
                    bool focus = true);

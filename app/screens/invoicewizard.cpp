@@ -86,20 +86,13 @@ CMainFrame* CTarvexBaseInvcWzd::GetFrame() const {
 }
 
 QPoint CTarvexBaseInvcWzd::SheetButtonTip(QWidget* button) const {
-    const QRect r(button->mapTo(window(), QPoint(0, 0)), button->size());
-    const QPoint top = mapFrom(window(), QPoint(r.left() + r.width() / 2, r.top()));
-    return QPoint(top.x(), qMin(top.y() - 2, height() - 2));
+    // The tour of a page lives on the sheet, so its arrow reaches the sheet's buttons.
+    return ArrowTip(CTarvexArrow::ArrowDown, button, m_sheet);
 }
 
 TourStepDef CTarvexBaseInvcWzd::SheetButtonStep(unsigned text, int buttonId) const {
-    QPushButton* button = m_sheet->Button(buttonId);
-    TourStepDef step;
-    step.text = text;
-    if (button) step.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, SheetButtonTip(button));
-    step.control = button;
-    step.align = 1;
-    step.back = kTourBack;
-    return step;
+    return StepAt(text, CTarvexArrow::ArrowDown, m_sheet->Button(buttonId), m_sheet, 1, kTourBack,
+                  QString());
 }
 
 void CTarvexBaseInvcWzd::paintEvent(QPaintEvent*) {
@@ -408,9 +401,9 @@ void CTarvexInvcWzdSummary::OnAmountLeft(QLineEdit* edit) {
 int CTarvexInvcWzdSummary::OnTourStep(int step) {
     if (step != 6) return -1;
     return ShowTourSteps(
-        GetFrame(), this,
-        {StepAt(701, CTarvexArrow::ArrowLeft, m_ld, this, 4, QString(), kTourContinue),
-         StepAt(702, CTarvexArrow::ArrowLeft, m_intl, this, 4, kTourBack, kTourContinue),
+        GetFrame(), m_sheet,
+        {StepAt(701, CTarvexArrow::ArrowLeft, m_ld, m_sheet, 4, QString(), kTourContinue),
+         StepAt(702, CTarvexArrow::ArrowLeft, m_intl, m_sheet, 4, kTourBack, kTourContinue),
          SheetButtonStep(703, CTarvexInvcWzd::ID_WIZNEXT)},
         0);
 }
@@ -486,12 +479,13 @@ int CTarvexInvcWzdFillType::OnTourStep(int step) {
     if (step != 7) return -1;
     TourStepDef first;
     first.text = 801;
-    const QRect r = m_radios[0]->geometry();
+    const QRect r(m_radios[0]->mapTo(m_sheet, QPoint(0, 0)), m_radios[0]->size());
     first.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(r.left() + 2, r.top() - 10));
     first.control = m_radios[0];
+    first.subject = r;
     first.align = 3;
     first.next = kTourContinue;
-    return ShowTourSteps(GetFrame(), this,
+    return ShowTourSteps(GetFrame(), m_sheet,
                          {first, SheetButtonStep(802, CTarvexInvcWzd::ID_WIZFINISH)}, 0);
 }
 

@@ -206,10 +206,13 @@ int PhoneLineDialog::OnTourStep(int step) {
     if (step != 2) return -1;
     const auto right = CTarvexArrow::ArrowRight;
     const auto down = CTarvexArrow::ArrowDown;
+    // Home and Business are one question; the arrow comes from the left, clear of the
+    // place name above them.
+    TourStepDef lineType = StepAt(303, right, m_home, this, 1, kTourBack, kTourContinue);
+    lineType.subject |= m_business->geometry();
     return ShowTourSteps(m_frame, this,
                          {StepAt(301, right, m_name, this, 0, QString(), kTourContinue),
-                          StepAt(302, right, m_number, this, 2, kTourBack, kTourContinue),
-                          StepAt(303, down, m_home, this, 1, kTourBack, kTourContinue),
+                          StepAt(302, right, m_number, this, 2, kTourBack, kTourContinue), lineType,
                           StepAt(304, right, m_plan, this, 1, kTourBack, kTourContinue),
                           StepAt(305, down, m_ok, this, 1, kTourBack, QString(), false)},
                          0);

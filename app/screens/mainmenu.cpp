@@ -241,12 +241,15 @@ int CTarvexMainMenu::OnTourStep(int step) {
     QString text;
     if (!frame->LoadTourText(textId, text)) return -2;
     CTarvexArrow arrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
+    QRect picture;
     if (const MenuHotSpot* item = FindItem(command)) {
-        const QRect r = item->GetLitRect();
-        arrow = CTarvexArrow(CTarvexArrow::ArrowUp,
-                             QPoint(r.left() + r.width() / 2, r.bottom() + 1 + 2));
+        picture = item->GetLitRect();
+        arrow = CTarvexArrow(CTarvexArrow::ArrowUp, QPoint(picture.left() + picture.width() / 2,
+                                                           picture.bottom() + 1 + 2));
     }
-    tour->AddStep(CTarvexTourStep(text, arrow, nullptr, align, nullptr, QString(), QString()));
+    CTarvexTourStep tourStep(text, arrow, nullptr, align, nullptr, QString(), QString());
+    tourStep.SetSubject(picture);  // the text never covers the picture it asks for
+    tour->AddStep(tourStep);
     tour->NextStep(1);
     frame->SetExpectedScreen(static_cast<int>(command));
     return 1;

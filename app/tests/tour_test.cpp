@@ -58,6 +58,7 @@ private slots:
     void closingAsksUntilTheLastStep();
     void buttonsAskTheStepScreen();
     void vetoOfButtons();
+    void userPlaceHoldsForTheTour();
     void textLibraryFaults_data();
     void textLibraryFaults();
     void textLibraryFormat();
@@ -198,6 +199,30 @@ void TourTest::vetoOfButtons() {
     QVERIFY(!fakes.phones->IsActionVetoedByTour());
     QCOMPARE(frame.GetTourId(), -1);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// Where the user dragged the text window holds for the steps of the next screens (each
+// makes a tour window of its own), and no longer once the tour has ended.
+void TourTest::userPlaceHoldsForTheTour() {
+    AppFixture app;
+    Fakes fakes;
+    UseTourFakes(app, fakes);
+    CMainFrame& frame = app.Frame();
+    RunTourFromMenu(app);
+    CTarvexTourText* text = frame.GetTourWindow()->GetTextWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(text));
+    const QPoint dragged = text->pos() + QPoint(-40, -30);
+    text->move(dragged);
+    AppFixture::ProcessEvents();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    CTarvexTour* tour = frame.GetTourWindow();
+    QCOMPARE(tour->GetUserPlace(), std::optional<QPoint>(dragged));
+    QCOMPARE(tour->GetTextWindow()->pos(), dragged);
+    frame.EndTour();
+    AppFixture::ProcessEvents();
+    QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    RunTourFromMenu(app);
+    QVERIFY(!frame.GetTourWindow()->GetUserPlace());
 }
 
 void TourTest::textLibraryFaults_data() {
