@@ -791,14 +791,29 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
         }
         steps.append(def);
     }
+    // Shown instead of the last step while the list has no call ("Analyze Invoice" cannot
+    // be clicked yet): it says what to do first. Its text follows the last step's.
+    if (!rows.isEmpty())
+        steps.append(StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD), this, 0,
+                            QStringLiteral("Another Call"), kTourContinue, false));
     return ShowTourSteps(GetFrame(), this, steps, 0);
 }
 
 int CTarvexInvoiceEntryBase::OnTourNext(int payload, CTarvexTour* tour) {
     if (!tour) return 0;
-    if (payload == 0 && tour->GetCurrentStep() == 8) {
-        tour->PreviousStep(8);
-        return -1;  // the tour's own step change is vetoed
-    }
-    return 0;
+    // The steps: the rows of TourRows, "Another Call" second to last, "Analyze Invoice"
+    // last, then the step that waits for a call.
+    const int another = static_cast<int>(TourRows().size()) - 2;
+    const int analyze = another + 1, waiting = another + 2;
+    const int current = tour->GetCurrentStep();
+    if (current != another && current != waiting) return 0;
+    if (payload == 0)
+        tour->SetStep(0);  // "Another Call": the steps of a call once more
+    else if (!Button(IDC_ANALYZE)->isEnabled())
+        tour->SetStep(waiting);
+    else if (current == waiting)
+        tour->SetStep(analyze);
+    else
+        return 0;  // on to "Analyze Invoice", the tour's own step change
+    return -1;     // the tour's own step change is vetoed
 }

@@ -3,6 +3,7 @@
 // of a row, leaving a screen (Escape, the questions, the saved mark), the import of
 // recorded calls and the tour's "Another Call".
 #include <grendal/tour.h>
+#include <grendal/tourwindows.h>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 
 #include "entryfixture.h"
 #include "screens/allcalls.h"
+#include "screens/dialogtour.h"
 #include "screens/roughestimate.h"
 #include "screens/typicalday.h"
 #include "screens/updown.h"
@@ -130,6 +132,7 @@ private slots:
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
     void anotherCallGoesBackInTheTour();
+    void entryStepsWithoutACall();
     void columnHeadingsShowWhole();
     void columnsHoldTheirTexts();
     void snapshots();
@@ -569,16 +572,68 @@ void CallEntryTest::anotherCallGoesBackInTheTour() {
     auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
     CTarvexTour tour;
     QVERIFY(tour.Create(screen, screen, 0, "Tour"));
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         tour.AddStep(CTarvexTourStep(QString::number(i), CTarvexArrow(), nullptr, nullptr,
                                      QString(), QString()));
     tour.SetStep(8);
-    QCOMPARE(screen->OnTourNext(1, &tour), 0);   // Continue: the tour's own step change
+    // Continue with no call in the list: the step that waits for one, not "Analyze
+    // Invoice" (the tour's own step change once there is a call: entryStepsWithoutACall).
+    QCOMPARE(screen->OnTourNext(1, &tour), -1);
+    QCOMPARE(tour.GetCurrentStep(), 10);
+    tour.SetStep(8);
     QCOMPARE(screen->OnTourNext(0, &tour), -1);  // "Another Call": back to the first step
     QCOMPARE(tour.GetCurrentStep(), 0);
     QCOMPARE(screen->OnTourNext(0, &tour), 0);
     QCOMPARE(screen->OnTourNext(0, nullptr), 0);
     QCOMPARE(screen->OnTourStep(7), -1);
+}
+
+// The tour of an entry screen with no call in the list: Continue at "Another Call" does
+// not lead to "Analyze Invoice" (a button that cannot be clicked yet) but to a step that
+// says to add a call first, and that step moves on once there is one.
+void CallEntryTest::entryStepsWithoutACall() {
+    const struct {
+        int style;
+        unsigned analyzeText;
+    } screens[] = {{FillRoughEstimate, 911}, {FillAllCalls, 1011}, {FillTypicalDay, 1111}};
+    for (const auto& row : screens) {
+        AppFixture app;
+        Setup(app, row.style);
+        RecordingJobs* jobs = InstallJobs(app.Frame());
+        jobs->checkAnswer = 0;
+        QVERIFY(app.SwitchTo(ScreenOf(row.style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(row.style)));
+        QCOMPARE(screen->OnTourStep(8), 1);
+        CTarvexTour* tour = app.Frame().GetTourWindow();
+        auto shows = [&](unsigned id) {
+            QString text;
+            return app.Frame().LoadTourText(id, text) && tour->GetTextWindow()->GetText() == text;
+        };
+        QPushButton* analyze = screen->Button(CTarvexInvoiceEntryBase::IDC_ANALYZE);
+        QVERIFY(!analyze->isEnabled());
+        tour->SetStep(8);
+        QCOMPARE(screen->OnTourNext(1, tour), -1);
+        QVERIFY2(shows(row.analyzeText + 1), qPrintable(tour->GetTextWindow()->GetText()));
+        QCOMPARE(tour->GetArrowWindow()->GetPoint(),
+                 ArrowTip(CTarvexArrow::ArrowDown, screen->Button(CTarvexInvoiceEntryBase::IDC_ADD),
+                          screen));
+        QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
+        QCOMPARE(screen->OnTourNext(1, tour), -1);  // still no call: it keeps waiting
+        QVERIFY(shows(row.analyzeText + 1));
+        QCOMPARE(screen->OnTourNext(0, tour), -1);  // "Another Call": the first step
+        QCOMPARE(tour->GetCurrentStep(), 0);
+        if (row.style != FillRoughEstimate) continue;
+        // With a call in the list, Continue goes on to "Analyze Invoice".
+        TypeNumber(screen, "2125551234");
+        screen->OnAdd();
+        QVERIFY(analyze->isEnabled());
+        tour->SetStep(10);
+        QCOMPARE(screen->OnTourNext(1, tour), -1);
+        QVERIFY(shows(row.analyzeText));
+        tour->SetStep(8);
+        QCOMPARE(screen->OnTourNext(1, tour), 0);  // the tour's own step change
+    }
 }
 
 // Every column of the call list is wide enough for its heading, and the columns fit the
