@@ -24,8 +24,11 @@ public:
     virtual bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
                                    CTarvexInvoice* invoice, unsigned pendingCommand, bool showError,
                                    bool keepCommandOnCancel) = 0;
+    // otherLines: the calls of the invoice's other lines, each rated under its own plan
+    // too (RatingJob::others), so that a shared bill's part for this line can be told.
     virtual bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                const QString& invoiceName, const QString& phoneName) = 0;
+                                const QString& invoiceName, const QString& phoneName,
+                                const CTarvexCallDetailHandler* otherLines = nullptr) = 0;
     // One call from the entry fields' texts: 0 when it can be rated, else the negative
     // code with *errorText set.
     virtual int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,

@@ -528,8 +528,9 @@ bool CMainFrame::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
 }
 
 bool CMainFrame::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                const QString& invoiceName, const QString& phoneName) {
-    return m_jobs && m_jobs->StartRatingJob(view, calls, invoiceName, phoneName);
+                                const QString& invoiceName, const QString& phoneName,
+                                const CTarvexCallDetailHandler* otherLines) {
+    return m_jobs && m_jobs->StartRatingJob(view, calls, invoiceName, phoneName, otherLines);
 }
 
 int CMainFrame::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,

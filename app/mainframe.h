@@ -123,7 +123,8 @@ public:
     bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,
                            unsigned pendingCommand, bool showError, bool keepCommandOnCancel);
     bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                        const QString& invoiceName, const QString& phoneName);
+                        const QString& invoiceName, const QString& phoneName,
+                        const CTarvexCallDetailHandler* otherLines = nullptr);
     int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                   const QString& time, bool pm, const QString& date, const QString& from,
                   const QString& to, bool longDistance, QString* errorText);

@@ -68,12 +68,14 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
 }
 
 bool CTarvexJobs::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                 const QString& invoiceName, const QString& phoneName) {
+                                 const QString& invoiceName, const QString& phoneName,
+                                 const CTarvexCallDetailHandler* otherLines) {
     auto job = std::make_unique<RatingJob>();
     job->view = view;
     job->invoiceName = invoiceName;
     job->phoneName = phoneName;
     job->calls = calls;
+    if (otherLines) job->otherCalls = *otherLines;
     BeginBusy();
     Work work;
     work.kind = Work::Rate;
@@ -170,6 +172,15 @@ void CTarvexJobs::Run(Work& work) {
             RatingJob& job = *work.rating;
             job.calls.FillCdrHandler(job.records);
             job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
+            if (!job.otherCalls.IsEmpty()) {
+                // The other lines' part of the bill: every call under its own plan, or
+                // nothing when one of them cannot be rated.
+                CTarvexCdrHandler others;
+                int skipped = 0;
+                job.otherCalls.FillCdrHandler(others, &skipped);
+                job.othersResult =
+                    skipped > 0 ? -1 : work.service->RateOwnPlans(others, job.others);
+            }
             PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
             return;
         }

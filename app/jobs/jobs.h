@@ -42,7 +42,8 @@ public:
                            unsigned pendingCommand, bool showError,
                            bool keepCommandOnCancel) override;
     bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                        const QString& invoiceName, const QString& phoneName) override;
+                        const QString& invoiceName, const QString& phoneName,
+                        const CTarvexCallDetailHandler* otherLines = nullptr) override;
     int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                   const QString& time, bool pm, const QString& date, const QString& from,
                   const QString& to, bool longDistance, QString* errorText) override;

@@ -21,7 +21,12 @@ struct RatingJob {
     CQuorRecordHandler rows;           // one record per ranked plan
     std::vector<UnratedPlan> leftOut;  // plans not ranked: they cannot rate every call
     CTarvexCallDetailHandler calls;    // the job's own copy of the calls to rate
-    int result = -1;                   // >= 0: row of the user's plan; < 0: error code
+    // The calls of the invoice's other lines, rated under their own plans into `others`
+    // (othersResult 0) or not (a negative code); none: nothing to rate, others stay 0.
+    CTarvexCallDetailHandler otherCalls;
+    CQuorRecord others;
+    int othersResult = 0;
+    int result = -1;  // >= 0: row of the user's plan; < 0: error code
 };
 
 // What a screen implements to receive its finished rating jobs. The call comes on the

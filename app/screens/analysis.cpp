@@ -457,7 +457,9 @@ void CTarvexAnalysis::OnAnalyze() {
                 if (self) self->ShowCachedResult(invoiceName, phoneName);
             },
             Qt::QueuedConnection);
-    } else if (!GetFrame() || !GetFrame()->StartRatingJob(this, calls, invoiceName, phoneName)) {
+    } else if (const CTarvexCallDetailHandler others = OtherLinesCalls(phoneName);
+               !GetFrame() ||
+               !GetFrame()->StartRatingJob(this, calls, invoiceName, phoneName, &others)) {
         m_bBusy = false;
     }
     m_strLastInvoice = invoiceName;
@@ -492,6 +494,15 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
         input.intlTotal = m_pInvoice->GetIntlTotalCharges();
         input.lineCount = lines.GetSize();
         input.fillStyle = m_pInvoice->GetInvoiceType();
+        // The bill stands for this line alone only without other lines, or once their
+        // part of it is known.
+        if (lines.GetSize() > 1) {
+            input.othersUntold = !OtherPlansKnown(job.phoneName) || job.othersResult < 0;
+            if (!input.othersUntold) {
+                input.othersIntl = job.others.GetIntl();
+                input.othersLd = job.others.GetTotal() - input.othersIntl;
+            }
+        }
     }
     const Ranking ranking = RankPlans(input);
     if (ranking.failed) {
@@ -524,6 +535,23 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     return true;
 }
 
+bool CTarvexAnalysis::OtherPlansKnown(const QString& phoneName) const {
+    if (!m_pInvoice) return false;
+    const CTarvexPhoneHandler lines = m_pInvoice->GetPhoneHandler();
+    for (int i = 0; i < lines.GetSize(); ++i)
+        if (lines[i].GetName() != phoneName && IsUnknownPlan(lines[i].GetPlanName())) return false;
+    return true;
+}
+
+CTarvexCallDetailHandler CTarvexAnalysis::OtherLinesCalls(const QString& phoneName) const {
+    CTarvexCallDetailHandler others;
+    if (!m_pInvoice || m_pInvoice->GetPhoneHandler().GetSize() < 2 || !OtherPlansKnown(phoneName))
+        return others;
+    for (const CTarvexCallDetail& call : m_pInvoice->GetGeneratedCallDetailHandler().Calls())
+        if (call.GetCallName() != phoneName) others.Add(call);
+    return others;
+}
+
 RatingJob* CTarvexAnalysis::FindCachedResult(const QString& invoiceName,
                                              const QString& phoneName) const {
     for (const auto& job : m_cache)
@@ -536,6 +564,7 @@ void CTarvexAnalysis::CacheResult(std::unique_ptr<RatingJob> job) {
     // A kept job needs only its result rows.
     job->records.RemoveAll();
     job->calls.RemoveAll();
+    job->otherCalls.RemoveAll();
     for (auto& kept : m_cache)
         if (kept->invoiceName == job->invoiceName && kept->phoneName == job->phoneName) {
             kept = std::move(job);

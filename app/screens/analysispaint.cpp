@@ -148,19 +148,26 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter) {
     const QFont emphasized = Enlarged(plain);
     const QColor text = painter.pen().color();
 
-    // Line 1: "You currently use <plan> and your cost is <cost>".
-    const QStringList one = LabelText(line1).split('\t');
+    // Line 1: "You currently use <plan> and your cost is <cost>", or why no saving can be
+    // told; then line 3 names the best plan and its cost alone.
     const QRect first = line1->geometry();
-    const int lead = QFontMetrics(plain).horizontalAdvance(one.value(0));
     painter.setFont(plain);
     painter.setPen(text);
-    painter.drawText(QRect(first.left(), first.top(), lead, first.height()), kSingleLine,
-                     one.value(0));
-    m_userTipRect = DrawLine(painter, first.adjusted(lead, 0, 0, 0),
-                             {{r.userPlan, &emphasized, text},
-                              {one.value(1), &plain, text},
-                              {r.userCost, &emphasized, kBlue}},
-                             0, &m_strUserTip);
+    if (!r.untold.isEmpty()) {
+        m_strUserTip.clear();
+        m_userTipRect = QRect();
+        painter.drawText(first, kSingleLine, r.untold);
+    } else {
+        const QStringList one = LabelText(line1).split('\t');
+        const int lead = QFontMetrics(plain).horizontalAdvance(one.value(0));
+        painter.drawText(QRect(first.left(), first.top(), lead, first.height()), kSingleLine,
+                         one.value(0));
+        m_userTipRect = DrawLine(painter, first.adjusted(lead, 0, 0, 0),
+                                 {{r.userPlan, &emphasized, text},
+                                  {one.value(1), &plain, text},
+                                  {r.userCost, &emphasized, kBlue}},
+                                 0, &m_strUserTip);
+    }
 
     // The user's plan is the cheapest: line 3 says so and line 2 is left out.
     const QWidget* line3 = Control(IDC_LINE3);
@@ -179,6 +186,14 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter) {
 
     // Line 3: "<plan> at a cost of <cost> which would save you <saving> (<percent>)".
     const QStringList three = LabelText(line3).split('\t');
+    if (!r.untold.isEmpty()) {
+        m_bestTipRect = DrawLine(painter, line3->geometry(),
+                                 {{r.bestPlan, &emphasized, kBlack},
+                                  {three.value(0), &plain, kBlack},
+                                  {r.bestCost, &emphasized, kGreen}},
+                                 0, &m_strBestTip);
+        return;
+    }
     const QString saving = SavingText(r.userCost, r.bestCost);
     m_bestTipRect = DrawLine(painter, line3->geometry(),
                              {{r.bestPlan, &emphasized, kBlack},

@@ -14,6 +14,7 @@ namespace {
 constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
 constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
+constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
 // The service's code for "the user's plan is not among the ranked plans": what a plan
 // the user does not know always gives, with every other plan ranked.
 constexpr int kUserPlanNotRanked = -213;
@@ -127,6 +128,61 @@ int CompareCells(const QString& a, const QString& b, int column) {
     return -Compare(PercentValue(a), PercentValue(b));
 }
 
+namespace {
+
+// RankedRow of a plan's cost, of a kind, with its savings against the reference.
+RankedRow MakeRow(const PlanCost& cost, RowKind kind, double reference) {
+    RankedRow out;
+    out.kind = kind;
+    out.total = cost.total;
+    out.savings = Savings(reference, cost.total);
+    out.cells[0] = cost.plan;
+    out.cells[1] = MoneyText(cost.total);
+    out.cells[2] = MoneyText(cost.ld);
+    out.cells[3] = MoneyText(cost.intl);
+    out.cells[4] = QStringLiteral("%1%").arg(out.savings);
+    return out;
+}
+
+// The grid's own sort by total (ascending, ties by colour word), so that the rows stand
+// here as they will in the grid; origin follows the rows.
+void SortLikeTheGrid(QList<RankedRow>& sheet, QList<int>& origin) {
+    grendal::SelectionSort(
+        static_cast<int>(sheet.size()),
+        [&](int j, int best) {
+            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
+            return cmp > 0 ||
+                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
+                                                          TextColour(sheet[best].kind)) > 0);
+        },
+        [&](int i, int best) {
+            sheet.swapItemsAt(i, best);
+            origin.swapItemsAt(i, best);
+        });
+}
+
+// The ranking when the user's part of a shared bill cannot be told: the plans alone,
+// the cheapest as the best plan, no "My Plan" row and no saving; line 1 says why.
+Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows) {
+    QList<int> origin;
+    for (int i = 0; i < rows.size(); ++i) {
+        RankedRow row = MakeRow(rows[i], Costly, 0.0);
+        row.cells[4].clear();
+        ranking.rows.append(row);
+        origin.append(i);
+    }
+    SortLikeTheGrid(ranking.rows, origin);
+    RankedRow& best = ranking.rows[0];
+    best.kind = BetterPlan;
+    ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
+    ranking.bestPlan = best.cells[0];
+    ranking.bestCost = best.cells[1];
+    ranking.untold = LoadString(kSharedBill);
+    return ranking;
+}
+
+}  // namespace
+
 Ranking RankPlans(const RankingInput& input) {
     Ranking ranking;
     QList<PlanCost> rows = input.rows;
@@ -152,11 +208,20 @@ Ranking RankPlans(const RankingInput& input) {
     }
     ranking.planCount = static_cast<int>(rows.size());
 
-    // The user's row: his plan as ranked, or his own bill as the row "My Plan".
+    // The user's row: his plan as ranked, or his own bill as the row "My Plan": on a
+    // shared bill what is left of it once the other lines' part is taken off.
     int user = input.result;
+    const bool shared = input.othersLd != 0.0 || input.othersIntl != 0.0;
+    double myLd = input.ldTotal - input.othersLd;
+    double myIntl = input.intlTotal - input.othersIntl;
+    if (!known && (input.othersUntold || (shared && (myLd < -0.005 || myIntl < -0.005))))
+        return UntoldRanking(std::move(ranking), rows);
+    if (shared) {  // a cent of rounding below 0 is 0
+        myLd = std::max(myLd, 0.0);
+        myIntl = std::max(myIntl, 0.0);
+    }
     if (!known) {
-        const PlanCost mine{MyPlanName(), input.ldTotal, input.intlTotal,
-                            input.ldTotal + input.intlTotal};
+        const PlanCost mine{MyPlanName(), myLd, myIntl, myLd + myIntl};
         user = -1;
         int insertAt = 0;
         for (int i = 0; i < rows.size() && rows[i].total <= mine.total; ++i) {
@@ -201,34 +266,13 @@ Ranking RankPlans(const RankingInput& input) {
 
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
-        RankedRow out;
-        out.kind = i == user ? YourPlan : rows[i].total < reference ? BetterPlan : Costly;
-        out.total = rows[i].total;
-        out.savings = Savings(reference, rows[i].total);
-        out.cells[0] = rows[i].plan;
-        out.cells[1] = MoneyText(rows[i].total);
-        out.cells[2] = MoneyText(rows[i].ld);
-        out.cells[3] = MoneyText(rows[i].intl);
-        out.cells[4] = QStringLiteral("%1%").arg(out.savings);
-        ranking.rows.append(out);
+        const RowKind kind = i == user ? YourPlan : rows[i].total < reference ? BetterPlan : Costly;
+        ranking.rows.append(MakeRow(rows[i], kind, reference));
         origin.append(i);
     }
 
-    // The grid's own sort by total (ascending, ties by colour word), so that the rows
-    // stand here as they will in the grid.
     QList<RankedRow>& sheet = ranking.rows;
-    grendal::SelectionSort(
-        static_cast<int>(sheet.size()),
-        [&](int j, int best) {
-            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
-            return cmp > 0 ||
-                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
-                                                          TextColour(sheet[best].kind)) > 0);
-        },
-        [&](int i, int best) {
-            sheet.swapItemsAt(i, best);
-            origin.swapItemsAt(i, best);
-        });
+    SortLikeTheGrid(sheet, origin);
     ranking.userRow = static_cast<int>(origin.indexOf(user));
 
     // The best plan is the cheapest better plan of the sorted sheet; none: the user's.

@@ -44,6 +44,13 @@ struct RankingInput {
     // Plans the service left out of its ranking, each with the number of calls it cannot
     // rate. When the user's own plan is one of them his bill stands for it ("My Plan").
     QList<QPair<QString, int>> leftOut;
+    // A bill shared by several lines: the other lines' part of its totals (their calls
+    // under their own plans), taken off for "My Plan"; or, when that part cannot be
+    // known (a line whose plan is not known, a call no plan of theirs rates), set
+    // `othersUntold`: the ranking then has no "My Plan" row and tells no saving.
+    double othersLd = 0.0;
+    double othersIntl = 0.0;
+    bool othersUntold = false;
 };
 
 struct RankedRow {
@@ -65,6 +72,9 @@ struct Ranking {
     // The summary: best plan name, best cost ("0": the user's plan is the best), best
     // savings, the user's cost and the user's plan name.
     QString bestPlan, bestCost, bestSavings, userCost, userPlan;
+    // Set when the saving cannot be told (one line of a shared bill): what line 1 says
+    // instead of the user's plan and cost. userRow is -1, no saving is shown.
+    QString untold;
 };
 
 // The name of the row made from the user's own bill when his plan is not known.

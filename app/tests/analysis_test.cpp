@@ -246,6 +246,35 @@ private slots:
         QCOMPARE(r.leftOutCount, 1);
     }
 
+    void oneLineOfASharedBill() {
+        // The other lines' part is known: "My Plan" is the rest of the bill.
+        RankingInput input{Plans("A 3; B 9"), -213, kDontKnow, 10.0, 2.5, 2, 2};
+        input.othersLd = 2.6;
+        input.othersIntl = 0.5;
+        Ranking r = RankPlans(input);
+        QCOMPARE(Sheet(r), "A B $3.00 68%, B B $9.00 4%, My Plan Y $9.40 0%");
+        QCOMPARE(r.userCost, "$9.40");
+        QVERIFY(r.untold.isEmpty());
+        // It is not, or it is more than the bill: the plans alone, no saving told.
+        for (const bool untold : {true, false}) {
+            input.othersUntold = untold;
+            input.othersLd = untold ? 0.0 : 11.0;
+            r = RankPlans(input);
+            QVERIFY(!r.failed);
+            QCOMPARE(Sheet(r), "A B $3.00 , B C $9.00 ");
+            QCOMPARE(QStringList({r.bestPlan, r.bestCost, r.bestSavings, r.userCost, r.userPlan}),
+                     QStringList({"A", "$3.00", "", "", ""}));
+            QCOMPARE(r.userRow, -1);
+            QCOMPARE(r.planCount, 2);
+            QCOMPARE(r.middle, 3.0);
+            QVERIFY(r.untold.contains("cannot be told"));
+        }
+        // A known plan of a line on a shared bill is its own rated cost, as before.
+        input = {Plans("A 3; B 9"), 1, "B", 10.0, 2.5, 2, 2};
+        input.othersUntold = true;
+        QCOMPARE(Sheet(RankPlans(input)), "A B $3.00 66%, B Y $9.00 0%");
+    }
+
     void compareCells_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");

@@ -5,6 +5,7 @@
 // plan's calls by the service's single-call form, with the plan's monthly fee and category
 // discount as the engine's fee tables give them.
 #include <grendal/barchart.h>
+#include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
@@ -37,6 +38,7 @@ const QString kUserPlan = QStringLiteral("AT&T Basic");
 struct FixedCall {
     const char* to;
     int day, hour, minute, seconds;
+    int line = 0;  // of the invoice's lines
 };
 constexpr FixedCall kCalls[] = {
     {"2125551234", 2, 10, 15, 600},
@@ -121,28 +123,35 @@ QList<PlanTotal> ExpectedTotals(QString* why) {
     return totals;
 }
 
-// An all-calls invoice of the calls on the user's line, built by the frame's job.
+// An all-calls invoice of the calls on its lines (by default the user's one line), built
+// by the frame's job.
 template <std::size_t N>
-CTarvexInvoice* BuildInvoice(AppFixture& app, const QString& name, const FixedCall (&fixed)[N]) {
+CTarvexInvoice* BuildInvoice(AppFixture& app, const QString& name, const FixedCall (&fixed)[N],
+                             const QList<CTarvexPhone>& phones = {CTarvexPhone(kHome, kNumber, 'R',
+                                                                               kUserPlan)},
+                             double ldTotal = 0.0) {
     CTarvexDoc& document = app.Document();
-    const CTarvexPhone line(kHome, kNumber, 'R', kUserPlan);
-    document.GetPhoneHandler().Add(line);
+    CTarvexPhoneHandler lines;
+    for (const CTarvexPhone& line : phones) {
+        document.GetPhoneHandler().Add(line);
+        lines.Add(line);
+    }
     CTarvexInvoice invoice;
     invoice.SetName(name);
     invoice.SetInvoiceType(FillAllCalls);
     invoice.SetDateAsOf(3, 1, 1998);
-    CTarvexPhoneHandler lines;
-    lines.Add(line);
+    invoice.SetLdTotalCharges(ldTotal);
     invoice.SetPhoneHandler(lines);
     CTarvexCallDetailHandler calls;
     for (const FixedCall& one : fixed) {
+        const CTarvexPhone& line = phones[one.line];
         CTarvexCallDetail call;
-        call.SetTnFrom(kNumber);
+        call.SetTnFrom(line.GetNumber());
         call.SetTnTo(QString::fromLatin1(one.to));
         call.SetCallType(CallLongDistance);
         call.SetBusResInd('R');
-        call.SetCallName(kHome);
-        call.SetUserPlan(kUserPlan);
+        call.SetCallName(line.GetName());
+        call.SetUserPlan(line.GetPlanName());
         call.SetTime(CallTime(one));
         call.SetDurationSec(one.seconds);
         calls.Add(call);
@@ -187,11 +196,14 @@ QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-// The sums of the calls under one plan, by the service's own-plan form (fees included).
-double OwnPlanTotal(const CTarvexInvoice& invoice, const QString& plan) {
+// The sums of the calls (of one line, or all) under one plan, by the service's own-plan
+// form (fees included).
+double OwnPlanTotal(const CTarvexInvoice& invoice, const QString& plan,
+                    const QString& line = QString()) {
     CTarvexCallDetailHandler calls = invoice.GetGeneratedCallDetailHandler();
     CTarvexCallDetailHandler under;
     for (CTarvexCallDetail call : calls.Calls()) {
+        if (!line.isEmpty() && call.GetCallName() != line) continue;
         call.SetUserPlan(plan);
         under.Add(call);
     }
@@ -318,6 +330,58 @@ private slots:
         QCOMPARE(pages, 1);
         QVERIFY2(page.contains(ranking.bestPlan.left(16)), qPrintable(page));  // may be cut
         QVERIFY2(!page.contains("Excel"), qPrintable(page));
+    }
+
+    // A $10.00 bill of two lines: "My Plan" of the line whose plan is not known is what is
+    // left once the other line's calls are rated under its plan; with that plan not known
+    // either, no saving is told.
+    void oneLineOfASharedBill() {
+        const FixedCall calls[] = {{"2125551234", 5, 10, 0, 600, 0},   // Office, a Thursday
+                                   {"3125551234", 7, 11, 0, 300, 1}};  // My Phone, a Saturday
+        const QString unknown = QStringLiteral(" Don't know");
+        for (const bool officeKnown : {true, false}) {
+            AppFixture::Options options;
+            options.realRating = true;
+            AppFixture app(options);
+            CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+            const QList<CTarvexPhone> lines = {
+                CTarvexPhone("Office", "2012009876", 'R', officeKnown ? "MCI Basic" : unknown),
+                CTarvexPhone("My Phone", kNumber, 'R', unknown)};
+            CTarvexInvoice* invoice = BuildInvoice(app, "Shared", calls, lines, 10.00);
+            QVERIFY(invoice);
+            app.Document().SetAnalysisRequest("Shared", "My Phone");
+            CTarvexAnalysis* screen = OpenAnalysis(app);
+            QVERIFY(screen);
+            QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+            const analysis::Ranking& ranking = screen->GetRanking();
+            QVERIFY(!ranking.failed);
+            QVERIFY(!ranking.bestPlan.isEmpty());
+            QVERIFY(!screen->grab().toImage().isNull());  // painting measures the lines
+            if (officeKnown) {
+                const double office = OwnPlanTotal(*invoice, "MCI Basic", "Office");
+                QVERIFY(office > 0.0 && office < 10.0);
+                QCOMPARE(ranking.userPlan, QString("My Plan"));
+                QCOMPARE(ranking.userCost, analysis::MoneyText(10.00 - office));
+                QCOMPARE(ranking.userCost, QString("$7.40"));  // the Office call is $2.60
+                QVERIFY(ranking.untold.isEmpty());
+                const double best = grendal::MoneyValue(ranking.bestCost);
+                QVERIFY(best > 0.0 && best < 10.00 - office);
+                QCOMPARE(CTarvexAnalysis::SavingText(ranking.userCost, ranking.bestCost),
+                         QString::asprintf(" $%0.02lf", 10.00 - office - best));
+            } else {
+                QVERIFY(ranking.userCost.isEmpty());
+                QCOMPARE(ranking.userRow, -1);
+                QCOMPARE(ranking.untold,
+                         "This bill is shared by several phone lines: the "
+                         "saving on this line alone cannot be told.");
+                for (const analysis::RankedRow& row : ranking.rows) {
+                    QVERIFY(row.cells[0] != "My Plan");
+                    QVERIFY(row.cells[4].isEmpty());  // no savings column
+                }
+                QCOMPARE(ranking.bestCost, ranking.rows[0].cells[1]);
+                QVERIFY(screen->GetSummaryTip(1).isEmpty());
+            }
+        }
     }
 };
 
