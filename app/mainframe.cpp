@@ -609,7 +609,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             CTarvexView* view = GetActiveView();
             if (!widget || !view || widget->window() != this || QApplication::activeModalWidget())
                 return false;
-            if (widget != view && !view->isAncestorOf(widget)) return false;
+            // With the focus nowhere (after a dialog closed, say) the frame itself receives
+            // the key: it is the screen's as well.
+            if (widget != this && widget != view && !view->isAncestorOf(widget)) return false;
             // A key the receiver passed on to its parents was seen at its first receiver.
             // A new press may come in the same memory as the last one: the round tells.
             static QEvent* lastEvent = nullptr;

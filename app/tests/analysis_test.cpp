@@ -548,6 +548,35 @@ private slots:
             QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
     }
 
+    void thePrintKeyWorksFromAnywhereOnTheScreen() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
+        QVERIFY(s.Open());
+        int dialogs = 0;
+        auto press = [&](QWidget* target, const char* where) {
+            s.app.boxes.ExpectDialog("Print", [&](QDialog&) {
+                ++dialogs;
+                return int(QDialog::Rejected);
+            });
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_P, Qt::ControlModifier);
+            QVERIFY2(s.app.boxes.Done(), where);
+        };
+        press(s.screen->GetChart(), "the chart");
+        static_cast<QPushButton*>(s.screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        press(s.screen->GetSheet(), "the list");
+        for (QWidget* inside : s.screen->GetSheet()->findChildren<QWidget*>())
+            if (inside->isVisible() && inside->focusPolicy() != Qt::NoFocus) {
+                press(inside, "inside the list");
+                break;
+            }
+        // After the print dialog closed: wherever the focus went.
+        QWidget* after = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                     : static_cast<QWidget*>(&s.app.Frame());
+        press(after, "after the dialog");
+        press(&s.app.Frame(), "the frame");
+        QCOMPARE(dialogs, 5);
+    }
+
     void tourStep() {
         Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
         QVERIFY(s.Open());
