@@ -3,6 +3,7 @@
 #include <pomelor/cdr.h>
 
 #include "jobs/jobrating.h"
+#include "stringtable.h"
 #include "tarvexshared/numbertext.h"
 
 namespace {
@@ -41,6 +42,13 @@ int CheckEntryCall(CJobRating& rating, const QString& minutes, char residentialO
                    const QString& plan, const QString& time, bool pm, const QString& date,
                    const QString& from, const QString& to, bool longDistance, QString* errorText) {
     const CallEntryFields f = ReadCallEntry(minutes, time, date);
+    // A duration that is no whole second (0.01 minutes) makes no call: said of the field,
+    // as the what-if screen says it, not as the record's unknown-error code.
+    if (f.durationSec == 0) {
+        const bool positive = tarvex::LeadingDouble(minutes) > 0.0;
+        if (errorText) *errorText = tarvex::LoadString(positive ? 61314 : 61313).arg(minutes);
+        return CdrErrIllegalDuration;
+    }
     CTarvexCdr record;
     int code = record.SetInfo(f.durationSec, residentialOrBusiness, plan.toStdString(), f.year,
                               f.month, f.day, f.hour, f.minute, pm ? 1 : 0, from.toStdString(),

@@ -488,6 +488,17 @@ private slots:
                                          "2012001234", "2125551234", true, &error),
                  -1009);
         QCOMPARE(error, "text of -1009");
+        // A duration of no whole second is refused as a duration, before any rating.
+        for (const auto& [minutes, text] :
+             {std::pair{"0.01",
+                        "Duration: 0.01 minutes is less than one second. A call lasts at "
+                        "least 0.02 minutes."},
+              std::pair{"0", "Duration: \"0\" is not a number of minutes above 0."}}) {
+            QCOMPARE(s.app.Frame().CheckCall(minutes, 'R', "AT&T Basic", "10:00", false, "03/05/98",
+                                             "2012001234", "2125551234", true, &error),
+                     -266);
+            QCOMPARE(error, text);
+        }
         s.rating->callResult = 3;  // a positive answer is valid
         QCOMPARE(s.app.Frame().CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98",
                                          "2012001234", "2125551234", true, nullptr),
