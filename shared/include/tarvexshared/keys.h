@@ -16,7 +16,8 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_NUMPAD0 = 0x60;
 
-// The key code of a key press (0 for keys the programs do not tell apart).
+// The key code of a key press (0 for keys the programs do not tell apart). Key events are
+// Qt Gui's, so this one is built into TarvexShared, not TarvexSharedCore.
 int VirtualKeyOf(const QKeyEvent* event);
 // Whether a key code is a digit of the main keyboard.
 constexpr bool IsDigitKey(int key) {
