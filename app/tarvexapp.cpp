@@ -21,6 +21,7 @@
 #include "mainframe.h"
 #include "savefailures.h"
 #include "stringtable.h"
+#include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
@@ -84,12 +85,11 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
         Help::Install(m_help.get());
     }
     // 7, 8. The document (the user's lines and invoices) and the frame.
+    // The one road to the rating service: the generator's pricer, the masks' place lookup
+    // and the document ask CRatingService::Get(); so do the jobs and the screens.
     CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
-    CTarvexDocRating* rating = m_options.rating;
-    if (!rating) {
-        m_rating = std::make_unique<CTarvexShDocRating>();
-        rating = m_rating.get();
-    }
+    CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
+    CRatingService* rating = m_options.rating ? m_options.rating : &CRatingService::Get();
     m_document = std::make_unique<CTarvexDoc>(rating);
     if (!m_document->OnNewDocument() && m_document->IsDataFolderInUse()) {
         // Another copy (another session, another runtime folder) writes these files.

@@ -11,7 +11,7 @@
 
 class CMainFrame;
 class CTarvexDoc;
-class CTarvexDocRating;
+class CRatingService;
 class QSocketNotifier;
 
 namespace tarvex {
@@ -26,8 +26,8 @@ public:
         QString instanceFolder;
         // Take the termination signals to the Exit path.
         bool handleSignals = true;
-        // The document's questions to the rating service (null: the real service).
-        CTarvexDocRating* rating = nullptr;
+        // The document's questions to the rating service (null: CRatingService::Get()).
+        CRatingService* rating = nullptr;
     };
 
     CTarvexApp();
@@ -63,7 +63,6 @@ private:
     Options m_options;
     int m_exitCode = 0;
     std::unique_ptr<tarvex::SingleInstance> m_instance;
-    std::unique_ptr<CTarvexDocRating> m_rating;
     std::unique_ptr<CTarvexDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<tarvex::HelpWindow> m_help;

@@ -38,7 +38,7 @@ CallEntryFields ReadCallEntry(const QString& minutes, const QString& time, const
     return fields;
 }
 
-int CheckEntryCall(CJobRating& rating, const QString& minutes, char residentialOrBusiness,
+int CheckEntryCall(CRatingService& rating, const QString& minutes, char residentialOrBusiness,
                    const QString& plan, const QString& time, bool pm, const QString& date,
                    const QString& from, const QString& to, bool longDistance, QString* errorText) {
     const CallEntryFields f = ReadCallEntry(minutes, time, date);
@@ -53,7 +53,7 @@ int CheckEntryCall(CJobRating& rating, const QString& minutes, char residentialO
     int code = record.SetInfo(f.durationSec, residentialOrBusiness, plan.toStdString(), f.year,
                               f.month, f.day, f.hour, f.minute, pm ? 1 : 0, from.toStdString(),
                               to.toStdString(), longDistance ? 1 : 0);
-    if (code == 0) code = rating.RateCall(record);
+    if (code == 0) code = rating.RateCall(record, nullptr);
     if (code >= 0) return 0;
     if (errorText) *errorText = rating.ErrorText(code);
     return code;

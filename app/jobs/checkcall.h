@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class CJobRating;
+class CRatingService;
 
 // The numbers of an entry row's texts.
 struct CallEntryFields {
@@ -20,6 +20,6 @@ CallEntryFields ReadCallEntry(const QString& minutes, const QString& time, const
 
 // 0 when the call is valid and can be rated, else the negative code with *errorText (may
 // be null) set to its text.
-int CheckEntryCall(CJobRating& rating, const QString& minutes, char residentialOrBusiness,
+int CheckEntryCall(CRatingService& rating, const QString& minutes, char residentialOrBusiness,
                    const QString& plan, const QString& time, bool pm, const QString& date,
                    const QString& from, const QString& to, bool longDistance, QString* errorText);

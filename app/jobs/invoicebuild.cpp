@@ -19,7 +19,7 @@ bool IsDontKnow(const QString& plan, const QString& dontKnow) {
 // Choice 2: the invoice's totals from its generated calls, each rated under the plan of
 // its own line. A call of a line whose plan is " Don't know" has no rate of its own, so
 // such an invoice keeps the totals the user entered.
-void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CJobRating& rating) {
+void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService& rating) {
     const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
     CTarvexCallDetailHandler generated = invoice.GetGeneratedCallDetailHandler();
     bool unknownPlan = false;
@@ -87,7 +87,7 @@ bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate) 
 }
 
 void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& generate,
-                            CJobRating& rating) {
+                            CRatingService& rating) {
     if (!job.invoice || (job.choice != ChoiceForgetPlan && job.choice != ChoiceRecalcTotals))
         return;
     CTarvexInvoice& invoice = *job.invoice;

@@ -62,6 +62,6 @@ bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate);
 // Choices 0 and 2: the plans dropped, the calls made again, and for 2 the invoice's totals
 // rated from the calls under their lines' plans. Choice 1 changes nothing.
 void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& generate,
-                            CJobRating& rating);
+                            CRatingService& rating);
 // The end of a build that was not cancelled: the failure text and the save.
 void FinishBuild(InvoiceBuildJob& job);

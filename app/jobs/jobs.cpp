@@ -29,7 +29,7 @@ void PostJob(CTarvexJobs* jobs, void (CTarvexJobs::*handler)(std::unique_ptr<Job
 }  // namespace
 
 CTarvexJobs::CTarvexJobs(CMainFrame& frame)
-    : m_frame(frame), m_generate(DefaultInvoiceGenerator()), m_rating(ServiceJobRating()) {}
+    : m_frame(frame), m_generate(DefaultInvoiceGenerator()), m_rating(InstalledJobRating()) {}
 
 CTarvexJobs::~CTarvexJobs() {
     WaitUntilIdle();
@@ -40,7 +40,7 @@ void CTarvexJobs::SetGenerator(InvoiceGenerator generate) {
     m_generate = std::move(generate);
 }
 
-void CTarvexJobs::SetRating(std::shared_ptr<CJobRating> rating) {
+void CTarvexJobs::SetRating(std::shared_ptr<CRatingService> rating) {
     m_rating = std::move(rating);
 }
 

@@ -54,7 +54,7 @@ public:
     int GetBusyCount() const { return m_busy; }
     // The generator and the rating service (tests answer them). Set them while no job runs.
     void SetGenerator(InvoiceGenerator generate);
-    void SetRating(std::shared_ptr<CJobRating> rating);
+    void SetRating(std::shared_ptr<CRatingService> rating);
 
 signals:
     // A build's result has been handled (box shown, pending command posted).
@@ -69,8 +69,8 @@ private:
         enum Kind { BuildStart, BuildRest, Rate } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
-        InvoiceGenerator generate;            // as set when the job started
-        std::shared_ptr<CJobRating> service;  // as set when the job started
+        InvoiceGenerator generate;                // as set when the job started
+        std::shared_ptr<CRatingService> service;  // as set when the job started
     };
 
     void Enqueue(Work work, bool atFront);
@@ -89,7 +89,7 @@ private:
 
     CMainFrame& m_frame;
     InvoiceGenerator m_generate;
-    std::shared_ptr<CJobRating> m_rating;
+    std::shared_ptr<CRatingService> m_rating;
     int m_busy = 0;
     QPointer<CDataDiscrepancyDialog> m_question;
 

@@ -3,6 +3,7 @@
 #include <grendal/barchart.h>
 #include <grendal/spreadsheet.h>
 #include <orbly/document.h>
+#include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
 #include <QComboBox>
@@ -631,10 +632,9 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
                    "is a fictional plan")
                    .arg(plan);
     } else {
-        std::string phone, carrier;
-        if (CTarvexSh::GetSh().GetHowToChange(plan.toStdString(), phone, carrier) == 0)
-            text = FillIn(LoadString(kHowToChange), {plan, QString::fromStdString(carrier),
-                                                     QString::fromStdString(phone), plan});
+        QString phone, carrier;
+        if (CRatingService::Get().GetHowToChange(plan, phone, carrier) == 0)
+            text = FillIn(LoadString(kHowToChange), {plan, carrier, phone, plan});
         else
             text = QStringLiteral(
                 "Sorry currently Tarvex!Ovra does not contain the information "

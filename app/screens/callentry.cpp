@@ -3,6 +3,7 @@
 #include <grendal/listctrl.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
+#include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
 #include <QFileDialog>
@@ -33,13 +34,12 @@ namespace tarvex {
 RowLookups ServiceLookups() {
     RowLookups lookups;
     lookups.place = [](const QString& digits) {
-        std::string place;
-        if (CTarvexSh::GetSh().GetPlace(digits.toStdString(), place, -1) != 0)
-            return LoadString(61211);
-        return QString::fromStdString(place);
+        QString place;
+        if (CRatingService::Get().GetPlace(digits, place, -1) != 0) return LoadString(61211);
+        return place;
     };
     lookups.countryCode = [](const QString& country) {
-        return CTarvexSh::GetSh().GetCountryCode(country.toStdString());
+        return CRatingService::Get().GetCountryCode(country);
     };
     return lookups;
 }

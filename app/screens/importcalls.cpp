@@ -1,6 +1,7 @@
 #include "screens/importcalls.h"
 
 #include <orbly/billingperiod.h>
+#include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
 #include "screens/callrows.h"
@@ -49,12 +50,12 @@ int ServiceImportRating::Rate(const CTarvexCallDetail& call) {
     if (made != 0) return made < 0 ? made : -1;
     // Valid under its own plan, the placeholder plan of a user who does not know his
     // included: the service's question without a cost.
-    const int rated = CTarvexSh::GetSh().GetRate(cdr, static_cast<double*>(nullptr));
+    const int rated = CRatingService::Get().RateCall(cdr, nullptr);
     return rated < 0 ? rated : 0;
 }
 
 QString ServiceImportRating::Remove10XXX(const QString& number) {
-    return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(number.toStdString()));
+    return CRatingService::Get().Remove10XXX(number);
 }
 
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,

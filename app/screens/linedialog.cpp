@@ -2,6 +2,7 @@
 
 #include <grendal/tour.h>
 #include <orbly/document.h>
+#include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
 #include <QCheckBox>
@@ -192,10 +193,10 @@ void PhoneLineDialog::OnOK() {
         ModalBoxes::Get().Message(this, complaint, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    std::string place;
-    const int rc = CTarvexSh::GetSh().GetPlace(digits.toStdString(), place, 1);
+    QString place;
+    const int rc = CRatingService::Get().GetPlace(digits, place, 1);
     if (rc != 0) {
-        ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
+        ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc),
                                   QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

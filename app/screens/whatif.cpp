@@ -1,6 +1,7 @@
 #include "screens/whatif.h"
 
 #include <orbly/document.h>
+#include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
 #include <QApplication>
@@ -468,15 +469,25 @@ void CTarvexWhatIf::OnCalculateCallCost() {
     const CallEntryFields fields = ReadCallEntry(minutes, time, date);
     const bool pm = m_amPm->currentText().compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
 
+    DescribedCall call;
+    call.durationSec = fields.durationSec;
+    call.customer = customer;
+    call.userPlan = plan;
+    call.year = fields.year;
+    call.month = fields.month;
+    call.day = fields.day;
+    call.hour = fields.hour;
+    call.minute = fields.minute;
+    call.pm = pm ? 1 : 0;
+    call.from = from;
+    call.to = to;
+    call.domestic = longDistance ? 1 : 0;
     CWhatIfResult result;
-    const int rc = CTarvexSh::GetSh().GetRate(
-        fields.durationSec, customer, plan.toStdString(), fields.year, fields.month, fields.day,
-        fields.hour, fields.minute, pm ? 1 : 0, from.toStdString(), to.toStdString(),
-        longDistance ? 1 : 0, result, nullptr, 1);
+    const int rc = CRatingService::Get().RateWhatIf(call, result);
     if (rc != 0) {
         if (!RefuseField(whatif::FaultOfCode(rc, minutes)))
-            ModalBoxes::Get().Message(this, QString::fromStdString(CTarvexSh::GetSh().GetError(rc)),
-                                      kProduct, MB_ICONEXCLAMATION);
+            ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc), kProduct,
+                                      MB_ICONEXCLAMATION);
         return;
     }
     ShowWhatIfResult(result);
@@ -570,13 +581,12 @@ void CTarvexWhatIf::OnHowToCall() {
 }
 
 void CTarvexWhatIf::OnHowToChange() {
-    std::string phone, carrier;
+    QString phone, c;
     const QString plan = m_results.bestPlan;
-    const int rc = CTarvexSh::GetSh().GetHowToChange(plan.toStdString(), phone, carrier);
+    const int rc = CRatingService::Get().GetHowToChange(plan, phone, c);
     QString text;
     if (rc == 0) {
-        const QString c = QString::fromStdString(carrier);
-        text = FormatStrings(LoadString(61206), {plan, c, QString::fromStdString(phone), plan}) +
+        text = FormatStrings(LoadString(61206), {plan, c, phone, plan}) +
                FormatStrings(LoadString(61228), {c});
     } else {
         text = QStringLiteral(

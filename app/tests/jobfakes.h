@@ -4,6 +4,7 @@
 // entry that notes when two threads were inside at once.
 
 #include <orbly/calldetail.h>
+#include <orblyfakes/fakerating.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
 #include <pomelor/service.h>
@@ -51,7 +52,7 @@ struct EntryLog {
     void Leave() { inside.fetch_sub(1); }
 };
 
-class FakeJobRating : public CJobRating {
+class FakeJobRating : public FakeRatingService {
 public:
     struct Row {
         QString plan;
@@ -89,14 +90,13 @@ public:
         log->Leave();
         return 0;
     }
-    int RateCall(const CTarvexCdr& record) override {
+    int RateCall(const CTarvexCdr& record, double*) override {
         char buffer[128] = {0};
         CTarvexCdr copy(record);
         copy.GetBuffer(buffer);
         lastBuffer = QString::fromLatin1(buffer).split(' ', Qt::SkipEmptyParts);
         return callResult;
     }
-    QString ErrorText(int code) override { return QStringLiteral("text of %1").arg(code); }
 
     std::shared_ptr<EntryLog> log;
     QList<Row> rows = {{"Sprint Basic", 10.0, 0.0, 10.0},

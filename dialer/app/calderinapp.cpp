@@ -1,9 +1,12 @@
 #include "app/calderinapp.h"
 
+#include <orbly/rating.h>
+
 #include <QApplication>
 
 #include "app/calderindlg.h"
 #include "app/soundeffects.h"
+#include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/singleinstance.h"
 #include "telephony/dialertapihandler.h"
@@ -25,6 +28,8 @@ int RunCalderin(QApplication& app) {
     tarvex::SingleInstance instance(QStringLiteral("Calderin!"));
     if (!instance.Acquire() && instance.OtherCopyRuns()) return 0;
 
+    // The setup sheet's phone mask names the place through the rating service.
+    tarvex::CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
     SoundEffectPlayer tones;
     KeyTonePlayer::Install(&tones);
     CCalderinDlg dialog;

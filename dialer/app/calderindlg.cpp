@@ -1,6 +1,7 @@
 #include "app/calderindlg.h"
 
 #include <orbly/callimport.h>
+#include <orbly/ratingservice.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -554,7 +555,7 @@ void CCalderinDlg::RateBeforeDial() {
     }
     m_noPlan = 0;
     CMonResult result;
-    const int rated = DialerRating::Get().GetRate(m_userCdr, result);
+    const int rated = CRatingService::Get().RatePreDial(m_userCdr, result);
     if (rated != 0) {
         m_ratingError = Str(sh.GetError(rated));
         m_ratingFailed = 1;
@@ -595,7 +596,7 @@ void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
     m_userCdr.SetDuration(elapsed);
     m_bestCdr.SetDuration(elapsed);
     double userCost = 0;
-    if (DialerRating::Get().GetRate(m_userCdr, &userCost) != 0) {
+    if (CRatingService::Get().RateCall(m_userCdr, &userCost) != 0) {
         m_yourPlan->SetText(QStringLiteral("Call cannot be monitored"));
         m_yourCost->SetText(QString());
         m_savings->SetText(QString());
@@ -604,7 +605,7 @@ void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
     m_yourCost->SetText(CMoneyDisplay::Format(userCost));
     if (m_yourPlanIsBest) return;
     double bestCost = 0;
-    if (DialerRating::Get().GetRate(m_bestCdr, &bestCost) != 0) {
+    if (CRatingService::Get().RateCall(m_bestCdr, &bestCost) != 0) {
         m_bestPlan->SetText(kCannotMonitor);
         m_bestCost->SetText(QString());
         m_savings->SetText(QString());

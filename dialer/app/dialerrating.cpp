@@ -2,27 +2,6 @@
 
 namespace calderin {
 
-namespace {
-DialerRating* g_rating = nullptr;
-}
-
-int DialerRating::GetRate(const CTarvexCdr& cdr, CMonResult& result) {
-    return CTarvexSh::GetSh().GetRate(cdr, result);
-}
-
-int DialerRating::GetRate(const CTarvexCdr& cdr, double* cost) {
-    return CTarvexSh::GetSh().GetRate(cdr, cost);
-}
-
-DialerRating& DialerRating::Get() {
-    static DialerRating real;
-    return g_rating ? *g_rating : real;
-}
-
-void DialerRating::Install(DialerRating* rating) {
-    g_rating = rating;
-}
-
 bool SavingReaches(double saving, int minSavingCents) {
     constexpr double kTolerance = 1e-6;  // dollars
     return saving >= static_cast<unsigned>(minSavingCents) * 0.01 - kTolerance;

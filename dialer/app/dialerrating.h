@@ -1,5 +1,6 @@
-// What the dialer asks of the rating service to price a call, behind a small
-// seam that tests replace with exact costs; and the dates it rates under.
+// The dates the dialer rates under and its saving threshold. The dialer prices a call
+// through the programs' one CRatingService (orbly/ratingservice.h), which tests replace
+// with exact costs.
 #pragma once
 
 #include <pomelor/service.h>
@@ -7,18 +8,6 @@
 #include <QDateTime>
 
 namespace calderin {
-
-class DialerRating {
-public:
-    virtual ~DialerRating() = default;
-    // The pre-dial question: the user's cost and the cheapest dial-around plan.
-    virtual int GetRate(const CTarvexCdr& cdr, CMonResult& result);
-    // The cost of the record under its own plan.
-    virtual int GetRate(const CTarvexCdr& cdr, double* cost);
-
-    static DialerRating& Get();
-    static void Install(DialerRating* rating);  // not owned; null: the rating service
-};
 
 // Best Rate's threshold: whether a saving in dollars on the whole expected call
 // reaches minSaving cents. Costs are binary fractions (0.30 - 0.28 is a hair

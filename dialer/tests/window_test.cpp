@@ -3,6 +3,8 @@
 // and snapshots of the window and its dialogs.
 #include <fcntl.h>
 #include <orbly/callimport.h>
+#include <orbly/rating.h>
+#include <orblyfakes/fakerating.h>
 #include <pomelor/service.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include "app/dialerrating.h"
 #include "app/setupsheet.h"
 #include "dialertestsupport.h"
+#include "tarvexshared/masks.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextesting/snapshot.h"
@@ -87,18 +90,18 @@ CTarvexCallDetailHandler RecordedCalls() {
 
 // Exact costs for the rewrite rule: the pre-dial answer is given, a running call
 // costs the pre-dial amounts.
-class FixedRating : public DialerRating {
+class FixedRating : public FakeRatingService {
 public:
     FixedRating() { Install(this); }
     ~FixedRating() override { Install(nullptr); }
-    int GetRate(const CTarvexCdr&, CMonResult& result) override {
+    int RatePreDial(const CTarvexCdr&, CMonResult& result) override {
         result.SetUserRate(user);
         result.SetBest10xxxRate(best);
         result.SetBest10xxxPlan("Sprint");
         result.SetReal10xxxNum("10103331" + kDialled.toStdString(), 0);
         return 0;
     }
-    int GetRate(const CTarvexCdr&, double* cost) override {
+    int RateCall(const CTarvexCdr&, double* cost) override {
         *cost = user;
         return 0;
     }
@@ -157,6 +160,8 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         SetApplicationNames();
+        // The phone mask names places as the program's start-up makes it do.
+        tarvex::CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
         QString why;
         QVERIFY2(tarvex::pinSnapshotLook(&why), qPrintable(why));
     }

@@ -1,7 +1,7 @@
 #include <orbly/billingperiod.h>
 #include <orbly/document.h>
 
-bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating) {
+bool HasUnknownCountries(const CTarvexInvoice& invoice, CRatingService& rating) {
     if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0) return false;
     QStringList countries;
     const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
@@ -14,7 +14,7 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
     return false;
 }
 
-CTarvexDoc::CTarvexDoc(CTarvexDocRating* rating) : m_rating(rating) {}
+CTarvexDoc::CTarvexDoc(CRatingService* rating) : m_rating(rating) {}
 
 CTarvexDoc::~CTarvexDoc() {
     if (!m_savedForExit) SaveForExit();

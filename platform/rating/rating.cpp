@@ -65,44 +65,109 @@ CallPricer OrblyRatingPricer() {
         const int made = call.GetCdr(cdr);
         if (made != 0) return made;
         double cost = 0.0;
-        const int rated = CTarvexSh::GetSh().GetRate(cdr, &cost);
+        const int rated = CRatingService::Get().RateCall(cdr, &cost);
         if (rated < 0) return rated;
         dollars = cost;
         return 0;
     };
 }
 
-void CTarvexShDocRating::GetCountryList(QStringList& countries) {
+void CTarvexShRating::GetCountryList(QStringList& countries) {
     std::vector<std::string> list;
     CTarvexSh::GetSh().GetCountryList(list);
     countries = ToQt(list);
 }
 
-void CTarvexShDocRating::GetPlanList(QStringList& plans, int business) {
+void CTarvexShRating::GetPlanList(QStringList& plans, int business) {
     std::vector<std::string> list;
     CTarvexSh::GetSh().GetPlanList(list, business ? 1 : 0);
     plans = ToQt(list);
 }
 
-unsigned CTarvexShDocRating::GetEngineVersion() {
+unsigned CTarvexShRating::GetEngineVersion() {
     return static_cast<unsigned>(CTarvexSh::GetSh().GetEngineVersion());
 }
 
-unsigned CTarvexShDocRating::GetTorvikVersion() {
+unsigned CTarvexShRating::GetTorvikVersion() {
     return static_cast<unsigned>(CTarvexSh::GetSh().GetTorvikVersion());
 }
 
-void CTarvexShDocRating::GetVectorsYears(QList<unsigned>& years) {
+void CTarvexShRating::GetVectorsYears(QList<unsigned>& years) {
     std::vector<unsigned> list;
     CTarvexSh::GetSh().GetVectorsYears(list);
     years = QList<unsigned>(list.begin(), list.end());
 }
 
-int CTarvexShDocRating::GetCountryCode(const QString& country) {
+int CTarvexShRating::GetCountryCode(const QString& country) {
     return CTarvexSh::GetSh().GetCountryCode(Std(country));
 }
 
+int CTarvexShRating::GetPlace(const QString& number, QString& place, int role) {
+    std::string text;
+    const int rc = CTarvexSh::GetSh().GetPlace(Std(number), text, role);
+    place = QString::fromStdString(text);
+    return rc;
+}
+
+QString CTarvexShRating::Remove10XXX(const QString& number) {
+    return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(Std(number)));
+}
+
+int CTarvexShRating::GetHowToChange(const QString& plan, QString& phone, QString& carrier) {
+    std::string p, c;
+    const int rc = CTarvexSh::GetSh().GetHowToChange(Std(plan), p, c);
+    phone = QString::fromStdString(p);
+    carrier = QString::fromStdString(c);
+    return rc;
+}
+
+int CTarvexShRating::RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                                  std::vector<UnratedPlan>& leftOut) {
+    return CTarvexSh::GetSh().GetRate(records, rows, leftOut);
+}
+
+int CTarvexShRating::RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) {
+    return CTarvexSh::GetSh().GetRate(records, sum);
+}
+
+int CTarvexShRating::RateCall(const CTarvexCdr& record, double* cost) {
+    return CTarvexSh::GetSh().GetRate(record, cost);
+}
+
+int CTarvexShRating::RatePreDial(const CTarvexCdr& record, CMonResult& result) {
+    return CTarvexSh::GetSh().GetRate(record, result);
+}
+
+int CTarvexShRating::RateWhatIf(const DescribedCall& call, CWhatIfResult& result) {
+    return CTarvexSh::GetSh().GetRate(call.durationSec, call.customer, Std(call.userPlan),
+                                      call.year, call.month, call.day, call.hour, call.minute,
+                                      call.pm, Std(call.from), Std(call.to), call.domestic, result,
+                                      nullptr, 1);
+}
+
+QString CTarvexShRating::ErrorText(int code) {
+    return QString::fromStdString(CTarvexSh::GetSh().GetError(code));
+}
+
+namespace {
+CTarvexShRating g_realRating;
+CRatingService* g_rating = nullptr;
+}  // namespace
+
+CRatingService& CRatingService::Get() {
+    return g_rating ? *g_rating : g_realRating;
+}
+
+void CRatingService::Install(CRatingService* service) {
+    g_rating = service;
+}
+
+PlaceLookup ServicePlaceLookup() {
+    return [](const QString& sixDigits, QString& place) {
+        return CRatingService::Get().GetPlace(sixDigits, place, -1);
+    };
+}
+
 bool HasUnknownCountries(const CTarvexInvoice& invoice) {
-    CTarvexShDocRating rating;
-    return HasUnknownCountries(invoice, rating);
+    return HasUnknownCountries(invoice, CRatingService::Get());
 }

@@ -1,6 +1,7 @@
 // The main program's document.
 #include <orbly/callimport.h>
 #include <orbly/document.h>
+#include <orblyfakes/fakerating.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,18 +12,16 @@
 
 namespace {
 
-class FakeRating : public CTarvexDocRating {
+class FakeRating : public FakeRatingService {
 public:
-    void GetCountryList(QStringList& countries) override {
+    FakeRating() {
         countries = {QStringLiteral("France"), QStringLiteral("Mexico")};
+        businessPlans = {QStringLiteral("Biz One")};
+        residentialPlans = {QStringLiteral("Home One"), QStringLiteral("Home Two")};
+        engineVersion = 3;
+        placeVersion = 4000000000u;
+        years = {97, 98, 1998, 49, 50};
     }
-    void GetPlanList(QStringList& plans, int business) override {
-        plans = business ? QStringList{QStringLiteral("Biz One")}
-                         : QStringList{QStringLiteral("Home One"), QStringLiteral("Home Two")};
-    }
-    unsigned GetEngineVersion() override { return 3; }
-    unsigned GetTorvikVersion() override { return 4000000000u; }
-    void GetVectorsYears(QList<unsigned>& years) override { years = {97, 98, 1998, 49, 50}; }
     int GetCountryCode(const QString& country) override {
         ++codeQuestions;
         return country == QLatin1String("France")   ? 33

@@ -98,7 +98,7 @@ TEST(CallToRecord, ThePricerAndTheDocumentListsUseTheService) {
     unconnected.SetDurationSec(0);
     EXPECT_LT(price(unconnected, dollars), 0);
 
-    CTarvexShDocRating rating;
+    CTarvexShRating rating;
     QStringList countries;
     rating.GetCountryList(countries);
     EXPECT_TRUE(countries.contains(QStringLiteral("France")));

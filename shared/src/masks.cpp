@@ -1,7 +1,5 @@
 #include "tarvexshared/masks.h"
 
-#include <pomelor/service.h>
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,14 +209,7 @@ void ShowPlace(MaskControl& c, const QString& a, const QString& b) {
     }
     QString place;
     const CTarvexMasks::PlaceLookup& lookup = Lookup();
-    int rc = 0;
-    if (lookup) {
-        rc = lookup(a + b, place);
-    } else {
-        std::string text;
-        rc = CTarvexSh::GetSh().GetPlace((a + b).toStdString(), text, -1);
-        place = QString::fromStdString(text);
-    }
+    const int rc = lookup ? lookup(a + b, place) : -1;  // without a lookup no place is known
     c.place = rc != 0 ? UnknownText() : place;
 }
 

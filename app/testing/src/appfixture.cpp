@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "tarvexshared/masks.h"
 #include "vessany.h"
 
 namespace tarvex {
@@ -17,6 +18,8 @@ AppFixture::AppFixture(const Options& options) : m_options(options) {
     QCoreApplication::setApplicationName(QStringLiteral("Tarvex!Ovra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
     OrblySetDataFolder(m_data.path());
+    // The screens' masks look places up as the program's start-up makes them do.
+    CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
     VessanyLibrary::SetPath(options.vessany.isEmpty() ? FixtureVessany() : options.vessany);
     if (!options.showWelcome)
         settings.SetUserValue(QStringLiteral("Tarvex!Ovra"),
@@ -26,6 +29,7 @@ AppFixture::AppFixture(const Options& options) : m_options(options) {
 AppFixture::~AppFixture() {
     Close();
     VessanyLibrary::SetPath(QString());
+    CTarvexMasks::SetPlaceLookup(nullptr);
     OrblySetDataFolder(QString());
 }
 
@@ -35,11 +39,7 @@ QString AppFixture::FixtureVessany() {
 
 CTarvexDoc& AppFixture::Document() {
     if (!m_document) {
-        CTarvexDocRating* rating = &fakeRating;
-        if (m_options.realRating) {
-            m_realRating = std::make_unique<CTarvexShDocRating>();
-            rating = m_realRating.get();
-        }
+        CRatingService* rating = m_options.realRating ? &CRatingService::Get() : &fakeRating;
         m_document = std::make_unique<CTarvexDoc>(rating);
         m_document->OnNewDocument();
     }

@@ -3,27 +3,15 @@
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
+#include <orbly/ratingservice.h>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// What the document asks of the rating service, once per run. The programs
-// hand in an adapter over the service; tests hand in a fake.
-class CTarvexDocRating {
-public:
-    virtual ~CTarvexDocRating() = default;
-    virtual void GetCountryList(QStringList& countries) = 0;
-    virtual void GetPlanList(QStringList& plans, int business) = 0;
-    virtual unsigned GetEngineVersion() = 0;
-    virtual unsigned GetTorvikVersion() = 0;
-    virtual void GetVectorsYears(QList<unsigned>& years) = 0;
-    virtual int GetCountryCode(const QString& country) = 0;  // negative: unknown
-};
-
 // True when the invoice holds international calls to a country that the rating
 // service does not know (only invoices with an international total count).
-bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating);
+bool HasUnknownCountries(const CTarvexInvoice& invoice, CRatingService& rating);
 
 // The main program's one document: it owns the user's invoices and phone lines
 // (loaded when the document is made, saved when it is destroyed: invoices
@@ -33,7 +21,9 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CTarvexDocRating& rating
 // other.
 class CTarvexDoc {
 public:
-    explicit CTarvexDoc(CTarvexDocRating* rating = nullptr);
+    // OnNewDocument asks rating for the lists and versions (null: none asked; the
+    // programs hand in CRatingService::Get()).
+    explicit CTarvexDoc(CRatingService* rating = nullptr);
     virtual ~CTarvexDoc();
     CTarvexDoc(const CTarvexDoc&) = delete;
     CTarvexDoc& operator=(const CTarvexDoc&) = delete;
@@ -91,7 +81,7 @@ public:
     QString TakeAnalysisRequest();
 
 private:
-    CTarvexDocRating* m_rating;
+    CRatingService* m_rating;
     CTarvexInvoice* m_currentInvoice = nullptr;
     QList<unsigned> m_failedFiles;
     QStringList m_invalidCountries;

@@ -6,12 +6,16 @@
 
 #include <orbly/document.h>
 #include <orbly/generator.h>
+#include <orbly/ratingservice.h>
 
-// Prices a call under its own user plan through CTarvexSh::GetSh().
+#include <functional>
+
+// Prices a call under its own user plan through CRatingService::Get().
 CallPricer OrblyRatingPricer();
 
-// The document's questions, answered by CTarvexSh::GetSh().
-class CTarvexShDocRating : public CTarvexDocRating {
+// The rating service itself (CTarvexSh::GetSh()) behind the programs' one interface;
+// CRatingService::Get() answers with it when no other is installed.
+class CTarvexShRating : public CRatingService {
 public:
     void GetCountryList(QStringList& countries) override;
     void GetPlanList(QStringList& plans, int business) override;
@@ -19,7 +23,22 @@ public:
     unsigned GetTorvikVersion() override;
     void GetVectorsYears(QList<unsigned>& years) override;
     int GetCountryCode(const QString& country) override;
+    int GetPlace(const QString& number, QString& place, int role) override;
+    QString Remove10XXX(const QString& number) override;
+    int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
+    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                     std::vector<UnratedPlan>& leftOut) override;
+    int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override;
+    int RateCall(const CTarvexCdr& record, double* cost) override;
+    int RatePreDial(const CTarvexCdr& record, CMonResult& result) override;
+    int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) override;
+    QString ErrorText(int code) override;
 };
 
-// HasUnknownCountries asked of the rating service itself.
+// The place of six digits (area code and exchange) as the input masks look it up: 0 and
+// the place, or a code; asked of CRatingService::Get() at each lookup.
+using PlaceLookup = std::function<int(const QString& sixDigits, QString& place)>;
+PlaceLookup ServicePlaceLookup();
+
+// HasUnknownCountries asked of CRatingService::Get().
 bool HasUnknownCountries(const CTarvexInvoice& invoice);

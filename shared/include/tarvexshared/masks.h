@@ -54,7 +54,8 @@ public:
 
     // The place of six digits (area code and exchange): 0 and the place, or nonzero.
     using PlaceLookup = std::function<int(const QString& sixDigits, QString& place)>;
-    // Replaces the lookup (null: the rating service's GetPlace with role -1).
+    // Replaces the lookup. The programs' start-up gives the rating service's (role -1);
+    // without one every place is unknown.
     static void SetPlaceLookup(PlaceLookup lookup);
     // The text shown for six digits the lookup does not know ("Unknown Location!"; the
     // dialer shows "Unknown location !").

@@ -12,6 +12,7 @@
 //   QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 
 #include <orbly/document.h>
+#include <orblyfakes/fakerating.h>
 
 #include <QDateTime>
 #include <QStringList>
@@ -25,34 +26,11 @@
 
 namespace tarvex {
 
-// The document's questions answered from fixed lists: a few countries, plans of both
-// kinds, engine version 603, place-data version 420, rate years 97 and 98.
-class FakeDocRating : public CTarvexDocRating {
-public:
-    void GetCountryList(QStringList& countries) override { countries = this->countries; }
-    void GetPlanList(QStringList& plans, int business) override {
-        plans = business ? businessPlans : residentialPlans;
-    }
-    unsigned GetEngineVersion() override { return engineVersion; }
-    unsigned GetTorvikVersion() override { return placeVersion; }
-    void GetVectorsYears(QList<unsigned>& years) override { years = this->years; }
-    int GetCountryCode(const QString& country) override {
-        return countries.contains(country) ? 1 + static_cast<int>(countries.indexOf(country))
-                                           : -214;
-    }
-
-    QStringList countries = {"Canada", "France", "Germany", "Mexico", "United Kingdom"};
-    QStringList residentialPlans = {"AT&T Basic", "MCI Basic", " Don't know"};
-    QStringList businessPlans = {"AT&T Basic", "Sprint Basic", " Don't know"};
-    unsigned engineVersion = 603;
-    unsigned placeVersion = 420;
-    QList<unsigned> years = {97, 98};
-};
-
 class AppFixture {
 public:
     struct Options {
-        // The real rating service answers the document (else FakeDocRating).
+        // The real rating service answers the document (else fakeRating: a few countries,
+        // plans of both kinds, engine version 603, place-data version 420, years 97, 98).
         bool realRating = false;
         // Leave "Settings"/"Show Welcome" unset, so the welcome box comes (else 0).
         bool showWelcome = false;
@@ -90,7 +68,7 @@ public:
     RecordingLauncher launcher;
     CountingBeeper beeper;
     RecordingHelp help;
-    FakeDocRating fakeRating;
+    FakeRatingService fakeRating;
 
     // The text library beside the program (the build checks and copies it).
     static QString FixtureVessany();
@@ -98,7 +76,6 @@ public:
 private:
     Options m_options;
     QTemporaryDir m_data;
-    std::unique_ptr<CTarvexDocRating> m_realRating;
     std::unique_ptr<CTarvexDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_created = false;

@@ -1,0 +1,44 @@
+#pragma once
+// The tests' one stand-in for the rating service: fixed lists and versions, places from
+// a table, and set answers for every form of rating. Tests that need more (a recorded
+// question, rows of their own) derive from it and answer those forms themselves.
+
+#include <orbly/ratingservice.h>
+
+#include <QMap>
+
+class FakeRatingService : public CRatingService {
+public:
+    void GetCountryList(QStringList& countries) override { countries = this->countries; }
+    void GetPlanList(QStringList& plans, int business) override {
+        plans = business ? businessPlans : residentialPlans;
+    }
+    unsigned GetEngineVersion() override { return engineVersion; }
+    unsigned GetTorvikVersion() override { return placeVersion; }
+    void GetVectorsYears(QList<unsigned>& years) override { years = this->years; }
+    // 1 + the country's position in countries, -214 for another.
+    int GetCountryCode(const QString& country) override;
+    // The place of places, or unknownPlaceCode.
+    int GetPlace(const QString& number, QString& place, int role) override;
+    QString Remove10XXX(const QString& number) override { return number; }
+    int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
+    int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                     std::vector<UnratedPlan>& leftOut) override;
+    int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override;
+    int RateCall(const CTarvexCdr& record, double* cost) override;
+    int RatePreDial(const CTarvexCdr& record, CMonResult& result) override;
+    int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) override;
+    // "text of N".
+    QString ErrorText(int code) override;
+
+    QStringList countries = {"Canada", "France", "Germany", "Mexico", "United Kingdom"};
+    QStringList residentialPlans = {"AT&T Basic", "MCI Basic", " Don't know"};
+    QStringList businessPlans = {"AT&T Basic", "Sprint Basic", " Don't know"};
+    unsigned engineVersion = 603;
+    unsigned placeVersion = 420;
+    QList<unsigned> years = {97, 98};
+    QMap<QString, QString> places;  // number -> place
+    int unknownPlaceCode = -305;
+    int rateResult = -216;  // the answer of every form of rating
+    double callCost = 0.0;  // the single-call form's cost when rateResult is 0
+};

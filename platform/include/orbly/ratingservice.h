@@ -1,0 +1,72 @@
+#pragma once
+// The one road from the programs to the rating service: the document, the background
+// jobs, the screens, the input masks' place lookup and the dialer ask this interface,
+// never the service object itself. The program's start-up installs the real one
+// (OrblyRating's CTarvexShRating over CTarvexSh); tests install a fake (OrblyRatingFakes).
+//
+// The interface names only Qt and rating-record types, so a library that merely asks
+// (the document) need not link the rating service; Get and Install live in OrblyRating.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct UnratedPlan;
+class CMonResult;
+class CQuorRecord;
+class CQuorRecordHandler;
+class CTarvexCdr;
+class CTarvexCdrHandler;
+class CWhatIfResult;
+
+// A call described by its fields, as the what-if screen asks about it.
+struct DescribedCall {
+    unsigned long durationSec = 0;
+    char customer = 'R';  // 'R' residential, 'B' business
+    QString userPlan;
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    int pm = 0;
+    QString from;      // ten digits
+    QString to;        // ten digits, or a country
+    int domestic = 1;  // 1 long distance, 0 international
+};
+
+class CRatingService {
+public:
+    virtual ~CRatingService() = default;
+
+    // Lists and versions, asked once per run by the document.
+    virtual void GetCountryList(QStringList& countries) = 0;
+    virtual void GetPlanList(QStringList& plans, int business) = 0;
+    virtual unsigned GetEngineVersion() = 0;
+    virtual unsigned GetTorvikVersion() = 0;
+    virtual void GetVectorsYears(QList<unsigned>& years) = 0;
+    virtual int GetCountryCode(const QString& country) = 0;  // negative: unknown
+
+    // Places and numbers. role -1: no check, 0: the number is a destination, other
+    // values an origin; 0 and the place, or a code.
+    virtual int GetPlace(const QString& number, QString& place, int role) = 0;
+    virtual QString Remove10XXX(const QString& number) = 0;
+    virtual int GetHowToChange(const QString& plan, QString& phone, QString& carrier) = 0;
+
+    // All-plans form: the row of the user's plan, or a negative code; leftOut gets the
+    // plans left out of the ranking because they cannot rate every call.
+    virtual int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
+                             std::vector<UnratedPlan>& leftOut) = 0;
+    // Own-plan form: the sums of every call under its own plan; 0 or a negative code.
+    virtual int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) = 0;
+    // Single-call form: the call under its own plan (cost may be null); 0 (or positive)
+    // or a negative code.
+    virtual int RateCall(const CTarvexCdr& record, double* cost) = 0;
+    // Pre-dial form: the user's cost, the cheapest dial-around plan and the number to dial.
+    virtual int RatePreDial(const CTarvexCdr& record, CMonResult& result) = 0;
+    // Described-call form with the best plan of any carrier: 0 or a code.
+    virtual int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) = 0;
+    // The user's text of a code.
+    virtual QString ErrorText(int code) = 0;
+
+    // The installed service; without one, the real rating service.
+    static CRatingService& Get();
+    static void Install(CRatingService* service);  // not owned; null: the real one
+};
