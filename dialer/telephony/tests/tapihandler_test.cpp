@@ -490,36 +490,18 @@ TEST_F(LineHandlerTest, LineEventsDuringACall) {
         quint32 message, param1, param2;
         QStringList expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"busy as a state", LINE_CALLSTATE, LINECALLSTATE_BUSY, 0, {kEnded, kBusyBox}},
-        {"busy as a reason",
-         LINE_CALLSTATE,
-         LINECALLSTATE_DISCONNECTED,
-         LINEDISCONNECTMODE_BUSY,
-         {kEnded, kBusyBox}},
-        {"no dial tone",
-         LINE_CALLSTATE,
-         LINECALLSTATE_DISCONNECTED,
-         LINEDISCONNECTMODE_NODIALTONE,
-         {kEnded, kNoDialToneBox}},
+        {"busy as a reason", LINE_CALLSTATE, LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY, {kEnded, kBusyBox}},
+        {"no dial tone", LINE_CALLSTATE, LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NODIALTONE, {kEnded, kNoDialToneBox}},
         {"special information", LINE_CALLSTATE, LINECALLSTATE_SPECIALINFO, 0, {kEnded}},
         {"monitor privilege", LINE_CALLSTATE, LINECALLSTATE_DIALING, 0, {kEnded}},
-        {"line disconnected",
-         LINE_LINEDEVSTATE,
-         LINEDEVSTATE_DISCONNECTED,
-         0,
-         {kEnded, "box Warning: Line selected is now disconnected.\nClosing existing call."}},
-        {"out of service",
-         LINE_LINEDEVSTATE,
-         LINEDEVSTATE_OUTOFSERVICE,
-         0,
-         {kEnded, "box Warning: Line selected is now Out of Service.\nClosing existing call."}},
-        {"re-initialised",
-         LINE_LINEDEVSTATE,
-         LINEDEVSTATE_REINIT,
-         0,
-         {kEnded, "box Warning: Tapi line configuration has changed."}},
+        {"line disconnected", LINE_LINEDEVSTATE, LINEDEVSTATE_DISCONNECTED, 0, {kEnded, "box Warning: Line selected is now disconnected.\nClosing existing call."}},
+        {"out of service", LINE_LINEDEVSTATE, LINEDEVSTATE_OUTOFSERVICE, 0, {kEnded, "box Warning: Line selected is now Out of Service.\nClosing existing call."}},
+        {"re-initialised", LINE_LINEDEVSTATE, LINEDEVSTATE_REINIT, 0, {kEnded, "box Warning: Tapi line configuration has changed."}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedModem m;
