@@ -59,6 +59,8 @@ CTarvexManagerForm::CTarvexManagerForm(unsigned dialogId, const QString& addNewT
     m_goto->setGeometry(484, 16, 80, 24);
     m_pGotoButton = m_goto;
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CTarvexManagerForm::UpdateButtons);
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, &CTarvexManagerForm::FitGrid);
+    connect(m_list->model(), &QAbstractItemModel::dataChanged, this, &CTarvexManagerForm::FitGrid);
     connect(m_list, &ManagerList::beginLabelEdit, this, &CTarvexManagerForm::OnBeginLabelEdit);
     connect(m_list, &ManagerList::endLabelEdit, this, &CTarvexManagerForm::OnEndLabelEdit);
 }
@@ -99,6 +101,30 @@ void CTarvexManagerForm::FillList(const QList<std::pair<QString, int>>& items) {
     for (const auto& [label, image] : items) AddItem(label, image);
     m_list->setCurrentItem(addNew, QItemSelectionModel::NoUpdate);
     UpdateButtons();
+}
+
+void CTarvexManagerForm::FitGrid() {
+    // Every label shows whole: the cells widen so that no word is broken (up to half the
+    // list) and grow a line for each line that the longest label needs beyond two.
+    if (!m_baseGrid.isValid()) m_baseGrid = m_list->gridSize();
+    const QFontMetrics metrics = m_list->fontMetrics();
+    constexpr int kTextRoom = 12;  // the label's margins in its cell
+    const int widest = std::max(m_baseGrid.width(), m_list->viewport()->width() / 2);
+    int width = m_baseGrid.width();
+    for (int i = 0; i < m_list->count(); ++i)
+        for (const QString& word : m_list->item(i)->text().split(' ', Qt::SkipEmptyParts))
+            width = std::max(width, metrics.horizontalAdvance(word) + kTextRoom);
+    width = std::min(width, widest);
+    int lines = 2;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QRect text =
+            metrics.boundingRect(QRect(0, 0, width - kTextRoom, 1 << 20),
+                                 Qt::TextWordWrap | Qt::AlignHCenter, m_list->item(i)->text());
+        lines =
+            std::max(lines, (text.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    const QSize grid(width, m_baseGrid.height() + (lines - 2) * metrics.lineSpacing());
+    if (grid != m_list->gridSize()) m_list->setGridSize(grid);
 }
 
 void CTarvexManagerForm::UpdateButtons() {

@@ -54,6 +54,8 @@ protected:
     // Enables the selection's buttons and the delete menu item when a stored item is
     // selected, and sets the default command.
     void UpdateButtons();
+    // Sizes the list's cells so that every label shows whole.
+    void FitGrid();
     // Asks before a delete and deletes item and stored item on Yes.
     void DeleteSelected();
     bool event(QEvent* event) override;
@@ -73,4 +75,5 @@ private:
     QWidget* m_goto;
     QList<QPushButton*> m_buttons;
     unsigned m_defaultCommand = 1063;
+    QSize m_baseGrid;  // the screen's own cell size, before any label needed more
 };

@@ -1,8 +1,10 @@
 #include "tarvexshared/modalboxes.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -49,6 +51,35 @@ void KeepOwnLineBreaks(QMessageBox& box) {
     const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
     label->setMinimumWidth(qMin(widest + 2, limit));
 }
+
+// A message box holds its text whole. When shown it sizes itself, to at most a limit
+// of its own (about 800 pixels on a screen 1280 wide), and would then cut a label that
+// KeepOwnLineBreaks made wider: the label gives up the excess and wraps there instead.
+class WholeTextMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QMessageBox::event(event);  // a layout request sizes the box
+        if (event->type() == QEvent::LayoutRequest) FitLabel();
+        return done;
+    }
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        FitLabel();
+    }
+
+private:
+    void FitLabel() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !layout()) return;
+        const int excess = layout()->totalMinimumSize().width() - width();
+        if (excess <= 0 || label->minimumWidth() == 0) return;
+        label->setWordWrap(true);
+        label->setMinimumWidth(qMax(0, label->minimumWidth() - excess));
+    }
+};
 }  // namespace
 
 ModalBoxes& ModalBoxes::Get() {
@@ -61,7 +92,7 @@ void ModalBoxes::Install(ModalBoxes* boxes) {
 
 int RealModalBoxes::Message(QWidget* parent, const QString& text, const QString& title,
                             unsigned type) {
-    QMessageBox box(IconOf(type), title, text, QMessageBox::NoButton, parent);
+    WholeTextMessageBox box(IconOf(type), title, text, QMessageBox::NoButton, parent);
     KeepOwnLineBreaks(box);
     struct Choice {
         QMessageBox::StandardButton button;
@@ -97,8 +128,8 @@ int RealModalBoxes::Message(QWidget* parent, const QString& text, const QString&
 
 unsigned RealModalBoxes::Custom(QWidget* parent, CustomBox& box) {
     if (g_customRunner) return g_customRunner(parent, box);
-    QMessageBox message(IconOf(static_cast<unsigned>(box.type)), box.title, box.text,
-                        QMessageBox::NoButton, parent);
+    WholeTextMessageBox message(IconOf(static_cast<unsigned>(box.type)), box.title, box.text,
+                                QMessageBox::NoButton, parent);
     KeepOwnLineBreaks(message);
     QList<QPair<QAbstractButton*, unsigned>> buttons;
     for (int i = 0; i < 4; ++i)

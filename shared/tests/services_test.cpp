@@ -21,6 +21,7 @@ private slots:
     void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
+    void messageBoxHoldsItsTextWhole();
     void messageBoxIsAsWideAsItsTitle();
 };
 
@@ -154,6 +155,39 @@ void ServicesTest::messageBoxKeepsItsOwnLineBreaks() {
              IDOK);
     QVERIFY2(labelWidth >= widest && widest > 500,
              qPrintable(QString("label %1, line %2").arg(labelWidth).arg(widest)));
+}
+
+void ServicesTest::messageBoxHoldsItsTextWhole() {
+    // One line longer than a box may grow ("Cannot rename '...': ..."): the box is as
+    // wide as it may be, and the label within it wraps instead of being cut at its edge.
+    const QString text = QStringLiteral(
+        "Cannot rename 'Invoice as of September 1998 (12)': An invoice with the name you "
+        "specified already exists. Specify a different name.");
+    QRect label, inside;
+    int lines = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QApplication::sendPostedEvents(box, QEvent::LayoutRequest);
+        if (auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label = l->geometry();
+            inside = box->rect();
+            const QFontMetrics metrics(l->font());
+            lines = metrics.boundingRect(QRect(0, 0, l->width(), 1 << 20), Qt::TextWordWrap, text)
+                        .height() /
+                    metrics.lineSpacing();
+            lines = l->height() >= lines * metrics.lineSpacing() ? lines : -lines;
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(RealModalBoxes().Message(nullptr, text, "Error Renaming Invoice", MB_OK | MB_ICONHAND),
+             IDOK);
+    QVERIFY2(inside.contains(label) && lines > 0,
+             qPrintable(QString("label %1..%2 in a box %3 wide, %4 lines")
+                            .arg(label.left())
+                            .arg(label.right())
+                            .arg(inside.width())
+                            .arg(lines)));
 }
 
 void ServicesTest::messageBoxIsAsWideAsItsTitle() {

@@ -108,6 +108,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void longNamesShowWhole();
     void failedSaveIsSaidAndTriedAgain();
     void buttonsHoldTheirCaptions();
     void underlinedLettersReachTheirButtons();
@@ -440,6 +441,45 @@ void InvoicesTest::otherFillStyleFromGeneratedCalls() {
     QCOMPARE(jobs->builds[0].command, ID_SCREEN_FULL);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);  // when the build ended
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// Two invoices of one month are told apart: their whole names show, also a long one.
+void InvoicesTest::longNamesShowWhole() {
+    AppFixture app;
+    Setup(app, false);
+    for (const char* name : {"Invoice as of March 1998", "Invoice as of March 1998 (2)",
+                             "Invoice as of September 1998 (12)", "Telephone-and-fax-line-bills"}) {
+        CTarvexInvoice invoice;
+        invoice.SetName(name);
+        app.Document().GetInvoiceHandler().Add(invoice);
+    }
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    ManagerList* list = screen->List();
+    list->setCurrentItem(Item(list, "Invoice as of March 1998 (2)"));
+    AppFixture::ProcessEvents();
+    for (int i = 0; i < list->count(); ++i) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.decorationSize = list->iconSize();
+        option.decorationPosition = QStyleOptionViewItem::Top;
+        option.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+        option.features = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration |
+                          QStyleOptionViewItem::HasDisplay;
+        const QRect cell = list->visualItemRect(list->item(i));
+        option.rect = cell;
+        const QSize need =
+            list->itemDelegate()->sizeHint(option, list->indexFromItem(list->item(i)));
+        QVERIFY2(need.height() <= cell.height() && need.width() <= cell.width(),
+                 qPrintable(QString("%1: %2 x %3 in %4 x %5")
+                                .arg(list->item(i)->text())
+                                .arg(need.width())
+                                .arg(need.height())
+                                .arg(cell.width())
+                                .arg(cell.height())));
+    }
+    TARVEX_COMPARE_SNAPSHOT(render(screen), "invoices_long_names");
 }
 
 void InvoicesTest::renamesAndDeletes() {
