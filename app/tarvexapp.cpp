@@ -5,6 +5,7 @@
 #include <orbly/document.h>
 #include <orbly/generator.h>
 #include <orbly/rating.h>
+#include <orbly/readfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "stringtable.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
 
@@ -62,6 +64,18 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     m_instance = std::make_unique<SingleInstance>(InstanceName(), m_options.instanceFolder);
     if (!m_instance->Acquire()) {
         m_exitCode = 0;
+        return false;
+    }
+    // The settings file, before anything reads it: Qt would wait on a pipe there.
+    const QString settingsFile =
+        m_options.settingsFile.isEmpty() ? Settings::UserFilePath() : m_options.settingsFile;
+    QString why;
+    const OrblyFileRead settings = OrblyCheckFile(settingsFile, &why);
+    if (settings != OrblyFileRead::Read && settings != OrblyFileRead::Missing) {
+        ModalBoxes::Get().Message(
+            nullptr, LoadString(61315).arg(QDir::toNativeSeparators(settingsFile), why), kAppName,
+            MB_OK | MB_ICONHAND);
+        m_exitCode = ExitBadSettings;
         return false;
     }
     // 3. The controls library this program was built against.

@@ -28,6 +28,8 @@ public:
         bool handleSignals = true;
         // The document's questions to the rating service (null: CRatingService::Get()).
         CRatingService* rating = nullptr;
+        // The per-user settings file checked at start (empty: the real one).
+        QString settingsFile;
     };
 
     CTarvexApp();
@@ -40,6 +42,7 @@ public:
         ExitFailed = 1,       // wrong library version, no window, phone lines left unread
         ExitFileNotKept = 3,  // an unreadable phone-line file could not be put aside
         ExitFolderInUse = 4,  // another copy uses the data folder
+        ExitBadSettings = 5,  // the settings file is a folder, a pipe or far too large
     };
     // False when the program ends at once; ExitCode() then says how.
     bool InitInstance(const QStringList& arguments);

@@ -2,6 +2,7 @@
 // started in this process, an unreadable phone-line file, one copy per user with two
 // real processes, the termination signal's Exit path.
 #include <orbly/datafolder.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@ private slots:
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
     void dataFolderInUseEndsTheSecondCopy();
+    void unreadableSettingsFileEndsAtOnce();
     void oneCopyInProcess();
     void secondProcessRaisesFirst();
 };
@@ -245,6 +247,33 @@ void StartupTest::dataFolderInUseEndsTheSecondCopy() {
     first.ExitInstance();
     CTarvexPhoneHandler reread;
     QCOMPARE(reread.Load(), 1);
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+// A pipe or a folder in the settings file's place would make Qt wait for ever or read
+// nothing: the program says so before it reads any setting, and ends with status 5.
+void StartupTest::unreadableSettingsFileEndsAtOnce() {
+    AppFixture fixture;
+    QTemporaryDir dir, runtime;
+    const QString pipe = dir.filePath("pipe.conf"), folder = dir.filePath("folder.conf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(folder));
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    for (const auto& [file, why] :
+         {std::pair{pipe, QString("it is not an ordinary file (a pipe, a device or a socket)")},
+          std::pair{folder, QString("it is a folder, not a file")}}) {
+        options.settingsFile = file;
+        fixture.boxes.Expect(
+            QString("Tarvex!Ovra cannot read its settings file\n%1:\n%2.\n\n").arg(file, why),
+            IDOK);
+        CTarvexApp app(options);
+        QVERIFY(!app.InitInstance({"--no-splash"}));
+        QCOMPARE(app.ExitCode(), int(CTarvexApp::ExitBadSettings));
+        QVERIFY(!app.GetDocument());
+    }
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 

@@ -1,6 +1,7 @@
 #include "app/calderinapp.h"
 
 #include <orbly/rating.h>
+#include <orbly/readfile.h>
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 #include "app/soundeffects.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
 #include "telephony/dialertapihandler.h"
 #include "telephony/terminationhangup.h"
@@ -27,6 +29,19 @@ int RunCalderin(QApplication& app) {
     // place) does not stop the dialer: it runs without the guard.
     tarvex::SingleInstance instance(QStringLiteral("Calderin!"));
     if (!instance.Acquire() && instance.OtherCopyRuns()) return 0;
+    // The settings file, before anything reads it: Qt would wait on a pipe there.
+    QString why;
+    const QString settings = tarvex::Settings::UserFilePath();
+    const OrblyFileRead check = OrblyCheckFile(settings, &why);
+    if (check != OrblyFileRead::Read && check != OrblyFileRead::Missing) {
+        tarvex::ModalBoxes::Get().Message(
+            nullptr,
+            QStringLiteral("Calderin! cannot read its settings file\n%1:\n%2.\n\nMove or remove "
+                           "that file, then start Calderin! again.")
+                .arg(settings, why),
+            QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONHAND);
+        return 1;
+    }
 
     // The setup sheet's phone mask names the place through the rating service.
     tarvex::CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());

@@ -104,63 +104,80 @@ bool DateFromText(const QString& text, QDate& date) {
 
 }  // namespace
 
+namespace {
+
+OrblyFileRead TooLarge(QString& why) {
+    why = QStringLiteral("it is larger than %1 MB, far larger than any file of its kind")
+              .arg(kOrblyMaxFileBytes / (1024 * 1024));
+    return OrblyFileRead::TooLarge;
+}
+
+// What a file's status says of it, and the user's words for a refusal.
+OrblyFileRead Classify(const struct stat& info, QString& why) {
+    if (S_ISDIR(info.st_mode)) {
+        why = QStringLiteral("it is a folder, not a file");
+        return OrblyFileRead::NotAFile;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)");
+        return OrblyFileRead::NotAFile;
+    }
+    return info.st_size > kOrblyMaxFileBytes ? TooLarge(why) : OrblyFileRead::Read;
+}
+
+// Why a path could not be opened or looked at.
+OrblyFileRead OpenFailure(int error, QString& why) {
+    if (error == ENOTDIR) {
+        why = QStringLiteral("a file stands where a folder of its path should be");
+        return OrblyFileRead::NoFolder;
+    }
+    why = qt_error_string(error);
+    return error == ENOENT ? OrblyFileRead::Missing : OrblyFileRead::Failed;
+}
+
+}  // namespace
+
+OrblyFileRead OrblyCheckFile(const QString& path, QString* why) {
+    QString text;
+    struct stat info = {};
+    const OrblyFileRead result = ::stat(QFile::encodeName(path).constData(), &info) != 0
+                                     ? OpenFailure(errno, text)
+                                     : Classify(info, text);
+    if (why && result != OrblyFileRead::Read) *why = text;
+    return result;
+}
+
 OrblyFileRead OrblyReadFile(const QString& path, QByteArray& bytes, QString* why) {
     bytes.clear();
-    auto refuse = [why](OrblyFileRead result, const QString& text) {
-        if (why) *why = text;
-        return result;
-    };
+    QString text;
     // Not blocking: a pipe in the file's place must not hold the program.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) return refuse(OrblyFileRead::Missing, qt_error_string(error));
-        if (error == ENOTDIR)
-            return refuse(OrblyFileRead::NoFolder,
-                          QStringLiteral("a file stands where a folder of its path should be"));
-        return refuse(OrblyFileRead::Failed, qt_error_string(error));
-    }
     struct stat info = {};
-    OrblyFileRead result = OrblyFileRead::Read;
-    QString text;
-    if (::fstat(fd, &info) != 0) {
-        result = OrblyFileRead::Failed;
-        text = qt_error_string(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        result = OrblyFileRead::NotAFile;
-        text = QStringLiteral("it is a folder, not a file");
-    } else if (!S_ISREG(info.st_mode)) {
-        result = OrblyFileRead::NotAFile;
-        text = QStringLiteral("it is not an ordinary file (a pipe, a device or a socket)");
-    } else if (info.st_size > kOrblyMaxFileBytes) {
-        result = OrblyFileRead::TooLarge;
-    } else {
+    OrblyFileRead result = fd < 0                    ? OpenFailure(errno, text)
+                           : ::fstat(fd, &info) != 0 ? OpenFailure(errno, text)
+                                                     : Classify(info, text);
+    if (result == OrblyFileRead::Read) {
         bytes.reserve(static_cast<qsizetype>(info.st_size));
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                result = OrblyFileRead::Failed;
-                text = qt_error_string(errno);
+                result = OpenFailure(errno, text);
                 break;
             }
             if (n == 0) break;
             if (bytes.size() + n > kOrblyMaxFileBytes) {  // grew while read
-                result = OrblyFileRead::TooLarge;
+                result = TooLarge(text);
                 break;
             }
             bytes.append(buffer, n);
         }
     }
-    ::close(fd);
-    if (result == OrblyFileRead::TooLarge)
-        text = QStringLiteral("it is larger than %1 MB, far larger than any file of its kind")
-                   .arg(kOrblyMaxFileBytes / (1024 * 1024));
-    if (result != OrblyFileRead::Read) {
-        bytes.clear();
-        return refuse(result, text);
-    }
+    if (fd >= 0) ::close(fd);
+    if (result == OrblyFileRead::Read) return result;
+    bytes.clear();
+    if (why) *why = text;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "tarvexshared/installation.h"
 
@@ -66,6 +67,13 @@ Settings& Settings::Get() {
 
 void Settings::Install(Settings* settings) {
     g_settings = settings;
+}
+
+QString Settings::UserFilePath() {
+    // Where Qt keeps a per-user profile of the native format on this system.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/%1/%2.conf")
+               .arg(QLatin1String(kMakerKey), QCoreApplication::applicationName());
 }
 
 }  // namespace tarvex

@@ -22,3 +22,8 @@ enum class OrblyFileRead {
 // waiting on a pipe or reading a device. `why`, when given, receives the user's words
 // for a refusal ("it is a folder, not a file", "Permission denied", ...).
 OrblyFileRead OrblyReadFile(const QString& path, QByteArray& bytes, QString* why = nullptr);
+
+// The same check without reading: Read when `path` is a regular file within the limit,
+// Missing when there is none; a refusal's words go to `why` as above. For files that
+// other code reads (the settings through QSettings).
+OrblyFileRead OrblyCheckFile(const QString& path, QString* why = nullptr);

@@ -34,6 +34,10 @@ public:
 
     static Settings& Get();
     static void Install(Settings* settings);  // not owned; null: the real settings
+
+    // The file of the running application's per-user profile. Reading it is Qt's, and
+    // Qt waits on a pipe there: the programs check this file before they read any value.
+    static QString UserFilePath();
 };
 
 }  // namespace tarvex
