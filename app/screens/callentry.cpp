@@ -732,6 +732,12 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
     if (calls.IsEmpty()) return;
     ConvertImported(calls);
     StoreCalls();  // the rows on show first, so the refill keeps them
+    // A file imported again brings calls the invoice has already.
+    const int found = calls.GetSize();
+    if (const int skipped = DropKnownCalls(calls, m_calls); skipped > 0)
+        ModalBoxes::Get().Message(this, LoadString(61244).arg(skipped).arg(found),
+                                  QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONINFORMATION);
+    if (calls.IsEmpty()) return;
     m_calls.Append(calls);
     MarkModified();
     RefreshList();

@@ -4,6 +4,9 @@
 #include <orbly/ratingservice.h>
 #include <pomelor/service.h>
 
+#include <set>
+#include <tuple>
+
 #include "screens/callrows.h"
 
 namespace tarvex {
@@ -113,6 +116,26 @@ CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
         calls.Add(bound);
     }
     return calls;
+}
+
+int DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held) {
+    using Key = std::tuple<QString, QString, qint64, unsigned>;
+    const auto key = [](const CTarvexCallDetail& call) {
+        return Key{call.GetCallName(), call.GetTnTo(), call.GetTime().toSecsSinceEpoch(),
+                   call.GetDurationSec()};
+    };
+    std::set<Key> known;
+    for (const CTarvexCallDetail& call : held.Calls()) known.insert(key(call));
+    CTarvexCallDetailHandler kept;
+    int dropped = 0;
+    for (const CTarvexCallDetail& call : imported.Calls()) {
+        if (known.insert(key(call)).second)
+            kept.Add(call);
+        else
+            ++dropped;
+    }
+    imported = kept;
+    return dropped;
 }
 
 }  // namespace tarvex

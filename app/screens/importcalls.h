@@ -65,5 +65,8 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
 // takes the line's number, plan, class and name; a call of no line is dropped.
 CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
                                      const CTarvexCallDetailHandler& passed);
+// Takes out of `imported` every call that `held` (or an earlier imported call) already
+// has: the same line, number called, start time and duration; the number taken out.
+int DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held);
 
 }  // namespace tarvex

@@ -515,6 +515,11 @@ void CallEntryTest::importOfRecordedCalls() {
             QCOMPARE(working.GetSize(), 1);  // the day on show only
             QCOMPARE(working[0].GetDurationSec(), 61u);
         }
+        // The same file again: nothing is added twice, and the box says so.
+        const CTarvexCallDetailHandler once = working;
+        app.boxes.Expect("Calls already in this invoice were not added again: ", IDOK);
+        screen->OnImportButton();
+        QCOMPARE(screen->GetWorkingCalls(), once);
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
     }
 

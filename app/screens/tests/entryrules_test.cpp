@@ -481,6 +481,32 @@ TEST(Import, BindingToTheLinesOfTheInvoice) {
     EXPECT_TRUE(BindToLines(nullptr, passed).IsEmpty());
 }
 
+TEST(Import, CallsAlreadyHeldAreNotAddedAgain) {
+    CTarvexCallDetailHandler held;
+    held.Add(Call("2125551234", At(1998, 3, 2, 9, 0), 60));
+    held.Add(Call("3125551234", At(1998, 3, 3, 9, 0), 120));
+    struct Row {
+        CTarvexCallDetail call;
+        bool kept;
+    } rows[] = {
+        {Call("2125551234", At(1998, 3, 2, 9, 0), 60), false},           // held already
+        {Call("2125551234", At(1998, 3, 2, 9, 0), 60, "Home 2"), true},  // another line
+        {Call("4155551234", At(1998, 3, 2, 9, 0), 60), true},            // another number
+        {Call("2125551234", At(1998, 3, 2, 9, 0, 1), 60), true},         // another second
+        {Call("2125551234", At(1998, 3, 2, 9, 0), 61), true},            // another duration
+        {Call("3125551234", At(1998, 3, 3, 9, 0), 120), false},          // held already
+        {Call("4155551234", At(1998, 3, 2, 9, 0), 60), false},           // twice in the file itself
+    };
+    CTarvexCallDetailHandler imported;
+    for (const Row& r : rows) imported.Add(r.call);
+    EXPECT_EQ(DropKnownCalls(imported, held), 3);
+    CTarvexCallDetailHandler expected;
+    for (const Row& r : rows)
+        if (r.kept) expected.Add(r.call);
+    EXPECT_EQ(imported, expected);
+    EXPECT_EQ(DropKnownCalls(imported, CTarvexCallDetailHandler()), 0);
+}
+
 // ---------------------------------------------------------------- leaving
 
 TEST(Leaving, DecisionsOverAnswersAndChanges) {
