@@ -203,11 +203,11 @@ bool CCalderinDlg::OnInitDialog() {
         panel.display->SetTipText(QString::fromLatin1(panel.tip));
     }
 
-    std::vector<std::string> plans;
-    CTarvexSh::GetSh().GetPlanList(plans, 0);
-    for (const std::string& p : plans) m_residentialPlans << Str(p);
-    CTarvexSh::GetSh().GetPlanList(plans, 1);
-    for (const std::string& p : plans) m_businessPlans << Str(p);
+    QStringList plans;
+    CRatingService::Get().GetPlanList(plans, 0);
+    m_residentialPlans << plans;
+    CRatingService::Get().GetPlanList(plans, 1);
+    m_businessPlans << plans;
     m_residentialPlans.prepend(kDontKnow);
     m_businessPlans.prepend(kDontKnow);
 
@@ -513,15 +513,15 @@ void CCalderinDlg::CallEnded() {
 }
 
 void CCalderinDlg::RateBeforeDial() {
-    CTarvexSh& sh = CTarvexSh::GetSh();
+    CRatingService& sh = CRatingService::Get();
     const QDateTime now = tarvex::Clock::Get().Now();
     m_callStart =
         QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const CTime ratedAt = ToCTime(RatingTimeFor(m_callStart));
-    const std::string number = Std(m_numberToDial);
-    const std::string stripped = sh.Remove10XXX(number);
+    const QString number = m_numberToDial;
+    const QString stripped = sh.Remove10XXX(number);
     const bool typedCode = number.size() > stripped.size() + 1;
-    std::string toRate = number;
+    QString toRate = number;
     int domestic = 1;
     unsigned long duration = static_cast<unsigned long>(m_settings.LdDuration) * 60;
     if (sh.IsInternational(stripped) > 0) {
@@ -534,16 +534,17 @@ void CCalderinDlg::RateBeforeDial() {
     if (typedCode) {
         // A typed dial-around code is rated under that carrier's default rates,
         // and the call is recorded under them: that carrier carries it.
-        const std::string carrierPlan = sh.CicNumToDefaultPlan(number);
-        if (!carrierPlan.empty()) plan = carrierPlan;
+        const QString carrierPlan = sh.CicNumToDefaultPlan(number);
+        if (!carrierPlan.isEmpty()) plan = Std(carrierPlan);
     }
     m_recordPlan = Str(plan);
     m_rewrittenFrom.clear();
     m_rewrittenTo.clear();
     const std::string from = Std(m_settings.UserPhoneNumber);
-    const int info = m_userCdr.SetInfo(duration, customer, plan, ratedAt, from, toRate, domestic);
+    const int info =
+        m_userCdr.SetInfo(duration, customer, plan, ratedAt, from, Std(toRate), domestic);
     if (info != 0) {
-        m_ratingError = Str(sh.GetError(info));
+        m_ratingError = sh.ErrorText(info);
         m_ratingFailed = 1;
         return;
     }
@@ -555,9 +556,9 @@ void CCalderinDlg::RateBeforeDial() {
     }
     m_noPlan = 0;
     CMonResult result;
-    const int rated = CRatingService::Get().RatePreDial(m_userCdr, result);
+    const int rated = sh.RatePreDial(m_userCdr, result);
     if (rated != 0) {
-        m_ratingError = Str(sh.GetError(rated));
+        m_ratingError = sh.ErrorText(rated);
         m_ratingFailed = 1;
         return;
     }
@@ -587,7 +588,7 @@ void CCalderinDlg::RateBeforeDial() {
             m_phone->SetShownNumber(m_numberToDial);
         }
     }
-    m_bestCdr.SetInfo(duration, customer, m_bestPlanName, ratedAt, from, toRate, domestic);
+    m_bestCdr.SetInfo(duration, customer, m_bestPlanName, ratedAt, from, Std(toRate), domestic);
 }
 
 void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
@@ -633,14 +634,14 @@ void CCalderinDlg::RecordCall() {
     m_callStarted = false;
     const int duration = m_timer->GetElapsedSeconds();
     if (duration == 0) return;
-    CTarvexSh& sh = CTarvexSh::GetSh();
-    const std::string dialled = Std(m_dialledNumber);
+    CRatingService& sh = CRatingService::Get();
+    const QString& dialled = m_dialledNumber;
     const bool international = sh.IsInternational(sh.Remove10XXX(dialled)) > 0;
     CTarvexCallDetail call;
     call.SetDurationSec(static_cast<unsigned>(duration));
-    call.SetTnTo(international ? m_dialledNumber : Str(sh.Remove10XXX(dialled)));
+    call.SetTnTo(international ? m_dialledNumber : sh.Remove10XXX(dialled));
     if (international) {
-        const QString country = Str(sh.GetCountry(dialled));
+        const QString country = sh.GetCountry(dialled);
         call.SetCountry(country.isEmpty() ? QStringLiteral("Unknown Country") : country);
     }
     call.SetAmount(m_yourCost->GetValue());

@@ -113,6 +113,22 @@ QString CTarvexShRating::Remove10XXX(const QString& number) {
     return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(Std(number)));
 }
 
+int CTarvexShRating::IsInternational(const QString& number) {
+    return CTarvexSh::GetSh().IsInternational(Std(number));
+}
+
+QString CTarvexShRating::GetInternationalFormat(const QString& number) {
+    return QString::fromStdString(CTarvexSh::GetSh().GetInternationalFormat(Std(number)));
+}
+
+QString CTarvexShRating::GetCountry(const QString& number) {
+    return QString::fromStdString(CTarvexSh::GetSh().GetCountry(Std(number)));
+}
+
+QString CTarvexShRating::CicNumToDefaultPlan(const QString& number) {
+    return QString::fromStdString(CTarvexSh::GetSh().CicNumToDefaultPlan(Std(number)));
+}
+
 int CTarvexShRating::GetHowToChange(const QString& plan, QString& phone, QString& carrier) {
     std::string p, c;
     const int rc = CTarvexSh::GetSh().GetHowToChange(Std(plan), p, c);

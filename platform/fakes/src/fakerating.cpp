@@ -11,6 +11,10 @@ int FakeRatingService::GetPlace(const QString& number, QString& place, int) {
     return 0;
 }
 
+int FakeRatingService::IsInternational(const QString& number) {
+    return number.startsWith(QLatin1String("011")) ? 1 : 0;
+}
+
 int FakeRatingService::GetHowToChange(const QString&, QString&, QString&) {
     return rateResult;
 }

@@ -25,6 +25,10 @@ public:
     int GetCountryCode(const QString& country) override;
     int GetPlace(const QString& number, QString& place, int role) override;
     QString Remove10XXX(const QString& number) override;
+    int IsInternational(const QString& number) override;
+    QString GetInternationalFormat(const QString& number) override;
+    QString GetCountry(const QString& number) override;
+    QString CicNumToDefaultPlan(const QString& number) override;
     int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
     int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
                      std::vector<UnratedPlan>& leftOut) override;

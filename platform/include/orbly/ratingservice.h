@@ -47,8 +47,15 @@ public:
     // Places and numbers. role -1: no check, 0: the number is a destination, other
     // values an origin; 0 and the place, or a code.
     virtual int GetPlace(const QString& number, QString& place, int role) = 0;
-    virtual QString Remove10XXX(const QString& number) = 0;
     virtual int GetHowToChange(const QString& plan, QString& phone, QString& carrier) = 0;
+    // Dialled numbers: without a dial-around prefix; 1 when international (0 not, -208
+    // shorter than 6); the international form the service rates; the country dialled;
+    // the default-rates plan of the carrier whose dial-around code starts it (or empty).
+    virtual QString Remove10XXX(const QString& number) = 0;
+    virtual int IsInternational(const QString& number) = 0;
+    virtual QString GetInternationalFormat(const QString& number) = 0;
+    virtual QString GetCountry(const QString& number) = 0;
+    virtual QString CicNumToDefaultPlan(const QString& number) = 0;
 
     // All-plans form: the row of the user's plan, or a negative code; leftOut gets the
     // plans left out of the ranking because they cannot rate every call.

@@ -20,7 +20,13 @@ public:
     int GetCountryCode(const QString& country) override;
     // The place of places, or unknownPlaceCode.
     int GetPlace(const QString& number, QString& place, int role) override;
+    // Numbers as dialled: no prefix to strip, international when they start with 011
+    // (their form unchanged, country unknown), no carrier's default plan.
     QString Remove10XXX(const QString& number) override { return number; }
+    int IsInternational(const QString& number) override;
+    QString GetInternationalFormat(const QString& number) override { return number; }
+    QString GetCountry(const QString&) override { return QString(); }
+    QString CicNumToDefaultPlan(const QString&) override { return QString(); }
     int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
     int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
                      std::vector<UnratedPlan>& leftOut) override;
