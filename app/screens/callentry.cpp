@@ -4,7 +4,6 @@
 #include <grendal/tour.h>
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
-#include <pomelor/service.h>
 
 #include <QFileDialog>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 
 #include <orbly/billingperiod.h>
 #include <orbly/ratingservice.h>
-#include <pomelor/service.h>
+#include <pomelor/cdr.h>
 
 #include <set>
 #include <tuple>

@@ -3,7 +3,6 @@
 #include <grendal/tour.h>
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
-#include <pomelor/service.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
-#include <pomelor/service.h>
+#include <pomelor/results.h>
 
 #include <QApplication>
 #include <QButtonGroup>
