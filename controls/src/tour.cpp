@@ -348,7 +348,8 @@ bool CTarvexTour::ShowCurrentStep() {
     ShowWindow(true);
     if (control) {
         if (!control->window()->isActiveWindow()) control->window()->activateWindow();
-        control->setFocus();
+        // As if the user had tabbed there: a field's text is selected, so typing replaces it.
+        control->setFocus(Qt::TabFocusReason);
     }
     return true;
 }
