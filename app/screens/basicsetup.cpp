@@ -402,13 +402,12 @@ int CTarvexInvcWzdBasic::OnTourStep(int step) {
     if (step != 5) return -1;
     const auto right = CTarvexArrow::ArrowRight;
     // The tour lives on the sheet (its arrows reach the sheet's buttons).
-    TourStepDef phones =
-        StepAt(603, CTarvexArrow::ArrowDown, m_phones, m_sheet, 1, kTourBack, kTourContinue);
-    phones.arrow.SetPoint(phones.subject.topLeft() + QPoint(10, -2));
+    // Each arrow from the left, clear of the labels above the controls.
     return ShowTourSteps(
         GetFrame(), m_sheet,
         {StepAt(601, right, m_lists[L::Month], m_sheet, 2, QString(), kTourContinue),
-         StepAt(602, right, m_name, m_sheet, 1, kTourBack, kTourContinue), phones,
+         StepAt(602, right, m_name, m_sheet, 1, kTourBack, kTourContinue),
+         StepAt(603, right, m_phones, m_sheet, 1, kTourBack, kTourContinue),
          SheetButtonStep(604, CTarvexInvcWzd::ID_WIZNEXT)},
         0);
 }

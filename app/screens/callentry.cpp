@@ -786,8 +786,16 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
         TourStepDef def;
         if (row.control) {
             const auto direction = static_cast<CTarvexArrow::ArrowDirection>(row.direction);
-            def = StepAt(row.text, direction, row.control, this, 0, first ? QString() : kTourBack,
+            QWidget* target = row.pointAt ? row.pointAt : row.control;
+            def = StepAt(row.text, direction, target, this, 0, first ? QString() : kTourBack,
                          last ? QString() : kTourContinue);
+            def.control = row.control;
+            def.subject |= row.control->geometry();
+            // A label stands above the left part of its field: an arrow down comes in
+            // near the field's right end.
+            if (direction == CTarvexArrow::ArrowDown)
+                def.arrow.SetPoint(def.arrow.GetPoint() +
+                                   QPoint(target->width() - target->width() / 2 - 14, 0));
         } else {
             def.text = row.text;
             def.align = 2;

@@ -35,12 +35,14 @@ namespace tarvex {
 class UpDownControl;
 // One step of an entry screen's tour: its text, the control its arrow points at (null:
 // the step "Another Call", without an arrow) and the arrow's direction (a
-// CTarvexArrow::ArrowDirection: ArrowDown above the control, ArrowUp below it,
-// ArrowLeft right of it).
+// CTarvexArrow::ArrowDirection: ArrowDown above the right end of the control, clear of
+// its label; ArrowUp below it, ArrowLeft right of it, ArrowRight left of it). pointAt,
+// when set, is what the arrow touches instead of the control (a field's spin buttons).
 struct EntryTourRow {
     unsigned text;
     QWidget* control;
     int direction;
+    QWidget* pointAt = nullptr;
 };
 // The rating service's place of a number ("Unknown Location!" when it knows none) and
 // dialling code of a country.

@@ -35,11 +35,13 @@ QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
     const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
     switch (direction) {
         case CTarvexArrow::ArrowUp:
-            return QPoint(cx, r.top() + r.height() + 2);
+            return QPoint(cx, r.top() + r.height() + 1);
         case CTarvexArrow::ArrowRight:
             return QPoint(r.left() - 2, cy);
         case CTarvexArrow::ArrowLeft:
-            return QPoint(r.left() + r.width() + 2, cy);
+            return QPoint(r.left() + r.width() + 1, cy);
+        case CTarvexArrow::ArrowDownRight:
+            return QPoint(r.left() - 2, r.top() - 2);
         default:
             return QPoint(cx, r.top() - 2);
     }

@@ -40,7 +40,8 @@ private:
 
 // Where an arrow of a direction points at a control: ArrowDown 2 pixels above the top
 // centre, ArrowUp 2 below the bottom centre, ArrowRight 2 left of the left edge and
-// ArrowLeft 2 right of the right edge at half the height; in `parent` coordinates.
+// ArrowLeft 2 right of the right edge at half the height, ArrowDownRight 2 up and left of
+// the top-left corner; in `parent` coordinates.
 QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
                 const QWidget* parent);
 

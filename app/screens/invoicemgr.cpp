@@ -208,7 +208,7 @@ int CTarvexInvoiceMgr::OnTourStep(int step) {
     if (step != 4) return -1;
     m_nNewInvoice = 0;
     return ShowTourSteps(GetFrame(), this,
-                         {StepAt(501, CTarvexArrow::ArrowDown, Button(kCreateNew), this, 0,
+                         {StepAt(501, CTarvexArrow::ArrowDownRight, Button(kCreateNew), this, 0,
                                  QString(), QString(), false)},
                          0);
 }

@@ -477,14 +477,14 @@ void CTarvexInvcWzdFillType::paintEvent(QPaintEvent* event) {
 
 int CTarvexInvcWzdFillType::OnTourStep(int step) {
     if (step != 7) return -1;
-    TourStepDef first;
-    first.text = 801;
-    const QRect r(m_radios[0]->mapTo(m_sheet, QPoint(0, 0)), m_radios[0]->size());
-    first.arrow = CTarvexArrow(CTarvexArrow::ArrowDown, QPoint(r.left() + 2, r.top() - 10));
-    first.control = m_radios[0];
-    first.subject = r;
-    first.align = 3;
-    first.next = kTourContinue;
+    // The arrow comes from the left, clear of the bold heading; the text keeps clear of
+    // all three choices.
+    TourStepDef first =
+        StepAt(801, CTarvexArrow::ArrowRight, m_radios[0], m_sheet, 3, QString(), kTourContinue);
+    for (int i = 0; i < 3; ++i)
+        first.subject |=
+            QRect(m_descriptions[i]->mapTo(m_sheet, QPoint(0, 0)),
+                  m_radios[i]->mapTo(m_sheet, QPoint(m_radios[i]->width(), m_radios[i]->height())));
     return ShowTourSteps(GetFrame(), m_sheet,
                          {first, SheetButtonStep(802, CTarvexInvcWzd::ID_WIZFINISH)}, 0);
 }

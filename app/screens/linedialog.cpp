@@ -214,7 +214,7 @@ int PhoneLineDialog::OnTourStep(int step) {
                          {StepAt(301, right, m_name, this, 0, QString(), kTourContinue),
                           StepAt(302, right, m_number, this, 2, kTourBack, kTourContinue), lineType,
                           StepAt(304, right, m_plan, this, 1, kTourBack, kTourContinue),
-                          StepAt(305, down, m_ok, this, 1, kTourBack, QString(), false)},
+                          StepAt(305, right, m_ok, this, 1, kTourBack, QString(), false)},
                          0);
 }
 

@@ -199,7 +199,7 @@ int CTarvexPhoneMgr::OnTourStep(int step) {
     if (step == 1) {
         m_nTourFlag = 0;
         return ShowTourSteps(GetFrame(), this,
-                             {StepAt(201, CTarvexArrow::ArrowDown, Button(kCreateNew), this, 0,
+                             {StepAt(201, CTarvexArrow::ArrowDownRight, Button(kCreateNew), this, 0,
                                      QString(), QString(), false)},
                              0);
     }

@@ -101,14 +101,16 @@ void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls) {
 
 QList<EntryTourRow> CTarvexInvoiceEstimate::TourRows() {
     const int down = CTarvexArrow::ArrowDown;
-    return {{902, m_phone, CTarvexArrow::ArrowUp},
+    const int left = CTarvexArrow::ArrowLeft;
+    // Each arrow clear of the labels and inside the form.
+    return {{902, m_phone, down},
             {903, m_callType, down},
             {904, m_number, down},
-            {905, m_duration, down},
-            {906, m_callsPerMonth, down},
-            {907, m_timeOfDay, down},
+            {905, m_duration, CTarvexArrow::ArrowUp},
+            {906, m_callsPerMonth, left, m_callsSpin},
+            {907, m_timeOfDay, left},
             {908, Button(IDC_ADD), down},
-            {909, Button(IDC_REMOVE), CTarvexArrow::ArrowLeft},
+            {909, Button(IDC_REMOVE), CTarvexArrow::ArrowRight},
             {910, nullptr, 0},
             {911, Button(IDC_ANALYZE), down}};
 }

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "screenregistry.h"
+#include "screens/updown.h"
 
 using namespace tarvex;
 
@@ -56,14 +57,16 @@ void CTarvexInvoiceSample::AfterStore() {
 
 QList<EntryTourRow> CTarvexInvoiceSample::TourRows() {
     const int down = CTarvexArrow::ArrowDown;
-    return {{1102, m_phone, CTarvexArrow::ArrowUp},
-            {1103, m_date, CTarvexArrow::ArrowUp},
+    const int left = CTarvexArrow::ArrowLeft;
+    // Each arrow clear of the labels and inside the form.
+    return {{1102, m_phone, down},
+            {1103, m_date, left},
             {1104, m_callType, down},
             {1105, m_number, down},
-            {1106, m_time, down},
-            {1107, m_duration, down},
+            {1106, m_time, CTarvexArrow::ArrowUp},
+            {1107, m_duration, left, m_durationSpin},
             {1108, Button(IDC_ADD), down},
-            {1109, Button(IDC_REMOVE), CTarvexArrow::ArrowLeft},
+            {1109, Button(IDC_REMOVE), CTarvexArrow::ArrowRight},
             {1110, nullptr, 0},
             {1111, Button(IDC_ANALYZE), down}};
 }

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -133,6 +134,7 @@ private slots:
     void importOfRecordedCalls();
     void anotherCallGoesBackInTheTour();
     void entryStepsWithoutACall();
+    void tourArrowsTouchTheirControlsClearOfLabels();
     void columnHeadingsShowWhole();
     void columnsHoldTheirTexts();
     void snapshots();
@@ -638,6 +640,46 @@ void CallEntryTest::entryStepsWithoutACall() {
         QVERIFY(shows(row.analyzeText));
         tour->SetStep(8);
         QCOMPARE(screen->OnTourNext(1, tour), 0);  // the tour's own step change
+    }
+}
+
+// Every arrow of an entry screen's tour lies inside the form, covers no label's text and
+// touches (one or two pixels off) the edge of a control.
+void CallEntryTest::tourArrowsTouchTheirControlsClearOfLabels() {
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        AppFixture app;
+        Setup(app, style);
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ScreenOf(style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        QCOMPARE(screen->OnTourStep(8), 1);
+        CTarvexTour* tour = app.Frame().GetTourWindow();
+        CTarvexArrowWnd* arrow = tour->GetArrowWindow();
+        for (int step = 0; tour->SetStep(step); ++step) {
+            if (arrow->GetArrowType() == CTarvexArrow::ArrowNone) continue;
+            const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
+            const QRect a = arrow->geometry();
+            QVERIFY2(screen->rect().contains(a), qPrintable(where));
+            for (QLabel* label : screen->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty()) continue;
+                const QRect text = label->fontMetrics().boundingRect(
+                    label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap,
+                    label->text());
+                QVERIFY2(!a.intersects(text.translated(label->pos())),
+                         qPrintable(where + " covers " + label->text()));
+            }
+            const QPoint tip = arrow->GetPoint();
+            bool touches = false;
+            for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisible() || w == arrow || qobject_cast<QLabel*>(w)) continue;
+                const QRect r = w->geometry();
+                const int dx = std::max({r.left() - tip.x(), 0, tip.x() - r.right()});
+                const int dy = std::max({r.top() - tip.y(), 0, tip.y() - r.bottom()});
+                touches = touches || (std::max(dx, dy) >= 1 && std::max(dx, dy) <= 2);
+            }
+            QVERIFY2(touches, qPrintable(where));
+        }
     }
 }
 

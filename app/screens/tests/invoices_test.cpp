@@ -731,6 +731,15 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
             QVERIFY(shows(701));
             sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
             QVERIFY(shows(801));
+            // The arrow to "Edit Calls" lives on the sheet and touches the button's top.
+            CTarvexTour* pageTour = frame.GetTourWindow();
+            QVERIFY(pageTour->NextStep(1));
+            QVERIFY(shows(802));
+            QPushButton* finish = sheet.Button(CTarvexInvcWzd::ID_WIZFINISH);
+            const QRect button(finish->mapTo(&sheet, QPoint(0, 0)), finish->size());
+            const QPoint tip = pageTour->GetArrowWindow()->GetPoint();
+            QCOMPARE(pageTour->GetArrowWindow()->parentWidget(), &sheet);
+            QCOMPARE(tip, QPoint(button.left() + button.width() / 2, button.top() - 2));
             sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
         }();
         return sheet.result();
