@@ -598,7 +598,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             auto* widget = qobject_cast<QWidget*>(watched);
             auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView());
             if (!widget || !form || widget->window() != this || QApplication::activeModalWidget() ||
-                (widget != form && !form->isAncestorOf(widget)) ||
+                (widget != this && widget != form && !form->isAncestorOf(widget)) ||
                 !form->MnemonicTarget(static_cast<QKeyEvent*>(event)))
                 return false;
             event->accept();

@@ -110,7 +110,7 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     m_lineNumberPlace = area(QRect(312, 51, 150, 20));
     m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
 
-    m_entryFrame = area(QRect(16, 96, 549, 140));
+    m_entryFrame = area(QRect(10, 96, 561, 140));
     m_pFramedCtrl = m_entryFrame;
     AddLabel(QStringLiteral("Type of Calls:"), 26, kRowA, 130);
     m_callType = new QComboBox(this);
@@ -138,18 +138,18 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return b;
     };
-    button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(466, 104, 92, 26));
-    button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(466, 140, 92, 26));
-    button(IDC_REMOVE, QStringLiteral("&Remove Call"), QRect(466, 176, 92, 26));
-    m_listPlace = area(QRect(16, 242, 549, 108));
+    button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(472, 104, 92, 26));
+    button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(472, 140, 92, 26));
+    button(IDC_REMOVE, QStringLiteral("&Remove Call"), QRect(472, 176, 92, 26));
+    m_listPlace = area(QRect(10, 242, 561, 108));
     m_listPlace->setObjectName(QString::number(IDC_LIST));
     auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
-    Place(mainMenu, 1000, QRect(12, 359, 80, 26));
+    Place(mainMenu, 1000, QRect(10, 359, 80, 26));
     m_buttons.append(mainMenu);
     connect(mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
-    button(IDC_INVOICES, QStringLiteral("&Invoices"), QRect(100, 359, 80, 26));
-    button(IDC_IMPORT, QStringLiteral("Import &Calls..."), QRect(296, 359, 120, 26));
-    button(IDC_ANALYZE, QStringLiteral("A&nalyze Invoice"), QRect(424, 359, 140, 26));
+    button(IDC_INVOICES, QStringLiteral("&Invoices"), QRect(98, 359, 80, 26));
+    button(IDC_IMPORT, QStringLiteral("Import &Calls..."), QRect(303, 359, 120, 26));
+    button(IDC_ANALYZE, QStringLiteral("A&nalyze Invoice"), QRect(431, 359, 140, 26));
 
     connect(m_phone, &QComboBox::currentIndexChanged, this,
             &CTarvexInvoiceEntryBase::OnPhoneChanged);
