@@ -256,8 +256,12 @@ void CTarvexReports::RefreshReport() {
                                "invoice or go to \nthe invoice manager and enter new calls."),
                 QStringLiteral("No valid calls"), MB_OK);
         if (!BuildReportRow(row, invoice, calls)) {
+            // An empty graph, named as the type box says, not as the last one drawn.
             m_graph->DeleteAllItems();
             m_shown = ReportGraph();
+            m_shown.title = type;
+            m_graph->SetTitle(m_shown.title);
+            m_graph->SetBottomTextList(m_shown.labels);
             m_graph->update();
             return;
         }

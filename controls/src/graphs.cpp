@@ -311,6 +311,9 @@ void CTarvexGraphs::SetTitle(const QString& title) {
 void CTarvexGraphs::SetXTitle(const QString& title) {
     if (m_impl) m_impl->xTitle = title;
 }
+QString CTarvexGraphs::GetTitle() const {
+    return m_impl ? m_impl->title : QString();
+}
 
 int CTarvexGraphs::InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB) {
     if (!m_impl) return -1;

@@ -132,6 +132,7 @@ private slots:
     void everyTypeThroughTheCombo();
     void oneDrawingPerEntryAndSelection();
     void cacheRedrawsWithoutCalls();
+    void emptyGraphIsNamedAsTheTypeBoxSays();
     void dontKnowLineOffersHabitsOnly();
     void handOverInvoice();
     void toggles();
@@ -358,6 +359,7 @@ void ReportsTest::oneDrawingPerEntryAndSelection() {
     r.app.boxes.Expect("No valid calls", IDOK);
     r.Types()->setCurrentIndex(2);
     QCOMPARE(r.app.boxes.History().size(), 2);
+    QCOMPARE(r.screen->Graph()->GetTitle(), r.Types()->currentText());
     r.Invoices()->setCurrentIndex(1);
     QCOMPARE(r.app.boxes.History().size(), 2);
     QCOMPARE(r.screen->GetCache().size(), 1);
@@ -388,6 +390,23 @@ void ReportsTest::cacheRedrawsWithoutCalls() {
     QVERIFY(r.app.SwitchTo(ID_SCREEN_MAIN_MENU));
     r.app.boxes.Expect("No valid calls", IDOK);
     QVERIFY(r.app.SwitchTo(ID_SCREEN_REPORTS));
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+}
+
+void ReportsTest::emptyGraphIsNamedAsTheTypeBoxSays() {
+    ReportsScreen r({Invoice("Empty", CTarvexCallDetailHandler()), Invoice("March", MarchCalls())});
+    r.app.settings.SetUserValue("Tarvex!Ovra", "Reports/Invoice", "March");
+    QVERIFY(r.Open());
+    r.Types()->setCurrentIndex(2);
+    QCOMPARE(r.screen->Graph()->GetTitle(), r.Types()->currentText());
+    // The invoice without calls, then another type: the empty graph takes that type's name.
+    r.app.boxes.Expect("No valid calls", IDOK);
+    r.Invoices()->setCurrentIndex(r.Invoices()->findText("Empty"));
+    r.app.boxes.Expect("No valid calls", IDOK);
+    r.Types()->setCurrentIndex(1);
+    QCOMPARE(r.screen->Graph()->GetGraphCount(), 0);
+    QCOMPARE(r.screen->Graph()->GetTitle(), r.Types()->currentText());
+    QCOMPARE(r.screen->GetShownGraph().title, r.Types()->currentText());
     QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
 }
 

@@ -33,6 +33,7 @@ public:
     void SetLeftTextFormat(const QString& format);
     void SetTitle(const QString& title);
     void SetXTitle(const QString& title);
+    QString GetTitle() const;
     // A new empty series with its name and colour words (QRgb); its index.
     int InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB);
     // A value into a series; where it went, -1 when the series does not exist.
