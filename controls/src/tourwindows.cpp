@@ -426,11 +426,16 @@ bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
 
 void CTarvexTourText::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_returnTo) return;
+    // Only an activation of this window itself counts, not the one it shares with its
+    // parent's window as a tool window; and a box of the program keeps its own.
+    auto takenHere = [this] {
+        return QApplication::activeWindow() == this && m_returnTo && m_boxes.isEmpty();
+    };
+    if (event->type() != QEvent::ActivationChange || !takenHere()) return;
     // Activated without a click into it: the keyboard goes back where the step left it.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, takenHere] {
         QWidget* target = m_returnTo;
-        if (!target || !target->isVisible() || !target->isEnabled() || !isActiveWindow()) return;
+        if (!takenHere() || !target->isVisible() || !target->isEnabled()) return;
         target->window()->activateWindow();
         target->setFocus(Qt::OtherFocusReason);
     });
