@@ -307,8 +307,9 @@ int CTarvexAnalysis::OnTourStep(int step) {
         {1203, leftOf(IDC_LINE3), IDC_LINE3},
         {1204, above(IDC_CHART, chart.width() - 20, CTarvexArrow::ArrowDownLeft), IDC_CHART},
         {1205, above(IDC_BAR, 0, CTarvexArrow::ArrowDown), IDC_BAR},
-        {1206, above(IDC_INVOICES, invoices.width() / 2, CTarvexArrow::ArrowDown), IDC_INVOICES},
-        {1207, above(IDC_PHONES, phones.width() / 2, CTarvexArrow::ArrowDown), IDC_PHONES},
+        // Near the lists' right ends: their labels stand above their left parts.
+        {1206, above(IDC_INVOICES, invoices.width() - 14, CTarvexArrow::ArrowDown), IDC_INVOICES},
+        {1207, above(IDC_PHONES, phones.width() - 14, CTarvexArrow::ArrowDown), IDC_PHONES},
         {1208, CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1)), 0},
     };
     const int last = static_cast<int>(std::size(steps)) - 1;
