@@ -31,9 +31,17 @@ QString SaveFailureLines(const QList<OrblyFileFailure>& failures) {
 
 bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures) {
     if (failures.isEmpty()) return true;
-    ModalBoxes::Get().Message(owner, SaveFailureLines(failures) + LoadString(61302), kTitle,
+    ModalBoxes::Get().Message(owner, SaveFailureLines(failures) + '\n' + LoadString(61302), kTitle,
                               MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failures) {
+    for (const OrblyFileFailure& failure : failures)
+        ModalBoxes::Get().Message(
+            owner,
+            LoadString(61316).arg(failure.what) + FileLines({failure}) + '\n' + LoadString(61317),
+            kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner) {
@@ -59,7 +67,7 @@ void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
 }
 
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures) {
-    return ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + LoadString(61303),
+    return ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + '\n' + LoadString(61303),
                                      kTitle, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

@@ -16,6 +16,9 @@ QString SaveFailureLines(const QList<OrblyFileFailure>& failures);
 // A save during the run: the failures and that the changes are kept and saved again.
 // Shows nothing for an empty list; answers whether the list was empty.
 bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures);
+// Invoice files that could not be deleted: named with the reason, and that the invoice
+// comes back at the next start.
+void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failures);
 // Saves one invoice (and again what earlier saves could not write) and reports what
 // failed; true when everything was written.
 bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner);

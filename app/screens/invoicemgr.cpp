@@ -201,7 +201,9 @@ void CTarvexInvoiceMgr::DeleteStored(int index) {
     CTarvexDoc* doc = GetDocument();
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
     if (doc->GetCurrentInvoice() == &invoices.ElementAt(index)) doc->SetCurrentInvoice(nullptr);
-    invoices.RemoveAt(index, 1);
+    QList<OrblyFileFailure> failures;
+    invoices.RemoveAt(index, 1, &failures);
+    ReportDeleteFailures(this, failures);
 }
 
 int CTarvexInvoiceMgr::OnTourStep(int step) {

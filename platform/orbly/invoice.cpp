@@ -1,6 +1,7 @@
 #include <orbly/billingperiod.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -291,11 +292,16 @@ int CTarvexInvoiceHandler::Add(const CTarvexInvoice& invoice) {
     return static_cast<int>(m_invoices.size()) - 1;
 }
 
-void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile) {
+void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return;
-    const unsigned number = m_invoices[static_cast<size_t>(index)]->m_fileNumber;
-    m_unsaved.removeAll(m_invoices[static_cast<size_t>(index)].get());
+    const CTarvexInvoice& invoice = *m_invoices[static_cast<size_t>(index)];
+    const unsigned number = invoice.m_fileNumber;
+    const QString name = invoice.m_name;
+    m_unsaved.removeAll(&invoice);
     m_invoices.erase(m_invoices.begin() + index);
-    if (deleteFile && number != 0) QFile::remove(InvoiceFilePath(number));
+    if (!deleteFile || number == 0) return;
+    const QString path = InvoiceFilePath(number);
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT && failures)
+        failures->append(WriteFailure(name, path, errno));
 }

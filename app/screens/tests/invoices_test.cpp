@@ -539,7 +539,7 @@ void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
     RenameInList(list, "March", "Spring");
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
     QCOMPARE(app.boxes.History().last().text,
-             QString("Tarvex!Ovra could not save the invoice 'Spring'.\n%1: %2\nYour changes are "
+             QString("Tarvex!Ovra could not save the invoice 'Spring'.\n%1: %2\n\nYour changes are "
                      "kept while Tarvex!Ovra runs and saved again with your next change.")
                  .arg(data.filePath("invoice-0001.json"), qt_error_string(EISDIR)));
     CTarvexInvoiceHandler& invoices = app.Document().GetInvoiceHandler();
@@ -554,6 +554,17 @@ void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
     QList<unsigned> failed;
     QCOMPARE(reread.Load(failed), 2);
     QCOMPARE(reread[0], invoices[0]);
+
+    // A file that cannot be deleted is said: the invoice would come back.
+    QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
+    QVERIFY(data.mkpath("invoice-0001.json/in the way"));
+    list->setCurrentItem(Item(list, "Spring"));
+    app.boxes.Expect("Are you sure you want to delete 'Spring'?", IDYES)
+        .Expect(QString("Tarvex!Ovra could not delete the file of the invoice 'Spring'.\n%1: %2\n\n"
+                        "The invoice comes back at the next start of Tarvex!Ovra.")
+                    .arg(data.filePath("invoice-0001.json"), qt_error_string(EISDIR)),
+                IDOK);
+    app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->OnDelete();
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

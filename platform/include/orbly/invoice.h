@@ -122,8 +122,9 @@ public:
     CTarvexInvoice& ElementAt(int index);    // index must be valid
     int Find(const QString& name) const;     // exact name; -1 when absent
     int Add(const CTarvexInvoice& invoice);  // index of the new invoice
-    // Removes an invoice; deleteFile = 1 also deletes its file.
-    void RemoveAt(int index, int deleteFile);
+    // Removes an invoice; deleteFile = 1 also deletes its file, and a file that could
+    // not be deleted (it would come back at the next Load) goes to `failures`.
+    void RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures = nullptr);
 
 private:
     int SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures);
