@@ -17,6 +17,13 @@ QString FileLines(const QList<OrblyFileFailure>& files) {
         text += file.path + QStringLiteral(": ") + file.reason + QLatin1Char('\n');
     return text;
 }
+// The first files a line each, then how many more: a box stays on the screen.
+QString ShortFileList(const QList<OrblyFileFailure>& files) {
+    constexpr qsizetype kShown = 10;
+    if (files.size() <= kShown) return FileLines(files);
+    return FileLines(files.first(kShown)) + LoadString(61318).arg(files.size() - kShown) +
+           QLatin1Char('\n');
+}
 }  // namespace
 
 QString SaveFailureLines(const QList<OrblyFileFailure>& failures) {
@@ -56,7 +63,8 @@ void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
         owner,
         QStringLiteral("Tarvex!Ovra has encountered invalid invoice files that cannot be "
                        "loaded,\nwould you like Tarvex!Ovra to remove them?\n\n") +
-            FileLines(invoices.DescribeFailedFiles(failed)) + QLatin1Char('\n') + LoadString(61304),
+            ShortFileList(invoices.DescribeFailedFiles(failed)) + QLatin1Char('\n') +
+            LoadString(61304),
         QStringLiteral("Invalid invoice files"), MB_YESNO | MB_ICONQUESTION);
     QList<OrblyFileFailure> notMoved;
     invoices.RemoveAt(failed, answer == IDYES ? 1 : 0, &notMoved);

@@ -133,20 +133,23 @@ void FrameTest::noInvoicesAskedOncePerRun() {
 void FrameTest::badInvoiceFilesAskedOnce_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("yes removes") << IDYES << true;
-    QTest::newRow("no keeps") << IDNO << false;
+    QTest::addColumn<int>("files");
+    QTest::newRow("yes removes") << IDYES << true << 1;
+    QTest::newRow("no keeps") << IDNO << false << 1;
+    QTest::newRow("yes, twelve files named ten") << IDYES << true << 12;
 }
 
 void FrameTest::badInvoiceFilesAskedOnce() {
     QFETCH(int, answer);
+    QFETCH(int, files);
     AppFixture app;
     const QString damaged = app.DataFolder() + "/invoice-0001.json";
-    {
-        QFile file(damaged);
+    for (int n = 1; n <= files; ++n) {
+        QFile file(app.DataFolder() + QString("/invoice-%1.json").arg(n, 4, 10, QChar('0')));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{ not an invoice");
     }
-    QCOMPARE(app.Document().GetFailedInvoiceFiles().size(), 1);
+    QCOMPARE(app.Document().GetFailedInvoiceFiles().size(), files);
     app.Frame();
     QVERIFY(app.SwitchTo(ID_SCREEN_WHAT_IF));  // not a data screen: no question
     app.boxes.Expect("Invalid invoice files", answer);
@@ -155,6 +158,14 @@ void FrameTest::badInvoiceFilesAskedOnce() {
     // The box names the file and what is wrong; Yes puts the file aside, deleting nothing.
     QVERIFY(app.boxes.History().last().text.contains(damaged + ": it is damaged\n"));
     QTEST(QFile::exists(damaged + ".damaged"), "removed");
+    if (files > 10) {  // the first ten, then how many more
+        const QString text = app.boxes.History().last().text;
+        QVERIFY(
+            text.contains("/invoice-0010.json: it is damaged\n... and 2 more files of the "
+                          "same folder.\n"));
+        QVERIFY(!text.contains("/invoice-0011.json"));
+        QVERIFY(QFile::exists(app.DataFolder() + "/invoice-0012.json.damaged"));
+    }
     for (unsigned command : {ID_SCREEN_INVOICES, ID_SCREEN_MAIN_MENU, ID_SCREEN_PHONE_LINES})
         QVERIFY(app.SwitchTo(command));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
