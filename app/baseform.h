@@ -7,7 +7,7 @@
 //
 // A screen: derive, set the title in the constructor, build the controls as children
 // at form coordinates (the form is GetFrame()->GetFormSize(), 581 x 397 at scale 1.0),
-// override what it needs, and register it: TARVEX_REGISTER_SCREEN(command, Class).
+// override what it needs, and add its row to the table of screenregistry.cpp.
 
 #include <QPointer>
 #include <QString>

@@ -1,16 +1,10 @@
 #pragma once
 // The frame's background jobs (invoice builds and ratings) as an interface, so that the
-// frame can forward its job services to the one implementation that the program
-// registers:
-//
-//   TARVEX_REGISTER_FRAME_JOBS(CTarvexJobs);   // a class deriving CFrameJobs, made with
-//                                              // (CMainFrame&)
-//
-// Without a registration the frame starts no job and its job services answer 0.
+// frame can forward its job services to the one implementation the registry makes
+// (tarvex::ScreenRegistry::MakeJobs) and tests can put in their own (SetJobs). Without
+// one the frame starts no job and its job services answer 0.
 
 #include <QString>
-#include <functional>
-#include <memory>
 
 class CMainFrame;
 class CTarvexCallDetailHandler;
@@ -38,14 +32,4 @@ public:
     virtual bool IsBusy() const = 0;
     // At exit: waits until no job runs any more (questions still open count as Cancel).
     virtual void WaitUntilIdle() = 0;
-
-    using Factory = std::function<std::unique_ptr<CFrameJobs>(CMainFrame&)>;
-    static bool RegisterFactory(Factory factory);
-    static Factory GetFactory();
 };
-
-#define TARVEX_REGISTER_FRAME_JOBS(Class)                                                  \
-    static const bool g_registeredFrameJobs =                                              \
-        CFrameJobs::RegisterFactory([](CMainFrame& frame) -> std::unique_ptr<CFrameJobs> { \
-            return std::make_unique<Class>(frame);                                         \
-        })

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QWindow>
 
+#include "appresources.h"
 #include "baseform.h"
 #include "framejobs.h"
 #include "savefailures.h"
@@ -22,7 +23,6 @@
 #include "screens/blankform.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
-#include "standinform.h"
 #include "stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/modalboxes.h"
@@ -101,8 +101,9 @@ CMainFrame::CMainFrame(CTarvexDoc& document, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_document(&document),
       m_formSize(kFormWidth, kFormHeight) {
+    TarvexInitResources();
     setWindowTitle(kAppName);
-    if (const CFrameJobs::Factory factory = CFrameJobs::GetFactory()) m_jobs = factory(*this);
+    m_jobs = ScreenRegistry::MakeJobs(*this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -205,12 +206,7 @@ CTarvexMainMenu* CMainFrame::GetMainMenuView() const {
 CTarvexView* CMainFrame::MakeScreen(unsigned command) {
     ScreenFactory factory = m_factories.value(command);
     if (!factory) factory = ScreenRegistry::Find(command);
-    CTarvexView* view = nullptr;
-    if (factory) {
-        view = factory();
-    } else if (const ScreenInfo* info = ScreenRegistry::Info(command)) {
-        view = new CTarvexStandInForm(QString::fromLatin1(info->title), info->dialogId);
-    }
+    CTarvexView* view = factory ? factory() : nullptr;
     if (!view) return nullptr;
     view->m_frame = this;
     view->m_command = command;
@@ -376,7 +372,8 @@ void CMainFrame::RegisterMenu(unsigned id, const QList<MenuPopup>& popups) {
 }
 
 QList<MenuPopup> CMainFrame::LoadMenu(unsigned id) {
-    return Menus().value(id);
+    const auto it = Menus().constFind(id);
+    return it != Menus().cend() ? *it : ScreenRegistry::Menu(id);
 }
 
 void CMainFrame::BuildMenuBar() {

@@ -32,19 +32,6 @@ class QPainter;
 class QStackedWidget;
 struct TourNotify;
 
-namespace tarvex {
-// One item of a menu resource: id 0 is a separator.
-struct MenuItem {
-    unsigned id;
-    QString text;
-};
-// A menu resource: pop-ups by caption, each a list of items.
-struct MenuPopup {
-    QString caption;
-    QList<MenuItem> items;
-};
-}  // namespace tarvex
-
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,8 +51,7 @@ public:
     void SwitchScreen(unsigned command);
 
     // ---- screens
-    // Tests and later work replace a screen's factory here (else the registry's, else
-    // the stand-in form).
+    // Tests replace a screen's factory here (else the registry's).
     void SetScreenFactory(unsigned command, tarvex::ScreenFactory factory);
     // The made screen of a command, or null.
     CTarvexView* GetScreen(unsigned command) const;
@@ -86,7 +72,8 @@ public:
     QAction* GetMenuAction(unsigned id) const;
     // The first pop-up of the bar (the screen's Options menu).
     QMenu* GetOptionsMenu() const { return m_optionsMenu; }
-    // Menu resources by id: 128 and 130 are the frame's; screens register theirs.
+    // Menu resources by id: 128 and 130 are the frame's, the screens' own are in the
+    // registry; tests add theirs with RegisterMenu.
     static void RegisterMenu(unsigned id, const QList<tarvex::MenuPopup>& popups);
     static QList<tarvex::MenuPopup> LoadMenu(unsigned id);
 
@@ -117,7 +104,7 @@ public:
     // Ends the dialer: terminate, wait up to 3 s, then kill.
     void EndDialer();
 
-    // ---- background jobs (forwarded to the registered CFrameJobs)
+    // ---- background jobs (forwarded to the registry's CFrameJobs)
     CFrameJobs* GetJobs() const { return m_jobs.get(); }
     void SetJobs(std::unique_ptr<CFrameJobs> jobs);
     bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,

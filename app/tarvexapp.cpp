@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include "appboxes.h"
+#include "appresources.h"
 #include "fileversion.h"
 #include "helpwindow.h"
 #include "mainframe.h"
@@ -196,6 +197,7 @@ void CTarvexApp::ExitInstance() {
 
 int TarvexMain(int argc, char** argv) {
     QApplication application(argc, argv);
+    TarvexInitResources();
     // The icon and the desktop entry an installation gives the program (packaging/).
     QIcon icon;
     for (const char* size : {"48", "128"})

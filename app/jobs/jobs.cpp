@@ -11,8 +11,6 @@
 
 using namespace tarvex;
 
-TARVEX_REGISTER_FRAME_JOBS(CTarvexJobs);
-
 namespace {
 constexpr unsigned kDontKnowPlan = 61212;
 

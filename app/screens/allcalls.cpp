@@ -8,12 +8,9 @@
 #include <QPushButton>
 
 #include "commands.h"
-#include "screenregistry.h"
 #include "screens/updown.h"
 
 using namespace tarvex;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_FULL, CTarvexInvoiceFull);
 
 CTarvexInvoiceFull::CTarvexInvoiceFull()
     : CTarvexSingleCallEntry(184, FillAllCalls, QStringLiteral("Date of call:")) {

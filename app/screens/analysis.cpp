@@ -17,15 +17,12 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "screenregistry.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 
 using namespace tarvex;
 using namespace tarvex::analysis;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_ANALYSIS, CTarvexAnalysis);
 
 namespace {
 constexpr unsigned kDialog = 183;

@@ -8,12 +8,9 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "screenregistry.h"
 #include "stringtable.h"
 
 using namespace tarvex;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_INTRODUCTION, CTarvexIntro);
 
 namespace {
 constexpr unsigned kDialog = 151;

@@ -8,7 +8,6 @@
 #include "commands.h"
 #include "mainframe.h"
 #include "savefailures.h"
-#include "screenregistry.h"
 #include "screens/callrows.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
@@ -20,28 +19,24 @@
 
 using namespace tarvex;
 
-TARVEX_REGISTER_SCREEN(ID_SCREEN_INVOICES, CTarvexInvoiceMgr);
-
 namespace {
 constexpr unsigned kDialog = 166;
-constexpr unsigned kMenu = 131;
 constexpr unsigned kCreateNew = 1215, kDetails = 1216, kCalls = 1217, kDelete = 1218;
-
-const bool g_menu = [] {
-    CMainFrame::RegisterMenu(kMenu, {{QStringLiteral("I&nvoice"),
-                                      {{kCreateNew, QStringLiteral("Create &New\tCtrl+N")},
-                                       {kDetails, QStringLiteral("&Properties\tAlt+Enter")},
-                                       {kCalls, QStringLiteral("&Edit Calls\tCtrl+E")},
-                                       {kDelete, QStringLiteral("&Delete\tDel")},
-                                       {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
-                                       {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}});
-    return true;
-}();
 
 int ImageOf(const CTarvexInvoice& invoice) {
     return 1 + invoice.GetInvoiceType();
 }
 }  // namespace
+
+QList<MenuPopup> CTarvexInvoiceMgr::Menu() {
+    return {{QStringLiteral("I&nvoice"),
+             {{kCreateNew, QStringLiteral("Create &New\tCtrl+N")},
+              {kDetails, QStringLiteral("&Properties\tAlt+Enter")},
+              {kCalls, QStringLiteral("&Edit Calls\tCtrl+E")},
+              {kDelete, QStringLiteral("&Delete\tDel")},
+              {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
+              {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}};
+}
 
 CTarvexInvoiceMgr::CTarvexInvoiceMgr()
     : CTarvexManagerForm(kDialog, LoadString(61215), QStringLiteral("Invoice"),

@@ -3,6 +3,7 @@
 // come from the invoice wizard, details are its pages as properties, and Call Details
 // opens the entry screen of the invoice's fill style.
 
+#include "screenregistry.h"
 #include "screens/managerform.h"
 
 class CTarvexInvoice;
@@ -13,7 +14,11 @@ class CTarvexInvoiceMgr : public CTarvexManagerForm {
 public:
     CTarvexInvoiceMgr();
 
-    unsigned GetOptionsMenuId() const override { return 131; }
+    // The screen's Options menu.
+    static constexpr unsigned IDR_MENU = 131;
+    static QList<tarvex::MenuPopup> Menu();
+
+    unsigned GetOptionsMenuId() const override { return IDR_MENU; }
     void OnActivateView(bool activate) override;
     bool OnCommand(unsigned id) override;
     int OnTourStep(int step) override;

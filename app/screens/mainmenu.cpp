@@ -12,12 +12,9 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "screenregistry.h"
 #include "stringtable.h"
 
 using namespace tarvex;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_MAIN_MENU, CTarvexMainMenu);
 
 namespace {
 constexpr double kDesignWidth = 585.0;

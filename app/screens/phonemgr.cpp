@@ -7,7 +7,6 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "screenregistry.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
@@ -19,27 +18,23 @@
 
 using namespace tarvex;
 
-TARVEX_REGISTER_SCREEN(ID_SCREEN_PHONE_LINES, CTarvexPhoneMgr);
-
 namespace {
 constexpr unsigned kDialog = 159;
-constexpr unsigned kMenu = 132;
 constexpr unsigned kCreateNew = 1212, kDetails = 1213, kDelete = 1214, kInvoices = 1075;
-
-const bool g_menu = [] {
-    CMainFrame::RegisterMenu(kMenu, {{QStringLiteral("P&hone"),
-                                      {{kCreateNew, QStringLiteral("Create &New\tCtrl+N")},
-                                       {kDetails, QStringLiteral("&Properties\tAlt+Enter")},
-                                       {kDelete, QStringLiteral("&Delete\tDel")},
-                                       {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
-                                       {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}});
-    return true;
-}();
 
 int ImageOf(char type) {
     return type == 'B' ? 1 : 0;
 }
 }  // namespace
+
+QList<MenuPopup> CTarvexPhoneMgr::Menu() {
+    return {{QStringLiteral("P&hone"),
+             {{kCreateNew, QStringLiteral("Create &New\tCtrl+N")},
+              {kDetails, QStringLiteral("&Properties\tAlt+Enter")},
+              {kDelete, QStringLiteral("&Delete\tDel")},
+              {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
+              {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}};
+}
 
 CTarvexPhoneMgr::CTarvexPhoneMgr()
     : CTarvexManagerForm(kDialog, LoadString(61210), QStringLiteral("Phone"),

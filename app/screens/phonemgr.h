@@ -3,6 +3,7 @@
 // and deleted through the line dialog. A line's new values reach every invoice that
 // holds a copy of it (and the calls of that line) when the user agrees.
 
+#include "screenregistry.h"
 #include "screens/managerform.h"
 
 class CTarvexPhone;
@@ -14,7 +15,11 @@ public:
     CTarvexPhoneMgr();
 
     void OnEnterScreen() override;
-    unsigned GetOptionsMenuId() const override { return 132; }
+    // The screen's Options menu.
+    static constexpr unsigned IDR_MENU = 132;
+    static QList<tarvex::MenuPopup> Menu();
+
+    unsigned GetOptionsMenuId() const override { return IDR_MENU; }
     void OnActivateView(bool activate) override;
     bool OnCommand(unsigned id) override;
     int OnTourStep(int step) override;

@@ -16,15 +16,12 @@
 #include "commands.h"
 #include "mainframe.h"
 #include "paint3d.h"
-#include "screenregistry.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 
 using namespace tarvex;
 using namespace tarvex::reports;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_REPORTS, CTarvexReports);
 
 namespace {
 constexpr unsigned kDialog = 178;
@@ -34,19 +31,6 @@ constexpr unsigned kDontKnow = 61212;
 const QRect kTypeGroup(16, 52, 272, 58);
 const QRect kInvoiceGroup(296, 52, 269, 58);
 const QRect kGraphArea(18, 120, 545, 230);
-
-const bool g_printMenu = [] {
-    CMainFrame::RegisterMenu(
-        CTarvexReports::IDR_PRINT_MENU,
-        {{QStringLiteral("&Options"),
-          {{CTarvexReports::ID_FILE_PRINT, QStringLiteral("&Print...\tCtrl+P")},
-           {CTarvexReports::ID_FILE_PRINT_PREVIEW, QStringLiteral("print perv")},
-           {0, QString()},
-           {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
-           {0, QString()},
-           {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}});
-    return true;
-}();
 
 // The report type of a combo text, or -1.
 int TypeOfText(const QString& text) {
@@ -61,8 +45,17 @@ int FindExact(const QComboBox* combo, const QString& text) {
 }
 }  // namespace
 
+QList<MenuPopup> CTarvexReports::PrintMenu() {
+    return {{QStringLiteral("&Options"),
+             {{CTarvexReports::ID_FILE_PRINT, QStringLiteral("&Print...\tCtrl+P")},
+              {CTarvexReports::ID_FILE_PRINT_PREVIEW, QStringLiteral("print perv")},
+              {0, QString()},
+              {ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
+              {0, QString()},
+              {ID_APP_EXIT, QStringLiteral("E&xit\tAlt+F4")}}}};
+}
+
 CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
-    Q_UNUSED(g_printMenu);
     m_strTitle = QStringLiteral("Reports");
     m_strSection = kSection;
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "baseform.h"
+#include "screenregistry.h"
 #include "screens/reportsdata.h"
 
 class CTarvexGraphs;
@@ -44,6 +45,7 @@ public:
     static constexpr unsigned ID_FILE_PRINT = 57607;
     static constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
     static constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+    static QList<tarvex::MenuPopup> PrintMenu();
 
     QWidget* Control(unsigned id) const;
     CTarvexGraphs* Graph() const { return m_graph; }

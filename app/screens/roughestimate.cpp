@@ -10,12 +10,9 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "screenregistry.h"
 #include "screens/updown.h"
 
 using namespace tarvex;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_ESTIMATE, CTarvexInvoiceEstimate);
 
 namespace {
 constexpr unsigned kDialog = 179;

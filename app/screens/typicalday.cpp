@@ -8,12 +8,9 @@
 #include <QPushButton>
 
 #include "commands.h"
-#include "screenregistry.h"
 #include "screens/updown.h"
 
 using namespace tarvex;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_SAMPLE, CTarvexInvoiceSample);
 
 CTarvexInvoiceSample::CTarvexInvoiceSample()
     : CTarvexSingleCallEntry(182, FillTypicalDay, QStringLiteral("Calls were placed on:")) {

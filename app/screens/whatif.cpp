@@ -23,7 +23,6 @@
 #include "jobs/checkcall.h"
 #include "mainframe.h"
 #include "paint3d.h"
-#include "screenregistry.h"
 #include "stringtable.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
@@ -34,8 +33,6 @@
 
 using namespace tarvex;
 using namespace tarvex::whatif;
-
-TARVEX_REGISTER_SCREEN(ID_SCREEN_WHAT_IF, CTarvexWhatIf);
 
 namespace {
 constexpr unsigned kDialog = 149;

@@ -13,11 +13,11 @@
 #include "screens/intro.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
-#include "standinform.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/fakescreen.h"
+#include "tarvextestsupport/standinform.h"
 #include "vessany.h"
 
 using namespace tarvex;
@@ -379,7 +379,7 @@ void ScreensTest::aboutLineInAnyLocale() {
 
 void ScreensTest::standInAndBoxes() {
     AppFixture app;
-    // The stand-in form as the frame makes it for a screen not registered.
+    // A plain form with the screen's title, its Main Menu button and the frame's painting.
     app.FrameOnly().SetScreenFactory(ID_SCREEN_WHAT_IF, [] {
         const ScreenInfo* info = ScreenRegistry::Info(ID_SCREEN_WHAT_IF);
         return new CTarvexStandInForm(QString::fromLatin1(info->title), info->dialogId);

@@ -14,6 +14,12 @@
 #include "telephony/dialertapihandler.h"
 #include "telephony/terminationhangup.h"
 
+// Q_INIT_RESOURCE names a function of the global namespace.
+static void CalderinInitResources() {
+    Q_INIT_RESOURCE(CalderinPictures);
+    Q_INIT_RESOURCE(CalderinSounds);
+}
+
 namespace calderin {
 
 void SetApplicationNames() {
@@ -21,9 +27,14 @@ void SetApplicationNames() {
     QCoreApplication::setApplicationName(QStringLiteral("Calderin!"));
 }
 
+void InitResources() {
+    CalderinInitResources();
+}
+
 int RunCalderin(QApplication& app) {
     Q_UNUSED(app)
     SetApplicationNames();
+    InitResources();
     // A second copy asks the first to come to the front, then ends. A lock that
     // cannot be taken for another reason (no write access, a folder in its
     // place) does not stop the dialer: it runs without the guard.

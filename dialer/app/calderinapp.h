@@ -8,6 +8,10 @@ namespace calderin {
 
 // Sets the application's names (the profile lies under "Halvorix"/"Calderin!").
 void SetApplicationNames();
+// Registers the compiled-in pictures and key tones. They live in the static library
+// CalderinApp, where the linker would drop their self-registering objects; the program
+// and its tests call this first. Calling it again does nothing.
+void InitResources();
 // Runs the dialer; the exit code of the program.
 int RunCalderin(QApplication& app);
 

@@ -160,6 +160,7 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         SetApplicationNames();
+        InitResources();
         // The phone mask names places as the program's start-up makes it do.
         tarvex::CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
         QString why;

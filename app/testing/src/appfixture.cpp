@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "appresources.h"
 #include "tarvexshared/masks.h"
 #include "vessany.h"
 
@@ -15,6 +16,7 @@ namespace tarvex {
 AppFixture::AppFixture() : AppFixture(Options()) {}
 
 AppFixture::AppFixture(const Options& options) : m_options(options) {
+    TarvexInitResources();
     QCoreApplication::setApplicationName(QStringLiteral("Tarvex!Ovra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
     OrblySetDataFolder(m_data.path());

@@ -1,4 +1,4 @@
-#include "standinform.h"
+#include "tarvextestsupport/standinform.h"
 
 #include <QPushButton>
 
