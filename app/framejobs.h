@@ -1,10 +1,12 @@
 #pragma once
-// The frame's background jobs (invoice builds and ratings) as an interface, so that the
-// frame can forward its job services to the one implementation the registry makes
-// (tarvex::ScreenRegistry::MakeJobs) and tests can put in their own (SetJobs). Without
-// one the frame starts no job and its job services answer 0.
+// The frame's background jobs (invoice builds, ratings, the check of one entry call) as an
+// interface: the frame holds the one implementation the registry makes
+// (tarvex::ScreenRegistry::MakeJobs; tests put in their own with SetJobs) and screens
+// reach it through CMainFrame::GetJobs(). Without one no job starts.
 
 #include <QString>
+
+#include "jobs/ratingjob.h"
 
 class CMainFrame;
 class CTarvexCallDetailHandler;
@@ -18,10 +20,13 @@ public:
     virtual bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
                                    CTarvexInvoice* invoice, unsigned pendingCommand, bool showError,
                                    bool keepCommandOnCancel) = 0;
-    // otherLines: the calls of the invoice's other lines, each rated under its own plan
-    // too (RatingJob::others), so that a shared bill's part for this line can be told.
-    virtual bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                const QString& invoiceName, const QString& phoneName,
+    // Rates calls under every plan and hands the job to onResult, on the user-interface
+    // thread, if receiver still exists then. otherLines: the calls of the invoice's other
+    // lines, each rated under its own plan too (RatingJob::others), so that a shared
+    // bill's part for this line can be told.
+    virtual bool StartRatingJob(QObject* receiver, RatingResultHandler onResult,
+                                const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+                                const QString& phoneName,
                                 const CTarvexCallDetailHandler* otherLines = nullptr) = 0;
     // One call from the entry fields' texts: 0 when it can be rated, else the negative
     // code with *errorText set.

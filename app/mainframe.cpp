@@ -524,20 +524,6 @@ bool CMainFrame::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
                                      keepCommandOnCancel);
 }
 
-bool CMainFrame::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                const QString& invoiceName, const QString& phoneName,
-                                const CTarvexCallDetailHandler* otherLines) {
-    return m_jobs && m_jobs->StartRatingJob(view, calls, invoiceName, phoneName, otherLines);
-}
-
-int CMainFrame::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
-                          const QString& time, bool pm, const QString& date, const QString& from,
-                          const QString& to, bool longDistance, QString* errorText) {
-    if (!m_jobs) return 0;
-    return m_jobs->CheckCall(minutes, residentialOrBusiness, plan, time, pm, date, from, to,
-                             longDistance, errorText);
-}
-
 void CMainFrame::KeepDigits(QString& text) {
     QString digits;
     for (const QChar c : text)

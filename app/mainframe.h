@@ -104,17 +104,13 @@ public:
     // Ends the dialer: terminate, wait up to 3 s, then kill.
     void EndDialer();
 
-    // ---- background jobs (forwarded to the registry's CFrameJobs)
+    // ---- background jobs (the registry's CFrameJobs; the frame starts the builds)
     CFrameJobs* GetJobs() const { return m_jobs.get(); }
     void SetJobs(std::unique_ptr<CFrameJobs> jobs);
+    // A build of the invoice's generated calls; false (nothing started) without an invoice
+    // or a job runner.
     bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,
                            unsigned pendingCommand, bool showError, bool keepCommandOnCancel);
-    bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                        const QString& invoiceName, const QString& phoneName,
-                        const CTarvexCallDetailHandler* otherLines = nullptr);
-    int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
-                  const QString& time, bool pm, const QString& date, const QString& from,
-                  const QString& to, bool longDistance, QString* errorText);
     // Removes every character that is not a decimal digit.
     static void KeepDigits(QString& text);
 

@@ -65,11 +65,13 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
     return true;
 }
 
-bool CTarvexJobs::StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                                 const QString& invoiceName, const QString& phoneName,
+bool CTarvexJobs::StartRatingJob(QObject* receiver, RatingResultHandler onResult,
+                                 const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+                                 const QString& phoneName,
                                  const CTarvexCallDetailHandler* otherLines) {
     auto job = std::make_unique<RatingJob>();
-    job->view = view;
+    job->receiver = receiver;
+    job->onResult = std::move(onResult);
     job->invoiceName = invoiceName;
     job->phoneName = phoneName;
     job->calls = calls;
@@ -256,9 +258,10 @@ void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
     }
     const QString invoiceName = job->invoiceName, phoneName = job->phoneName;
     const int result = job->result;
-    if (!closing)
-        if (auto* receiver = dynamic_cast<CRatingResultReceiver*>(job->view.data()))
-            receiver->OnRatingResult(std::move(job));
+    if (!closing && job->receiver && job->onResult) {
+        const RatingResultHandler onResult = std::move(job->onResult);
+        onResult(std::move(job));
+    }
     job.reset();  // a job that reached the frame is freed here
     EndBusy();
     if (closing) return;

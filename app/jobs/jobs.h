@@ -2,7 +2,8 @@
 // CTarvexJobs: the frame's background jobs. Invoice builds and ratings run one at a time,
 // in the order they were started, on one worker thread. Their results come back to the
 // user-interface thread as queued calls, each carrying its job; a rating job goes to the
-// screen that asked (CRatingResultReceiver) or, when that screen is gone, is freed here.
+// handler the screen gave (RatingResultHandler) or, when that screen is gone, is freed
+// here.
 //
 // The frame is busy from the first started job until the result of the last one has been
 // handled: a counter, one step up per start and one down per handled result, disables the
@@ -41,8 +42,9 @@ public:
     bool StartInvoiceBuild(QWidget* requester, QWidget* resultWindow, CTarvexInvoice* invoice,
                            unsigned pendingCommand, bool showError,
                            bool keepCommandOnCancel) override;
-    bool StartRatingJob(QWidget* view, const CTarvexCallDetailHandler& calls,
-                        const QString& invoiceName, const QString& phoneName,
+    bool StartRatingJob(QObject* receiver, RatingResultHandler onResult,
+                        const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+                        const QString& phoneName,
                         const CTarvexCallDetailHandler* otherLines = nullptr) override;
     int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                   const QString& time, bool pm, const QString& date, const QString& from,

@@ -1,20 +1,29 @@
 #pragma once
-// One rating of a phone line's generated calls under every plan: made by the frame's
-// StartRatingJob, filled on the job worker, then handed to the screen that asked (or
-// freed by the jobs when that screen is gone).
+// One rating of a phone line's generated calls under every plan: made by the jobs'
+// StartRatingJob, filled on the job worker, then handed to the handler of the screen that
+// asked (or freed by the jobs when that screen is gone).
 
 #include <orbly/calldetail.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
 #include <pomelor/service.h>
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <functional>
 #include <memory>
 
+struct RatingJob;
+
+// What receives a finished rating job: called on the user-interface thread, and only while
+// the object that asked still exists; the job is the handler's from then on. The frame
+// stays disabled until the call returns.
+using RatingResultHandler = std::function<void(std::unique_ptr<RatingJob>)>;
+
 struct RatingJob {
-    QPointer<QWidget> view;  // the screen that receives the result (may be gone)
+    QPointer<QObject> receiver;  // the screen that asked (may be gone)
+    RatingResultHandler onResult;
     QString invoiceName;
     QString phoneName;
     CTarvexCdrHandler records;         // filled by the worker
@@ -27,13 +36,4 @@ struct RatingJob {
     CQuorRecord others;
     int othersResult = 0;
     int result = -1;  // >= 0: row of the user's plan; < 0: error code
-};
-
-// What a screen implements to receive its finished rating jobs. The call comes on the
-// user-interface thread; the job is the receiver's from then on. The frame stays
-// disabled until the call returns.
-class CRatingResultReceiver {
-public:
-    virtual ~CRatingResultReceiver() = default;
-    virtual void OnRatingResult(std::unique_ptr<RatingJob> job) = 0;
 };

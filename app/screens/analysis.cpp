@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "framejobs.h"
 #include "mainframe.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
@@ -455,14 +456,22 @@ void CTarvexAnalysis::OnAnalyze() {
                 if (self) self->ShowCachedResult(invoiceName, phoneName);
             },
             Qt::QueuedConnection);
-    } else if (const CTarvexCallDetailHandler others = OtherLinesCalls(phoneName);
-               !GetFrame() ||
-               !GetFrame()->StartRatingJob(this, calls, invoiceName, phoneName, &others)) {
+    } else if (!StartRating(calls, invoiceName, phoneName)) {
         m_bBusy = false;
     }
     m_strLastInvoice = invoiceName;
     m_strLastPhone = phoneName;
     UpdateButtons();
+}
+
+bool CTarvexAnalysis::StartRating(const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+                                  const QString& phoneName) {
+    CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
+    if (!jobs) return false;
+    const CTarvexCallDetailHandler others = OtherLinesCalls(phoneName);
+    return jobs->StartRatingJob(
+        this, [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); }, calls,
+        invoiceName, phoneName, &others);
 }
 
 // ---------------------------------------------------------------- results

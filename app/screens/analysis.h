@@ -25,7 +25,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 
-class CTarvexAnalysis : public CTarvexBaseForm, public CRatingResultReceiver {
+class CTarvexAnalysis : public CTarvexBaseForm {
     Q_OBJECT
 public:
     // Controls of dialog 183.
@@ -78,8 +78,12 @@ public:
     void OnPhoneChanged();
     void OnAnalyzeButton();
     void OnAnalyze();
+    // Asks the frame's jobs to rate the line's calls (with the other lines' calls); false
+    // when no job could start.
+    bool StartRating(const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+                     const QString& phoneName);
     // A finished rating of the job worker: shown, then cached (or dropped on failure).
-    void OnRatingResult(std::unique_ptr<RatingJob> job) override;
+    void OnRatingResult(std::unique_ptr<RatingJob> job);
     RatingJob* FindCachedResult(const QString& invoiceName, const QString& phoneName) const;
     // Whether every other line of the invoice has a known plan; the generated calls of
     // those lines when there are some and they do (else none).

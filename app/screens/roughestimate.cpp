@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "commands.h"
+#include "framejobs.h"
 #include "mainframe.h"
 #include "screens/updown.h"
 
@@ -75,9 +76,9 @@ int CTarvexInvoiceEstimate::CheckRow(QString* error) {
     // A row added or updated from the keyboard, the cursor still in the field: the count
     // is held to its bounds first, as when the field is left.
     ApplyCallsPerMonthDefault();
-    CMainFrame* frame = GetFrame();
+    CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
     CTarvexInvoice* invoice = GetInvoice();
-    if (!frame || !invoice) return 0;
+    if (!jobs || !invoice) return 0;
     QString time;
     bool pm = false;
     int period = DayPeriodFromName(m_timeOfDay->currentText());
@@ -88,8 +89,8 @@ int CTarvexInvoiceEstimate::CheckRow(QString* error) {
                              .arg(asOf.day(), 2, 10, QLatin1Char('0'))
                              .arg(asOf.year() % 100, 2, 10, QLatin1Char('0'));
     const CTarvexPhone line = CurrentLine();
-    return frame->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), time, pm, date,
-                            line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);
+    return jobs->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), time, pm, date,
+                           line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);
 }
 
 void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "framejobs.h"
 #include "mainframe.h"
 #include "screens/updown.h"
 #include "tarvexshared/clock.h"
@@ -90,10 +91,10 @@ void CTarvexSingleCallEntry::ShowRowExtras(const CallRowTexts& texts) {
 }
 
 int CTarvexSingleCallEntry::CheckRow(QString* error) {
-    CMainFrame* frame = GetFrame();
-    if (!frame || !GetInvoice()) return 0;
+    CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
+    if (!jobs || !GetInvoice()) return 0;
     const CTarvexPhone line = CurrentLine();
-    return frame->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), m_time->text(),
-                            IsPm(), m_date->currentText(), line.GetNumber(), CheckArgumentTo(),
-                            IsLongDistance(), error);
+    return jobs->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), m_time->text(),
+                           IsPm(), m_date->currentText(), line.GetNumber(), CheckArgumentTo(),
+                           IsLongDistance(), error);
 }

@@ -55,10 +55,13 @@ struct FakeGenerator {
     }
 };
 
-// A screen that keeps the rating jobs it receives.
-class ReceivingView : public QWidget, public CRatingResultReceiver {
+// A screen that keeps the rating jobs it receives through its handler.
+class ReceivingView : public QWidget {
 public:
-    void OnRatingResult(std::unique_ptr<RatingJob> job) override {
+    RatingResultHandler Handler() {
+        return [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); };
+    }
+    void OnRatingResult(std::unique_ptr<RatingJob> job) {
         enabledWhenReceived = frame ? frame->isEnabled() : false;
         received.push_back(std::move(job));
     }
@@ -364,7 +367,8 @@ private slots:
         QCOMPARE(frame.cursor().shape(), Qt::WaitCursor);
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, b, 50002, true, false));
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, c, 50003, true, false));
-        QVERIFY(frame.StartRatingJob(&view, a->GetGeneratedCallDetailHandler(), "A", "Home"));
+        QVERIFY(s.jobs->StartRatingJob(&view, view.Handler(), a->GetGeneratedCallDetailHandler(),
+                                       "A", "Home"));
         QCOMPARE(s.jobs->GetBusyCount(), 4);
         QVERIFY(s.WaitIdle());
 
@@ -403,7 +407,7 @@ private slots:
         QSignalSpy handled(s.jobs, &CTarvexJobs::ratingHandled);
         CTarvexCallDetailHandler calls;
         calls.Add(Call("Home", "AT&T Basic"));
-        QVERIFY(s.app.Frame().StartRatingJob(view, calls, "Bill", "Home"));
+        QVERIFY(s.jobs->StartRatingJob(view, view->Handler(), calls, "Bill", "Home"));
         delete view;
         QVERIFY(s.WaitIdle());
         QCOMPARE(handled.size(), 1);
@@ -464,8 +468,8 @@ private slots:
         Setup s;
         s.Install();
         QString error = "untouched";
-        QCOMPARE(s.app.Frame().CheckCall(minutes, 'R', "AT&T Basic", time, pm, date, "2012001234",
-                                         "2125551234", true, &error),
+        QCOMPARE(s.jobs->CheckCall(minutes, 'R', "AT&T Basic", time, pm, date, "2012001234",
+                                   "2125551234", true, &error),
                  0);
         QCOMPARE(error, "untouched");
         const QStringList record = s.rating->lastBuffer;  // the engine's ten numbers
@@ -480,12 +484,12 @@ private slots:
         s.Install();
         QString error;
         // A number the record refuses never reaches the rating.
-        QVERIFY(s.app.Frame().CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98", "20155",
-                                        "2125551234", true, &error) < 0);
+        QVERIFY(s.jobs->CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98", "20155",
+                                  "2125551234", true, &error) < 0);
         QVERIFY(!error.isEmpty());
         s.rating->callResult = -1009;
-        QCOMPARE(s.app.Frame().CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98",
-                                         "2012001234", "2125551234", true, &error),
+        QCOMPARE(s.jobs->CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98", "2012001234",
+                                   "2125551234", true, &error),
                  -1009);
         QCOMPARE(error, "text of -1009");
         // A duration of no whole second is refused as a duration, before any rating.
@@ -494,14 +498,14 @@ private slots:
                         "Duration: 0.01 minutes is less than one second. A call lasts at "
                         "least 0.02 minutes."},
               std::pair{"0", "Duration: \"0\" is not a number of minutes above 0."}}) {
-            QCOMPARE(s.app.Frame().CheckCall(minutes, 'R', "AT&T Basic", "10:00", false, "03/05/98",
-                                             "2012001234", "2125551234", true, &error),
+            QCOMPARE(s.jobs->CheckCall(minutes, 'R', "AT&T Basic", "10:00", false, "03/05/98",
+                                       "2012001234", "2125551234", true, &error),
                      -266);
             QCOMPARE(error, text);
         }
         s.rating->callResult = 3;  // a positive answer is valid
-        QCOMPARE(s.app.Frame().CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98",
-                                         "2012001234", "2125551234", true, nullptr),
+        QCOMPARE(s.jobs->CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98", "2012001234",
+                                   "2125551234", true, nullptr),
                  0);
     }
 

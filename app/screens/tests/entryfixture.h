@@ -51,8 +51,8 @@ public:
         if (pendingCommand) m_frame.PostCommand(pendingCommand);
         return invoice != nullptr;
     }
-    bool StartRatingJob(QWidget*, const CTarvexCallDetailHandler&, const QString&, const QString&,
-                        const CTarvexCallDetailHandler*) override {
+    bool StartRatingJob(QObject*, RatingResultHandler, const CTarvexCallDetailHandler&,
+                        const QString&, const QString&, const CTarvexCallDetailHandler*) override {
         return false;
     }
     int CheckCall(const QString& minutes, char customer, const QString& plan, const QString& time,
