@@ -2,6 +2,8 @@
 
 #include <orbly/invoice.h>
 
+#include <algorithm>
+
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
@@ -54,6 +56,12 @@ void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failure
 bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner) {
     QList<OrblyFileFailure> failures;
     invoices.Save(index, &failures);
+    QList<OrblyFileFailure> earlier;  // what earlier saves could not write
+    invoices.SaveUnsaved(&earlier);
+    for (const OrblyFileFailure& failure : earlier)  // this invoice is said once
+        if (std::none_of(failures.cbegin(), failures.cend(),
+                         [&](const OrblyFileFailure& f) { return f.path == failure.path; }))
+            failures.append(failure);
     return ReportSaveFailures(owner, failures);
 }
 

@@ -248,12 +248,14 @@ int CTarvexInvoiceHandler::Save(QList<OrblyFileFailure>* failures) {
 int CTarvexInvoiceHandler::Save(int index, QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return ErrInvoiceIndex;
-    CTarvexInvoice& invoice = *m_invoices[static_cast<size_t>(index)];
-    int result = SaveLocked(invoice, failures);
-    // What an earlier save could not write is tried again with every save.
+    return SaveLocked(*m_invoices[static_cast<size_t>(index)], failures);
+}
+
+int CTarvexInvoiceHandler::SaveUnsaved(QList<OrblyFileFailure>* failures) {
+    QMutexLocker lock(&m_mutex);
+    int result = 0;
     for (auto& inv : m_invoices)
-        if (inv.get() != &invoice && m_unsaved.contains(inv.get()) &&
-            SaveLocked(*inv, failures) != 0)
+        if (m_unsaved.contains(inv.get()) && SaveLocked(*inv, failures) != 0)
             result = ErrInvoiceWrite;
     return result;
 }

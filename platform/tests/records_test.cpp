@@ -425,19 +425,24 @@ TEST_F(RecordsTest, AFailedSaveSaysWhatWhereAndWhyAndIsTriedAgainWithTheNextSave
     EXPECT_EQ(failures[0].reason, qt_error_string(EISDIR));
     EXPECT_EQ(invoices.GetAt(0).GetName(), a.GetName());  // still in memory
 
-    // Saving B writes B and tries A again, which still fails and says so.
+    // Saving B writes B; A is tried again on its own, still fails and says so.
     failures.clear();
     QFile::remove(Path(QStringLiteral("invoice-0002.json")));
-    EXPECT_NE(invoices.Save(1, &failures), 0);
+    EXPECT_EQ(invoices.Save(1, &failures), 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("invoice-0002.json"))));
+    EXPECT_NE(invoices.SaveUnsaved(&failures), 0);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].what, QStringLiteral("A"));
-    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("invoice-0002.json"))));
 
-    // Out of the way: the next save of B writes A as well.
+    // Out of the way: the next try writes A, and then nothing is left to try.
     ASSERT_TRUE(QDir(Path(QStringLiteral("invoice-0001.json"))).removeRecursively());
     failures.clear();
-    EXPECT_EQ(invoices.Save(1, &failures), 0);
+    EXPECT_EQ(invoices.SaveUnsaved(&failures), 0);
     EXPECT_TRUE(failures.isEmpty());
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("invoice-0001.json"))));
+    EXPECT_EQ(invoices.SaveUnsaved(&failures), 0);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("invoice-0001.json"))));
+    ASSERT_EQ(invoices.Save(0), 0);
     CTarvexInvoiceHandler reread;
     QList<unsigned> failed;
     ASSERT_EQ(reread.Load(failed), 2);

@@ -112,9 +112,12 @@ public:
     // Writes every invoice atomically; 0 on success, else a negative code, and what
     // could not be written is appended to `failures` when given.
     int Save(QList<OrblyFileFailure>* failures = nullptr);
-    // Writes one invoice, and again every invoice whose last save failed (those stay
-    // in memory as they are); answers as Save().
+    // Writes one invoice; answers as Save(). An invoice whose save failed stays in
+    // memory as it is and is remembered for SaveUnsaved.
     int Save(int index, QList<OrblyFileFailure>* failures = nullptr);
+    // Writes again every invoice whose last save failed (the program does so with each
+    // save of its user-interface thread; a build thread saves its own invoice only).
+    int SaveUnsaved(QList<OrblyFileFailure>* failures = nullptr);
 
     int GetSize() const;
     CTarvexInvoice operator[](int index) const { return GetAt(index); }
