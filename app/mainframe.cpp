@@ -230,71 +230,93 @@ void CMainFrame::SwitchScreen(unsigned command) {
         if (startTour) StartTour();
     });
 
-    // 1. The tour's checks.
-    if (m_nTourId == -1 && m_pTour) EndTour();
     bool stepBack = false;
-    if (m_nTourId != -1) {
-        stepBack = command == ID_SCREEN_MAIN_MENU;
-        QString question;
-        if (m_nExpectedScreen == 0)
-            question = QStringLiteral("You have not finished with this screen yet.");
-        else if (command != static_cast<unsigned>(m_nExpectedScreen) &&
-                 command != ID_SCREEN_MAIN_MENU)
-            question = QStringLiteral("You did not choose the correct screen to change to.");
-        if (!question.isEmpty()) {
-            if (!ConfirmEndTour(question + QStringLiteral("\nDo you want to continue anyway?")))
-                return;
-            stepBack = false;  // the tour has ended
-        }
-    }
-    // 2. The screen on show.
+    if (!TourLetsSwitchTo(command, &stepBack)) return;
     if (command == m_nCurrentScreen) return;
-    // 3. Invoice files that could not be read: asked once per run.
-    if (IsDataScreen(command) && m_bCheckBadInvoices &&
-        !m_document->GetFailedInvoiceFiles().isEmpty()) {
-        m_bCheckBadInvoices = false;
-        AskAboutFailedInvoiceFiles(this, m_document->GetInvoiceHandler(),
-                                   m_document->GetFailedInvoiceFiles());
-    }
-    // 4, 5. The screen, made at its first switch.
-    CTarvexView* next = GetScreen(command);
-    if (!next) {
-        if (command == ID_RUN_DIALER) {
-            RunDialer();
-            return;
-        }
-        if (command == ID_SHOW_TIPS) {
-            TipsDialog tips(this);
-            ModalBoxes::Get().Dialog(tips, QStringLiteral("Tips"));
-            return;
-        }
-        if ((command == ID_SCREEN_ANALYSIS || command == ID_SCREEN_REPORTS) && m_bCheckNoInvoices) {
-            m_bCheckNoInvoices = false;
-            if (m_document->GetInvoiceHandler().GetSize() == 0) {
-                ModalBoxes::Get().Message(
-                    this,
-                    QStringLiteral(
-                        "No invoice's exist, you can create an invoice by following these "
-                        "steps:\n\n1) Create a new phone in 'Phone Lines'.\n2) Create a new "
-                        "invoice in 'Invoices'.\n3) Fill in your calls for that invoice.\n4) "
-                        "Go to 'Analyze' to analyze your calls and recieve information about "
-                        "them.\n4) Go to 'Reports' to see graphical reports of your calls."),
-                    QStringLiteral("No invoice's exist"), MB_OK | MB_ICONINFORMATION);
-                return;
-            }
-        }
-        next = MakeScreen(command);
-        if (!next) {
-            ModalBoxes::Get().Message(this, LoadString(61204), kAppName,
-                                      MB_OK | MB_ICONINFORMATION);
-            return;
-        }
-    }
-    // 6. May the screen on show be left?
+    AskAboutFailedInvoicesOnce(command);
+    CTarvexView* next = ScreenToShow(command);
+    if (!next) return;
     CTarvexView* old = GetActiveView();
-    if (auto* form = qobject_cast<CTarvexBaseForm*>(old); form && !form->OnLeaveScreen(command))
+    if (!ActiveScreenLetsGo(old, command)) return;
+    ShowScreen(old, next);
+    MarkScreenShown(command, stepBack);
+    if (WelcomeStartsTour()) {
+        startTour = true;  // once this switch is done
         return;
-    // 7. Swap. The keyboard focus leaves the old screen with it.
+    }
+    AdvanceTourStep(nullptr, 0);  // the new screen's tour step
+}
+
+bool CMainFrame::TourLetsSwitchTo(unsigned command, bool* stepBack) {
+    if (m_nTourId == -1 && m_pTour) EndTour();
+    if (m_nTourId == -1) return true;
+    *stepBack = command == ID_SCREEN_MAIN_MENU;
+    QString question;
+    if (m_nExpectedScreen == 0)
+        question = QStringLiteral("You have not finished with this screen yet.");
+    else if (command != static_cast<unsigned>(m_nExpectedScreen) && command != ID_SCREEN_MAIN_MENU)
+        question = QStringLiteral("You did not choose the correct screen to change to.");
+    if (question.isEmpty()) return true;
+    if (!ConfirmEndTour(question + QStringLiteral("\nDo you want to continue anyway?")))
+        return false;
+    *stepBack = false;  // the tour has ended
+    return true;
+}
+
+void CMainFrame::AskAboutFailedInvoicesOnce(unsigned command) {
+    if (!IsDataScreen(command) || !m_bCheckBadInvoices ||
+        m_document->GetFailedInvoiceFiles().isEmpty())
+        return;
+    m_bCheckBadInvoices = false;
+    AskAboutFailedInvoiceFiles(this, m_document->GetInvoiceHandler(),
+                               m_document->GetFailedInvoiceFiles());
+}
+
+CTarvexView* CMainFrame::ScreenToShow(unsigned command) {
+    if (CTarvexView* made = GetScreen(command)) return made;
+    if (RunsWithoutScreen(command) || !InvoicesExistFor(command)) return nullptr;
+    CTarvexView* next = MakeScreen(command);
+    if (!next)
+        ModalBoxes::Get().Message(this, LoadString(61204), kAppName, MB_OK | MB_ICONINFORMATION);
+    return next;
+}
+
+bool CMainFrame::RunsWithoutScreen(unsigned command) {
+    if (command == ID_RUN_DIALER) {
+        RunDialer();
+        return true;
+    }
+    if (command == ID_SHOW_TIPS) {
+        TipsDialog tips(this);
+        ModalBoxes::Get().Dialog(tips, QStringLiteral("Tips"));
+        return true;
+    }
+    return false;
+}
+
+bool CMainFrame::InvoicesExistFor(unsigned command) {
+    if ((command != ID_SCREEN_ANALYSIS && command != ID_SCREEN_REPORTS) || !m_bCheckNoInvoices)
+        return true;
+    m_bCheckNoInvoices = false;
+    if (m_document->GetInvoiceHandler().GetSize() != 0) return true;
+    ModalBoxes::Get().Message(
+        this,
+        QStringLiteral("No invoice's exist, you can create an invoice by following these "
+                       "steps:\n\n1) Create a new phone in 'Phone Lines'.\n2) Create a new "
+                       "invoice in 'Invoices'.\n3) Fill in your calls for that invoice.\n4) "
+                       "Go to 'Analyze' to analyze your calls and recieve information about "
+                       "them.\n4) Go to 'Reports' to see graphical reports of your calls."),
+        QStringLiteral("No invoice's exist"), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool CMainFrame::ActiveScreenLetsGo(CTarvexView* old, unsigned command) {
+    auto* form = qobject_cast<CTarvexBaseForm*>(old);
+    return !form || form->OnLeaveScreen(command);
+}
+
+void CMainFrame::ShowScreen(CTarvexView* old, CTarvexView* next) {
+    // The keyboard focus leaves the old screen with it.
     if (QWidget* focus = QApplication::focusWidget(); focus && old && old->isAncestorOf(focus))
         focus->clearFocus();
     m_stack->setCurrentWidget(next);
@@ -302,42 +324,39 @@ void CMainFrame::SwitchScreen(unsigned command) {
     if (old) old->OnActivateView(false);
     next->OnActivateView(true);
     if (!next->isAncestorOf(QApplication::focusWidget())) next->setFocus();
-    // 8. Menus.
+}
+
+void CMainFrame::MarkScreenShown(unsigned command, bool stepBack) {
     const unsigned previous = m_nCurrentScreen;
     m_nCurrentScreen = command;
     SetMenuChecks(command, previous);
     RebuildOptionsMenu();
     if (stepBack) m_nTourStep -= 1;
     emit screenSwitched(command);
-    // 9. The welcome box, at the first switch of a run.
-    if (!m_bWelcomeChecked) {
-        m_bWelcomeChecked = true;  // marked before the box opens
-        if (Settings::Get().GetProfileInt("Settings", "Show Welcome", 1) != 0) {
-            WaitUntilPlaced();  // the box is centred on the frame
-            CustomBox box;
-            box.title = QStringLiteral("Welcome to Tarvex!Ovra");
-            box.text = QStringLiteral(
-                "Thank you for choosing Tarvex!Ovra.\n\nIf you are a FIRST TIME USER, click "
-                "\"Run Tour\", which will help\nyou with instructions and the steps you will be "
-                "taking.\n\nFor ADVANCED USERS, click \"Main Menu\" and enjoy your own "
-                "process\nusing Tarvex!Ovra in the way that fits your skill level.\n\nYou can "
-                "use the guided tour at any time by choosing \"Help\"\nthen \"Tarvex! Tour...\" "
-                "from the menu.");
-            box.type = static_cast<long>(0xA0000000u);
-            box.buttonNames[0] = QStringLiteral("&Run Tour");
-            box.buttonNames[1] = QStringLiteral("&Main Menu");
-            box.buttonIds[0] = 1;
-            box.buttonIds[1] = 2;
-            const unsigned answer = ModalBoxes::Get().Custom(this, box);
-            Settings::Get().WriteProfileInt("Settings", "Show Welcome", box.checked ? 0 : 1);
-            if (answer == 1) {
-                startTour = true;  // once this switch is done
-                return;
-            }
-        }
-    }
-    // 10. The new screen's tour step.
-    AdvanceTourStep(nullptr, 0);
+}
+
+bool CMainFrame::WelcomeStartsTour() {
+    if (m_bWelcomeChecked) return false;
+    m_bWelcomeChecked = true;  // marked before the box opens
+    if (Settings::Get().GetProfileInt("Settings", "Show Welcome", 1) == 0) return false;
+    WaitUntilPlaced();  // the box is centred on the frame
+    CustomBox box;
+    box.title = QStringLiteral("Welcome to Tarvex!Ovra");
+    box.text = QStringLiteral(
+        "Thank you for choosing Tarvex!Ovra.\n\nIf you are a FIRST TIME USER, click "
+        "\"Run Tour\", which will help\nyou with instructions and the steps you will be "
+        "taking.\n\nFor ADVANCED USERS, click \"Main Menu\" and enjoy your own "
+        "process\nusing Tarvex!Ovra in the way that fits your skill level.\n\nYou can "
+        "use the guided tour at any time by choosing \"Help\"\nthen \"Tarvex! Tour...\" "
+        "from the menu.");
+    box.type = static_cast<long>(0xA0000000u);
+    box.buttonNames[0] = QStringLiteral("&Run Tour");
+    box.buttonNames[1] = QStringLiteral("&Main Menu");
+    box.buttonIds[0] = 1;
+    box.buttonIds[1] = 2;
+    const unsigned answer = ModalBoxes::Get().Custom(this, box);
+    Settings::Get().WriteProfileInt("Settings", "Show Welcome", box.checked ? 0 : 1);
+    return answer == 1;
 }
 
 void CMainFrame::WaitUntilPlaced() {

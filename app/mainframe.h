@@ -143,7 +143,24 @@ private:
     void RebuildOptionsMenu();
     void SetMenuChecks(unsigned newCommand, unsigned oldCommand);
     CTarvexView* MakeScreen(unsigned command);
-    void ShowWelcome();
+    // The steps of SwitchScreen, each a guard named for what it checks or does.
+    // The tour on: false when the user keeps it rather than switch elsewhere; stepBack
+    // set when the switch goes back to the main menu within the tour.
+    bool TourLetsSwitchTo(unsigned command, bool* stepBack);
+    // Invoice files that could not be read: asked once per run, before a data screen.
+    void AskAboutFailedInvoicesOnce(unsigned command);
+    // The screen of the command, made at its first switch; null when the command is done
+    // without one (dialer, tips) or refused.
+    CTarvexView* ScreenToShow(unsigned command);
+    bool RunsWithoutScreen(unsigned command);
+    // Before the first Analysis or Reports: false, with a box, when no invoice exists.
+    bool InvoicesExistFor(unsigned command);
+    bool ActiveScreenLetsGo(CTarvexView* old, unsigned command);
+    void ShowScreen(CTarvexView* old, CTarvexView* next);
+    // The menus, the tour counter and screenSwitched for the screen now on show.
+    void MarkScreenShown(unsigned command, bool stepBack);
+    // The welcome box at the first switch of a run: true when it asks for the tour.
+    bool WelcomeStartsTour();
     // Lets the window system place the frame it shows (up to a second).
     void WaitUntilPlaced();
     void OnTourNotify(TourNotify* record);
