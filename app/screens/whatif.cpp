@@ -47,6 +47,48 @@ constexpr unsigned kPlanIsBest = 61209;
 constexpr int kLabelX = 28;
 constexpr int kInputX = 244;
 constexpr int kRow[] = {56, 82, 108, 134, 160, 186, 210, 236};
+
+// One label or field of the form. Labels with an id are filled by the screen; a label
+// with a buddy gives that field its keyboard shortcut.
+struct ControlSpec {
+    enum Kind { Label, Hint, Edit, Radio, Combo, Check } kind;
+    unsigned id;       // 0: a label nobody asks for again
+    const char* text;  // labels, radio buttons, the check box
+    QRect rect;
+    int maxLength = 0;   // edits: 0 for no limit
+    unsigned buddy = 0;  // labels: the id of the field they name
+};
+
+using W = CTarvexWhatIf;
+// clang-format off
+const ControlSpec kControls[] = {
+    {ControlSpec::Label, 0, "Your Phone Number:", {kLabelX, kRow[0] + 2, 210, 18}},
+    {ControlSpec::Edit, W::IDC_FROM, nullptr, {kInputX, kRow[0], 124, 22}},
+    {ControlSpec::Label, W::IDC_FROM_PLACE, nullptr, {376, kRow[0] + 2, 184, 18}},
+    {ControlSpec::Label, 0, "Type of Call:", {kLabelX, kRow[1] + 2, 210, 18}},
+    {ControlSpec::Radio, W::IDC_LONG_DISTANCE, "Long Distance", {kInputX, kRow[1], 118, 22}},
+    {ControlSpec::Radio, W::IDC_INTERNATIONAL, "International", {376, kRow[1], 130, 22}},
+    {ControlSpec::Label, 0, "Number You Are Calling:", {kLabelX, kRow[2] + 2, 210, 18}},
+    {ControlSpec::Edit, W::IDC_TO, nullptr, {kInputX, kRow[2], 124, 22}},
+    {ControlSpec::Label, W::IDC_TO_PLACE, nullptr, {376, kRow[2] + 2, 184, 18}},
+    {ControlSpec::Label, 0, "Country You Are Calling:", {kLabelX, kRow[3] + 2, 210, 18}},
+    {ControlSpec::Combo, W::IDC_COUNTRY, nullptr, {kInputX, kRow[3], 200, 22}},
+    {ControlSpec::Label, 0, "Your Phone Line Is:", {kLabelX, kRow[4] + 2, 210, 18}},
+    {ControlSpec::Radio, W::IDC_RESIDENTIAL, "Residential", {kInputX, kRow[4], 118, 22}},
+    {ControlSpec::Radio, W::IDC_BUSINESS, "Business", {376, kRow[4], 130, 22}},
+    {ControlSpec::Label, 0, "Your Carrier && Plan (Optional)", {kLabelX, kRow[5] + 2, 210, 18}, 0, W::IDC_PLAN},
+    {ControlSpec::Combo, W::IDC_PLAN, nullptr, {kInputX, kRow[5], 316, 22}},
+    {ControlSpec::Check, W::IDC_PLAN_NOT_LISTED, "My plan is not listed.", {kInputX, kRow[6], 220, 20}},
+    {ControlSpec::Label, 0, "Estimated Call Duration", {kLabelX, kRow[7] + 2, 210, 18}},
+    {ControlSpec::Edit, W::IDC_DURATION, nullptr, {kInputX, kRow[7], 46, 22}, 6},
+    {ControlSpec::Label, 0, "Minutes", {kInputX + 66, kRow[7] + 2, 56, 18}},
+    {ControlSpec::Edit, W::IDC_DATE, nullptr, {376, kRow[7], 72, 22}, 8},
+    {ControlSpec::Edit, W::IDC_TIME, nullptr, {452, kRow[7], 46, 22}, 5},
+    {ControlSpec::Combo, W::IDC_AM_PM, nullptr, {502, kRow[7], 58, 22}},
+    {ControlSpec::Hint, 0, "MM/DD/YY", {376, kRow[7] + 23, 72, 14}},
+    {ControlSpec::Hint, 0, "HH:MM", {452, kRow[7] + 23, 46, 14}},
+};
+// clang-format on
 const QRect kFramedArea(16, 50, 549, 228);
 const QRect kResultPanel(16, 286, 549, 66);
 constexpr int kLineHeight = 20;
@@ -78,77 +120,75 @@ CTarvexWhatIf::~CTarvexWhatIf() {
 // ---------------------------------------------------------------- controls
 
 void CTarvexWhatIf::BuildControls() {
-    auto label = [this](const QString& text, const QRect& r) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(r);
-        return l;
-    };
-    auto edit = [this](unsigned id, const QRect& r, int maxLength) {
-        auto* e = new QLineEdit(this);
-        e->setGeometry(r);
-        if (maxLength > 0) e->setMaxLength(maxLength);
-        m_byId[id] = e;
-        return e;
-    };
-    auto radio = [this](unsigned id, const QString& text, const QRect& r) {
-        auto* b = new QRadioButton(text, this);
-        b->setGeometry(r);
-        m_byId[id] = b;
-        return b;
-    };
-    auto combo = [this](unsigned id, const QRect& r) {
-        auto* c = new QComboBox(this);
-        c->setGeometry(r);
-        m_byId[id] = c;
-        return c;
-    };
-
     m_framed = new QWidget(this);
     m_framed->setGeometry(kFramedArea);
     m_framed->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_framed->hide();  // only its rectangle counts: the form frames it
     m_byId[1211] = m_framed;
 
-    label(QStringLiteral("Your Phone Number:"), QRect(kLabelX, kRow[0] + 2, 210, 18));
-    m_from = edit(IDC_FROM, QRect(kInputX, kRow[0], 124, 22), 0);
-    m_fromPlace = label(QString(), QRect(376, kRow[0] + 2, 184, 18));
-    m_byId[IDC_FROM_PLACE] = m_fromPlace;
-
-    label(QStringLiteral("Type of Call:"), QRect(kLabelX, kRow[1] + 2, 210, 18));
-    m_longDistance =
-        radio(IDC_LONG_DISTANCE, QStringLiteral("Long Distance"), QRect(kInputX, kRow[1], 118, 22));
-    m_international =
-        radio(IDC_INTERNATIONAL, QStringLiteral("International"), QRect(376, kRow[1], 130, 22));
+    // The form's labels and fields, in their order on the form (the keyboard's order).
+    QFont hintFont = font();
+    hintFont.setPixelSize(10);
+    QMap<unsigned, QLabel*> buddyLabels;
+    for (const ControlSpec& spec : kControls) {
+        const QString text = spec.text ? QString::fromLatin1(spec.text) : QString();
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+            case ControlSpec::Label:
+            case ControlSpec::Hint: {
+                auto* label = new QLabel(text, this);
+                if (spec.kind == ControlSpec::Hint) {
+                    label->setFont(hintFont);
+                    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                }
+                if (spec.buddy) buddyLabels[spec.buddy] = label;
+                control = label;
+                break;
+            }
+            case ControlSpec::Edit: {
+                auto* edit = new QLineEdit(this);
+                if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
+                control = edit;
+                break;
+            }
+            case ControlSpec::Radio:
+                control = new QRadioButton(text, this);
+                break;
+            case ControlSpec::Combo:
+                control = new QComboBox(this);
+                break;
+            case ControlSpec::Check:
+                control = new QCheckBox(text, this);
+                break;
+        }
+        control->setGeometry(spec.rect);
+        if (spec.id) m_byId[spec.id] = control;
+    }
+    for (auto it = buddyLabels.cbegin(); it != buddyLabels.cend(); ++it)
+        it.value()->setBuddy(m_byId.value(it.key()));
+    m_from = static_cast<QLineEdit*>(m_byId[IDC_FROM]);
+    m_to = static_cast<QLineEdit*>(m_byId[IDC_TO]);
+    m_duration = static_cast<QLineEdit*>(m_byId[IDC_DURATION]);
+    m_date = static_cast<QLineEdit*>(m_byId[IDC_DATE]);
+    m_time = static_cast<QLineEdit*>(m_byId[IDC_TIME]);
+    m_fromPlace = static_cast<QLabel*>(m_byId[IDC_FROM_PLACE]);
+    m_toPlace = static_cast<QLabel*>(m_byId[IDC_TO_PLACE]);
+    m_longDistance = static_cast<QRadioButton*>(m_byId[IDC_LONG_DISTANCE]);
+    m_international = static_cast<QRadioButton*>(m_byId[IDC_INTERNATIONAL]);
+    m_residential = static_cast<QRadioButton*>(m_byId[IDC_RESIDENTIAL]);
+    m_business = static_cast<QRadioButton*>(m_byId[IDC_BUSINESS]);
+    m_country = static_cast<QComboBox*>(m_byId[IDC_COUNTRY]);
+    m_plan = static_cast<QComboBox*>(m_byId[IDC_PLAN]);
+    m_amPm = static_cast<QComboBox*>(m_byId[IDC_AM_PM]);
+    m_planNotListed = static_cast<QCheckBox*>(m_byId[IDC_PLAN_NOT_LISTED]);
+    m_amPm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     auto* kind = new QButtonGroup(this);
     kind->addButton(m_longDistance, 0);
     kind->addButton(m_international, 1);
-
-    label(QStringLiteral("Number You Are Calling:"), QRect(kLabelX, kRow[2] + 2, 210, 18));
-    m_to = edit(IDC_TO, QRect(kInputX, kRow[2], 124, 22), 0);
-    m_toPlace = label(QString(), QRect(376, kRow[2] + 2, 184, 18));
-    m_byId[IDC_TO_PLACE] = m_toPlace;
-
-    label(QStringLiteral("Country You Are Calling:"), QRect(kLabelX, kRow[3] + 2, 210, 18));
-    m_country = combo(IDC_COUNTRY, QRect(kInputX, kRow[3], 200, 22));
-
-    label(QStringLiteral("Your Phone Line Is:"), QRect(kLabelX, kRow[4] + 2, 210, 18));
-    m_residential =
-        radio(IDC_RESIDENTIAL, QStringLiteral("Residential"), QRect(kInputX, kRow[4], 118, 22));
-    m_business = radio(IDC_BUSINESS, QStringLiteral("Business"), QRect(376, kRow[4], 130, 22));
     auto* customer = new QButtonGroup(this);
     customer->addButton(m_residential, 0);
     customer->addButton(m_business, 1);
 
-    QLabel* planLabel = label(QStringLiteral("Your Carrier && Plan (Optional)"),
-                              QRect(kLabelX, kRow[5] + 2, 210, 18));
-    m_plan = combo(IDC_PLAN, QRect(kInputX, kRow[5], 316, 22));
-    planLabel->setBuddy(m_plan);
-    m_planNotListed = new QCheckBox(QStringLiteral("My plan is not listed."), this);
-    m_planNotListed->setGeometry(kInputX, kRow[6], 220, 20);
-    m_byId[IDC_PLAN_NOT_LISTED] = m_planNotListed;
-
-    label(QStringLiteral("Estimated Call Duration"), QRect(kLabelX, kRow[7] + 2, 210, 18));
-    m_duration = edit(IDC_DURATION, QRect(kInputX, kRow[7], 46, 22), 6);
     m_spin = new QWidget(this);
     m_spin->setGeometry(kInputX + 46, kRow[7], 16, 22);
     m_byId[IDC_SPIN] = m_spin;
@@ -161,18 +201,6 @@ void CTarvexWhatIf::BuildControls() {
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-    }
-    label(QStringLiteral("Minutes"), QRect(kInputX + 66, kRow[7] + 2, 56, 18));
-    m_date = edit(IDC_DATE, QRect(376, kRow[7], 72, 22), 8);
-    m_time = edit(IDC_TIME, QRect(452, kRow[7], 46, 22), 5);
-    m_amPm = combo(IDC_AM_PM, QRect(502, kRow[7], 58, 22));
-    m_amPm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
-    QFont hintFont = font();
-    hintFont.setPixelSize(10);
-    for (auto [text, x, w] : {std::tuple{"MM/DD/YY", 376, 72}, std::tuple{"HH:MM", 452, 46}}) {
-        QLabel* hint = label(QString::fromLatin1(text), QRect(x, kRow[7] + 23, w, 14));
-        hint->setFont(hintFont);
-        hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 
     m_resultPanel = new QWidget(this);
