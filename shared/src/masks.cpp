@@ -213,126 +213,131 @@ void ShowPlace(MaskControl& c, const QString& a, const QString& b) {
     c.place = rc != 0 ? UnknownText() : place;
 }
 
-int PhoneAt(MaskControl& c, QString& stored, int key, int depth) {
+int PhoneAt(MaskControl& control, QString& stored, int key, int depth) {
     int result = 0;
-    auto nested = [&](int d) { return PhoneAt(c, stored, key, d); };
-    const QString t = c.text;
-    const int s = c.selStart, e = c.selEnd;
-    Groups g = SplitGroups(t, s);
-    QString &a = g.a, &b = g.b, &cc = g.c;
-    int& p = g.p;
-    auto la = [&] { return static_cast<int>(a.size()); };
-    auto lb = [&] { return static_cast<int>(b.size()); };
-    auto lc = [&] { return static_cast<int>(cc.size()); };
-    auto noDigitAt = [&](int i) { return i >= 0 && i < t.size() && !IsDigit(t[i]); };
+    auto nested = [&](int d) { return PhoneAt(control, stored, key, d); };
+    const QString text = control.text;
+    const int selStart = control.selStart, selEnd = control.selEnd;
+    Groups g = SplitGroups(text, selStart);
+    // The three digit groups, and where the caret stands: tens the group (1 area code,
+    // 2 exchange, 3 line number), units the digits of that group before the caret.
+    QString &area = g.a, &exchange = g.b, &line = g.c;
+    int& caretCode = g.p;
+    auto areaLen = [&] { return static_cast<int>(area.size()); };
+    auto exchangeLen = [&] { return static_cast<int>(exchange.size()); };
+    auto lineLen = [&] { return static_cast<int>(line.size()); };
+    auto noDigitAt = [&](int i) { return i >= 0 && i < text.size() && !IsDigit(text[i]); };
     constexpr int kNone = -1;
-    int n = kNone;
+    int caret = kNone;
     bool pasted = false;
     if (key == VK_DELETE) {
-        if (s <= 1)
-            n = 1;
-        else if (s <= la() + 3)
-            n = la() + 3;
-        else if (s <= la() + lb() + 6)
-            n = la() + lb() + 6;
-        if (n != kNone)
-            while (noDigitAt(n)) ++n;
+        if (selStart <= 1)
+            caret = 1;
+        else if (selStart <= areaLen() + 3)
+            caret = areaLen() + 3;
+        else if (selStart <= areaLen() + exchangeLen() + 6)
+            caret = areaLen() + exchangeLen() + 6;
+        if (caret != kNone)
+            while (noDigitAt(caret)) ++caret;
     } else if (key == VK_BACK) {
-        if (s >= la() + lb() + lc() + 6)
-            n = la() + lb() + lc() + 6;
-        else if (s >= la() + lb() + 3)
-            n = la() + lb() + 3;
-        else if (s >= la() + 1)
-            n = la() + 1;
-        if (n != kNone)
-            while (n - 1 >= 1 && noDigitAt(n - 1)) --n;
+        if (selStart >= areaLen() + exchangeLen() + lineLen() + 6)
+            caret = areaLen() + exchangeLen() + lineLen() + 6;
+        else if (selStart >= areaLen() + exchangeLen() + 3)
+            caret = areaLen() + exchangeLen() + 3;
+        else if (selStart >= areaLen() + 1)
+            caret = areaLen() + 1;
+        if (caret != kNone)
+            while (caret - 1 >= 1 && noDigitAt(caret - 1)) --caret;
     }
     const bool digitKey = IsDigitKey(key);
     if (digitKey) {
-        if (b.isEmpty() && lc() == 1 && p > 30) {
-            b = cc;
-            cc.clear();
-            n = la() + lb() + 3;
-            p -= 10;
+        if (exchange.isEmpty() && lineLen() == 1 && caretCode > 30) {
+            exchange = line;
+            line.clear();
+            caret = areaLen() + exchangeLen() + 3;
+            caretCode -= 10;
         }
-        if (a.isEmpty() && lb() == 1 && p > 20 && p < 30) {
-            a = b;
-            b.clear();
-            n = la() + 1;
-            p -= 10;
+        if (area.isEmpty() && exchangeLen() == 1 && caretCode > 20 && caretCode < 30) {
+            area = exchange;
+            exchange.clear();
+            caret = areaLen() + 1;
+            caretCode -= 10;
         }
     }
-    if (la() > 3) {
-        n = p - 10;
-        if (p == 14) {
-            b.prepend(a.mid(3));
-            a.truncate(3);
-            p = 21;
-            if (lb() < 3) n = lb() + 6;
-        } else if (p > 10 && p < 14) {
-            a.remove(p - 10, 1);  // typing over the next digit
-            n = p - 9;
+    if (areaLen() > 3) {
+        caret = caretCode - 10;
+        if (caretCode == 14) {
+            exchange.prepend(area.mid(3));
+            area.truncate(3);
+            caretCode = 21;
+            if (exchangeLen() < 3) caret = exchangeLen() + 6;
+        } else if (caretCode > 10 && caretCode < 14) {
+            area.remove(caretCode - 10, 1);  // typing over the next digit
+            caret = caretCode - 9;
         } else {  // the caret elsewhere: pasted digits run on into the exchange
-            if (b.isEmpty()) b = a.mid(3);
-            a.truncate(3);
-            n = kNone;
+            if (exchange.isEmpty()) exchange = area.mid(3);
+            area.truncate(3);
+            caret = kNone;
             pasted = true;
-            p = 0;
+            caretCode = 0;
         }
     }
-    if (lb() > 3) {
-        if (p == 24) {
-            cc.prepend(b.mid(3));
-            b.truncate(3);
-            p = 31;
-            if (lc() < 3) n = la() + lc() + 9;
-        } else if (p > 20 && p < 24) {
-            b.remove(p - 20, 1);
-            n = la() + p - 17;
+    if (exchangeLen() > 3) {
+        if (caretCode == 24) {
+            line.prepend(exchange.mid(3));
+            exchange.truncate(3);
+            caretCode = 31;
+            if (lineLen() < 3) caret = areaLen() + lineLen() + 9;
+        } else if (caretCode > 20 && caretCode < 24) {
+            exchange.remove(caretCode - 20, 1);
+            caret = areaLen() + caretCode - 17;
         } else {
-            if (cc.isEmpty()) cc = b.mid(3);
-            b.truncate(3);
+            if (line.isEmpty()) line = exchange.mid(3);
+            exchange.truncate(3);
             pasted = true;
-            p = 0;
+            caretCode = 0;
         }
     }
-    if (lc() > 4) {
-        if (p == 35) {
-            ++c.beeps;
-            cc.truncate(4);
-        } else if (p > 30 && p < 35) {
-            cc.remove(p - 30, 1);
-            n = la() + lb() + p - 24;
+    if (lineLen() > 4) {
+        if (caretCode == 35) {
+            ++control.beeps;
+            line.truncate(4);
+        } else if (caretCode > 30 && caretCode < 35) {
+            line.remove(caretCode - 30, 1);
+            caret = areaLen() + exchangeLen() + caretCode - 24;
         }
     }
     // Pasted digits that still overflow a group are cut to its length.
-    a.truncate(3);
-    b.truncate(3);
-    cc.truncate(4);
+    area.truncate(3);
+    exchange.truncate(3);
+    line.truncate(4);
     if (pasted)
-        n = !cc.isEmpty() ? la() + lb() + lc() + 6 : !b.isEmpty() ? la() + lb() + 3 : la() + 1;
-    if (n == kNone) {
-        if (p > 10 && p < 20)
-            n = la() + 1;
-        else if (p > 20 && p < 30)
-            n = la() + lb() + 3;
-        else if (p > 30 && p < 40)
-            n = la() + lb() + lc() + 6;
+        caret = !line.isEmpty()       ? areaLen() + exchangeLen() + lineLen() + 6
+                : !exchange.isEmpty() ? areaLen() + exchangeLen() + 3
+                                      : areaLen() + 1;
+    if (caret == kNone) {
+        if (caretCode > 10 && caretCode < 20)
+            caret = areaLen() + 1;
+        else if (caretCode > 20 && caretCode < 30)
+            caret = areaLen() + exchangeLen() + 3;
+        else if (caretCode > 30 && caretCode < 40)
+            caret = areaLen() + exchangeLen() + lineLen() + 6;
         else
-            n = e == 0 ? 1 : e;
+            caret = selEnd == 0 ? 1 : selEnd;
     }
     if (digitKey) {
-        if (n == 4 && la() == 3)
-            n = 6;
-        else if (n == la() + 6 && lb() == 3)
-            n = la() + 9;
+        if (caret == 4 && areaLen() == 3)
+            caret = 6;
+        else if (caret == areaLen() + 6 && exchangeLen() == 3)
+            caret = areaLen() + 9;
     }
-    const QString x = '(' + a + QStringLiteral(") ") + b + QStringLiteral(" - ") + cc;
-    ShowPlace(c, a, b);
-    if (x == stored && x == t) return result;
-    stored = x;
-    Write(c, x, depth, result, nested);
-    SetSel(c, n);
+    const QString shown =
+        '(' + area + QStringLiteral(") ") + exchange + QStringLiteral(" - ") + line;
+    ShowPlace(control, area, exchange);
+    if (shown == stored && shown == text) return result;
+    stored = shown;
+    Write(control, shown, depth, result, nested);
+    SetSel(control, caret);
     return 1;
 }
 
