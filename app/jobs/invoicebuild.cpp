@@ -1,6 +1,7 @@
 #include "jobs/invoicebuild.h"
 
 #include <orbly/invoice.h>
+#include <orbly/rating.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
 
@@ -33,7 +34,7 @@ void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService
     invoice.SetGeneratedCallDetailHandler(generated);
     if (unknownPlan) return;
     CTarvexCdrHandler records;
-    generated.FillCdrHandler(records);
+    FillCdrHandler(generated, records);
     CQuorRecord sum;
     if (rating.RateOwnPlans(records, sum) < 0) return;
     const double ld = sum.GetLd(), intl = sum.GetIntl();

@@ -1,6 +1,7 @@
 #include "jobs/jobs.h"
 
 #include <orbly/document.h>
+#include <orbly/rating.h>
 
 #include "jobs/checkcall.h"
 #include "jobs/discrepancydialog.h"
@@ -170,14 +171,14 @@ void CTarvexJobs::Run(Work& work) {
             return;
         case Work::Rate: {
             RatingJob& job = *work.rating;
-            job.calls.FillCdrHandler(job.records);
+            FillCdrHandler(job.calls, job.records);
             job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
             if (!job.otherCalls.IsEmpty()) {
                 // The other lines' part of the bill: every call under its own plan, or
                 // nothing when one of them cannot be rated.
                 CTarvexCdrHandler others;
                 int skipped = 0;
-                job.otherCalls.FillCdrHandler(others, &skipped);
+                FillCdrHandler(job.otherCalls, others, &skipped);
                 job.othersResult =
                     skipped > 0 ? -1 : work.service->RateOwnPlans(others, job.others);
             }

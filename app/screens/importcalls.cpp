@@ -1,6 +1,7 @@
 #include "screens/importcalls.h"
 
 #include <orbly/billingperiod.h>
+#include <orbly/rating.h>
 #include <orbly/ratingservice.h>
 #include <pomelor/cdr.h>
 
@@ -49,7 +50,7 @@ void CallSources::Install(CallSources* sources) {
 
 int ServiceImportRating::Rate(const CTarvexCallDetail& call) {
     CTarvexCdr cdr;
-    const int made = call.GetCdr(cdr);
+    const int made = GetCdr(call, cdr);
     if (made != 0) return made < 0 ? made : -1;
     // Valid under its own plan, the placeholder plan of a user who does not know his
     // included: the service's question without a cost.

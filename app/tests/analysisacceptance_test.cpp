@@ -208,7 +208,7 @@ double OwnPlanTotal(const CTarvexInvoice& invoice, const QString& plan,
         under.Add(call);
     }
     CTarvexCdrHandler records;
-    under.FillCdrHandler(records);
+    FillCdrHandler(under, records);
     CQuorRecord sum;
     return CTarvexSh::GetSh().GetRate(records, sum) == 0 ? sum.GetTotal() : -1.0;
 }

@@ -17,38 +17,42 @@ QStringList ToQt(const std::vector<std::string>& list) {
 
 }  // namespace
 
-int CTarvexCallDetail::GetCdr(CTarvexCdr& cdr) const {
-    if (!m_time.isValid()) return CdrErrIllegalDate;
+int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr) {
+    const QDateTime time = call.GetTime();
+    if (!time.isValid()) return CdrErrIllegalDate;
     // A call that never connected (an unanswered dial) has nothing to rate.
-    if (m_durationSec == 0) return CdrErrIllegalDuration;
-    const QDate d = m_time.date();
-    const QTime t = m_time.time();
+    if (call.GetDurationSec() == 0) return CdrErrIllegalDuration;
+    const QDate d = time.date();
+    const QTime t = time.time();
     const CTime start(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
     if (start.GetTime() == 0) return CdrErrIllegalDate;
     int domestic = 0;
     std::string to;
-    if (m_callType == CallLongDistance) {
+    const QString tnTo = call.GetTnTo();
+    if (call.GetCallType() == CallLongDistance) {
         domestic = 1;
-        to = Std(m_tnTo);
-    } else if (m_callType == CallInternational) {
+        to = Std(tnTo);
+    } else if (call.GetCallType() == CallInternational) {
         // The country, and the dialled number when there is one (011 form).
-        to = Std(m_country);
-        if (m_tnTo.startsWith(QLatin1String("011"))) to += "=" + Std(m_tnTo);
+        to = Std(call.GetCountry());
+        if (tnTo.startsWith(QLatin1String("011"))) to += "=" + Std(tnTo);
     } else {
         return CdrErrIllegalCallType;
     }
-    const int result = cdr.SetInfo(m_durationSec, m_busResInd, Std(m_userPlan), start,
-                                   Std(m_tnFrom), to, domestic);
+    const int result =
+        cdr.SetInfo(call.GetDurationSec(), call.GetBusResInd(), Std(call.GetUserPlan()), start,
+                    Std(call.GetTnFrom()), to, domestic);
     if (result != 0) return result;
     return cdr.IsValid() ? 0 : CdrErrUninitialized;
 }
 
-int CTarvexCallDetailHandler::FillCdrHandler(CTarvexCdrHandler& records, int* skipped) const {
+int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records,
+                   int* skipped) {
     int added = 0;
     int left = 0;
-    for (const CTarvexCallDetail& call : m_calls) {
+    for (const CTarvexCallDetail& call : calls.Calls()) {
         CTarvexCdr cdr;
-        if (call.GetCdr(cdr) == 0) {
+        if (GetCdr(call, cdr) == 0) {
             records.Add(cdr);
             ++added;
         } else {
@@ -62,7 +66,7 @@ int CTarvexCallDetailHandler::FillCdrHandler(CTarvexCdrHandler& records, int* sk
 CallPricer OrblyRatingPricer() {
     return [](const CTarvexCallDetail& call, double& dollars) {
         CTarvexCdr cdr;
-        const int made = call.GetCdr(cdr);
+        const int made = GetCdr(call, cdr);
         if (made != 0) return made;
         double cost = 0.0;
         const int rated = CRatingService::Get().RateCall(cdr, &cost);

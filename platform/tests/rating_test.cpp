@@ -19,7 +19,7 @@ CTarvexCallDetail GoodCall() {
 // geography library are linked in).
 bool ServiceRates() {
     CTarvexCdr cdr;
-    return GoodCall().GetCdr(cdr) == 0;
+    return GetCdr(GoodCall(), cdr) == 0;
 }
 
 TEST(CallToRecord, CallsThatCannotBeRatedAreRefusedWithACode) {
@@ -48,7 +48,7 @@ TEST(CallToRecord, CallsThatCannotBeRatedAreRefusedWithACode) {
     };
     for (const auto& c : cases) {
         CTarvexCdr cdr;
-        const int result = c.call.GetCdr(cdr);
+        const int result = GetCdr(c.call, cdr);
         if (c.code)
             EXPECT_EQ(result, c.code) << c.what;
         else
@@ -72,8 +72,8 @@ TEST(CallToRecord, BadCallsAreSkippedAndCountedNotFailingTheList) {
 
     CTarvexCdrHandler records;
     int skipped = -1;
-    EXPECT_EQ(Calls({GoodCall(), unconnected, france, unknownCountry, longer})
-                  .FillCdrHandler(records, &skipped),
+    EXPECT_EQ(FillCdrHandler(Calls({GoodCall(), unconnected, france, unknownCountry, longer}),
+                             records, &skipped),
               3);
     EXPECT_EQ(skipped, 2);
     ASSERT_EQ(records.GetSize(), 3);

@@ -5,9 +5,6 @@
 #include <QString>
 #include <utility>
 
-class CTarvexCdr;
-class CTarvexCdrHandler;
-
 // Kind of a call: long distance or international.
 enum CallDetailType { CallLongDistance = 0, CallInternational = 2 };
 
@@ -45,10 +42,6 @@ public:
     // Cost in dollars under the user's plan.
     double GetAmount() const { return m_amount; }
     void SetAmount(double dollars) { m_amount = dollars; }
-
-    // Fills a rating record from this call: 0 when the call makes a valid record,
-    // else a negative code. Lives in the OrblyRating library.
-    int GetCdr(CTarvexCdr& cdr) const;
 
     bool operator==(const CTarvexCallDetail&) const = default;
 
@@ -94,12 +87,6 @@ public:
     void RemoveAt(int index);
     void RemoveAll() { m_calls.clear(); }
     void Append(const CTarvexCallDetailHandler& other) { m_calls += other.m_calls; }
-
-    // Appends one rating record per call that makes a valid record and answers
-    // how many were appended. A call that makes no valid record (no duration,
-    // unknown country or number, ...) is left out and counted in *skipped, so one
-    // bad call never fails a whole analysis. Lives in the OrblyRating library.
-    int FillCdrHandler(CTarvexCdrHandler& records, int* skipped = nullptr) const;
 
     // The calls, for range-for loops. On a temporary list (a getter's copy) the
     // calls are handed out by value, so the loop never outlives them.

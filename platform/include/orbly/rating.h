@@ -10,6 +10,16 @@
 
 #include <functional>
 
+// Fills a rating record from a stored call: 0 when the call makes a valid record, else a
+// negative code.
+int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr);
+
+// Appends one rating record per call that makes a valid record and answers how many were
+// appended. A call that makes no valid record (no duration, unknown country or number,
+// ...) is left out and counted in *skipped, so one bad call never fails a whole analysis.
+int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records,
+                   int* skipped = nullptr);
+
 // Prices a call under its own user plan through CRatingService::Get().
 CallPricer OrblyRatingPricer();
 
