@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "core/importcalls.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
-#include "screens/importcalls.h"
 #include "screens/updown.h"
 #include "stringtable.h"
 #include "tarvexshared/keys.h"

@@ -21,7 +21,7 @@
 #include <QStringList>
 
 #include "baseform.h"
-#include "screens/callrows.h"
+#include "core/callrows.h"
 #include "tarvexshared/masks.h"
 
 class CTarvexInvoice;

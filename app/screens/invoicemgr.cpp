@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "commands.h"
+#include "core/callrows.h"
 #include "mainframe.h"
 #include "savefailures.h"
-#include "screens/callrows.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/invoicewizard.h"

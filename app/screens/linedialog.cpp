@@ -14,12 +14,12 @@
 #include <QRadioButton>
 
 #include "commands.h"
+#include "core/phonerules.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
-#include "screens/phonerules.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 

@@ -6,12 +6,12 @@
 #include <QPushButton>
 
 #include "commands.h"
+#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/managerlist.h"
-#include "screens/phonerules.h"
 #include "stringtable.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"

@@ -14,9 +14,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "core/importcalls.h"
 #include "framejobs.h"
 #include "mainframe.h"
-#include "screens/importcalls.h"
 #include "screens/linedialog.h"
 #include "tarvexfakes/scriptedboxes.h"
 

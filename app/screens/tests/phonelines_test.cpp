@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "core/phonerules.h"
 #include "entryfixture.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
-#include "screens/phonerules.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 

@@ -1,4 +1,4 @@
-#include "screens/importcalls.h"
+#include "core/importcalls.h"
 
 #include <orbly/billingperiod.h>
 #include <orbly/rating.h>
@@ -8,7 +8,7 @@
 #include <set>
 #include <tuple>
 
-#include "screens/callrows.h"
+#include "core/callrows.h"
 
 namespace tarvex {
 

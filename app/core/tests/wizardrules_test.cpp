@@ -3,10 +3,10 @@
 // wizard's write-back.
 #include <gtest/gtest.h>
 
-#include "screens/callrows.h"
-#include "screens/phonerules.h"
-#include "screens/wizarddates.h"
-#include "screens/wizardwriteback.h"
+#include "core/callrows.h"
+#include "core/phonerules.h"
+#include "core/wizarddates.h"
+#include "core/wizardwriteback.h"
 
 using namespace tarvex;
 

@@ -1,4 +1,4 @@
-#include "screens/callrows.h"
+#include "core/callrows.h"
 
 #include <orbly/billingperiod.h>
 

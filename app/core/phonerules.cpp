@@ -1,4 +1,4 @@
-#include "screens/phonerules.h"
+#include "core/phonerules.h"
 
 namespace tarvex {
 

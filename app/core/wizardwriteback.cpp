@@ -1,9 +1,9 @@
-#include "screens/wizardwriteback.h"
+#include "core/wizardwriteback.h"
 
 #include <orbly/billingperiod.h>
 
-#include "screens/callrows.h"
-#include "screens/phonerules.h"
+#include "core/callrows.h"
+#include "core/phonerules.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {

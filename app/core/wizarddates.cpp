@@ -1,4 +1,4 @@
-#include "screens/wizarddates.h"
+#include "core/wizarddates.h"
 
 #include <QLocale>
 

@@ -5,8 +5,8 @@
 
 #include <QMap>
 
-#include "screens/callrows.h"
-#include "screens/importcalls.h"
+#include "core/callrows.h"
+#include "core/importcalls.h"
 
 using namespace tarvex;
 
