@@ -274,7 +274,7 @@ void CTarvexReports::ShowReport(const ReportRow& row) {
     m_graph->DeleteAllItems();
     for (int k = 0; k < m_shown.series.size(); ++k) {
         const ReportSeries& series = m_shown.series[k];
-        m_graph->InsertGraph(k, series.name, series.colourA, series.colourB);
+        m_graph->InsertGraph(k, series.name, QRgb(series.colourA), QRgb(series.colourB));
         for (int i = 0; i < series.values.size(); ++i) m_graph->InsertItem(k, i, series.values[i]);
     }
     m_graph->SetBottomTextList(m_shown.labels);

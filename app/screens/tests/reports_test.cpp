@@ -19,7 +19,7 @@
 #include <QtTest>
 #include <numeric>
 
-#include "screens/reportsdata.h"
+#include "core/reportsdata.h"
 #include "stringtable.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"

@@ -7,7 +7,7 @@
 
 #include <QSet>
 
-#include "screens/reportsdata.h"
+#include "core/reportsdata.h"
 
 using namespace tarvex::reports;
 

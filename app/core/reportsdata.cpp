@@ -1,4 +1,4 @@
-#include "screens/reportsdata.h"
+#include "core/reportsdata.h"
 
 #include <orbly/billingperiod.h>
 #include <orbly/calldetail.h>

@@ -8,10 +8,11 @@
 
 #include <QDate>
 #include <QList>
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "core/argb.h"
 
 class CTarvexCallDetailHandler;
 class CTarvexInvoice;
@@ -69,8 +70,8 @@ int FindCachedReportRow(const QList<ReportRow>& cache, ReportRow& out, const QSt
 // One series of a graph: its name, its two colour words (lines, bars) and its values.
 struct ReportSeries {
     QString name;
-    QRgb colourA = 0;
-    QRgb colourB = 0;
+    Argb colourA = 0;
+    Argb colourB = 0;
     QList<double> values;
     bool operator==(const ReportSeries&) const = default;
 };
@@ -84,9 +85,9 @@ struct ReportGraph {
     QList<ReportSeries> series;
 };
 
-constexpr QRgb kTotalColour = 0xFFFF00FF;          // magenta
-constexpr QRgb kLongDistanceColour = 0xFFFFFF00;   // yellow
-constexpr QRgb kInternationalColour = 0xFF00FFFF;  // cyan
+constexpr Argb kTotalColour = 0xFFFF00FF;          // magenta
+constexpr Argb kLongDistanceColour = 0xFFFFFF00;   // yellow
+constexpr Argb kInternationalColour = 0xFF00FFFF;  // cyan
 
 // The series of one report: the total, then the kind with the larger average over the
 // n slots (international on equal averages), then the other kind; a kind whose average is
