@@ -4,8 +4,9 @@
 // and the plans are shown ranked by cost in a sheet or a bar chart, each coloured as the
 // user's plan, a better plan or a costly one, under a three-line summary of what the user
 // pays and what the best plan would save. Results stay cached per invoice and line while
-// the screen is on show. The ranking itself is analysisranking.h; the painting of the
-// summary, legend and labels, the printing and the tour step are analysispaint.cpp.
+// the screen is on show. The ranking itself is core/analysisranking.h, its colours, texts
+// and the grid's sort analysisview.h; the painting of the summary, legend and labels, the
+// printing and the tour step are analysispaint.cpp.
 
 #include <QList>
 #include <QPointer>
@@ -15,7 +16,7 @@
 
 #include "baseform.h"
 #include "jobs/ratingjob.h"
-#include "screens/analysisranking.h"
+#include "screens/analysisview.h"
 
 class CTarvexBarChart;
 class CTarvexInvoice;

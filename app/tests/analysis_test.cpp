@@ -22,7 +22,7 @@
 #include "jobfakes.h"
 #include "jobs/jobs.h"
 #include "mainframe.h"
-#include "screens/analysisranking.h"
+#include "screens/analysisview.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 

@@ -2,27 +2,19 @@
 // The ranking of the analysis screen without any window: the rated plans of one phone line,
 // the user's plan and the invoice's own totals become the rows of the sheet (in their
 // sorted order, with kinds, cell texts and savings), the chart's middle number and the
-// five summary strings. The screen feeds its grid and bar chart from it.
+// five summary strings. The screen feeds its grid and bar chart from it; the grid's sort,
+// the texts and the colours come from the screen's side (screens/analysisview.h).
 
 #include <QList>
 #include <QPair>
-#include <QRgb>
 #include <QString>
+#include <functional>
 
 class CQuorRecordHandler;
 
 namespace tarvex::analysis {
 
 enum RowKind { YourPlan = 0, BetterPlan = 1, Costly = 2 };
-
-// Text and bar colours of a row kind. The colour words also break ties when the grid and
-// the chart sort: equal totals put the user's row first, then better plans, then costly
-// ones. That order rides in the alpha byte, which drawing ignores.
-QRgb TextColour(RowKind kind);
-QRgb BarColour(RowKind kind);
-// The colour order handed to both controls.
-QList<unsigned> ColourOrder();
-QString KindName(RowKind kind);
 
 // One plan's cost as the rating service ranked it.
 struct PlanCost {
@@ -79,14 +71,20 @@ struct Ranking {
 
 // The name of the row made from the user's own bill when his plan is not known.
 QString MyPlanName();
-// Whether a plan name means that the user does not know his plan.
-bool IsUnknownPlan(const QString& plan);
 
-Ranking RankPlans(const RankingInput& input);
+// What the ranking takes from the screen's side: whether a plan name means that the user
+// does not know his plan, the grid's own sort (rows by total, ascending, in the grid's
+// exact walk; origin follows the rows), and the texts of the tip on plans not ranked
+// (its head, and one line per plan with %s and %d) and of a shared bill's untold saving.
+struct RankingRules {
+    std::function<bool(const QString&)> isUnknownPlan;
+    std::function<void(QList<RankedRow>& rows, QList<int>& origin)> sortLikeTheGrid;
+    QString leftOutTip;
+    QString leftOutPlan;
+    QString sharedBill;
+};
 
-// The sheet's comparison of two cell texts of a column: -1, 0 or 1. Plan names byte by
-// byte; money columns by amount, ascending; savings by number, descending.
-int CompareCells(const QString& a, const QString& b, int column);
+Ranking RankPlans(const RankingInput& input, const RankingRules& rules);
 
 // "$12.50"
 QString MoneyText(double dollars);

@@ -1,50 +1,18 @@
-#include "screens/analysisranking.h"
+#include "core/analysisranking.h"
 
-#include <grendal/layout.h>
 #include <pomelor/results.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "stringtable.h"
-
 namespace tarvex::analysis {
 
 namespace {
-constexpr unsigned kDontKnow = 61212;
-constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
-constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
-constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
 // The service's code for "the user's plan is not among the ranked plans": what a plan
 // the user does not know always gives, with every other plan ranked.
 constexpr int kUserPlanNotRanked = -213;
 // The service's code for a ranked position it could not read.
 constexpr int kResultPosition = -206;
-
-// The tie order of the kinds (higher first) in the alpha byte of the colour words.
-constexpr unsigned TieRank(RowKind kind) {
-    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : 1u;
-}
-
-QRgb WithRank(RowKind kind, int red, int green, int blue) {
-    return (TieRank(kind) << 24) | (qRgb(red, green, blue) & 0xFFFFFFu);
-}
-
-int Sign(int value) {
-    return value < 0 ? -1 : value > 0 ? 1 : 0;
-}
-
-int Compare(double a, double b) {
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
-// The number of a savings text, read up to its "%".
-double PercentValue(const QString& text) {
-    const int percent = static_cast<int>(text.indexOf('%'));
-    bool ok = false;
-    const double value = (percent < 0 ? text : text.left(percent)).trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
-}
 
 // The percentage of the user's cost that a plan saves, truncated toward zero, worked out
 // on the cents the sheet shows (so $11.20 against $10.00 is -12%, not -11.99...). A
@@ -61,51 +29,8 @@ int Savings(double reference, double total) {
 }
 }  // namespace
 
-QRgb TextColour(RowKind kind) {
-    switch (kind) {
-        case YourPlan:
-            return WithRank(kind, 0, 0, 194);
-        case BetterPlan:
-            return WithRank(kind, 0, 128, 0);
-        default:
-            return WithRank(kind, 239, 0, 0);
-    }
-}
-
-QRgb BarColour(RowKind kind) {
-    switch (kind) {
-        case YourPlan:
-            return WithRank(kind, 101, 123, 255);
-        case BetterPlan:
-            return WithRank(kind, 153, 255, 102);
-        default:
-            return WithRank(kind, 255, 101, 101);
-    }
-}
-
-QList<unsigned> ColourOrder() {
-    return {qRgb(0, 128, 0),     qRgb(153, 255, 102), qRgb(0, 0, 194),
-            qRgb(101, 123, 255), qRgb(239, 0, 0),     qRgb(255, 101, 101)};
-}
-
-QString KindName(RowKind kind) {
-    switch (kind) {
-        case YourPlan:
-            return QStringLiteral("Your Plan");
-        case BetterPlan:
-            return QStringLiteral("Better Plan");
-        default:
-            return QStringLiteral("Costly");
-    }
-}
-
 QString MyPlanName() {
     return QStringLiteral("My Plan");
-}
-
-bool IsUnknownPlan(const QString& plan) {
-    return plan.trimmed().isEmpty() ||
-           plan.trimmed().compare(LoadString(kDontKnow).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 QString MoneyText(double dollars) {
@@ -120,12 +45,6 @@ QList<PlanCost> PlanCosts(const CQuorRecordHandler& rows) {
             {QString::fromStdString(row.GetPlan()), row.GetLd(), row.GetIntl(), row.GetTotal()});
     }
     return costs;
-}
-
-int CompareCells(const QString& a, const QString& b, int column) {
-    if (column == 0) return Sign(grendal::CompareBytes(a, b));
-    if (column >= 1 && column <= 3) return Compare(grendal::MoneyValue(a), grendal::MoneyValue(b));
-    return -Compare(PercentValue(a), PercentValue(b));
 }
 
 namespace {
@@ -144,26 +63,9 @@ RankedRow MakeRow(const PlanCost& cost, RowKind kind, double reference) {
     return out;
 }
 
-// The grid's own sort by total (ascending, ties by colour word), so that the rows stand
-// here as they will in the grid; origin follows the rows.
-void SortLikeTheGrid(QList<RankedRow>& sheet, QList<int>& origin) {
-    grendal::SelectionSort(
-        static_cast<int>(sheet.size()),
-        [&](int j, int best) {
-            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
-            return cmp > 0 ||
-                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
-                                                          TextColour(sheet[best].kind)) > 0);
-        },
-        [&](int i, int best) {
-            sheet.swapItemsAt(i, best);
-            origin.swapItemsAt(i, best);
-        });
-}
-
 // The ranking when the user's part of a shared bill cannot be told: the plans alone,
 // the cheapest as the best plan, no "My Plan" row and no saving; line 1 says why.
-Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows) {
+Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const RankingRules& rules) {
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
         RankedRow row = MakeRow(rows[i], Costly, 0.0);
@@ -171,32 +73,31 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows) {
         ranking.rows.append(row);
         origin.append(i);
     }
-    SortLikeTheGrid(ranking.rows, origin);
+    rules.sortLikeTheGrid(ranking.rows, origin);
     RankedRow& best = ranking.rows[0];
     best.kind = BetterPlan;
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
     ranking.bestCost = best.cells[1];
-    ranking.untold = LoadString(kSharedBill);
+    ranking.untold = rules.sharedBill;
     return ranking;
 }
 
 }  // namespace
 
-Ranking RankPlans(const RankingInput& input) {
+Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
     Ranking ranking;
     QList<PlanCost> rows = input.rows;
     // A plan that cannot rate every call has no comparable total, the user's own neither.
     bool ownLeftOut = false;
     ranking.leftOutCount = static_cast<int>(input.leftOut.size());
-    if (!input.leftOut.isEmpty()) ranking.leftOutTip = LoadString(kLeftOutTip);
+    if (!input.leftOut.isEmpty()) ranking.leftOutTip = rules.leftOutTip;
     for (const auto& [plan, calls] : input.leftOut) {
-        ranking.leftOutTip +=
-            QLatin1Char('\n') +
-            QString::asprintf(qPrintable(LoadString(kLeftOutPlan)), qPrintable(plan), calls);
+        ranking.leftOutTip += QLatin1Char('\n') + QString::asprintf(qPrintable(rules.leftOutPlan),
+                                                                    qPrintable(plan), calls);
         ownLeftOut = ownLeftOut || plan == input.userPlan;
     }
-    const bool known = !IsUnknownPlan(input.userPlan) && !ownLeftOut;
+    const bool known = !rules.isUnknownPlan(input.userPlan) && !ownLeftOut;
     // A plan the user does not know is never ranked: that answer alone comes with a
     // ranking to show. Any other failure shows none, never a partial one.
     const bool failed = rows.isEmpty() || (known && input.result < 0) ||
@@ -215,7 +116,7 @@ Ranking RankPlans(const RankingInput& input) {
     double myLd = input.ldTotal - input.othersLd;
     double myIntl = input.intlTotal - input.othersIntl;
     if (!known && (input.othersUntold || (shared && (myLd < -0.005 || myIntl < -0.005))))
-        return UntoldRanking(std::move(ranking), rows);
+        return UntoldRanking(std::move(ranking), rows, rules);
     if (shared) {  // a cent of rounding below 0 is 0
         myLd = std::max(myLd, 0.0);
         myIntl = std::max(myIntl, 0.0);
@@ -272,7 +173,7 @@ Ranking RankPlans(const RankingInput& input) {
     }
 
     QList<RankedRow>& sheet = ranking.rows;
-    SortLikeTheGrid(sheet, origin);
+    rules.sortLikeTheGrid(sheet, origin);
     ranking.userRow = static_cast<int>(origin.indexOf(user));
 
     // The best plan is the cheapest better plan of the sorted sheet; none: the user's.

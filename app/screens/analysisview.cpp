@@ -1,0 +1,118 @@
+#include "screens/analysisview.h"
+
+#include <grendal/layout.h>
+
+#include "stringtable.h"
+
+namespace tarvex::analysis {
+
+namespace {
+constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
+constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
+constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
+
+// The tie order of the kinds (higher first) in the alpha byte of the colour words.
+constexpr unsigned TieRank(RowKind kind) {
+    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : 1u;
+}
+
+QRgb WithRank(RowKind kind, int red, int green, int blue) {
+    return (TieRank(kind) << 24) | (qRgb(red, green, blue) & 0xFFFFFFu);
+}
+
+int Sign(int value) {
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+int Compare(double a, double b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The number of a savings text, read up to its "%".
+double PercentValue(const QString& text) {
+    const int percent = static_cast<int>(text.indexOf('%'));
+    bool ok = false;
+    const double value = (percent < 0 ? text : text.left(percent)).trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// The grid's own sort by total (ascending, ties by colour word), so that the rows stand
+// here as they will in the grid; origin follows the rows.
+void SortLikeTheGrid(QList<RankedRow>& sheet, QList<int>& origin) {
+    grendal::SelectionSort(
+        static_cast<int>(sheet.size()),
+        [&](int j, int best) {
+            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
+            return cmp > 0 ||
+                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
+                                                          TextColour(sheet[best].kind)) > 0);
+        },
+        [&](int i, int best) {
+            sheet.swapItemsAt(i, best);
+            origin.swapItemsAt(i, best);
+        });
+}
+
+}  // namespace
+
+QRgb TextColour(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return WithRank(kind, 0, 0, 194);
+        case BetterPlan:
+            return WithRank(kind, 0, 128, 0);
+        default:
+            return WithRank(kind, 239, 0, 0);
+    }
+}
+
+QRgb BarColour(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return WithRank(kind, 101, 123, 255);
+        case BetterPlan:
+            return WithRank(kind, 153, 255, 102);
+        default:
+            return WithRank(kind, 255, 101, 101);
+    }
+}
+
+QList<unsigned> ColourOrder() {
+    return {qRgb(0, 128, 0),     qRgb(153, 255, 102), qRgb(0, 0, 194),
+            qRgb(101, 123, 255), qRgb(239, 0, 0),     qRgb(255, 101, 101)};
+}
+
+QString KindName(RowKind kind) {
+    switch (kind) {
+        case YourPlan:
+            return QStringLiteral("Your Plan");
+        case BetterPlan:
+            return QStringLiteral("Better Plan");
+        default:
+            return QStringLiteral("Costly");
+    }
+}
+
+bool IsUnknownPlan(const QString& plan) {
+    return plan.trimmed().isEmpty() ||
+           plan.trimmed().compare(LoadString(kDontKnow).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+int CompareCells(const QString& a, const QString& b, int column) {
+    if (column == 0) return Sign(grendal::CompareBytes(a, b));
+    if (column >= 1 && column <= 3) return Compare(grendal::MoneyValue(a), grendal::MoneyValue(b));
+    return -Compare(PercentValue(a), PercentValue(b));
+}
+
+Ranking RankPlans(const RankingInput& input) {
+    RankingRules rules;
+    rules.isUnknownPlan = &IsUnknownPlan;
+    rules.sortLikeTheGrid = &SortLikeTheGrid;
+    rules.leftOutTip = LoadString(kLeftOutTip);
+    rules.leftOutPlan = LoadString(kLeftOutPlan);
+    rules.sharedBill = LoadString(kSharedBill);
+    return RankPlans(input, rules);
+}
+
+}  // namespace tarvex::analysis
