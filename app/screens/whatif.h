@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "baseform.h"
-#include "screens/whatiflines.h"
+#include "screens/whatiffields.h"
 
 class CWhatIfResult;
 class QButtonGroup;

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "screens/whatiflines.h"
+#include "screens/whatiffields.h"
 #include "stringtable.h"
 #include "tarvexshared/keys.h"
 #include "tarvextesting/snapshot.h"

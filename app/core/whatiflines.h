@@ -1,13 +1,12 @@
 #pragma once
 // The what-if screen's rules, without widgets: which result lines an answer shows, the
-// date edit's mask, the fills of an empty date, time or duration, the duration's spin
-// step and the savings tooltip of a cheaper line.
+// fills of an empty date, time or duration, the duration's spin step, the savings tooltip
+// of a cheaper line and the field a refusal code names. The date edit's mask and the check
+// of the fields before asking are the screen's (screens/whatiffields.h).
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include "tarvexshared/masks.h"
 
 namespace tarvex::whatif {
 
@@ -27,10 +26,17 @@ struct Lines {
 };
 Lines ChooseLines(double user, double dialAround, double best, bool planUnknown);
 
-// The date edit's mask: month "/" day "/98". key is the last key pressed (Delete and
-// Backspace put a lost "/" back); it becomes a blank when the text is rewritten. Beeps
-// are counted in control.beeps. Nonzero when the text was rewritten.
-int MaskDate(MaskControl& control, QString& stored, int& key);
+// The digit parts of a text split at its first and second separator, and the position
+// code of the character at index `at`: 10, 20 or 30 for the first, second or third part
+// plus that part's digits up to and including it; 0 for a separator or no character.
+// The date mask and the fills read dates and times through it.
+struct Parts {
+    QString part[3];
+    int code = 0;
+};
+Parts Split(const QString& text, QChar separator, int at = -1);
+// A number written with at least two digits ("07").
+QString TwoDigits(int value);
 
 // An empty or zero month or day taken from now; the year is always kRatedYear; a day the
 // month does not have in that year (29 February) becomes the month's last day.
@@ -66,7 +72,6 @@ QString FormatStrings(const QString& format, const QStringList& args);
 // 12), the day (one its month lacks), the time of day (hours 1 to 12, minutes 0 to 59),
 // the duration (no number of minutes above 0, or less than one second).
 enum class FieldFault { None, Month, Day, Time, DurationNotMinutes, DurationTooShort };
-FieldFault CheckFields(const QString& minutes, const QString& time, const QString& date);
 // The fault a code of the call record names (CdrErrIllegalMonth ...), else None.
 FieldFault FaultOfCode(int code, const QString& minutes);
 

@@ -1,4 +1,4 @@
-#include "screens/whatiflines.h"
+#include "core/whatiflines.h"
 
 #include <pomelor/cdr.h>
 
@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jobs/checkcall.h"
-#include "tarvexshared/keys.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex::whatif {
@@ -17,23 +15,17 @@ bool IsDigit(QChar c) {
     return c >= '0' && c <= '9';
 }
 
-QString TwoDigits(int value) {
-    return QString::number(value).rightJustified(2, '0');
-}
-
 QString PadOne(const QString& part) {
     return part.size() == 1 ? QLatin1Char('0') + part : part;
 }
 
-// The digit parts of a text split at its first and second separator, and the position
-// code of the character at index `at`: 10, 20 or 30 for the first, second or third part
-// plus that part's digits up to and including it; 0 for a separator or no character.
-struct Parts {
-    QString part[3];
-    int code = 0;
-};
+}  // namespace
 
-Parts Split(const QString& text, QChar separator, int at = -1) {
+QString TwoDigits(int value) {
+    return QString::number(value).rightJustified(2, '0');
+}
+
+Parts Split(const QString& text, QChar separator, int at) {
     Parts p;
     const int first = text.indexOf(separator);
     const int second = first < 0 ? -1 : text.indexOf(separator, first + 1);
@@ -46,12 +38,6 @@ Parts Split(const QString& text, QChar separator, int at = -1) {
     return p;
 }
 
-bool LongMonth(int month) {
-    return month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 ||
-           month == 12;
-}
-}  // namespace
-
 Lines ChooseLines(double user, double dialAround, double best, bool planUnknown) {
     Lines lines;
     if (user < 0 && dialAround < 0 && best < 0) {
@@ -63,70 +49,6 @@ Lines ChooseLines(double user, double dialAround, double best, bool planUnknown)
     lines.best = best >= 0 && (planUnknown || user < 0 || best < user);
     lines.planIsBest = lines.user && !lines.dialAround && !lines.best;
     return lines;
-}
-
-int MaskDate(MaskControl& c, QString& stored, int& key) {
-    const QString shown = c.text;
-    QString t = shown;
-    int s = c.selStart;
-    const bool deleting = key == VK_DELETE || key == VK_BACK;
-    if (deleting && t.count('/') < 2) {
-        t.insert(std::clamp(s, 0, static_cast<int>(t.size())), '/');
-        if (key == VK_DELETE) ++s;  // the caret steps over the restored slash
-    }
-    Parts parts = Split(t, '/', s - 1);
-    QString& m = parts.part[0];
-    QString& d = parts.part[1];
-    QString& y = parts.part[2];
-    const int p = parts.code;
-
-    if (m.size() >= 3 || LeadingInt(m) >= 13) {
-        if (p > 10 && p < 20) {
-            if (d.isEmpty()) {
-                d = m.right(1);
-                s = static_cast<int>(m.size()) + 1;
-            } else {
-                ++c.beeps;
-                --s;
-            }
-            m.remove(p - 11, 1);
-        } else {
-            m.chop(1);
-        }
-    }
-    const int month = LeadingInt(m);
-    const int day = LeadingInt(d);
-    const bool dayValid =
-        d.size() <= 2 && (month != 2 || day < 29) && (LongMonth(month) ? day < 32 : day < 31);
-    if (!dayValid) {
-        if (p > 20 && p < 30) {
-            if (y.isEmpty())
-                y = d.right(1);
-            else
-                ++c.beeps;
-            d.remove(p - 21, 1);
-            --s;
-        } else {
-            d.chop(1);
-        }
-    }
-    if (y.size() > 2) {
-        if (p > 30 && p < 40) {
-            ++c.beeps;
-            y.remove(p - 31, 1);
-            --s;
-        } else {
-            y.truncate(2);
-        }
-    }
-    // Whatever year was typed, the rated year is written.
-    const QString x = m + '/' + d + '/' + TwoDigits(kRatedYear);
-    if (x == stored && x == shown && !deleting) return 0;
-    key = VK_SPACE;
-    stored = x;
-    c.text = x;
-    c.selStart = c.selEnd = std::clamp(s, 0, static_cast<int>(x.size()));
-    return 1;
 }
 
 QString FillDate(const QString& text, const QDateTime& now) {
@@ -221,20 +143,6 @@ FieldFault FaultOfCode(int code, const QString& minutes) {
         default:
             return FieldFault::None;
     }
-}
-
-FieldFault CheckFields(const QString& minutes, const QString& time, const QString& date) {
-    const CallEntryFields fields = ReadCallEntry(minutes, time, date);
-    if (fields.month < 1 || fields.month > 12) return FieldFault::Month;
-    const int year = fields.year < 100 ? CTarvexMasks::ExpandYear(static_cast<int>(fields.year))
-                                       : static_cast<int>(fields.year);
-    if (fields.day < 1 ||
-        !QDate(year, static_cast<int>(fields.month), static_cast<int>(fields.day)).isValid())
-        return FieldFault::Day;
-    if (fields.hour < 1 || fields.hour > 12 || fields.minute > 59) return FieldFault::Time;
-    if (!(LeadingDouble(minutes) > 0.0)) return FieldFault::DurationNotMinutes;
-    if (fields.durationSec == 0) return FieldFault::DurationTooShort;
-    return FieldFault::None;
 }
 
 }  // namespace tarvex::whatif
