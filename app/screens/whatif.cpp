@@ -50,7 +50,7 @@ constexpr int kRow[] = {56, 82, 108, 134, 160, 186, 210, 236};
 
 // One label or field of the form. Labels with an id are filled by the screen; a label
 // with a buddy gives that field its keyboard shortcut.
-struct ControlSpec {
+struct ControlRow {
     enum Kind { Label, Hint, Edit, Radio, Combo, Check } kind;
     unsigned id;       // 0: a label nobody asks for again
     const char* text;  // labels, radio buttons, the check box
@@ -61,32 +61,32 @@ struct ControlSpec {
 
 using W = CTarvexWhatIf;
 // clang-format off
-const ControlSpec kControls[] = {
-    {ControlSpec::Label, 0, "Your Phone Number:", {kLabelX, kRow[0] + 2, 210, 18}},
-    {ControlSpec::Edit, W::IDC_FROM, nullptr, {kInputX, kRow[0], 124, 22}},
-    {ControlSpec::Label, W::IDC_FROM_PLACE, nullptr, {376, kRow[0] + 2, 184, 18}},
-    {ControlSpec::Label, 0, "Type of Call:", {kLabelX, kRow[1] + 2, 210, 18}},
-    {ControlSpec::Radio, W::IDC_LONG_DISTANCE, "Long Distance", {kInputX, kRow[1], 118, 22}},
-    {ControlSpec::Radio, W::IDC_INTERNATIONAL, "International", {376, kRow[1], 130, 22}},
-    {ControlSpec::Label, 0, "Number You Are Calling:", {kLabelX, kRow[2] + 2, 210, 18}},
-    {ControlSpec::Edit, W::IDC_TO, nullptr, {kInputX, kRow[2], 124, 22}},
-    {ControlSpec::Label, W::IDC_TO_PLACE, nullptr, {376, kRow[2] + 2, 184, 18}},
-    {ControlSpec::Label, 0, "Country You Are Calling:", {kLabelX, kRow[3] + 2, 210, 18}},
-    {ControlSpec::Combo, W::IDC_COUNTRY, nullptr, {kInputX, kRow[3], 200, 22}},
-    {ControlSpec::Label, 0, "Your Phone Line Is:", {kLabelX, kRow[4] + 2, 210, 18}},
-    {ControlSpec::Radio, W::IDC_RESIDENTIAL, "Residential", {kInputX, kRow[4], 118, 22}},
-    {ControlSpec::Radio, W::IDC_BUSINESS, "Business", {376, kRow[4], 130, 22}},
-    {ControlSpec::Label, 0, "Your Carrier && Plan (Optional)", {kLabelX, kRow[5] + 2, 210, 18}, 0, W::IDC_PLAN},
-    {ControlSpec::Combo, W::IDC_PLAN, nullptr, {kInputX, kRow[5], 316, 22}},
-    {ControlSpec::Check, W::IDC_PLAN_NOT_LISTED, "My plan is not listed.", {kInputX, kRow[6], 220, 20}},
-    {ControlSpec::Label, 0, "Estimated Call Duration", {kLabelX, kRow[7] + 2, 210, 18}},
-    {ControlSpec::Edit, W::IDC_DURATION, nullptr, {kInputX, kRow[7], 46, 22}, 6},
-    {ControlSpec::Label, 0, "Minutes", {kInputX + 66, kRow[7] + 2, 56, 18}},
-    {ControlSpec::Edit, W::IDC_DATE, nullptr, {376, kRow[7], 72, 22}, 8},
-    {ControlSpec::Edit, W::IDC_TIME, nullptr, {452, kRow[7], 46, 22}, 5},
-    {ControlSpec::Combo, W::IDC_AM_PM, nullptr, {502, kRow[7], 58, 22}},
-    {ControlSpec::Hint, 0, "MM/DD/YY", {376, kRow[7] + 23, 72, 14}},
-    {ControlSpec::Hint, 0, "HH:MM", {452, kRow[7] + 23, 46, 14}},
+const ControlRow kControls[] = {
+    {ControlRow::Label, 0, "Your Phone Number:", {kLabelX, kRow[0] + 2, 210, 18}},
+    {ControlRow::Edit, W::IDC_FROM, nullptr, {kInputX, kRow[0], 124, 22}},
+    {ControlRow::Label, W::IDC_FROM_PLACE, nullptr, {376, kRow[0] + 2, 184, 18}},
+    {ControlRow::Label, 0, "Type of Call:", {kLabelX, kRow[1] + 2, 210, 18}},
+    {ControlRow::Radio, W::IDC_LONG_DISTANCE, "Long Distance", {kInputX, kRow[1], 118, 22}},
+    {ControlRow::Radio, W::IDC_INTERNATIONAL, "International", {376, kRow[1], 130, 22}},
+    {ControlRow::Label, 0, "Number You Are Calling:", {kLabelX, kRow[2] + 2, 210, 18}},
+    {ControlRow::Edit, W::IDC_TO, nullptr, {kInputX, kRow[2], 124, 22}},
+    {ControlRow::Label, W::IDC_TO_PLACE, nullptr, {376, kRow[2] + 2, 184, 18}},
+    {ControlRow::Label, 0, "Country You Are Calling:", {kLabelX, kRow[3] + 2, 210, 18}},
+    {ControlRow::Combo, W::IDC_COUNTRY, nullptr, {kInputX, kRow[3], 200, 22}},
+    {ControlRow::Label, 0, "Your Phone Line Is:", {kLabelX, kRow[4] + 2, 210, 18}},
+    {ControlRow::Radio, W::IDC_RESIDENTIAL, "Residential", {kInputX, kRow[4], 118, 22}},
+    {ControlRow::Radio, W::IDC_BUSINESS, "Business", {376, kRow[4], 130, 22}},
+    {ControlRow::Label, 0, "Your Carrier && Plan (Optional)", {kLabelX, kRow[5] + 2, 210, 18}, 0, W::IDC_PLAN},
+    {ControlRow::Combo, W::IDC_PLAN, nullptr, {kInputX, kRow[5], 316, 22}},
+    {ControlRow::Check, W::IDC_PLAN_NOT_LISTED, "My plan is not listed.", {kInputX, kRow[6], 220, 20}},
+    {ControlRow::Label, 0, "Estimated Call Duration", {kLabelX, kRow[7] + 2, 210, 18}},
+    {ControlRow::Edit, W::IDC_DURATION, nullptr, {kInputX, kRow[7], 46, 22}, 6},
+    {ControlRow::Label, 0, "Minutes", {kInputX + 66, kRow[7] + 2, 56, 18}},
+    {ControlRow::Edit, W::IDC_DATE, nullptr, {376, kRow[7], 72, 22}, 8},
+    {ControlRow::Edit, W::IDC_TIME, nullptr, {452, kRow[7], 46, 22}, 5},
+    {ControlRow::Combo, W::IDC_AM_PM, nullptr, {502, kRow[7], 58, 22}},
+    {ControlRow::Hint, 0, "MM/DD/YY", {376, kRow[7] + 23, 72, 14}},
+    {ControlRow::Hint, 0, "HH:MM", {452, kRow[7] + 23, 46, 14}},
 };
 // clang-format on
 const QRect kFramedArea(16, 50, 549, 228);
@@ -130,39 +130,39 @@ void CTarvexWhatIf::BuildControls() {
     QFont hintFont = font();
     hintFont.setPixelSize(10);
     QMap<unsigned, QLabel*> buddyLabels;
-    for (const ControlSpec& spec : kControls) {
-        const QString text = spec.text ? QString::fromLatin1(spec.text) : QString();
+    for (const ControlRow& row : kControls) {
+        const QString text = row.text ? QString::fromLatin1(row.text) : QString();
         QWidget* control = nullptr;
-        switch (spec.kind) {
-            case ControlSpec::Label:
-            case ControlSpec::Hint: {
+        switch (row.kind) {
+            case ControlRow::Label:
+            case ControlRow::Hint: {
                 auto* label = new QLabel(text, this);
-                if (spec.kind == ControlSpec::Hint) {
+                if (row.kind == ControlRow::Hint) {
                     label->setFont(hintFont);
                     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
                 }
-                if (spec.buddy) buddyLabels[spec.buddy] = label;
+                if (row.buddy) buddyLabels[row.buddy] = label;
                 control = label;
                 break;
             }
-            case ControlSpec::Edit: {
+            case ControlRow::Edit: {
                 auto* edit = new QLineEdit(this);
-                if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
+                if (row.maxLength > 0) edit->setMaxLength(row.maxLength);
                 control = edit;
                 break;
             }
-            case ControlSpec::Radio:
+            case ControlRow::Radio:
                 control = new QRadioButton(text, this);
                 break;
-            case ControlSpec::Combo:
+            case ControlRow::Combo:
                 control = new QComboBox(this);
                 break;
-            case ControlSpec::Check:
+            case ControlRow::Check:
                 control = new QCheckBox(text, this);
                 break;
         }
-        control->setGeometry(spec.rect);
-        if (spec.id) m_byId[spec.id] = control;
+        control->setGeometry(row.rect);
+        if (row.id) m_byId[row.id] = control;
     }
     for (auto it = buddyLabels.cbegin(); it != buddyLabels.cend(); ++it)
         it.value()->setBuddy(m_byId.value(it.key()));
