@@ -63,6 +63,11 @@ QString NumberText(const QString& t, int caret, double limit, bool shiftOver, in
             r += ch;
         }
     }
+    // Pasted text with points beyond the first: the number ends at the second.
+    if (const qsizetype first = r.indexOf('.'); first >= 0) {
+        const qsizetype second = r.indexOf('.', first + 1);
+        if (second >= 0) r.truncate(second);
+    }
     return r;
 }
 
@@ -157,6 +162,20 @@ int TimeAt(MaskControl& c, QString& stored, int key, int depth) {
         } else {
             m.chop(1);
         }
+    }
+    // Pasted text: what still does not fit a time of day goes, from the end of each part.
+    bool cut = false;
+    while (h.size() > 2 || LeadingInt(h) > 12) {
+        h.chop(1);
+        cut = true;
+    }
+    while (m.size() > 2 || LeadingInt(m) > 59) {
+        m.chop(1);
+        cut = true;
+    }
+    if (cut) {
+        ++c.beeps;
+        s = static_cast<int>(h.size() + 1 + m.size());
     }
     const QString x = h + ':' + m;
     if (x == stored && x == shown) return result;

@@ -130,6 +130,11 @@ void MasksTest::keystrokes_data() {
                                            << "12:30" << 2 << 0;
     QTest::newRow("time hour 13") << int(Time) << "13"
                                   << "1:3" << 3 << 0;
+    // Pasted text keeps only what fits a time of day: the first hour and minute digits.
+    QTest::newRow("time pasted garbage") << int(Time) << "{P:x(99)9-12:75.5PM;3127441000 abc}"
+                                         << "9:7" << 3 << 1;
+    QTest::newRow("time pasted whole") << int(Time) << "{P:10:45}"
+                                       << "10:45" << 5 << 0;
     // Phone: "(" area ") " exchange " - " line.
     QTest::newRow("phone ten digits") << int(Phone) << "2015551234"
                                       << "(201) 555 - 1234" << 16 << 0;
@@ -165,6 +170,8 @@ void MasksTest::keystrokes_data() {
                                            << "12.345" << 6 << 0;
     QTest::newRow("minutes second point") << int(Minutes) << "1.5{H}{R}."
                                           << "1.5" << 1 << 1;
+    QTest::newRow("minutes pasted points") << int(Minutes) << "{P:12.5.7}"
+                                           << "12.5" << 4 << 1;
 }
 
 void MasksTest::keystrokes() {
