@@ -4,7 +4,9 @@
 #include <orbly/ratingservice.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -421,7 +423,14 @@ void CCalderinDlg::QuickDialNumber(const QString& number) {
         ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
         return;
     }
-    m_phone->SetNumber(number);
+    // A slot kept by hand or by an older version may hold a "+" or worse.
+    QString refusal;
+    const QString dialable = DialableNumber(number, &refusal);
+    if (!refusal.isEmpty()) {
+        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        return;
+    }
+    m_phone->SetNumber(dialable);
     OnNotify(IDC_DIALHANGUP, 2, QString());
 }
 
@@ -774,6 +783,10 @@ void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
         m_clearKey->NotifyClearAll();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteNumber(QGuiApplication::clipboard()->text());
+        return;
+    }
     const QString text = event->text();
     if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int index = KeypadIndexOf(text.at(0));
@@ -781,8 +794,37 @@ void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
             m_keys[index]->PressBriefly();
             return;
         }
+        if (text.at(0).isPrint()) {
+            TypeCharacter(text.at(0));
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
+}
+
+void CCalderinDlg::TypeCharacter(QChar c) {
+    // The digits pressed just before count first: a "+" starts a number only.
+    CRoundButton::FinishBriefPresses();
+    const QString refusal = CharacterRefusal(c, m_phone->GetNumber().isEmpty());
+    if (!refusal.isEmpty()) {
+        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (c != QLatin1Char('+')) return;  // a separator: nothing to add
+    for (const QChar digit : DialableNumber(QStringLiteral("+")))
+        m_phone->AppendDigit(digit.digitValue());
+}
+
+void CCalderinDlg::PasteNumber(const QString& text) {
+    CRoundButton::FinishBriefPresses();
+    // Pasted after what is typed: a "+" only into an empty number.
+    QString refusal;
+    const QString number = DialableNumber(m_phone->GetNumber() + text.trimmed(), &refusal);
+    if (!refusal.isEmpty()) {
+        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        return;
+    }
+    m_phone->SetNumber(number);
 }
 
 void CCalderinDlg::HangUpForExit() {

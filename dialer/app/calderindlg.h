@@ -107,6 +107,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A printable character that presses no keypad key: a "+" that starts the number
+    // adds 011, a separator nothing; any other is refused with a box.
+    void TypeCharacter(QChar c);
+    // A number pasted (Ctrl+V) after the digits typed, as DialableNumber makes it.
+    void PasteNumber(const QString& text);
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}  // Escape never closes the window
     void accept() override {}  // nor does Enter

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -735,6 +737,77 @@ private slots:
         QCOMPARE(world.tones.played, int(characters.size() - characters.count('-')));
     }
 
+    // A "+" that starts a number is 011, the international access code: typed, pasted
+    // or kept in a quick-dial slot, the number shown is the one the modem dials and the
+    // call file records.
+    void plusIsTheInternationalAccessCode_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("pasted") << "pasted";
+        QTest::newRow("quick dial") << "quick dial";
+    }
+    void plusIsTheInternationalAccessCode() {
+        QFETCH(QString, road);
+        const QString international = QStringLiteral("011441712345678");
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/Prefix", "9,");
+        world.SetUser("Settings/BestRateOn", 0);
+        world.SetUser("QuickDial0/Title", "London");
+        world.SetUser("QuickDial0/PhoneNumber", "+44 (171) 234-5678");
+        auto window = world.MakeWindow();
+        if (road == "typed") {
+            for (const QChar c : QStringLiteral("+441712345678"))
+                QTest::keyClick(window.get(), c.toLatin1());
+        } else if (road == "pasted") {
+            QGuiApplication::clipboard()->setText(" +44 (171) 234-5678 ");
+            QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        }
+        if (road == "quick dial") {
+            QWidget* button = window->QuickDial(0);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        }
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), international);
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"),
+                 QStringList{"ATDT9," + international + ";"});
+        world.clock.AdvanceSeconds(60);
+        window->CallTimer()->Tick();
+        QVERIFY(window->YourCost()->GetValue() > 0.0);  // rated as the call it is
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetTnTo(), international);
+        QCOMPARE(calls[0].GetCallType(), int(CallInternational));
+        QVERIFY(calls[0].GetAmount() > 0.0);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // A character that can neither be dialled nor mapped to a key is refused with a word,
+    // typed or pasted; the number stays as it was.
+    void undiallableCharactersAreRefused() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        auto window = world.MakeWindow();
+        world.boxes.Expect("\"!\" cannot be dialled.", tarvex::IDOK);
+        world.boxes.Expect("A \"+\" can only start a number", tarvex::IDOK);
+        for (const QChar c : QStringLiteral("12!3+4")) QTest::keyClick(window.get(), c.toLatin1());
+        QTest::qWait(150);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
+        world.boxes.Expect("\"?\" cannot be dialled.", tarvex::IDOK);
+        QGuiApplication::clipboard()->setText("555-CALL-NOW?");
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
+        QGuiApplication::clipboard()->setText("(212) 555-0000");
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("12342125550000"));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 0);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
     void clearKeysDuringAndAfterACall() {
         DialerTestWorld world;
         world.WriteReadyProfile();
@@ -1172,10 +1245,13 @@ private slots:
         QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
                  QString("5551234"));
         // The number takes digits: letters become the digits of their keys as they are
-        // typed, other characters are refused.
-        world.boxes.ExpectDialog("Quick Dial", [](QDialog& d) {
+        // typed, other characters are refused with a word.
+        world.boxes.ExpectDialog("Quick Dial", [&world](QDialog& d) {
             auto& editor = static_cast<CQuickDialDlg&>(d);
             editor.NumberEdit()->clear();
+            world.boxes.Expect("A \"+\" can only start a number", tarvex::IDOK);
+            world.boxes.Expect("\"*\" cannot be dialled.", tarvex::IDOK);
+            world.boxes.Expect("\"#\" cannot be dialled.", tarvex::IDOK);
             QTest::keyClicks(editor.NumberEdit(), "1-800-FLOWERS+*#");
             if (editor.NumberEdit()->text() != "1-800-3569377") return 0;
             editor.Keep();
@@ -1184,6 +1260,17 @@ private slots:
         QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
         QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
                  QString("18003569377"));
+        // A leading "+" is kept as 011, the international access code.
+        world.boxes.ExpectDialog("Quick Dial", [](QDialog& d) {
+            auto& editor = static_cast<CQuickDialDlg&>(d);
+            editor.NumberEdit()->clear();
+            QTest::keyClicks(editor.NumberEdit(), "+44 (171) 234-567");
+            editor.Keep();
+            return d.result();
+        });
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(world.settings.UserValue("Calderin!", "QuickDial2/PhoneNumber").toString(),
+                 QString("01144171234567"));
         // A name of blanks is refused.
         world.boxes.ExpectDialog("Quick Dial", [&world](QDialog& d) {
             auto& editor = static_cast<CQuickDialDlg&>(d);

@@ -55,6 +55,48 @@ QString LettersToKeypadDigits(const QString& text) {
     return digits;
 }
 
+// The texts of numbers the dialer cannot dial.
+namespace {
+const QString kInternationalAccess = QStringLiteral("011");
+const QString kSeparators = QStringLiteral(" -().");
+QString CannotDialText(QChar c) {
+    return QStringLiteral(
+               "\"%1\" cannot be dialled. A telephone number holds digits, letters (each "
+               "dials the digit of its key) and a \"+\" at its start (dialled as 011, the "
+               "international access code); blanks, hyphens, brackets and dots are left out.")
+        .arg(c);
+}
+const QString kPlusNotFirst = QStringLiteral(
+    "A \"+\" can only start a number: it stands for 011, the international access code.");
+}  // namespace
+
+QString DialableNumber(const QString& text, QString* refusal) {
+    QString digits;
+    const QString trimmed = text.trimmed();
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (const QString why = CharacterRefusal(c, i == 0); !why.isEmpty()) {
+            if (refusal) *refusal = why;
+            return QString();
+        }
+        if (c == QLatin1Char('+'))
+            digits += kInternationalAccess;
+        else if (!kSeparators.contains(c))
+            digits += LettersToKeypadDigits(QString(c));
+    }
+    if (refusal) refusal->clear();
+    return digits;
+}
+
+QString CharacterRefusal(QChar c, bool first) {
+    if (c == QLatin1Char('+')) return first ? QString() : kPlusNotFirst;
+    if (kSeparators.contains(c)) return QString();
+    const int key = KeypadIndexOf(c);
+    // "*" and "#" sound on the keypad but are no part of a number.
+    if (key < 0 || key == 9 || key == 11) return CannotDialText(c);
+    return QString();
+}
+
 QFont FontToFit(QFont font, const QString& text, int width) {
     if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
     font.setStretch(QFont::Condensed);

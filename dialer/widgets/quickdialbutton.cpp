@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
@@ -21,23 +20,6 @@ namespace calderin {
 namespace {
 
 const QString kDefaultTip = QStringLiteral("Quick dial (Right click to edit)");
-
-// The Number field takes a telephone number as it is written: digits, letters
-// (each becomes the digit of its key as it is typed, "1-800-FLOWERS" is
-// 1-800-3569377) and the blanks, hyphens, brackets and dots between them.
-// Anything else is refused as it is typed.
-class PhoneNumberValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = LettersToKeypadDigits(input);
-        for (const QChar c : std::as_const(input))
-            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
-                !QStringLiteral(" -().").contains(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
 
 void Refuse(QWidget* parent, const QString& text) {
     tarvex::ModalBoxes::Get().Message(parent, text, QStringLiteral("Error"),
@@ -52,7 +34,10 @@ CQuickDialDlg::CQuickDialDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(327, 203);  // 218 x 125 dialog units
     m_name = new QLineEdit(this);
     m_number = new QLineEdit(this);
-    m_number->setValidator(new PhoneNumberValidator(m_number));
+    // The Number field takes a telephone number as it is written: digits, letters (each
+    // becomes the digit of its key as it is typed, "1-800-FLOWERS" is 1-800-3569377), a
+    // "+" at its start, and the blanks, hyphens, brackets and dots between them.
+    connect(m_number, &QLineEdit::textEdited, this, &CQuickDialDlg::OnNumberEdited);
     m_comment = new QPlainTextEdit(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name :"), m_name);
@@ -77,12 +62,38 @@ void CQuickDialDlg::SetSlot(const QuickDialSlot& slot) {
     m_slot = slot;
     m_name->setText(slot.title);
     m_number->setText(slot.number);
+    m_numberAccepted = slot.number;
     m_comment->setPlainText(slot.comment);
     m_name->setFocus();
 }
 
+void CQuickDialDlg::OnNumberEdited(const QString& text) {
+    const QString mapped = LettersToKeypadDigits(text);
+    int cursor = m_number->cursorPosition();
+    QString refusal;
+    DialableNumber(mapped, &refusal);
+    if (!refusal.isEmpty()) {
+        // Taken back: the caret where it stood before the edit.
+        cursor -= static_cast<int>(text.size() - m_numberAccepted.size());
+        m_number->setText(m_numberAccepted);
+        m_number->setCursorPosition(qBound(0, cursor, static_cast<int>(m_numberAccepted.size())));
+        Refuse(this, refusal);
+        return;
+    }
+    if (mapped != text) {
+        m_number->setText(mapped);
+        m_number->setCursorPosition(cursor);
+    }
+    m_numberAccepted = mapped;
+}
+
 void CQuickDialDlg::Keep() {
-    const QString number = DigitsOnly(LettersToKeypadDigits(m_number->text()));
+    QString refusal;
+    const QString number = DialableNumber(m_number->text(), &refusal);
+    if (!refusal.isEmpty()) {
+        Refuse(this, refusal);
+        return;
+    }
     if (number.isEmpty()) {
         Refuse(this, QStringLiteral("Please enter a phone number in the 'Number' field."));
         return;

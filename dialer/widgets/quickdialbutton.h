@@ -34,7 +34,12 @@ public:
     void Keep();
 
 private:
+    // Each edit of the number: letters become the digits of their keys; a character
+    // that cannot be dialled is taken back, with a box that says why.
+    void OnNumberEdited(const QString& text);
+
     QuickDialSlot m_slot;
+    QString m_numberAccepted;  // the number's text after the last accepted edit
     QLineEdit* m_name;
     QLineEdit* m_number;
     QPlainTextEdit* m_comment;
