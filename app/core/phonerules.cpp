@@ -4,8 +4,11 @@ namespace tarvex {
 
 QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken) {
     QString name = base;
-    for (unsigned counter = 2; taken(name); ++counter)
-        name = QStringLiteral("%1 (%2)").arg(base).arg(counter);
+    for (unsigned counter = 2; taken(name); ++counter) {
+        const QString suffix = QStringLiteral(" (%1)").arg(counter);
+        // The counter fits within the longest name: the base gives way.
+        name = base.left(qMax(1, kMaxNameLength - static_cast<int>(suffix.size()))) + suffix;
+    }
     return name;
 }
 
@@ -23,7 +26,13 @@ bool IsWholeLineNumber(const QString& digits) {
 }
 
 bool IsBlankName(const QString& name) {
-    return name.trimmed().isEmpty();
+    return CheckName(name) == NameFault::Blank;
+}
+
+NameFault CheckName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return NameFault::Blank;
+    return trimmed.size() > kMaxNameLength ? NameFault::TooLong : NameFault::None;
 }
 
 QString LineDialogComplaint(const QString& location, const QString& plan,

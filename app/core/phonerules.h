@@ -24,6 +24,12 @@ QString UniqueInvoiceName(const QString& base, const CTarvexInvoiceHandler& invo
 bool IsWholeLineNumber(const QString& digits);
 // A name of blanks is no name.
 bool IsBlankName(const QString& name);
+// The names of phone lines and invoices, whichever road gives them (the dialogs, the
+// wizard, renaming in place): stored trimmed, never blank, at most kMaxNameLength
+// characters.
+constexpr int kMaxNameLength = 64;
+enum class NameFault { None, Blank, TooLong };
+NameFault CheckName(const QString& name);  // of the name trimmed
 
 // The line dialog's sentence when the number has no known place (location empty or
 // `unknownPlace`) or no plan is chosen (plan empty or `chooseEntry`); empty when both

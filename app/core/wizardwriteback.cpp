@@ -47,7 +47,9 @@ void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invo
                       const InvoiceSheetValues& values,
                       const std::function<ShiftAnswer(const QString&)>& ask) {
     // Name.
-    QString name = values.name;
+    // Trimmed; a blank one keeps the invoice's name (the page refills it anyway).
+    QString name = values.name.trimmed().left(kMaxNameLength);
+    if (name.isEmpty()) name = invoice.GetName();
     if (name != invoice.GetName()) name = UniqueInvoiceName(name, invoices);
     invoice.SetName(name);
 

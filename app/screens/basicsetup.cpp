@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
@@ -79,6 +80,7 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("1084"));
     m_name->setGeometry(156, 78, 290, 22);
+    m_name->setMaxLength(kMaxNameLength);
     nameLabel->setBuddy(m_name);
     m_name->installEventFilter(this);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) { m_strName = t; });
@@ -128,7 +130,7 @@ void CTarvexInvcWzdBasic::Start() {
     m_dates.Refresh(Clock::Get().Now().date(), doc ? doc->GetYears() : QList<unsigned>(), m_stored,
                     &m_accepted[L::Year], &m_accepted[L::Month], &m_accepted[L::Day]);
     ShowDateLists();
-    if (m_name->text().isEmpty()) FillDefaultName();
+    if (IsBlankName(m_name->text())) FillDefaultName();
     UpdateEditButton();
 }
 
@@ -228,7 +230,7 @@ void CTarvexInvcWzdBasic::FillDefaultName() {
 }
 
 bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_name && event->type() == QEvent::FocusOut && m_name->text().isEmpty())
+    if (watched == m_name && event->type() == QEvent::FocusOut && IsBlankName(m_name->text()))
         FillDefaultName();
     for (L::List list : {L::Year, L::Month, L::Day}) {
         QListWidget* widget = m_lists[list];

@@ -64,6 +64,7 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
     nameLabel->setBuddy(m_name);
     m_name->setObjectName(QStringLiteral("1149"));
     m_name->setGeometry(136, 28, 270, 22);
+    m_name->setMaxLength(kMaxNameLength);
     m_name->installEventFilter(this);
 
     QLabel* numberLabel = Label(QStringLiteral("Phone n&umber:"), QRect(136, 56, 150, 18), this);
@@ -176,7 +177,7 @@ void PhoneLineDialog::OnOK() {
         m_name->selectAll();
         return;
     }
-    m_strName = m_name->text();
+    m_strName = m_name->text().trimmed();
     m_strNumber = m_number->text();
     m_nLineType = m_business->isChecked() ? 1 : 0;
     m_bNotListed = m_notListed->isChecked();

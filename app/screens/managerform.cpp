@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/managerlist.h"
 #include "stringtable.h"
@@ -179,15 +180,30 @@ void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& te
     m_bEditingLabel = false;
     const QString oldName = item->text();
     const int index = FindStored(oldName);
-    // The same text again is no rename.
-    if (cancelled || index == -1 || text.isEmpty() || text == oldName) return;
-    if (FindStored(text) != -1) {
-        ModalBoxes::Get().Message(
-            this,
-            QStringLiteral("Cannot rename '%1': %2 with the name you specified already exists. "
-                           "Specify a different name.")
-                .arg(oldName, m_article),
-            QStringLiteral("Error Renaming %1").arg(m_kind), MB_OK | MB_ICONHAND);
+    // The name rule of the dialogs: trimmed, not blank, not too long.
+    const QString name = text.trimmed();
+    // The same name again is no rename.
+    if (cancelled || index == -1 || text.isEmpty() || name == oldName) return;
+    QString refusal;
+    switch (CheckName(name)) {
+        case NameFault::None:
+            if (FindStored(name) != -1)
+                refusal = QStringLiteral(
+                              "Cannot rename '%1': %2 with the name you specified already "
+                              "exists. Specify a different name.")
+                              .arg(oldName, m_article);
+            break;
+        case NameFault::Blank:
+            refusal = LoadString(61352).arg(oldName);
+            break;
+        case NameFault::TooLong:
+            refusal = LoadString(61353).arg(oldName).arg(kMaxNameLength);
+            break;
+    }
+    if (!refusal.isEmpty()) {
+        // The old name stays; the label edit reopens on it.
+        ModalBoxes::Get().Message(this, refusal, QStringLiteral("Error Renaming %1").arg(m_kind),
+                                  MB_OK | MB_ICONHAND);
         m_list->setFocus();
         QPointer<CTarvexManagerForm> self(this);
         const QString label = oldName;
@@ -201,8 +217,8 @@ void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& te
             Qt::QueuedConnection);
         return;
     }
-    item->setText(text);
-    RenameStored(index, oldName, text);
+    item->setText(name);
+    RenameStored(index, oldName, name);
 }
 
 void CTarvexManagerForm::DeleteSelected() {

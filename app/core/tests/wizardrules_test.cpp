@@ -58,6 +58,43 @@ TEST(PhoneRules, UniqueNamesTakeTheFirstFreeCounter) {
     EXPECT_EQ(UniqueInvoiceName("April", invoices), "April");
 }
 
+TEST(PhoneRules, OneNameRuleForDialogsAndRenaming) {
+    const QString longest(kMaxNameLength, QLatin1Char('n'));
+    const struct {
+        QString name;
+        NameFault fault;
+    } rows[] = {
+        {"Home", NameFault::None},
+        {"  Home  ", NameFault::None},
+        {"", NameFault::Blank},
+        {"   ", NameFault::Blank},
+        {"\t \n", NameFault::Blank},
+        {longest, NameFault::None},
+        {longest + "n", NameFault::TooLong},
+        {" " + longest + " ", NameFault::None},
+    };
+    for (const auto& r : rows) EXPECT_EQ(CheckName(r.name), r.fault) << r.name.toStdString();
+    // A counter never makes a name longer than the rule allows.
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone(longest, "1", 'R', "AT&T Basic"));
+    const QString second = UniquePhoneName(longest, phones);
+    EXPECT_TRUE(second.endsWith(" (2)"));
+    EXPECT_EQ(CheckName(second), NameFault::None);
+    // The wizard's name is stored trimmed; a blank one keeps the invoice's own.
+    CTarvexInvoice invoice;
+    invoice.SetName("April");
+    InvoiceSheetValues v;
+    v.asOfMonth = 4;
+    v.asOfDay = 15;
+    v.asOfYear = 1998;
+    for (const auto& [typed, stored] : {std::pair{"  May  ", "May"}, std::pair{"   ", "May"}}) {
+        v.name = typed;
+        WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v,
+                         [](const QString&) { return ShiftAnswer::Shift; });
+        EXPECT_EQ(invoice.GetName(), stored);
+    }
+}
+
 TEST(PhoneRules, LineDialogSentence) {
     const QString unknown = "Unknown Location!", choose = " ( Choose your Carrier and Plan here )";
     const QString carrier = "choose your Carrier and Plan or check 'My plan is not listed.'";

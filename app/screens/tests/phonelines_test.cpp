@@ -264,8 +264,28 @@ void PhoneLinesTest::renamesAndDeletesInPlace() {
     QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
     AppFixture::ProcessEvents();
     QCOMPARE(phones[0].GetName(), QString("Home"));
-    // A free name: relabelled and stored.
-    rename("Home", "House");
+    // Blanks, or more than the dialogs take: the old name stays, the box says why, the
+    // edit opens again.
+    const struct {
+        QString to;
+        const char* why;
+    } refused[] = {
+        {"   ", "Cannot rename 'Home': a name cannot be only blanks. Specify a different name."},
+        {QString(kMaxNameLength + 1, QLatin1Char('h')),
+         "Cannot rename 'Home': a name has at most 64 characters. Specify a shorter name."},
+    };
+    for (const auto& r : refused) {
+        app.boxes.Expect(r.why, IDOK);
+        rename("Home", r.to);
+        QCOMPARE(app.boxes.History().last().title, QString("Error Renaming Phone"));
+        QTRY_VERIFY(list->IsEditing());
+        QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
+        AppFixture::ProcessEvents();
+        QCOMPARE(phones[0].GetName(), QString("Home"));
+        QVERIFY(Item(list, "Home"));
+    }
+    // A free name: relabelled and stored, trimmed as the line dialog stores it.
+    rename("Home", "  House ");
     QCOMPARE(phones[0].GetName(), QString("House"));
     QVERIFY(Item(list, "House"));
     CTarvexPhoneHandler stored;
