@@ -118,7 +118,13 @@ QString CountryCodeText(int code) {
 }
 
 QString MinutesText(unsigned seconds) {
-    return OneDecimal(seconds / 60.0);
+    const QString text = OneDecimal(seconds / 60.0);
+    if (seconds == 0 || LeadingDouble(text) > 0.0) return text;
+    // Too short for a tenth: hundredths rounded up, at least the seconds and less than
+    // 0.6 s more, so that the text reads back as the same call.
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::ceil(seconds * 100.0 / 60.0) / 100.0);
+    return QString::fromLatin1(buffer);
 }
 
 QString TimeText(const QTime& time) {
@@ -299,10 +305,6 @@ QString SpunMinutes(const QString& text, int delta) {
     if (value >= 9999.0) value = 9999.0;
     return OneDecimal(value);
 }
-
-namespace {
-constexpr long long kMinCallsPerMonth = 1, kMaxCallsPerMonth = 9999;
-}  // namespace
 
 QString NormalizedCallsPerMonth(const QString& text, bool longDistance) {
     if (text.isEmpty() || LeadingInt(text) == 0)

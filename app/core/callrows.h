@@ -41,9 +41,11 @@ QString CallTypeText(int callType);  // "Long Distance" or "International"
 QString NumberText(const QString& number);
 // An international destination: "(%d) XXXXXXX" with the country's dialling code.
 QString CountryCodeText(int code);
-QString MinutesText(unsigned seconds);  // minutes with one decimal
-QString TimeText(const QTime& time);    // "hh:mm AM"
-QString DateText(const QDate& date);    // "MM/dd/yy"
+// Minutes with one decimal; a call too short to show a tenth (1 or 2 s) with two, so
+// that the text reads back (SecondsOfMinutes) as the same seconds.
+QString MinutesText(unsigned seconds);
+QString TimeText(const QTime& time);  // "hh:mm AM"
+QString DateText(const QDate& date);  // "MM/dd/yy"
 // "hh:mm AM": the marker is the last two characters, the minute the two before the
 // blank, the hour the value before ":" modulo 12, plus 12 for "PM".
 QTime ParseTimeText(const QString& text);
@@ -102,6 +104,9 @@ void PutOnDay(CTarvexCallDetail& call, const QDate& day);
 // The working calls without line `lineName`'s calls, then `rows` in order.
 void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
                const QList<CTarvexCallDetail>& rows);
+
+// The calls-per-month count: 1 to 9999.
+constexpr long long kMinCallsPerMonth = 1, kMaxCallsPerMonth = 9999;
 
 // ---------------------------------------------------------------- entry fields
 // A duration edit that lost the focus: empty or 0 becomes "5.0", a whole number gets

@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/callcheck.h"
 #include "core/callrows.h"
 
 namespace tarvex {
@@ -62,17 +63,28 @@ QString ServiceImportRating::Remove10XXX(const QString& number) {
     return CRatingService::Get().Remove10XXX(number);
 }
 
+int ImportSkips::Total() const {
+    int total = outsidePeriod + noLine + duration + notTenDigits + international;
+    for (const int count : refused) total += count;
+    return total;
+}
+
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
-                                             ImportRating& rating) {
+                                             ImportRating& rating, ImportSkips* skips) {
     CTarvexCallDetailHandler passed;
     if (!invoice) return passed;
+    ImportSkips none;
+    ImportSkips& skipped = skips ? *skips : none;
     const int days = DaysInBillingPeriod(*invoice);
     const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
     const int current = phones.Find(currentPhone);
     for (CTarvexCallDetail call : imported.Calls()) {
-        if (!IsInPeriod(*invoice, days, call.GetTime().date())) continue;
+        if (!IsInPeriod(*invoice, days, call.GetTime().date())) {
+            ++skipped.outsidePeriod;
+            continue;
+        }
         if (call.GetTnFrom().isEmpty() && phones.GetSize() > 0 && current != -1) {
             const CTarvexPhone line = phones.GetAt(current);
             call.SetTnFrom(line.GetNumber());
@@ -80,9 +92,31 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
             call.SetCallName(line.GetName());
             call.SetUserPlan(line.GetPlanName());
         }
-        if (rating.Rate(call) != 0) continue;
-        if (call.GetCallType() != CallLongDistance) continue;
-        call.SetTnTo(rating.Remove10XXX(call.GetTnTo()));
+        if (call.GetTnFrom().isEmpty()) {
+            ++skipped.noLine;
+            continue;
+        }
+        if (call.GetCallType() != CallLongDistance) {
+            ++skipped.international;
+            continue;
+        }
+        const QString to = rating.Remove10XXX(call.GetTnTo());
+        switch (CheckCallShape(call.GetDurationSec(), true, to, 0)) {
+            case CallShapeFault::None:
+                break;
+            case CallShapeFault::NoDuration:
+            case CallShapeFault::TooLong:
+                ++skipped.duration;
+                continue;
+            default:
+                ++skipped.notTenDigits;
+                continue;
+        }
+        if (const int code = rating.Rate(call); code != 0) {
+            ++skipped.refused[code];
+            continue;
+        }
+        call.SetTnTo(to);
         call.SetTnFrom(rating.Remove10XXX(call.GetTnFrom()));
         passed.Add(call);
     }
@@ -90,7 +124,7 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
 }
 
 CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
-                                     const CTarvexCallDetailHandler& passed) {
+                                     const CTarvexCallDetailHandler& passed, ImportSkips* skips) {
     CTarvexCallDetailHandler calls;
     if (!invoice) return calls;
     const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
@@ -107,7 +141,10 @@ CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
             if (candidate == -1 || score(call, line) > score(call, phones.GetAt(candidate)))
                 candidate = i;
         }
-        if (candidate == -1) continue;
+        if (candidate == -1) {
+            if (skips) ++skips->noLine;
+            continue;
+        }
         const CTarvexPhone line = phones.GetAt(candidate);
         CTarvexCallDetail bound = call;
         bound.SetTnFrom(line.GetNumber());

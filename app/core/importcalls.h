@@ -7,6 +7,7 @@
 #include <orbly/callimport.h>
 #include <orbly/invoice.h>
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -51,20 +52,35 @@ public:
     QString Remove10XXX(const QString& number) override;
 };
 
+// The imported calls left out, by reason (the box after the import names each).
+struct ImportSkips {
+    int outsidePeriod = 0;   // dated outside the invoice's billing period
+    int noLine = 0;          // placed from no phone line of the invoice
+    int duration = 0;        // no whole second, or longer than the duration fields take
+    int notTenDigits = 0;    // called number not the ten digits of a US/Canada number
+    int international = 0;   // international calls are not imported
+    QMap<int, int> refused;  // refused by the rating service: its code, how many
+    int Total() const;
+};
+
 // The imported calls that belong to the invoice, in order: dated inside its billing
-// period (day index 0 to days - 1), rated, long distance; a call without a calling
-// number first takes the values of the line `currentPhone`; dial-around prefixes are
-// stripped from both numbers. Nothing without an invoice.
+// period (day index 0 to days - 1), long distance, of the shape a typed call must have
+// (CheckCallShape: a duration the fields take, ten digits once a dial-around prefix is
+// off), rated; a call without a calling number first takes the values of the line
+// `currentPhone`; dial-around prefixes are stripped from both numbers. Nothing without
+// an invoice. Each call left out is counted in *skips (may be null).
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
-                                             ImportRating& rating);
+                                             ImportRating& rating, ImportSkips* skips = nullptr);
 // Each call given to the invoice's line that placed it: among the lines with the call's
 // calling number (every line when it has none), the one that matches the call best,
 // its plan counting before its customer class; the first of equal ones. The call then
-// takes the line's number, plan, class and name; a call of no line is dropped.
+// takes the line's number, plan, class and name; a call of no line is dropped (and
+// counted in skips->noLine).
 CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
-                                     const CTarvexCallDetailHandler& passed);
+                                     const CTarvexCallDetailHandler& passed,
+                                     ImportSkips* skips = nullptr);
 // Takes out of `imported` every call that `held` (or an earlier imported call) already
 // has: the same line, number called, start time and duration; the number taken out.
 int DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held);

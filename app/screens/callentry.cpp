@@ -53,6 +53,24 @@ constexpr unsigned kSourceDialog = 227;
 QString UnknownPlace() {
     return LoadString(61211);
 }
+
+// The lines of the box after an import: each reason a call was left out, with how many.
+QString SkippedLines(const ImportSkips& skips, int read) {
+    if (skips.Total() == 0) return QString();
+    QString text = LoadString(61344).arg(skips.Total()).arg(read);
+    const auto line = [&text](int count, unsigned id) {
+        if (count > 0) text += QStringLiteral("\n   ") + LoadString(id).arg(count);
+    };
+    line(skips.outsidePeriod, 61345);
+    line(skips.noLine, 61346);
+    line(skips.duration, 61347);
+    line(skips.notTenDigits, 61348);
+    line(skips.international, 61349);
+    for (auto it = skips.refused.cbegin(); it != skips.refused.cend(); ++it)
+        text += QStringLiteral("\n   ") +
+                LoadString(61350).arg(it.value()).arg(CRatingService::Get().ErrorText(it.key()));
+    return text;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- source dialog
@@ -664,7 +682,11 @@ bool CTarvexInvoiceEntryBase::OnCommand(unsigned id) {
 
 // ---------------------------------------------------------------- import
 
-CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls() {
+CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips* skips, int* read) {
+    ImportSkips own;
+    if (!skips) skips = &own;
+    *skips = ImportSkips();
+    if (read) *read = 0;
     CTarvexCallDetailHandler calls;
     CallSources& sources = CallSources::Get();
     QStringList names;
@@ -713,29 +735,40 @@ CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls() {
             return CTarvexCallDetailHandler();
         }
     }
+    const int found = calls.GetSize();
+    if (read) *read = found;
     ServiceImportRating rating;
-    calls = BindToLines(m_pInvoice, FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating));
-    if (calls.IsEmpty())
-        ModalBoxes::Get().Message(
-            this,
-            QStringLiteral("Could not find any calls matching this invoices details.\n\nUsually "
-                           "this is because the phone line that the calls were placed\nfrom "
-                           "doesn't exist in this invoice or that the date that the "
-                           "calls\nwere placed on don't fall in the time frame of this invoice."),
-            failed, MB_OK | MB_ICONINFORMATION);
+    calls = BindToLines(m_pInvoice,
+                        FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating, skips), skips);
+    if (calls.IsEmpty()) {
+        QString text = QStringLiteral(
+            "Could not find any calls matching this invoices details.\n\nUsually "
+            "this is because the phone line that the calls were placed\nfrom "
+            "doesn't exist in this invoice or that the date that the "
+            "calls\nwere placed on don't fall in the time frame of this invoice.");
+        if (const QString why = SkippedLines(*skips, found); !why.isEmpty())
+            text += QStringLiteral("\n\n") + why;
+        ModalBoxes::Get().Message(this, text, failed, MB_OK | MB_ICONINFORMATION);
+    }
     return calls;
 }
 
 void CTarvexInvoiceEntryBase::OnImportButton() {
-    CTarvexCallDetailHandler calls = ImportDialerCalls();
+    ImportSkips skips;
+    int read = 0;
+    CTarvexCallDetailHandler calls = ImportDialerCalls(&skips, &read);
     if (calls.IsEmpty()) return;
     ConvertImported(calls);
     StoreCalls();  // the rows on show first, so the refill keeps them
-    // A file imported again brings calls the invoice has already.
+    // What was left out, and the calls a file imported again brings a second time.
+    QString text = SkippedLines(skips, read);
     const int found = calls.GetSize();
-    if (const int skipped = DropKnownCalls(calls, m_calls); skipped > 0)
-        ModalBoxes::Get().Message(this, LoadString(61244).arg(skipped).arg(found),
-                                  QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONINFORMATION);
+    if (const int known = DropKnownCalls(calls, m_calls); known > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                LoadString(61244).arg(known).arg(found);
+    if (!text.isEmpty())
+        ModalBoxes::Get().Message(this, text, QStringLiteral("Tarvex!Ovra"),
+                                  MB_OK | MB_ICONINFORMATION);
     if (calls.IsEmpty()) return;
     m_calls.Append(calls);
     MarkModified();

@@ -33,6 +33,7 @@ class QPushButton;
 
 namespace tarvex {
 class UpDownControl;
+struct ImportSkips;
 // One step of an entry screen's tour: its text, the control its arrow points at (null:
 // the step "Another Call", without an arrow) and the arrow's direction (a
 // CTarvexArrow::ArrowDirection: ArrowDown above the right end of the control, clear of
@@ -107,8 +108,10 @@ public:
 
     void FillPhoneCombo();
     // The recorded calls that belong to the invoice, bound to its lines; empty when
-    // the import ended early or found nothing (then with a box).
-    CTarvexCallDetailHandler ImportDialerCalls();
+    // the import ended early or found nothing (then with a box that names the reasons).
+    // *read: how many calls the file held; *skips: those left out, by reason.
+    CTarvexCallDetailHandler ImportDialerCalls(tarvex::ImportSkips* skips = nullptr,
+                                               int* read = nullptr);
     void OnImportButton();
 
     // ---- base-form slots

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 #include "commands.h"
 #include "framejobs.h"
@@ -29,6 +30,11 @@ CTarvexInvoiceEstimate::CTarvexInvoiceEstimate()
     AddLabel(QStringLiteral("Number of calls per Month:"), 26, kRowB, 130);
     m_callsPerMonth = new QLineEdit(this);
     Place(m_callsPerMonth, kCallsPerMonth, QRect(26, kRowB, 70, 24));
+    // A count: digits only, at most the largest count the spin gives.
+    m_callsPerMonth->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(
+            QStringLiteral("[0-9]{0,%1}").arg(QString::number(kMaxCallsPerMonth).size())),
+        m_callsPerMonth));
     m_callsSpin = new UpDownControl(this);
     Place(m_callsSpin, kCallsSpin, QRect(96, kRowB, 16, 24));
     AddLabel(QStringLiteral("Calls are usually placed during the:"), 168, kRowB, 160);

@@ -91,6 +91,10 @@ void CTarvexSingleCallEntry::ShowRowExtras(const CallRowTexts& texts) {
 }
 
 int CTarvexSingleCallEntry::CheckRow(QString* error) {
+    // A row added or updated from the keyboard, the cursor still in the time ("9:7"):
+    // the time is completed first, as when the field is left, so the row stores the time
+    // that was checked.
+    OnTimeLeft();
     CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
     if (!jobs || !GetInvoice()) return 0;
     const CTarvexPhone line = CurrentLine();

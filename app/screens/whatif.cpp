@@ -531,12 +531,9 @@ void CTarvexWhatIf::OnCalculateCallCost() {
 
 bool CTarvexWhatIf::RefuseField(whatif::FieldFault fault) {
     if (fault == whatif::FieldFault::None) return false;
-    // Texts 61310 to 61314 in the order of the faults, each with the field it names.
-    const QLineEdit* const fields[] = {m_date, m_date, m_time, m_duration, m_duration};
-    const int i = static_cast<int>(fault) - 1;
-    ModalBoxes::Get().Message(this,
-                              LoadString(61310u + static_cast<unsigned>(i)).arg(fields[i]->text()),
-                              kProduct, MB_ICONEXCLAMATION);
+    ModalBoxes::Get().Message(
+        this, FieldFaultText(fault, m_duration->text(), m_time->text(), m_date->text()), kProduct,
+        MB_ICONEXCLAMATION);
     return true;
 }
 

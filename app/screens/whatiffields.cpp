@@ -1,6 +1,5 @@
 #include "screens/whatiffields.h"
 
-#include <QDate>
 #include <algorithm>
 
 #include "jobs/checkcall.h"
@@ -81,17 +80,7 @@ int MaskDate(MaskControl& c, QString& stored, int& key) {
 }
 
 FieldFault CheckFields(const QString& minutes, const QString& time, const QString& date) {
-    const CallEntryFields fields = ReadCallEntry(minutes, time, date);
-    if (fields.month < 1 || fields.month > 12) return FieldFault::Month;
-    const int year = fields.year < 100 ? CTarvexMasks::ExpandYear(static_cast<int>(fields.year))
-                                       : static_cast<int>(fields.year);
-    if (fields.day < 1 ||
-        !QDate(year, static_cast<int>(fields.month), static_cast<int>(fields.day)).isValid())
-        return FieldFault::Day;
-    if (fields.hour < 1 || fields.hour > 12 || fields.minute > 59) return FieldFault::Time;
-    if (!(LeadingDouble(minutes) > 0.0)) return FieldFault::DurationNotMinutes;
-    if (fields.durationSec == 0) return FieldFault::DurationTooShort;
-    return FieldFault::None;
+    return CheckEntryFields(minutes, time, date);
 }
 
 }  // namespace tarvex::whatif

@@ -6,6 +6,7 @@
 #include <orbly/invoice.h>
 #include <pomelor/cdr.h>
 #include <pomelor/results.h>
+#include <pomelor/service.h>
 
 #include <QButtonGroup>
 #include <QDir>
@@ -503,6 +504,45 @@ private slots:
                      -266);
             QCOMPARE(error, text);
         }
+        // Every refusal before the rating names the field and what is wrong, with the
+        // code of the record's own refusal.
+        const struct {
+            const char *minutes, *time, *date, *to;
+            bool longDistance;
+            int code;
+            const char* text;
+        } refusals[] = {
+            {"2", "09:75", "03/05/98", "2125551234", true, -260,
+             "Time: \"09:75\" is not a time of day. Enter the hour (1 to 12) and the minutes (0 "
+             "to 59), as in 10:30."},
+            {"2", "13:00", "03/05/98", "2125551234", true, -260, "Time: \"13:00\""},
+            {"2", "10:00", "13/05/98", "2125551234", true, -257, "Date: the month of \"13/05/98\""},
+            {"2", "10:00", "02/30/98", "2125551234", true, -258, "Date: \"02/30/98\" names a day"},
+            {"10000", "10:00", "03/05/98", "2125551234", true, -266,
+             "Duration: 10000 minutes is longer than any call Tarvex!Ovra rates. A call lasts at "
+             "most 9999 minutes."},
+            {"2", "10:00", "03/05/98", "212555123", true, -1004,
+             "Number: \"212555123\" is not a whole US/Canada number. Enter all ten digits, the "
+             "area code first."},
+            {"2", "10:00", "03/05/98", "Atlantis", false, -214,
+             "Country: Tarvex!Ovra has no dialling code for \"Atlantis\"."},
+        };
+        for (const auto& r : refusals) {
+            error.clear();
+            QCOMPARE(s.jobs->CheckCall(r.minutes, 'R', "AT&T Basic", r.time, false, r.date,
+                                       "2012001234", r.to, r.longDistance, &error),
+                     r.code);
+            QVERIFY2(error.startsWith(r.text), qPrintable(error));
+        }
+        // A plan without a rate for the call: the service's refusal, and why.
+        s.rating->callResult = RsErrNoPlanRate;
+        s.rating->places.insert("4163631234", "Toronto ON");
+        QCOMPARE(s.jobs->CheckCall("2", 'R', "Sprint Basic", "10:00", false, "03/05/98",
+                                   "2012001234", "4163631234", true, &error),
+                 int(RsErrNoPlanRate));
+        QCOMPARE(error,
+                 "text of -1001\nThe plan \"Sprint Basic\" has no rate for this kind of "
+                 "call (to Toronto ON).");
         s.rating->callResult = 3;  // a positive answer is valid
         QCOMPARE(s.jobs->CheckCall("2", 'R', "AT&T Basic", "10:00", false, "03/05/98", "2012001234",
                                    "2125551234", true, nullptr),

@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+#include "core/callcheck.h"
 #include "core/callrows.h"
 #include "core/importcalls.h"
 
@@ -146,6 +147,14 @@ TEST(RowTexts, EveryColumnFromTheHeldCall) {
     EXPECT_EQ(abroad.toLocation, "France");
     EXPECT_EQ(abroad.time, "12:30 AM");
     EXPECT_TRUE(RowTextsOf(Abroad("Atlantis", QDateTime(), 60), Lookups()).toNumber.isEmpty());
+    // A call too short for a tenth shows hundredths: its text reads back as its seconds,
+    // so the row can be checked and updated again.
+    for (const auto& [seconds, text] : {std::pair{1u, "0.02"}, std::pair{2u, "0.04"}}) {
+        EXPECT_EQ(MinutesText(seconds), text);
+        EXPECT_EQ(SecondsOfMinutes(MinutesText(seconds)), seconds);
+    }
+    EXPECT_EQ(MinutesText(3), "0.1");
+    EXPECT_EQ(MinutesText(0), "0.0");
 }
 
 TEST(RowTexts, TimesDatesAndYears) {
@@ -431,6 +440,78 @@ TEST(Import, FilterKeepsWhatBelongsToThePeriod) {
     CTarvexCallDetailHandler one;
     one.Add(anonymous);
     EXPECT_TRUE(FilterImportedCalls(&invoice, "Gone", one, rating).IsEmpty());
+}
+
+// What typing refuses, the import leaves out too, and counts by reason: the same
+// duration and number rules (CheckCallShape), the period and the invoice's lines.
+TEST(Import, RecordsNoEntryFieldTakesAreCountedByReason) {
+    CTarvexInvoice invoice = InvoiceAsOf(3, 15, 1998);
+    CTarvexPhoneHandler phones;
+    phones.Add(Line("Home", "2012001234"));
+    invoice.SetPhoneHandler(phones);
+    const QDateTime inside = At(1998, 3, 2, 9, 0);
+    struct Row {
+        CTarvexCallDetail call;
+        bool kept;
+    } rows[] = {
+        {Call("2125550001", inside, 61), true},
+        {Call("2125550002", inside, 1), true},                // one second: the shortest
+        {Call("2125550003", inside, kLongestCallSec), true},  // 9999 minutes
+        {Call("2125550004", inside, kLongestCallSec + 1), false},
+        {Call("2125550005", inside, 99999999), false},  // three years
+        {Call("2125550006", inside, 0), false},
+        {Call("212555123", inside, 60), false},    // nine digits
+        {Call("21255512345", inside, 60), false},  // eleven
+        {Call("212555123X", inside, 60), false},
+        {Call("10102882125550008", inside, 60), true},           // ten once the code is off
+        {Call("1010288212555000", inside, 60), false},           // nine once it is off
+        {Call("2125550009", At(1998, 2, 14, 9, 0), 60), false},  // before the period
+        {Call("2126660010", inside, 60), false},                 // refused by the service
+        {Abroad("France", inside, 60), false},
+        {Call("2125550011", inside, 60, "Shop", "3125550000"), false},  // no line of it
+    };
+    CTarvexCallDetailHandler imported;
+    for (const Row& r : rows) imported.Add(r.call);
+    FakeRating rating;
+    ImportSkips skips;
+    const CTarvexCallDetailHandler bound = BindToLines(
+        &invoice, FilterImportedCalls(&invoice, "Home", imported, rating, &skips), &skips);
+    QStringList kept, expected;
+    for (const CTarvexCallDetail& c : bound.Calls())
+        kept.append(QString::number(c.GetDurationSec()));
+    for (const Row& r : rows)
+        if (r.kept) expected.append(QString::number(r.call.GetDurationSec()));
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(skips.duration, 3);
+    EXPECT_EQ(skips.notTenDigits, 4);
+    EXPECT_EQ(skips.outsidePeriod, 1);
+    EXPECT_EQ(skips.international, 1);
+    EXPECT_EQ(skips.noLine, 1);
+    EXPECT_EQ(skips.refused, (QMap<int, int>{{-301, 1}}));
+    EXPECT_EQ(skips.Total(), static_cast<int>(std::size(rows)) - bound.GetSize());
+}
+
+TEST(CallShape, OneRuleForTypedAndImportedCalls) {
+    const struct {
+        unsigned long seconds;
+        bool longDistance;
+        const char* to;
+        int countryCode;
+        CallShapeFault fault;
+    } rows[] = {
+        {60, true, "2125551234", 0, CallShapeFault::None},
+        {0, true, "2125551234", 0, CallShapeFault::NoDuration},
+        {kLongestCallSec, true, "2125551234", 0, CallShapeFault::None},
+        {kLongestCallSec + 1, true, "2125551234", 0, CallShapeFault::TooLong},
+        {60, true, "212555123", 0, CallShapeFault::NotTenDigits},
+        {60, true, "", 0, CallShapeFault::NotTenDigits},
+        {60, true, "212555123a", 0, CallShapeFault::NotTenDigits},
+        {60, false, "France", 33, CallShapeFault::None},
+        {60, false, "Atlantis", -214, CallShapeFault::UnknownCountry},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CheckCallShape(r.seconds, r.longDistance, r.to, r.countryCode), r.fault)
+            << r.seconds << " " << r.to;
 }
 
 TEST(Import, BindingToTheLinesOfTheInvoice) {

@@ -241,8 +241,12 @@ void CallEntryTest::estimateRowsAreCheckedAndStored() {
     QCOMPARE(abroad.GetEstimateNumOfCalls(), 7u);
     QCOMPARE(abroad.GetCountry(), QString("France"));
     QCOMPARE(abroad.GetTime(), At(1970, 1, 1, 17, 30));
-    // A count typed past the spin's bounds, updated with the cursor still in the field.
-    SetText(screen->CallsPerMonthEdit(), "123456789012");
+    // The count takes digits only, four at the most (the spin's 9999): letters, Alt+A
+    // among them, and further digits are refused as they are typed.
+    SetText(screen->CallsPerMonthEdit(), "12a3456789012");
+    QTest::keyClick(screen->CallsPerMonthEdit(), Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("1234"));
+    SetText(screen->CallsPerMonthEdit(), "99999");
     screen->OnUpdate();
     QCOMPARE(screen->CallsPerMonthEdit()->text(), QString("9999"));
     QCOMPARE(screen->RowCall(list->GetNextSelectedItem(-1)).GetEstimateNumOfCalls(), 9999u);
@@ -499,6 +503,13 @@ void CallEntryTest::importOfRecordedCalls() {
         auto* screen =
             qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
         QVERIFY(screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
+        // What was left out is said, one line a reason.
+        app.boxes.Expect(
+            "4 of the 6 calls read were not added:\n"
+            "   2 dated outside this invoice's billing period\n"
+            "   1 placed from a phone line this invoice does not have\n"
+            "   1 international (only long distance calls are imported)",
+            IDOK);
         screen->OnImportButton();
         const CTarvexCallDetailHandler& working = screen->GetWorkingCalls();
         QVERIFY(screen->IsModified());

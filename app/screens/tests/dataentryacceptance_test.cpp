@@ -6,6 +6,8 @@
 #include <orbly/generator.h>
 #include <orbly/rating.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QToolButton>
 #include <QtTest>
 
@@ -25,6 +27,9 @@ using namespace tarvex;
 using namespace entrytest;
 
 namespace {
+
+// A plan of the rate data without rates for calls to Canada.
+const QString kPlanWithoutCanada = QStringLiteral("Excel Basic");
 
 QDateTime At(int y, int mo, int d, int h, int mi, int s = 0) {
     return CallLocalTime(QDate(y, mo, d), QTime(h, mi, s));
@@ -98,6 +103,7 @@ class DataEntryAcceptanceTest : public QObject {
 private slots:
     void newUserEntersThreeInvoices();
     void lineWithoutKnownPlanTakesCallsEverywhere();
+    void everyRoadChecksWhatTypingChecks();
 };
 
 void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
@@ -200,7 +206,14 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     SetText(full->DurationEdit(), "4.0");
     full->OnAdd();
     QCOMPARE(full->CallList()->GetItemCount(), 1);
-    // 3. The recorded calls that belong: the two of the period, seconds and all.
+    // 3. The recorded calls that belong: the two of the period, seconds and all; the box
+    // says what was left out and why.
+    app.boxes.Expect(
+        "4 of the 6 calls read were not added:\n"
+        "   2 dated outside this invoice's billing period\n"
+        "   1 placed from a phone line this invoice does not have\n"
+        "   1 international (only long distance calls are imported)",
+        IDOK);
     full->OnImportButton();
     QCOMPARE(full->CallList()->GetItemCount(), 3);
     full->OnInvoicesButton();
@@ -335,6 +348,94 @@ void DataEntryAcceptanceTest::lineWithoutKnownPlanTakesCallsEverywhere() {
     QCOMPARE(ranking.userPlan, QString("My Plan"));
     QCOMPARE(ranking.userCost, QString("$20.00"));
     QVERIFY(ranking.planCount > 10);
+}
+
+// The import takes only what the entry fields take, and says what it left out; a typed
+// row is refused with a text that names the field; a plan without a rate for a call is
+// named. Over the real rating service and store.
+void DataEntryAcceptanceTest::everyRoadChecksWhatTypingChecks() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+    AppFixture::Options options;
+    options.realRating = true;
+    AppFixture app(options);
+    CTarvexImport dialer;
+    const QDateTime inside = At(1998, 3, 2, 9, 0);
+    for (const CTarvexCallDetail& call :
+         {Recorded("2012001234", "2125551234", inside, 61),
+          Recorded("2012001234", "2125551234", inside.addSecs(3600), 99999999),  // three years
+          Recorded("2012001234", "212555123", inside.addSecs(7200), 60),         // nine digits
+          Recorded("2012001234", "3125551234", inside.addSecs(10800), 1)})       // one second
+        QVERIFY(dialer.ExportCalderinCalls(call, nullptr));
+
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234", false, "AT&T Basic"));
+    app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->OnCreateNew();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    app.boxes.ExpectDialog("Invoice Wizard", NewInvoice("All calls", FillAllCalls));
+    app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->OnCreateNew();
+    AppFixture::ProcessEvents();
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);
+    auto* full = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+
+    // 1. The import: the three-year call and the nine-digit number are left out, and said.
+    app.boxes.Expect(
+        "2 of the 4 calls read were not added:\n"
+        "   1 without a whole second, or longer than 9999 minutes\n"
+        "   1 to a number that is not the ten digits of a US/Canada number",
+        IDOK);
+    full->OnImportButton();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    CTarvexListCtrl* list = full->CallList();
+    QCOMPARE(list->GetItemCount(), 2);
+    // The one-second call shows what it is, and can be updated like any other.
+    int shortRow = -1;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        if (list->GetItemText(row, 1).startsWith("(312)")) shortRow = row;
+    QVERIFY(shortRow >= 0);
+    QCOMPARE(list->GetItemText(shortRow, 5), QString("0.02"));
+    list->SelectItem(shortRow);
+    QCOMPARE(full->DurationEdit()->text(), QString("0.02"));
+    full->OnUpdate();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(full->GetWorkingCalls().GetSize(), 2);
+
+    // 3. Typed: the same number rule, said of the field.
+    EnterNumber(full, "212555123");
+    EnterTime(full, "9:00", false);
+    SetText(full->DurationEdit(), "2.0");
+    app.boxes.Expect("Number: \"212555123\" is not a whole US/Canada number.", IDOK);
+    full->OnAdd();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(list->GetItemCount(), 2);
+    // Pasted garbage in the time keeps only what a time can hold, and the row is taken.
+    EnterNumber(full, "2125551234");
+    QGuiApplication::clipboard()->setText("x(99)9-12:75.5PM;3127441000 abc");
+    full->TimeEdit()->setFocus();
+    full->TimeEdit()->selectAll();
+    QTest::keyClick(full->TimeEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(full->TimeEdit()->text(), QString("9:7"));
+    full->OnAdd();  // the cursor still in the time: it is completed first
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(full->TimeEdit()->text(), QString("09:07"));
+    QCOMPARE(list->GetItemCount(), 3);
+    QCOMPARE(full->RowCall(list->GetNextSelectedItem(-1)).GetTime().time(), QTime(9, 7));
+
+    // 5. A plan without a rate for the call: the refusal says which plan and why.
+    CTarvexInvoice* invoice = full->GetInvoice();
+    CTarvexPhoneHandler lines = invoice->GetPhoneHandler();
+    lines.ElementAt(0).SetPlanName(kPlanWithoutCanada);
+    invoice->SetPhoneHandler(lines);
+    EnterNumber(full, "4163631234");
+    app.boxes.Expect(QStringLiteral("Sorry,  we currently do not support a rate for this operation "
+                                    "or plan\nThe plan \"%1\" has no rate for this kind of call "
+                                    "(to ")
+                         .arg(kPlanWithoutCanada),
+                     IDOK);
+    full->OnAdd();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(list->GetItemCount(), 3);
 }
 
 QTEST_MAIN(DataEntryAcceptanceTest)
