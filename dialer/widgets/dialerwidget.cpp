@@ -61,9 +61,9 @@ const QString kInternationalAccess = QStringLiteral("011");
 const QString kSeparators = QStringLiteral(" -().");
 QString CannotDialText(QChar c) {
     return QStringLiteral(
-               "\"%1\" cannot be dialled. A telephone number holds digits, letters (each "
-               "dials the digit of its key) and a \"+\" at its start (dialled as 011, the "
-               "international access code); blanks, hyphens, brackets and dots are left out.")
+               "\"%1\" cannot be dialled.\nA number holds digits and letters (each dials the "
+               "digit of its key),\nand may start with \"+\" (dialled as 011, the international "
+               "access code).\nBlanks, hyphens, brackets and dots are left out.")
         .arg(c);
 }
 const QString kPlusNotFirst = QStringLiteral(
