@@ -92,7 +92,8 @@ int CheckEntryCall(CRatingService& rating, const QString& minutes, char resident
                                    longDistance ? 0 : rating.GetCountryCode(to))) {
         case tarvex::CallShapeFault::None:
             break;
-        case tarvex::CallShapeFault::NoDuration:
+        case tarvex::CallShapeFault::NoDuration:  // said above already, as the field's
+            return refuse(CdrErrIllegalDuration, tarvex::LoadString(61314).arg(minutes));
         case tarvex::CallShapeFault::TooLong:
             return refuse(CdrErrIllegalDuration, tarvex::LoadString(61340).arg(minutes));
         case tarvex::CallShapeFault::NotTenDigits:
