@@ -166,7 +166,7 @@ void CTarvexBaseForm::OpenGotoMenu() {
     if (!m_pGotoButton || !GetFrame()) return;
     m_bGotoPressed = true;
     update(m_pGotoButton->geometry());
-    const QList<MenuPopup> popups = CMainFrame::LoadMenu(IDR_GOTO);
+    const QList<MenuPopup> popups = GetFrame()->LoadMenu(IDR_GOTO);
     QMenu menu(this);
     if (!popups.isEmpty())
         for (const MenuItem& item : popups.first().items) {

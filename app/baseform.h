@@ -44,8 +44,8 @@ public:
     // check the screen's items there (GetFrame()->GetMenuAction(id)).
     virtual void UpdateOptionsMenu();
     virtual const QString& GetOptionsMenuCaption() const;
-    // Menu resource of the screen's Options menu (CMainFrame::RegisterMenu); 128 = the
-    // menu bar's own.
+    // Menu resource of the screen's Options menu (its row in screenregistry.cpp's menu
+    // table); 128 = the menu bar's own.
     virtual unsigned GetOptionsMenuId() const;
     // A mouse hot-tracking hook: called with (0, (0, 0)) when a system key arrives while
     // the form holds the mouse.

@@ -37,8 +37,8 @@ const QString kAppName = QStringLiteral("Tarvex!Ovra");
 constexpr int kFormWidth = 581;
 constexpr int kFormHeight = 397;
 
-QMap<unsigned, QList<MenuPopup>>& Menus() {
-    static QMap<unsigned, QList<MenuPopup>> menus = {
+const QMap<unsigned, QList<MenuPopup>>& FrameMenus() {
+    static const QMap<unsigned, QList<MenuPopup>> menus = {
         {IDR_MAINFRAME,
          {{QStringLiteral("&Options"),
            {{ID_TOGGLE_TOOLTIPS, QStringLiteral("&Enable Tool-Tips")},
@@ -386,13 +386,14 @@ void CMainFrame::SetMenuChecks(unsigned newCommand, unsigned oldCommand) {
 
 // ---------------------------------------------------------------- menus
 
-void CMainFrame::RegisterMenu(unsigned id, const QList<MenuPopup>& popups) {
-    Menus()[id] = popups;
+void CMainFrame::SetMenu(unsigned id, const QList<MenuPopup>& popups) {
+    m_menus[id] = popups;
 }
 
-QList<MenuPopup> CMainFrame::LoadMenu(unsigned id) {
-    const auto it = Menus().constFind(id);
-    return it != Menus().cend() ? *it : ScreenRegistry::Menu(id);
+QList<MenuPopup> CMainFrame::LoadMenu(unsigned id) const {
+    if (const auto it = m_menus.constFind(id); it != m_menus.cend()) return *it;
+    const auto it = FrameMenus().constFind(id);
+    return it != FrameMenus().cend() ? *it : ScreenRegistry::Menu(id);
 }
 
 void CMainFrame::BuildMenuBar() {

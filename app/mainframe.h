@@ -51,8 +51,10 @@ public:
     void SwitchScreen(unsigned command);
 
     // ---- screens
-    // Tests replace a screen's factory here (else the registry's).
+    // Tests replace a screen's factory here (else the registry's), and give a fake screen
+    // a menu of its own (else the frame's and the registry's menus).
     void SetScreenFactory(unsigned command, tarvex::ScreenFactory factory);
+    void SetMenu(unsigned id, const QList<tarvex::MenuPopup>& popups);
     // The made screen of a command, or null.
     CTarvexView* GetScreen(unsigned command) const;
     CTarvexView* GetActiveView() const;
@@ -72,10 +74,9 @@ public:
     QAction* GetMenuAction(unsigned id) const;
     // The first pop-up of the bar (the screen's Options menu).
     QMenu* GetOptionsMenu() const { return m_optionsMenu; }
-    // Menu resources by id: 128 and 130 are the frame's, the screens' own are in the
-    // registry; tests add theirs with RegisterMenu.
-    static void RegisterMenu(unsigned id, const QList<tarvex::MenuPopup>& popups);
-    static QList<tarvex::MenuPopup> LoadMenu(unsigned id);
+    // Menu resources by id: 128 and 130 are the frame's, the screens' own are rows of the
+    // registry (screenregistry.cpp).
+    QList<tarvex::MenuPopup> LoadMenu(unsigned id) const;
 
     // ---- guided tour
     CTarvexTour* CreateTourWindow(QWidget* parent);
@@ -172,6 +173,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QMap<unsigned, CTarvexView*> m_screens;
     QMap<unsigned, tarvex::ScreenFactory> m_factories;
+    QMap<unsigned, QList<tarvex::MenuPopup>> m_menus;
     QWidget* m_blankForm = nullptr;
     QMenu* m_optionsMenu = nullptr;
     QMap<unsigned, QAction*> m_actions;

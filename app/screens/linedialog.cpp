@@ -206,7 +206,6 @@ void PhoneLineDialog::OnOK() {
 int PhoneLineDialog::OnTourStep(int step) {
     if (step != 2) return -1;
     const auto right = CTarvexArrow::ArrowRight;
-    const auto down = CTarvexArrow::ArrowDown;
     // Home and Business are one question; the arrow comes from the left, clear of the
     // place name above them.
     TourStepDef lineType = StepAt(303, right, m_home, this, 1, kTourBack, kTourContinue);

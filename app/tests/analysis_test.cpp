@@ -46,6 +46,20 @@ QList<PlanCost> Plans(const QString& text) {
     return plans;
 }
 
+// The input of one ranking: the rated rows and the line's own figures.
+RankingInput Input(QList<PlanCost> rows, int result, const QString& plan, double ld, double intl,
+                   int lines, int style) {
+    RankingInput input;
+    input.rows = std::move(rows);
+    input.result = result;
+    input.userPlan = plan;
+    input.ldTotal = ld;
+    input.intlTotal = intl;
+    input.lineCount = lines;
+    input.fillStyle = style;
+    return input;
+}
+
 // The sheet as "name kind savings" rows: "B Y 0%, A C -12%".
 QString Sheet(const Ranking& ranking) {
     QStringList rows;
@@ -198,7 +212,8 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QString, summary);
         QFETCH(double, middle);
-        const Ranking ranking = RankPlans({Plans(plans), result, plan, ld, intl, lines, style});
+        const Ranking ranking =
+            RankPlans(Input(Plans(plans), result, plan, ld, intl, lines, style));
         if (sheet.isEmpty()) {
             QVERIFY(ranking.failed);
             QCOMPARE(QString::number(ranking.errorNumber), summary);
@@ -217,7 +232,7 @@ private slots:
     }
 
     void adjustedRowKeepsAZeroAmount() {
-        const Ranking r = RankPlans({Plans("A 20"), 0, "A", 25.0, 3.0, 1, 0});
+        const Ranking r = RankPlans(Input(Plans("A 20"), 0, "A", 25.0, 3.0, 1, 0));
         QCOMPARE(r.rows[0].cells[2], "$25.00");
         QCOMPARE(r.rows[0].cells[3], "$0.00");  // a zero rated amount is not replaced
         QCOMPARE(r.rows[0].cells[1], "$25.00");
@@ -226,7 +241,7 @@ private slots:
 
     void plansLeftOutAreCountedApart() {
         // Ranked plans only; two left out, counted and named in the tooltip.
-        RankingInput input{Plans("B 8; A 10"), 1, "A", 0.0, 0.0, 1, 2};
+        RankingInput input = Input(Plans("B 8; A 10"), 1, "A", 0.0, 0.0, 1, 2);
         input.leftOut = {{"Excel Dime Deal", 1}, {"Excel Basic", 2}};
         Ranking r = RankPlans(input);
         QCOMPARE(Sheet(r), "B B $8.00 20%, A Y $10.00 0%");
@@ -237,7 +252,7 @@ private slots:
                  "not ranked:\nExcel Dime Deal: no rate for 1 of the calls\n"
                  "Excel Basic: no rate for 2 of the calls");
         // The user's own plan left out (-213): his bill stands for it, as "My Plan".
-        input = {Plans("B 8; C 14"), -213, "A", 10.0, 2.5, 1, 2};
+        input = Input(Plans("B 8; C 14"), -213, "A", 10.0, 2.5, 1, 2);
         input.leftOut = {{"A", 1}};
         r = RankPlans(input);
         QVERIFY(!r.failed);
@@ -248,7 +263,7 @@ private slots:
 
     void oneLineOfASharedBill() {
         // The other lines' part is known: "My Plan" is the rest of the bill.
-        RankingInput input{Plans("A 3; B 9"), -213, kDontKnow, 10.0, 2.5, 2, 2};
+        RankingInput input = Input(Plans("A 3; B 9"), -213, kDontKnow, 10.0, 2.5, 2, 2);
         input.othersLd = 2.6;
         input.othersIntl = 0.5;
         Ranking r = RankPlans(input);
@@ -270,7 +285,7 @@ private slots:
             QVERIFY(r.untold.contains("cannot be told"));
         }
         // A known plan of a line on a shared bill is its own rated cost, as before.
-        input = {Plans("A 3; B 9"), 1, "B", 10.0, 2.5, 2, 2};
+        input = Input(Plans("A 3; B 9"), 1, "B", 10.0, 2.5, 2, 2);
         input.othersUntold = true;
         QCOMPARE(Sheet(RankPlans(input)), "A B $3.00 66%, B Y $9.00 0%");
     }

@@ -196,9 +196,9 @@ void FrameTest::refusalKeepsScreenAndReusesTheNewOne() {
 }
 
 void FrameTest::menusFollowTheScreen() {
-    CMainFrame::RegisterMenu(4242,
-                             {{"P&hone", {{1063, "&New...\tCtrl+N"}, {0, ""}, {1065, "&Delete"}}}});
     AppFixture app;
+    app.FrameOnly().SetMenu(4242,
+                            {{"P&hone", {{1063, "&New...\tCtrl+N"}, {0, ""}, {1065, "&Delete"}}}});
     app.FrameOnly().SetScreenFactory(ID_SCREEN_PHONE_LINES,
                                      [] { return new FakeScreen("Phone Lines", 159, 4242); });
     app.FrameOnly().SetScreenFactory(ID_SCREEN_INVOICES,

@@ -169,9 +169,10 @@ TEST(Dispatcher, PlanThatCannotRateEveryCallIsNotRanked) {
                 ++partial;
                 EXPECT_EQ(BrixUnratedCount(p), 1) << "plan " << p;
             }
-            if (rates4 && !ratesGap)
+            if (rates4 && !ratesGap) {
                 for (int pos = 1; pos <= ranked; ++pos)
                     EXPECT_NE(handlengine(pos, 1), p) << "plan " << p << " ranked, mode " << mode;
+            }
         }
         EXPECT_GT(partial, 0);
         for (int pos = 1; pos <= ranked; ++pos)

@@ -143,7 +143,9 @@ TEST_F(InstalledTree, ProgramsFindTheirLibrariesThroughTheirRunPath) {
             EXPECT_EQ(QFileInfo(match.captured(2)).absolutePath(), libDir)
                 << match.captured(0).toStdString();
         }
-        if (program == "Tarvex") EXPECT_EQ(found.size(), 4) << ldd.output.toStdString();
+        if (program == "Tarvex") {
+            EXPECT_EQ(found.size(), 4) << ldd.output.toStdString();
+        }
     }
 }
 

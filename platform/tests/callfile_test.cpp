@@ -146,8 +146,9 @@ TEST_F(CallFileTest, AFolderAPipeADeviceOrAHugeFileIsRefused) {
         CTarvexCallDetailHandler calls;
         EXPECT_EQ(import.ImportCalderinCalls(calls), c.result);
         EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Calderin!")), c.result);
-        if (c.result == CTarvexImport::ErrNotAFile)
+        if (c.result == CTarvexImport::ErrNotAFile) {
             EXPECT_EQ(import.ExportCalderinCalls(DialerCall(QStringLiteral("2015550199"), 42)), 0);
+        }
         const QFileInfo info(path);
         if (info.isDir())
             QDir(path).removeRecursively();
