@@ -100,12 +100,11 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
         Help::Install(m_help.get());
     }
     // 7, 8. The document (the user's lines and invoices) and the frame.
-    // The one road to the rating service: the generator's pricer, the masks' place lookup
-    // and the document ask CRatingService::Get(); so do the jobs and the screens.
-    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
+    // The one road to the rating service: the document, the jobs (and the generator's
+    // pricer they hand it), the screens and the masks' place lookup ask
+    // CRatingService::Get() each time.
     CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
-    CRatingService* rating = m_options.rating ? m_options.rating : &CRatingService::Get();
-    m_document = std::make_unique<CTarvexDoc>(rating);
+    m_document = std::make_unique<CTarvexDoc>();
     if (!m_document->OnNewDocument() && m_document->IsDataFolderInUse()) {
         // Another copy (another session, another runtime folder) writes these files.
         ModalBoxes::Get().Message(

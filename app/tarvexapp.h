@@ -11,7 +11,6 @@
 
 class CMainFrame;
 class CTarvexDoc;
-class CRatingService;
 class QSocketNotifier;
 
 namespace tarvex {
@@ -26,8 +25,6 @@ public:
         QString instanceFolder;
         // Take the termination signals to the Exit path.
         bool handleSignals = true;
-        // The document's questions to the rating service (null: CRatingService::Get()).
-        CRatingService* rating = nullptr;
         // The per-user settings file checked at start (empty: the real one).
         QString settingsFile;
     };

@@ -1,15 +1,11 @@
 #include "jobs/jobrating.h"
 
 #include <orbly/generator.h>
-
-std::shared_ptr<CRatingService> InstalledJobRating() {
-    // The installed service outlives the jobs; nothing to free.
-    return std::shared_ptr<CRatingService>(&CRatingService::Get(), [](CRatingService*) {});
-}
+#include <orbly/rating.h>
 
 InvoiceGenerator DefaultInvoiceGenerator() {
     return [](CTarvexInvoice* invoice, int priceCalls) {
-        CTarvexGm generator;
+        CTarvexGm generator(OrblyRatingPricer());
         return generator.GenerateInvoice(invoice, priceCalls);
     };
 }

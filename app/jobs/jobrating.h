@@ -14,7 +14,5 @@ class CTarvexInvoice;
 // the number generated or a negative code.
 using InvoiceGenerator = std::function<int(CTarvexInvoice* invoice, int priceCalls)>;
 
-// CRatingService::Get() as it is when the job runner is made, shared without ownership.
-std::shared_ptr<CRatingService> InstalledJobRating();
-// CTarvexGm with its default pricer.
+// CTarvexGm pricing each call through CRatingService::Get() (OrblyRatingPricer).
 InvoiceGenerator DefaultInvoiceGenerator();

@@ -28,7 +28,7 @@ void PostJob(CTarvexJobs* jobs, void (CTarvexJobs::*handler)(std::unique_ptr<Job
 }  // namespace
 
 CTarvexJobs::CTarvexJobs(CMainFrame& frame)
-    : m_frame(frame), m_generate(DefaultInvoiceGenerator()), m_rating(InstalledJobRating()) {}
+    : m_frame(frame), m_generate(DefaultInvoiceGenerator()) {}
 
 CTarvexJobs::~CTarvexJobs() {
     WaitUntilIdle();
@@ -37,10 +37,6 @@ CTarvexJobs::~CTarvexJobs() {
 
 void CTarvexJobs::SetGenerator(InvoiceGenerator generate) {
     m_generate = std::move(generate);
-}
-
-void CTarvexJobs::SetRating(std::shared_ptr<CRatingService> rating) {
-    m_rating = std::move(rating);
 }
 
 // ---------------------------------------------------------------- starting jobs
@@ -88,13 +84,13 @@ bool CTarvexJobs::StartRatingJob(QObject* receiver, RatingResultHandler onResult
 int CTarvexJobs::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                            const QString& time, bool pm, const QString& date, const QString& from,
                            const QString& to, bool longDistance, QString* errorText) {
-    return CheckEntryCall(*m_rating, minutes, residentialOrBusiness, plan, time, pm, date, from, to,
-                          longDistance, errorText);
+    return CheckEntryCall(CRatingService::Get(), minutes, residentialOrBusiness, plan, time, pm,
+                          date, from, to, longDistance, errorText);
 }
 
 void CTarvexJobs::Enqueue(Work work, bool atFront) {
     if (!work.generate) work.generate = m_generate;
-    if (!work.service) work.service = m_rating;
+    if (!work.service) work.service = &CRatingService::Get();
     StartWorker();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -217,7 +213,7 @@ void CTarvexJobs::AskDiscrepancy(std::unique_ptr<InvoiceBuildJob> job) {
     work.kind = Work::BuildRest;
     work.build = std::move(job);
     if (!work.generate) work.generate = m_generate;
-    if (!work.service) work.service = m_rating;
+    if (!work.service) work.service = &CRatingService::Get();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_front(std::move(work));

@@ -54,9 +54,9 @@ public:
 
     // Jobs started and not yet handled.
     int GetBusyCount() const { return m_busy; }
-    // The generator and the rating service (tests answer them). Set them while no job runs.
+    // The generator (tests answer it). Set it while no job runs. The rating service is
+    // CRatingService::Get() as installed when a job starts.
     void SetGenerator(InvoiceGenerator generate);
-    void SetRating(std::shared_ptr<CRatingService> rating);
 
 signals:
     // A build's result has been handled (box shown, pending command posted).
@@ -71,8 +71,8 @@ private:
         enum Kind { BuildStart, BuildRest, Rate } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
-        InvoiceGenerator generate;                // as set when the job started
-        std::shared_ptr<CRatingService> service;  // as set when the job started
+        InvoiceGenerator generate;          // as set when the job started
+        CRatingService* service = nullptr;  // as installed when the job started
     };
 
     void Enqueue(Work work, bool atFront);
@@ -91,7 +91,6 @@ private:
 
     CMainFrame& m_frame;
     InvoiceGenerator m_generate;
-    std::shared_ptr<CRatingService> m_rating;
     int m_busy = 0;
     QPointer<CDataDiscrepancyDialog> m_question;
 

@@ -105,8 +105,10 @@ class AnalysisTest : public QObject {
         explicit Screen(const std::function<void(CTarvexDoc&)>& invoices) {
             invoices(app.Document());
             jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
-            jobs->SetRating(rating);
+            rating->passOn = &app.RealRating();  // how to change plan, places, texts
+            app.InstallRating(rating.get());
         }
+        ~Screen() { app.Close(); }  // the jobs end before their rating service
         bool Open() {
             app.SwitchTo(ID_SCREEN_ANALYSIS);
             screen = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);

@@ -223,7 +223,6 @@ private slots:
         AppFixture::Options options;
         options.realRating = true;
         AppFixture app(options);
-        CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
         QVERIFY(BuildInvoice(app, QStringLiteral("February"), kCalls));
 
         // What the ranking must say.
@@ -276,7 +275,6 @@ private slots:
         AppFixture::Options options;
         options.realRating = true;
         AppFixture app(options);
-        CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
         const char* toronto = "4163631234";
         const FixedCall calls[] = {
             {"2125551234", 2, 10, 15, 300},  {"3125551234", 3, 19, 30, 180},
@@ -343,7 +341,6 @@ private slots:
             AppFixture::Options options;
             options.realRating = true;
             AppFixture app(options);
-            CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
             const QList<CTarvexPhone> lines = {
                 CTarvexPhone("Office", "2012009876", 'R', officeKnown ? "MCI Basic" : unknown),
                 CTarvexPhone("My Phone", kNumber, 'R', unknown)};

@@ -131,9 +131,10 @@ class JobsTest : public QObject {
             jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
             rating = std::make_shared<FakeJobRating>(generator.log);
         }
+        ~Setup() { app.Close(); }  // the jobs end before their rating service
         void Install() {
             jobs->SetGenerator(generator.Make());
-            jobs->SetRating(rating);
+            app.InstallRating(rating.get());
         }
         bool WaitIdle() {
             const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 5000);

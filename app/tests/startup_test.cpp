@@ -72,7 +72,6 @@ void StartupTest::startsInProcess() {
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     {
         CTarvexApp app(options);
         QVERIFY(app.InitInstance({"file.inv", "/Automation"}));  // arguments open nothing
@@ -149,7 +148,6 @@ void StartupTest::unreadablePhoneLines() {
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     fixture.boxes.Expect(why, answer);
     if (exitCode == 3)
         fixture.boxes.Expect(
@@ -198,7 +196,6 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
     fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
     {
@@ -227,7 +224,6 @@ void StartupTest::dataFolderInUseEndsTheSecondCopy() {
     QTemporaryDir firstRuntime, secondRuntime;
     CTarvexApp::Options options;
     options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     options.instanceFolder = firstRuntime.path();
     CTarvexApp first(options);
     QVERIFY(first.InitInstance({"--no-splash"}));
@@ -261,7 +257,6 @@ void StartupTest::unreadableSettingsFileEndsAtOnce() {
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     for (const auto& [file, why] :
          {std::pair{pipe, QString("it is not an ordinary file (a pipe, a device or a socket)")},
           std::pair{folder, QString("it is a folder, not a file")}}) {

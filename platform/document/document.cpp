@@ -1,20 +1,8 @@
 #include <orbly/billingperiod.h>
 #include <orbly/document.h>
+#include <orbly/rating.h>
 
-bool HasUnknownCountries(const CTarvexInvoice& invoice, CRatingService& rating) {
-    if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0) return false;
-    QStringList countries;
-    const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
-    for (const CTarvexCallDetail& call : calls.Calls())
-        if (call.GetCallType() == CallInternational && !call.GetCountry().isEmpty() &&
-            !countries.contains(call.GetCountry()))
-            countries.append(call.GetCountry());
-    for (const QString& country : countries)
-        if (rating.GetCountryCode(country) < 0) return true;
-    return false;
-}
-
-CTarvexDoc::CTarvexDoc(CRatingService* rating) : m_rating(rating) {}
+CTarvexDoc::CTarvexDoc() = default;
 
 CTarvexDoc::~CTarvexDoc() {
     if (!m_savedForExit) SaveForExit();
@@ -40,23 +28,20 @@ bool CTarvexDoc::OnNewDocument() {
     m_businessPlans.clear();
     m_residentialPlans.clear();
     m_years.clear();
-    if (m_rating) {
-        m_rating->GetCountryList(m_countries);
-        m_rating->GetPlanList(m_businessPlans, 1);
-        m_rating->GetPlanList(m_residentialPlans, 0);
-        m_engineVersion = m_rating->GetEngineVersion();
-        m_placeDataVersion = m_rating->GetTorvikVersion();
-        m_rating->GetVectorsYears(m_years);
-        for (unsigned& y : m_years)
-            y = static_cast<unsigned>(BillingExpandYear(static_cast<int>(y % 100)));
-    }
+    CRatingService& rating = CRatingService::Get();
+    rating.GetCountryList(m_countries);
+    rating.GetPlanList(m_businessPlans, 1);
+    rating.GetPlanList(m_residentialPlans, 0);
+    m_engineVersion = rating.GetEngineVersion();
+    m_placeDataVersion = rating.GetTorvikVersion();
+    rating.GetVectorsYears(m_years);
+    for (unsigned& y : m_years)
+        y = static_cast<unsigned>(BillingExpandYear(static_cast<int>(y % 100)));
     m_invoices.Load(m_failedFiles);
-    if (m_rating)
-        for (int i = 0; i < m_invoices.GetSize(); ++i) {
-            const CTarvexInvoice invoice = m_invoices[i];
-            if (HasUnknownCountries(invoice, *m_rating))
-                m_invalidCountries.append(invoice.GetName());
-        }
+    for (int i = 0; i < m_invoices.GetSize(); ++i) {
+        const CTarvexInvoice invoice = m_invoices[i];
+        if (HasUnknownCountries(invoice)) m_invalidCountries.append(invoice.GetName());
+    }
     m_phones.Load();
     m_loaded = true;
     return true;

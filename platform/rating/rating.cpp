@@ -2,6 +2,8 @@
 #include <pomelor/cdr.h>
 #include <pomelor/service.h>
 
+#include <atomic>
+
 namespace {
 
 std::string Std(const QString& s) {
@@ -171,15 +173,17 @@ QString CTarvexShRating::ErrorText(int code) {
 
 namespace {
 CTarvexShRating g_realRating;
-CRatingService* g_rating = nullptr;
+// Read by the job worker too (the generator's pricer, the rating jobs).
+std::atomic<CRatingService*> g_rating{nullptr};
 }  // namespace
 
 CRatingService& CRatingService::Get() {
-    return g_rating ? *g_rating : g_realRating;
+    CRatingService* installed = g_rating.load();
+    return installed ? *installed : g_realRating;
 }
 
-void CRatingService::Install(CRatingService* service) {
-    g_rating = service;
+CRatingService* CRatingService::Install(CRatingService* service) {
+    return g_rating.exchange(service);
 }
 
 PlaceLookup ServicePlaceLookup() {
@@ -189,5 +193,15 @@ PlaceLookup ServicePlaceLookup() {
 }
 
 bool HasUnknownCountries(const CTarvexInvoice& invoice) {
-    return HasUnknownCountries(invoice, CRatingService::Get());
+    if (invoice.GetNumberOfCalls(-1) == 0 || invoice.GetIntlTotalCharges() == 0.0) return false;
+    QStringList countries;
+    const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
+    for (const CTarvexCallDetail& call : calls.Calls())
+        if (call.GetCallType() == CallInternational && !call.GetCountry().isEmpty() &&
+            !countries.contains(call.GetCountry()))
+            countries.append(call.GetCountry());
+    CRatingService& rating = CRatingService::Get();
+    for (const QString& country : countries)
+        if (rating.GetCountryCode(country) < 0) return true;
+    return false;
 }

@@ -31,7 +31,12 @@ public:
     int codeQuestions = 0;
 };
 
-using DocumentTest = DataFolderTest;
+// The documents ask the rating service of the whole process: a quiet fake unless a test
+// installs its own.
+class DocumentTest : public DataFolderTest {
+    FakeRatingService m_quiet;
+    ScopedRatingService m_installed{m_quiet};
+};
 
 CTarvexInvoice WithCountries(const QString& name, double intlTotal, QStringList countries) {
     CTarvexInvoice inv;
@@ -46,7 +51,8 @@ CTarvexInvoice WithCountries(const QString& name, double intlTotal, QStringList 
 
 TEST_F(DocumentTest, ListsFromTheRatingServiceAskedOnce) {
     FakeRating rating;
-    CTarvexDoc doc(&rating);
+    ScopedRatingService installed(rating);
+    CTarvexDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(doc.GetYears(), (QList<unsigned>{1997, 1998, 1998, 2049, 1950}));
     QString name = QStringLiteral("untouched");
@@ -80,8 +86,9 @@ TEST_F(DocumentTest, LoadsInvoicesListsUnknownCountriesAndSavesAtTheEnd) {
     WriteBytes(QStringLiteral("invoice-0009.json"), QByteArrayLiteral("{"));
 
     FakeRating rating;
+    ScopedRatingService installed(rating);
     {
-        CTarvexDoc doc(&rating);
+        CTarvexDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         EXPECT_EQ(doc.GetInvoiceHandler().GetSize(), 4);
         EXPECT_EQ(doc.GetFailedInvoiceFiles(), QList<unsigned>{9});
@@ -118,7 +125,8 @@ TEST_F(DocumentTest, LoadsInvoicesListsUnknownCountriesAndSavesAtTheEnd) {
 
 TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain) {
     FakeRating rating;
-    CTarvexDoc doc(&rating);
+    ScopedRatingService installed(rating);
+    CTarvexDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     CTarvexInvoice march;
     march.SetName(QStringLiteral("March"));
@@ -138,12 +146,13 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
 
 TEST_F(DocumentTest, OneDataFolderHasOneWriter) {
     FakeRating rating;
-    auto first = std::make_unique<CTarvexDoc>(&rating);
+    ScopedRatingService installed(rating);
+    auto first = std::make_unique<CTarvexDoc>();
     ASSERT_TRUE(first->OnNewDocument());
     EXPECT_FALSE(first->IsDataFolderInUse());
     first->GetPhoneHandler().Add(CTarvexPhone(QStringLiteral("Home"), QString(), 'R', QString()));
     {
-        CTarvexDoc second(&rating);
+        CTarvexDoc second;
         EXPECT_FALSE(second.OnNewDocument());  // refused, loading nothing
         EXPECT_TRUE(second.IsDataFolderInUse());
         EXPECT_EQ(second.GetPhoneHandler().GetSize(), 0);
@@ -161,11 +170,11 @@ TEST_F(DocumentTest, OneDataFolderHasOneWriter) {
     // Another folder is free, and this one is once its writer ended.
     QTemporaryDir other;
     OrblySetDataFolder(other.path());
-    CTarvexDoc elsewhere(&rating);
+    CTarvexDoc elsewhere;
     EXPECT_TRUE(elsewhere.OnNewDocument());
     OrblySetDataFolder(m_dir.path());
     first.reset();
-    CTarvexDoc next(&rating);
+    CTarvexDoc next;
     EXPECT_TRUE(next.OnNewDocument());
     EXPECT_EQ(next.GetPhoneHandler().GetSize(), 1);
 }

@@ -358,7 +358,6 @@ void CallEntryTest::closingKeepsTheRows() {
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = way == "SIGTERM";
-    options.rating = &fixture.fakeRating;
     CTarvexApp app(options);
     QVERIFY(app.InitInstance({"--no-splash"}));
     CMainFrame& frame = *app.GetMainFrame();

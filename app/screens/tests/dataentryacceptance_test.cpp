@@ -109,7 +109,6 @@ private slots:
 void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     QCOMPARE(QDateTime(QDate(1998, 3, 10), QTime(10, 0)).timeZoneAbbreviation(), QString("EST"));
     FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
-    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
     AppFixture::Options options;
     options.realRating = true;
     AppFixture app(options);
@@ -279,7 +278,6 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
 // take his calls as they take anyone's, and the analysis compares plans with his bill.
 void DataEntryAcceptanceTest::lineWithoutKnownPlanTakesCallsEverywhere() {
     FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
-    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
     AppFixture::Options options;
     options.realRating = true;
     AppFixture app(options);
@@ -355,7 +353,6 @@ void DataEntryAcceptanceTest::lineWithoutKnownPlanTakesCallsEverywhere() {
 // named. Over the real rating service and store.
 void DataEntryAcceptanceTest::everyRoadChecksWhatTypingChecks() {
     FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
-    CTarvexGm::SetDefaultPricer(OrblyRatingPricer());
     AppFixture::Options options;
     options.realRating = true;
     AppFixture app(options);

@@ -479,7 +479,7 @@ void ReportsTest::settingsAfterRestart() {
              QString("Avg. Weekly Spendings"));
     QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "Reports/Invoice").toString(), QString("March"));
 
-    CTarvexDoc document(&app.fakeRating);
+    CTarvexDoc document;
     document.OnNewDocument();  // the invoices as the first run saved them
     CMainFrame frame(document);
     frame.Create();

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "framejobs.h"
 #include "screens/whatiffields.h"
 #include "stringtable.h"
 #include "tarvexshared/keys.h"
@@ -33,13 +34,14 @@ AppFixture::Options RealRating() {
     return options;
 }
 
-// A screen shown by the frame over the real rating service, at a fixed time.
+// A screen shown by the frame over the real rating service (or the fixture's fake), at a
+// fixed time.
 struct WhatIfScreen {
-    AppFixture app{RealRating()};
+    AppFixture app;
     FixedClock clock{QDateTime(QDate(2028, 2, 29), QTime(0, 5))};
     CTarvexWhatIf* screen = nullptr;
 
-    WhatIfScreen() {
+    explicit WhatIfScreen(const AppFixture::Options& options = RealRating()) : app(options) {
         app.Frame();
         app.SwitchTo(ID_SCREEN_WHAT_IF);
         screen = app.Screen<CTarvexWhatIf>(ID_SCREEN_WHAT_IF);
@@ -117,6 +119,7 @@ private slots:
     void refusalsNameTheField();
     void noteUntilTicked();
     void settingsAfterRestart();
+    void everyPartAsksTheFixturesFake();
 };
 
 void WhatIfTest::initTestCase() {
@@ -573,7 +576,7 @@ void WhatIfTest::settingsAfterRestart() {
              QString("Sprint Basic"));
 
     // A new screen object of the next run comes back as it was left.
-    CTarvexDoc document(&app.fakeRating);
+    CTarvexDoc document;
     document.OnNewDocument();
     CMainFrame frame(document);
     frame.Create();
@@ -595,6 +598,29 @@ void WhatIfTest::settingsAfterRestart() {
              QString("7.5"));
     QVERIFY(!qobject_cast<QLineEdit*>(screen->Control(CTarvexWhatIf::IDC_TO))->isEnabled());
     frame.close();
+}
+
+// The fixture installs its fake for the whole program: the answers a test gives it reach
+// the document's lists, the masks' places, What-If's rating and the jobs' call check.
+void WhatIfTest::everyPartAsksTheFixturesFake() {
+    WhatIfScreen w{AppFixture::Options()};
+    FakeRatingService& fake = w.app.fakeRating;
+    fake.passOn = nullptr;  // nothing from the real service from now on
+    fake.places.insert("201200", "Fakeville,NJ");
+    fake.places.insert("212555", "Elsewhere,NY");
+    fake.rateResult = -4242;
+    w.DescribeCall("MCI Basic");  // a plan of the fake's list only
+    QCOMPARE(w.Get<QComboBox>(CTarvexWhatIf::IDC_PLAN)->currentText(), QString("MCI Basic"));
+    QCOMPARE(w.Place(CTarvexWhatIf::IDC_FROM_PLACE), QString("Fakeville,NJ"));
+    QCOMPARE(w.Place(CTarvexWhatIf::IDC_TO_PLACE), QString("Elsewhere,NY"));
+    w.app.boxes.Expect("text of -4242", IDOK);
+    w.Calculate()->click();
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    QString error;
+    QCOMPARE(w.app.Frame().GetJobs()->CheckCall("2", 'R', "MCI Basic", "10:00", false, "03/05/98",
+                                                "2012001234", "2125551234", true, &error),
+             -4242);
+    QCOMPARE(error, QString("text of -4242"));
 }
 
 QTEST_MAIN(WhatIfTest)

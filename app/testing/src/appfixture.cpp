@@ -20,7 +20,10 @@ AppFixture::AppFixture(const Options& options) : m_options(options) {
     QCoreApplication::setApplicationName(QStringLiteral("Tarvex!Ovra"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
     OrblySetDataFolder(m_data.path());
-    // The screens' masks look places up as the program's start-up makes them do.
+    // The fake answers every question of the program to the rating service; the screens'
+    // masks look places up as the program's start-up makes them do.
+    fakeRating.passOn = &m_realRating;
+    m_ratingBefore = CRatingService::Install(options.realRating ? nullptr : &fakeRating);
     CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
     VessanyLibrary::SetPath(options.vessany.isEmpty() ? FixtureVessany() : options.vessany);
     if (!options.showWelcome)
@@ -32,7 +35,12 @@ AppFixture::~AppFixture() {
     Close();
     VessanyLibrary::SetPath(QString());
     CTarvexMasks::SetPlaceLookup(nullptr);
+    CRatingService::Install(m_ratingBefore);
     OrblySetDataFolder(QString());
+}
+
+void AppFixture::InstallRating(CRatingService* rating) {
+    CRatingService::Install(rating ? rating : m_options.realRating ? nullptr : &fakeRating);
 }
 
 QString AppFixture::FixtureVessany() {
@@ -41,8 +49,7 @@ QString AppFixture::FixtureVessany() {
 
 CTarvexDoc& AppFixture::Document() {
     if (!m_document) {
-        CRatingService* rating = m_options.realRating ? &CRatingService::Get() : &fakeRating;
-        m_document = std::make_unique<CTarvexDoc>(rating);
+        m_document = std::make_unique<CTarvexDoc>();
         m_document->OnNewDocument();
     }
     return *m_document;

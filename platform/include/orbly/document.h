@@ -3,15 +3,10 @@
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
-#include <orbly/ratingservice.h>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// True when the invoice holds international calls to a country that the rating
-// service does not know (only invoices with an international total count).
-bool HasUnknownCountries(const CTarvexInvoice& invoice, CRatingService& rating);
 
 // The main program's one document: it owns the user's invoices and phone lines
 // (loaded when the document is made, saved when it is destroyed: invoices
@@ -21,9 +16,8 @@ bool HasUnknownCountries(const CTarvexInvoice& invoice, CRatingService& rating);
 // other.
 class CTarvexDoc {
 public:
-    // OnNewDocument asks rating for the lists and versions (null: none asked; the
-    // programs hand in CRatingService::Get()).
-    explicit CTarvexDoc(CRatingService* rating = nullptr);
+    // OnNewDocument asks CRatingService::Get() for the lists and versions.
+    CTarvexDoc();
     virtual ~CTarvexDoc();
     CTarvexDoc(const CTarvexDoc&) = delete;
     CTarvexDoc& operator=(const CTarvexDoc&) = delete;
@@ -81,7 +75,6 @@ public:
     QString TakeAnalysisRequest();
 
 private:
-    CRatingService* m_rating;
     CTarvexInvoice* m_currentInvoice = nullptr;
     QList<unsigned> m_failedFiles;
     QStringList m_invalidCountries;

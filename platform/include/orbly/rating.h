@@ -4,8 +4,8 @@
 // links Pomelor): call details become rating records, the generator prices
 // its calls, and the document asks the service for its lists.
 
-#include <orbly/document.h>
 #include <orbly/generator.h>
+#include <orbly/invoice.h>
 #include <orbly/ratingservice.h>
 
 #include <functional>
@@ -54,5 +54,6 @@ public:
 using PlaceLookup = std::function<int(const QString& sixDigits, QString& place)>;
 PlaceLookup ServicePlaceLookup();
 
-// HasUnknownCountries asked of CRatingService::Get().
+// True when an international call of the invoice names a country the rating service
+// (CRatingService::Get()) does not know; false for an invoice without international charges.
 bool HasUnknownCountries(const CTarvexInvoice& invoice);

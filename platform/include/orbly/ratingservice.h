@@ -1,11 +1,11 @@
 #pragma once
 // The one road from the programs to the rating service: the document, the background
-// jobs, the screens, the input masks' place lookup and the dialer ask this interface,
-// never the service object itself. The program's start-up installs the real one
+// jobs, the screens, the input masks' place lookup and the dialer ask
+// CRatingService::Get() when they need an answer, never the service object itself and
+// never a copy kept for later. Without an installed one it is the real service
 // (OrblyRating's CTarvexShRating over CTarvexSh); tests install a fake (OrblyRatingFakes).
 //
-// The interface names only Qt and rating-record types, so a library that merely asks
-// (the document) need not link the rating service; Get and Install live in OrblyRating.
+// The interface names only Qt and rating-record types; Get and Install live in OrblyRating.
 
 #include <QList>
 #include <QString>
@@ -73,7 +73,22 @@ public:
     // The user's text of a code.
     virtual QString ErrorText(int code) = 0;
 
-    // The installed service; without one, the real rating service.
+    // The installed service; without one, the real rating service. Ask it each time an
+    // answer is needed: a test installs its fake for the whole program.
     static CRatingService& Get();
-    static void Install(CRatingService* service);  // not owned; null: the real one
+    // Not owned; null: the real one. Answers the service installed before (null: none).
+    static CRatingService* Install(CRatingService* service);
+};
+
+// Installs a service for the life of this object, then puts back the one before (tests).
+class ScopedRatingService {
+public:
+    explicit ScopedRatingService(CRatingService& service)
+        : m_previous(CRatingService::Install(&service)) {}
+    ~ScopedRatingService() { CRatingService::Install(m_previous); }
+    ScopedRatingService(const ScopedRatingService&) = delete;
+    ScopedRatingService& operator=(const ScopedRatingService&) = delete;
+
+private:
+    CRatingService* m_previous;
 };

@@ -12,6 +12,7 @@
 //   QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 
 #include <orbly/document.h>
+#include <orbly/rating.h>
 #include <orblyfakes/fakerating.h>
 
 #include <QDateTime>
@@ -29,8 +30,11 @@ namespace tarvex {
 class AppFixture {
 public:
     struct Options {
-        // The real rating service answers the document (else fakeRating: a few countries,
-        // plans of both kinds, engine version 603, place-data version 420, years 97, 98).
+        // The real rating service answers the whole program (else fakeRating, installed
+        // as CRatingService::Get() while the fixture lives, so the document, every screen,
+        // the jobs and the masks ask it: a few countries, plans of both kinds, engine
+        // version 603, place-data version 420, years 97, 98; the other questions it passes
+        // on to the real service unless the test answers them: places, rateResult).
         bool realRating = false;
         // Leave "Settings"/"Show Welcome" unset, so the welcome box comes (else 0).
         bool showWelcome = false;
@@ -69,12 +73,19 @@ public:
     CountingBeeper beeper;
     RecordingHelp help;
     FakeRatingService fakeRating;
+    // Installs another fake for the whole program in place of fakeRating (not owned;
+    // null puts fakeRating back, or the real service with realRating).
+    void InstallRating(CRatingService* rating);
+    // The real rating service, for a fake's passOn.
+    CRatingService& RealRating() { return m_realRating; }
 
     // The text library beside the program (the build checks and copies it).
     static QString FixtureVessany();
 
 private:
     Options m_options;
+    CRatingService* m_ratingBefore = nullptr;
+    CTarvexShRating m_realRating;
     QTemporaryDir m_data;
     std::unique_ptr<CTarvexDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;

@@ -2,10 +2,15 @@
 // The tests' one stand-in for the rating service: fixed lists and versions, places from
 // a table, and set answers for every form of rating. Tests that need more (a recorded
 // question, rows of their own) derive from it and answer those forms themselves.
+//
+// With passOn set, every question but the lists and versions goes to that service unless
+// the test gave this fake its own answer (a number of places, rateResult): the program
+// fixture's fake passes the rest on to the real service that way.
 
 #include <orbly/ratingservice.h>
 
 #include <QMap>
+#include <optional>
 
 class FakeRatingService : public CRatingService {
 public:
@@ -22,11 +27,11 @@ public:
     int GetPlace(const QString& number, QString& place, int role) override;
     // Numbers as dialled: no prefix to strip, international when they start with 011
     // (their form unchanged, country unknown), no carrier's default plan.
-    QString Remove10XXX(const QString& number) override { return number; }
+    QString Remove10XXX(const QString& number) override;
     int IsInternational(const QString& number) override;
-    QString GetInternationalFormat(const QString& number) override { return number; }
-    QString GetCountry(const QString&) override { return QString(); }
-    QString CicNumToDefaultPlan(const QString&) override { return QString(); }
+    QString GetInternationalFormat(const QString& number) override;
+    QString GetCountry(const QString& number) override;
+    QString CicNumToDefaultPlan(const QString& number) override;
     int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
     int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
                      std::vector<UnratedPlan>& leftOut) override;
@@ -45,6 +50,12 @@ public:
     QList<unsigned> years = {97, 98};
     QMap<QString, QString> places;  // number -> place
     int unknownPlaceCode = -305;
-    int rateResult = -216;  // the answer of every form of rating
-    double callCost = 0.0;  // the single-call form's cost when rateResult is 0
+    // The answer of every form of rating and of how to change plan (unset: -216, or
+    // passOn's answers).
+    std::optional<int> rateResult;
+    double callCost = 0.0;             // the single-call form's cost when rateResult is 0
+    CRatingService* passOn = nullptr;  // not owned
+
+private:
+    int RateResult() const { return rateResult.value_or(-216); }
 };
