@@ -208,6 +208,7 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
         march.SetName("March");
         CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
         QCOMPARE(invoices.Save(invoices.Add(march)), 0);
+        invoices.ElementAt(0).SetLdTotalCharges(12.5);  // changed since: the exit writes it
         const QDir data(fixture.DataFolder());
         QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
         QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder

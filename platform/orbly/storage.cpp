@@ -249,6 +249,8 @@ bool ReadAll(int fd, QByteArray& out) {
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& data) {
+    // A file the readers would refuse is never written, over a good one least of all.
+    if (data.size() > kOrblyMaxFileBytes) return EFBIG;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     errno = 0;
@@ -280,7 +282,12 @@ int WriteFileAtomically(const QString& path, const QByteArray& data) {
 }
 
 OrblyFileFailure WriteFailure(const QString& what, const QString& path, int error) {
-    return {what, QDir::toNativeSeparators(path), qt_error_string(error)};
+    return {what, QDir::toNativeSeparators(path),
+            error == EFBIG ? QStringLiteral("it would be larger than %1 MB, more than Tarvex!Ovra "
+                                            "can read back, so the file keeps its last saved "
+                                            "contents")
+                                 .arg(kOrblyMaxFileBytes / (1024 * 1024))
+                           : qt_error_string(error)};
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& data) {
@@ -358,7 +365,8 @@ QString MoveToFreeName(const QString& path, const QString& base, int& error) {
 QByteArray JsonFileBytes(const char* kind, QJsonObject root) {
     root.insert(QStringLiteral("format"), QLatin1String(kind));
     root.insert(QStringLiteral("version"), kFormatVersion);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Compact: an invoice of many calls stays well within what the readers take.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone) {

@@ -24,7 +24,8 @@ bool ReadAll(int fd, QByteArray& out);
 
 // Writes the whole file under a temporary name, flushes it to disk and renames
 // it over `path`, so a crash leaves either the old or the new file, never a mix.
-// Answers 0, or the system's error number of the step that failed.
+// Answers 0, or the system's error number of the step that failed; EFBIG, with
+// nothing written, for data larger than the readers take (kOrblyMaxFileBytes).
 int WriteFileAtomically(const QString& path, const QByteArray& data);
 
 // The user's words for a file that could not be written: what, where and why.

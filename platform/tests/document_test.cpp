@@ -123,7 +123,8 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
     CTarvexInvoice march;
     march.SetName(QStringLiteral("March"));
     ASSERT_EQ(doc.GetInvoiceHandler().Save(doc.GetInvoiceHandler().Add(march)), 0);
-    doc.GetPhoneHandler().RemoveAll();  // written at once
+    doc.GetPhoneHandler().RemoveAll();                            // written at once
+    doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(7.0);  // changed since saved
     ASSERT_TRUE(QFile::remove(Path(QStringLiteral("invoice-0001.json"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
     const QList<OrblyFileFailure> failures = doc.SaveForExit();
