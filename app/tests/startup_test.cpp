@@ -3,11 +3,15 @@
 // real processes, the termination signal's Exit path.
 #include <orbly/datafolder.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <csignal>
+#include <cstdio>
 
 #include "fileversion.h"
 #include "mainframe.h"
@@ -28,6 +32,8 @@ private slots:
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
+    void terminationSavesWithoutAsking_data();
+    void terminationSavesWithoutAsking();
     void dataFolderInUseEndsTheSecondCopy();
     void unreadableSettingsFileEndsAtOnce();
     void oneCopyInProcess();
@@ -190,6 +196,70 @@ void StartupTest::unreadablePhoneLines() {
         QCOMPARE(reread.Load(), 1);
     }
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+// A termination signal (a logout) has nobody to answer: the program saves what changed
+// without asking, names what it could not save on standard error and ends with
+// ExitSaveFailed; with everything saved it ends as usual.
+void StartupTest::terminationSavesWithoutAsking_data() {
+    QTest::addColumn<bool>("saveFails");
+    QTest::newRow("saved") << false;
+    QTest::newRow("save failed") << true;
+}
+
+void StartupTest::terminationSavesWithoutAsking() {
+    QFETCH(bool, saveFails);
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    ::dup2(errors.handle(), 2);
+    int code = -1;
+    const QDir data(fixture.DataFolder());
+    {
+        CTarvexApp app(options);
+        QVERIFY(app.InitInstance({"--no-splash"}));
+        CTarvexInvoice march;
+        march.SetName("March");
+        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
+        QCOMPARE(invoices.Save(invoices.Add(march)), 0);
+        invoices.ElementAt(0).SetLdTotalCharges(12.5);
+        if (saveFails) {
+            QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
+            QVERIFY(data.mkpath("invoice-0001.json/in the way"));
+        }
+        app.OnTerminationSignal(SIGTERM);
+        app.ExitInstance();
+        code = app.ExitCode();
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    QFile written(errors.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString said = QString::fromLocal8Bit(written.readAll());
+    QVERIFY2(fixture.boxes.History().isEmpty(), qPrintable(fixture.boxes.Report()));
+    if (!saveFails) {
+        QCOMPARE(code, 0);
+        QVERIFY2(!said.contains("could not save"), qPrintable(said));
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> failed;
+        QCOMPARE(reread.Load(failed), 1);
+        QCOMPARE(reread[0].GetLdTotalCharges(), 12.5);
+        return;
+    }
+    QCOMPARE(code, int(CTarvexApp::ExitSaveFailed));
+    QVERIFY2(said.contains("Tarvex!Ovra was ended by the system and could not save these "
+                           "changes; they are lost.\nTarvex!Ovra could not save the invoice "
+                           "'March'.\n" +
+                           data.filePath("invoice-0001.json") + ": " + qt_error_string(EISDIR)),
+             qPrintable(said));
 }
 
 void StartupTest::failedSaveAtExitAsksToTryAgain() {
