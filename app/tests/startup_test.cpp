@@ -22,6 +22,29 @@
 
 using namespace tarvex;
 
+namespace {
+// A program started in the test's process: its own runtime folder, no signal handlers.
+CTarvexApp::Options InProcess(AppFixture& fixture, const QTemporaryDir& runtime) {
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.rating = &fixture.fakeRating;
+    return options;
+}
+
+// The invoice "March" saved, then changed; a folder in its file's place when `blocked`.
+void AddChangedMarch(CTarvexApp& app, const QDir& data, bool blocked) {
+    CTarvexInvoice march;
+    march.SetName("March");
+    CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
+    QCOMPARE(invoices.Save(invoices.Add(march)), 0);
+    invoices.ElementAt(0).SetLdTotalCharges(12.5);  // changed since: the exit writes it
+    if (!blocked) return;
+    QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
+    QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
+}
+}  // namespace
+
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
@@ -211,10 +234,7 @@ void StartupTest::terminationSavesWithoutAsking() {
     QFETCH(bool, saveFails);
     AppFixture fixture;
     QTemporaryDir runtime;
-    CTarvexApp::Options options;
-    options.instanceFolder = runtime.path();
-    options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
+    const CTarvexApp::Options options = InProcess(fixture, runtime);
     QTemporaryFile errors;
     QVERIFY(errors.open());
     std::fflush(stderr);
@@ -225,15 +245,7 @@ void StartupTest::terminationSavesWithoutAsking() {
     {
         CTarvexApp app(options);
         QVERIFY(app.InitInstance({"--no-splash"}));
-        CTarvexInvoice march;
-        march.SetName("March");
-        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
-        QCOMPARE(invoices.Save(invoices.Add(march)), 0);
-        invoices.ElementAt(0).SetLdTotalCharges(12.5);
-        if (saveFails) {
-            QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
-            QVERIFY(data.mkpath("invoice-0001.json/in the way"));
-        }
+        AddChangedMarch(app, data, saveFails);
         app.OnTerminationSignal(SIGTERM);
         app.ExitInstance();
         code = app.ExitCode();
@@ -265,23 +277,12 @@ void StartupTest::terminationSavesWithoutAsking() {
 void StartupTest::failedSaveAtExitAsksToTryAgain() {
     AppFixture fixture;
     QTemporaryDir runtime;
-    CTarvexApp::Options options;
-    options.instanceFolder = runtime.path();
-    options.handleSignals = false;
-    options.rating = &fixture.fakeRating;
     const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
     fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
     {
-        CTarvexApp app(options);
+        CTarvexApp app(InProcess(fixture, runtime));
         QVERIFY(app.InitInstance({"--no-splash"}));
-        CTarvexInvoice march;
-        march.SetName("March");
-        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
-        QCOMPARE(invoices.Save(invoices.Add(march)), 0);
-        invoices.ElementAt(0).SetLdTotalCharges(12.5);  // changed since: the exit writes it
-        const QDir data(fixture.DataFolder());
-        QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
-        QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
+        AddChangedMarch(app, QDir(fixture.DataFolder()), true);
         app.ExitInstance();
         QVERIFY(!app.GetDocument());
     }
