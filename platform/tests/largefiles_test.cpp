@@ -21,8 +21,9 @@ const QString kPlan = QStringLiteral("Frontier/AllNet Spectrum Business 1998");
 
 CTarvexCallDetail Entered(int i, int type = CallLongDistance) {
     CTarvexCallDetail c =
-        MakeCall(kLine, type == CallInternational ? QStringLiteral("Trinidad and Tobago")
-                                                  : QStringLiteral("3105550123"),
+        MakeCall(kLine,
+                 type == CallInternational ? QStringLiteral("Trinidad and Tobago")
+                                           : QStringLiteral("3105550123"),
                  Local(1998, 1, 1 + i % 28, 8 + i % 12, i % 60), 60 + i % 3600, type);
     c.SetTnFrom(QStringLiteral("(212) 555 - 0100"));
     c.SetUserPlan(kPlan);
@@ -68,9 +69,7 @@ TEST_F(LargeFilesTest, TheLargestInvoiceOfEachFillStyleIsBuiltSavedAndReadBack) 
                  calls.Add(row);
              }
          },
-         [](CTarvexCallDetailHandler& calls) {
-             calls.ElementAt(0).SetEstimateNumOfCalls(10000);
-         }},
+         [](CTarvexCallDetailHandler& calls) { calls.ElementAt(0).SetEstimateNumOfCalls(10000); }},
         {"typical day: 6,250 calls on each of 31 days", FillTypicalDay,
          [](CTarvexCallDetailHandler& calls) {
              for (int i = 0; i < 6250; ++i) calls.Add(Entered(i, i % 5 ? 0 : CallInternational));
@@ -151,8 +150,10 @@ TEST_F(LargeFilesTest, AnInvoiceTooLargeToReadBackNeverReplacesItsFile) {
     EXPECT_NE(invoices.Save(index, &failures), 0);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].what, QStringLiteral("The largest"));
-    EXPECT_EQ(failures[0].path, QDir::toNativeSeparators(Path(QStringLiteral("invoice-0001.json"))));
-    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("larger than 64 MB"))) << qPrintable(failures[0].reason);
+    EXPECT_EQ(failures[0].path,
+              QDir::toNativeSeparators(Path(QStringLiteral("invoice-0001.json"))));
+    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("larger than 64 MB")))
+        << qPrintable(failures[0].reason);
     EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0001.json")), good);
     EXPECT_TRUE(QDir(m_dir.path())
                     .entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden)
