@@ -26,7 +26,6 @@ QString g_folder;
 
 const char* const kDateFormat = "yyyy-MM-dd";
 const char* const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
-const char* const kClockFormat = "HH:mm:ss";
 
 void SyncFolder(const QString& folder) {
     const int fd =
@@ -100,6 +99,42 @@ bool DateFromText(const QString& text, QDate& date) {
     }
     date = QDate::fromString(text, QLatin1String(kDateFormat));
     return date.isValid();
+}
+
+// "yyyy-MM-ddTHH:mm:ss" of a call's local start (the format's fields read by hand: a
+// file of many calls reads and writes many of them).
+QString TimeText(const QDateTime& t) {
+    if (!t.isValid()) return QString();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    if (d.year() < 0 || d.year() > 9999) return t.toString(QLatin1String(kTimeFormat));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(),
+                  c.hour(), c.minute(), c.second());
+    return QString::fromLatin1(text);
+}
+
+// Reads TimeText's form: date and time fields apart, so a time the current zone skips is
+// still a time (CallLocalTime).
+bool TimeFromText(const QString& text, QDateTime& time) {
+    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 19) return false;
+    int fields[6] = {};
+    int field = 0;
+    for (int i = 0; i < 19; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (kShape[i] != 'd') {
+            if (c != static_cast<char16_t>(kShape[i])) return false;
+            ++field;
+        } else if (c >= u'0' && c <= u'9') {
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else {
+            return false;
+        }
+    }
+    time = CallLocalTime(QDate(fields[0], fields[1], fields[2]),
+                         QTime(fields[3], fields[4], fields[5]));
+    return time.isValid();
 }
 
 }  // namespace
@@ -397,9 +432,7 @@ QJsonObject CallToJson(const CTarvexCallDetail& call) {
     o.insert(QStringLiteral("line"), call.GetCallName());
     o.insert(QStringLiteral("plan"), call.GetUserPlan());
     // Local civil date and time, so a change of time zone rules moves nothing.
-    const QDateTime t = call.GetTime();
-    o.insert(QStringLiteral("time"),
-             t.isValid() ? t.toString(QLatin1String(kTimeFormat)) : QString());
+    o.insert(QStringLiteral("time"), TimeText(call.GetTime()));
     o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
     o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
     o.insert(QStringLiteral("amount"), call.GetAmount());
@@ -416,10 +449,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
         // Date and time fields apart: a time the current zone skips is still a time.
-        if (timeText.size() != 19 || timeText.at(10) != QLatin1Char('T')) return false;
-        time = CallLocalTime(QDate::fromString(timeText.left(10), QLatin1String(kDateFormat)),
-                             QTime::fromString(timeText.mid(11), QLatin1String(kClockFormat)));
-        if (!time.isValid()) return false;
+        if (!TimeFromText(timeText, time)) return false;
     }
     CTarvexCallDetail c;
     c.SetTnFrom(Str(o, "from"));
