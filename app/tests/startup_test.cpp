@@ -16,6 +16,7 @@
 #include "fileversion.h"
 #include "mainframe.h"
 #include "tarvexapp.h"
+#include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextestsupport/appfixture.h"
@@ -55,6 +56,7 @@ private slots:
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
+    void settingsThatCannotBeWrittenAreSaidOnce();
     void terminationSavesWithoutAsking_data();
     void terminationSavesWithoutAsking();
     void dataFolderInUseEndsTheSecondCopy();
@@ -224,6 +226,33 @@ void StartupTest::unreadablePhoneLines() {
 // A termination signal (a logout) has nobody to answer: the program saves what changed
 // without asking, names what it could not save on standard error and ends with
 // ExitSaveFailed; with everything saved it ends as usual.
+// The settings file cannot be written any more (its folder became a file while the
+// program ran): the end of the run says so once, with the file and the reason.
+void StartupTest::settingsThatCannotBeWrittenAreSaidOnce() {
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    CTarvexApp app(InProcess(fixture, runtime));
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    const QString folder = fixture.settings.Folder() + "/user/Halvorix";
+    QVERIFY(QDir(folder).removeRecursively());
+    QFile inTheWay(folder);
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    fixture.boxes.Expect(QString("Tarvex!Ovra could not save your settings.\n%1: a file stands "
+                                 "where a folder of its path should be\n\nWhat you changed "
+                                 "stays in effect until Tarvex!Ovra ends, but the next start "
+                                 "will not have it.")
+                             .arg(folder + "/Tarvex!Ovra.conf"),
+                         IDOK);
+    Settings::Get().WriteProfileInt("Settings", "ToolTips", 0);
+    QVERIFY(!Settings::Get().Sync());
+    QCOMPARE(Settings::Get().GetProfileInt("Settings", "ToolTips", 1), 0);
+    app.ExitInstance();  // the frame's own Sync fails again: nothing more is said
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    QCOMPARE(fixture.boxes.History().size(), 1);
+    QVERIFY(QFile::remove(folder));
+}
+
 void StartupTest::terminationSavesWithoutAsking_data() {
     QTest::addColumn<bool>("saveFails");
     QTest::newRow("saved") << false;
