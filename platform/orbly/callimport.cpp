@@ -304,7 +304,7 @@ int CTarvexImport::ExportCalderinCalls(const CTarvexCallDetail& call, const QStr
             break;
         }
     }
-    const QByteArray record = QJsonDocument(CallToJson(call)).toJson(QJsonDocument::Compact);
+    const QByteArray record = CallJsonText(call);
     if (record.size() > kMaxRecordBytes) return 0;  // the reader would skip it
     out += record;
     out += '\n';

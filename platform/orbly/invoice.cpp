@@ -231,7 +231,7 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
 
 int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {
     if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
-    const QByteArray bytes = JsonFileBytes(kInvoiceFileKind, InvoiceCodec::ToJson(invoice));
+    const QByteArray bytes = InvoiceCodec::ToBytes(invoice, kInvoiceFileKind);
     const QString path = InvoiceFilePath(invoice.m_fileNumber);
     const int error = WriteFileAtomically(path, bytes);
     m_unsaved.removeAll(&invoice);

@@ -12,11 +12,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMutex>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -422,21 +425,66 @@ bool PhoneFromJson(const QJsonObject& o, CTarvexPhone& phone) {
     return true;
 }
 
-QJsonObject CallToJson(const CTarvexCallDetail& call) {
-    QJsonObject o;
-    o.insert(QStringLiteral("from"), call.GetTnFrom());
-    o.insert(QStringLiteral("to"), call.GetTnTo());
-    o.insert(QStringLiteral("type"), call.GetCallType());
-    o.insert(QStringLiteral("country"), call.GetCountry());
-    o.insert(QStringLiteral("busres"), QString(QLatin1Char(call.GetBusResInd())));
-    o.insert(QStringLiteral("line"), call.GetCallName());
-    o.insert(QStringLiteral("plan"), call.GetUserPlan());
+namespace {
+
+// A JSON string as Qt writes it: printable ASCII as it is, anything else through Qt's own
+// writer, so every text reads back exactly.
+void AppendJsonString(QByteArray& out, const QString& text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') &&
+               c != QLatin1Char('\\');
+    });
+    if (plain) {
+        out += '"';
+        out += text.toLatin1();
+        out += '"';
+        return;
+    }
+    const QByteArray one = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out.append(one.constData() + 1, one.size() - 2);  // without the brackets
+}
+
+void AppendJsonNumber(QByteArray& out, double value) {
+    if (std::isfinite(value)) {
+        out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);  // exact
+        return;
+    }
+    const QByteArray one = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out.append(one.constData() + 1, one.size() - 2);
+}
+
+}  // namespace
+
+// Written by hand, not through a QJsonObject: an invoice holds up to 200,000 calls.
+// The keys in Qt's order, the values as Qt writes them.
+QByteArray CallJsonText(const CTarvexCallDetail& call) {
+    QByteArray out;
+    out.reserve(256);
+    out += "{\"amount\":";
+    AppendJsonNumber(out, call.GetAmount());
+    out += ",\"busres\":";
+    AppendJsonString(out, QString(QLatin1Char(call.GetBusResInd())));
+    out += ",\"country\":";
+    AppendJsonString(out, call.GetCountry());
+    out += ",\"from\":";
+    AppendJsonString(out, call.GetTnFrom());
+    out += ",\"line\":";
+    AppendJsonString(out, call.GetCallName());
+    out += ",\"perMonth\":";
+    out += QByteArray::number(static_cast<qint64>(call.GetEstimateNumOfCalls()));
+    out += ",\"plan\":";
+    AppendJsonString(out, call.GetUserPlan());
+    out += ",\"seconds\":";
+    out += QByteArray::number(static_cast<qint64>(call.GetDurationSec()));
     // Local civil date and time, so a change of time zone rules moves nothing.
-    o.insert(QStringLiteral("time"), TimeText(call.GetTime()));
-    o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
-    o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
-    o.insert(QStringLiteral("amount"), call.GetAmount());
-    return o;
+    out += ",\"time\":";
+    AppendJsonString(out, TimeText(call.GetTime()));
+    out += ",\"to\":";
+    AppendJsonString(out, call.GetTnTo());
+    out += ",\"type\":";
+    out += QByteArray::number(call.GetCallType());
+    out += '}';
+    return out;
 }
 
 bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
@@ -480,10 +528,14 @@ QString InvoiceFilePath(unsigned number) {
 
 namespace {
 
-QJsonArray CallsToJson(const CTarvexCallDetailHandler& calls) {
-    QJsonArray a;
-    for (const CTarvexCallDetail& c : calls.Calls()) a.append(orbly_detail::CallToJson(c));
-    return a;
+QByteArray CallsJsonText(const CTarvexCallDetailHandler& calls) {
+    QByteArray text = "[";
+    for (const CTarvexCallDetail& c : calls.Calls()) {
+        if (text.size() > 1) text += ',';
+        text += orbly_detail::CallJsonText(c);
+    }
+    text += ']';
+    return text;
 }
 
 bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
@@ -500,7 +552,7 @@ bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
 
 }  // namespace
 
-QJsonObject InvoiceCodec::ToJson(const CTarvexInvoice& inv) {
+QByteArray InvoiceCodec::ToBytes(const CTarvexInvoice& inv, const char* kind) {
     QJsonObject o;
     o.insert(QStringLiteral("number"), static_cast<qint64>(inv.m_fileNumber));
     o.insert(QStringLiteral("name"), inv.m_name);
@@ -513,11 +565,22 @@ QJsonObject InvoiceCodec::ToJson(const CTarvexInvoice& inv) {
     for (int i = 0; i < inv.m_phones.GetSize(); ++i)
         phones.append(orbly_detail::PhoneToJson(inv.m_phones.ElementAt(i)));
     o.insert(QStringLiteral("phones"), phones);
-    o.insert(QStringLiteral("estimateCalls"), CallsToJson(inv.m_entered[FillRoughEstimate]));
-    o.insert(QStringLiteral("typicalDayCalls"), CallsToJson(inv.m_entered[FillTypicalDay]));
-    o.insert(QStringLiteral("allCalls"), CallsToJson(inv.m_entered[FillAllCalls]));
-    o.insert(QStringLiteral("generatedCalls"), CallsToJson(inv.m_generated));
-    return o;
+    // The lists of calls go in as text, in the place of empty lists: a key followed by
+    // ":[]" occurs nowhere else (a text's quotes are escaped, and no text is a key).
+    const std::pair<const char*, const CTarvexCallDetailHandler*> lists[] = {
+        {"estimateCalls", &inv.m_entered[FillRoughEstimate]},
+        {"typicalDayCalls", &inv.m_entered[FillTypicalDay]},
+        {"allCalls", &inv.m_entered[FillAllCalls]},
+        {"generatedCalls", &inv.m_generated},
+    };
+    for (const auto& list : lists) o.insert(QLatin1String(list.first), QJsonArray());
+    QByteArray bytes = orbly_detail::JsonFileBytes(kind, o);
+    for (const auto& list : lists) {
+        const QByteArray key = QByteArray("\"") + list.first + "\":";
+        const qsizetype at = bytes.indexOf(key + "[]");
+        bytes.replace(at + key.size(), 2, CallsJsonText(*list.second));
+    }
+    return bytes;
 }
 
 bool InvoiceCodec::FromJson(const QJsonObject& o, CTarvexInvoice& invoice) {

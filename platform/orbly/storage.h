@@ -52,7 +52,8 @@ QByteArray JsonFileBytes(const char* kind, QJsonObject root);
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone);
 bool PhoneFromJson(const QJsonObject& json, CTarvexPhone& phone);
-QJsonObject CallToJson(const CTarvexCallDetail& call);
+// A call as compact JSON text (an object of the call file and of an invoice's lists).
+QByteArray CallJsonText(const CTarvexCallDetail& call);
 bool CallFromJson(const QJsonObject& json, CTarvexCallDetail& call);
 
 QString PhoneFilePath();
@@ -62,6 +63,7 @@ QString InvoiceFilePath(unsigned number);
 
 // Encodes and decodes a whole invoice (a friend of CTarvexInvoice).
 struct InvoiceCodec {
-    static QJsonObject ToJson(const CTarvexInvoice& invoice);
+    // The invoice's whole file, of the given kind (see JsonFileBytes).
+    static QByteArray ToBytes(const CTarvexInvoice& invoice, const char* kind);
     static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
 };

@@ -223,4 +223,58 @@ TEST_F(LargeFilesTest, TheDialerWritesNoRecordTheReaderWouldSkip) {
     EXPECT_EQ(calls, Calls({call}));
 }
 
+// Calls are written by hand, not by Qt's JSON writer: every text and number comes back
+// exactly, through an invoice file and through the call file.
+TEST_F(LargeFilesTest, EveryTextAndNumberOfACallReadsBackExactly) {
+    const QString texts[] = {
+        QStringLiteral(""),
+        QStringLiteral("plain text 123"),
+        QStringLiteral("quote \" and backslash \\ and slash /"),
+        QStringLiteral("tab\tnew line\ncarriage\rbell\x07 nul") + QChar(0) + QStringLiteral("end"),
+        QStringLiteral("B\u00fcro \u20ac \U0001F4DE"),
+        QStringLiteral("delete \x7f and \u00a0"),
+        QString(QChar(0xD800)) + QStringLiteral(" lone surrogate"),
+    };
+    const double amounts[] = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3.0, 1e300, 5e-324, -2.5, 123456789.125};
+    CTarvexCallDetailHandler calls;
+    int i = 0;
+    for (const QString& text : texts)
+        for (const double amount : amounts) {
+            CTarvexCallDetail call = Entered(i++);
+            call.SetCallName(text);
+            call.SetUserPlan(text + QStringLiteral("!"));
+            call.SetCountry(text);
+            call.SetTnTo(text);
+            call.SetAmount(amount);
+            call.SetDurationSec(4294967295u);
+            call.SetEstimateNumOfCalls(static_cast<unsigned>(i));
+            calls.Add(call);
+        }
+    CTarvexInvoice inv = Invoice(FillAllCalls);
+    inv.SetName(texts[3]);
+    inv.SetCallDetailHandler(calls);
+    inv.SetGeneratedCallDetailHandler(calls);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(inv);
+    ASSERT_EQ(invoices.Save(), 0);
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 1);
+    const CTarvexCallDetailHandler back = reread[0].GetCallDetailHandler(-1);
+    ASSERT_EQ(back.GetSize(), calls.GetSize());
+    for (int c = 0; c < calls.GetSize(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(back[c].GetCallName(), calls[c].GetCallName());
+        EXPECT_EQ(back[c], calls[c]);
+    }
+    EXPECT_TRUE(reread[0] == invoices[0]);
+
+    CTarvexImport import;
+    for (const CTarvexCallDetail& call : calls.Calls())
+        ASSERT_NE(import.ExportCalderinCalls(call), 0);
+    CTarvexCallDetailHandler recorded;
+    ASSERT_EQ(import.ImportCalderinCalls(recorded), 0);
+    EXPECT_EQ(recorded, calls);
+}
+
 }  // namespace
