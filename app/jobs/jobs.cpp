@@ -245,7 +245,9 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
         ModalBoxes::Get().Message(&m_frame, job->errorText,
                                   QStringLiteral("Error while building invoice"), MB_OK);
-    ReportSaveFailures(&m_frame, job->saveFailures);
+    // The build's save is a save of the data folder: what earlier saves left is tried
+    // again, and a failure the screen's own save has just said is not said twice.
+    RetryAndReportSave(m_frame.GetDocument(), job->saveFailures, &m_frame);
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
     emit invoiceBuilt(job->resultWindow, job->invoice, job->result);
     if (m_busy == 0) emit idle();

@@ -3,6 +3,7 @@
 #include <grendal/listctrl.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
+#include <orbly/generator.h>
 #include <orbly/ratingservice.h>
 
 #include <QFileDialog>
@@ -525,6 +526,21 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
     UpdateButtons();
 }
 
+qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& rows) const {
+    CTarvexCallDetailHandler calls = m_calls;
+    StoreRows(calls, m_strPhone, rows);
+    return CTarvexGm::CountStoredCalls(*m_pInvoice, calls);
+}
+
+bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
+    if (!m_pInvoice) return true;
+    const qint64 count = StoredCallsWith(rows);
+    if (count <= CTarvexGm::kMaxCalls) return true;
+    ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::kMaxCalls).arg(count),
+                              QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CTarvexInvoiceEntryBase::OnAdd() {
     QString error;
     if (CheckRow(&error) != 0) {
@@ -533,9 +549,14 @@ void CTarvexInvoiceEntryBase::OnAdd() {
         UpdateButtons();
         return;
     }
+    const CTarvexCallDetail call = CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle);
+    if (!FitsInInvoice(RowsToStore() << call)) {
+        UpdateButtons();
+        return;
+    }
     MarkModified();
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
-    WriteRow(row, CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle));
+    WriteRow(row, call);
     FitColumns();
     m_list->scrollToItem(m_list->topLevelItem(row));
     m_list->SelectItem(row);
@@ -551,9 +572,12 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
                                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    MarkModified();
     CTarvexCallDetail call = RowCall(row);
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
+    QList<CTarvexCallDetail> rows = RowsToStore();
+    rows[row] = call;
+    if (!FitsInInvoice(rows)) return;
+    MarkModified();
     WriteRow(row, call);
     FitColumns();
 }
@@ -621,7 +645,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // Without a person the program is ending: its last save writes the invoice and
     // reports what it could not write.
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    if (askUser) SaveInvoice(invoices, invoices.Find(m_pInvoice->GetName()), this);
+    if (askUser) SaveInvoice(*doc, invoices.Find(m_pInvoice->GetName()), this);
     if (action == LeaveAction::SaveAndPost) return post();
     if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
                                             command == ID_SCREEN_INVOICES))
@@ -770,7 +794,16 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
         ModalBoxes::Get().Message(this, text, QStringLiteral("Tarvex!Ovra"),
                                   MB_OK | MB_ICONINFORMATION);
     if (calls.IsEmpty()) return;
-    m_calls.Append(calls);
+    CTarvexCallDetailHandler together = m_calls;
+    together.Append(calls);
+    if (const qint64 count = m_pInvoice ? CTarvexGm::CountStoredCalls(*m_pInvoice, together) : 0;
+        count > CTarvexGm::kMaxCalls) {
+        ModalBoxes::Get().Message(
+            this, LoadString(61321).arg(CTarvexGm::kMaxCalls).arg(count).arg(calls.GetSize()),
+            QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_calls = together;
     MarkModified();
     RefreshList();
 }

@@ -189,6 +189,10 @@ protected:
     void MarkModified();
     void UpdateButtons();
     void RefreshList();
+    // The calls the invoice would hold, entered and generated, with `rows` as the current
+    // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::kMaxCalls.
+    qint64 StoredCallsWith(const QList<CTarvexCallDetail>& rows) const;
+    bool FitsInInvoice(const QList<CTarvexCallDetail>& rows);
     QString CheckArgumentTo() const;  // the number's digits or the country
 
     int m_nFillStyle;

@@ -128,7 +128,7 @@ void CTarvexInvoiceMgr::OnCreateNew() {
     List()->setFocus();
     m_nNewInvoice = 1;
     const int index = doc->GetInvoiceHandler().Add(invoice);
-    SaveInvoice(doc->GetInvoiceHandler(), index, this);  // a new invoice is kept at once
+    SaveInvoice(*doc, index, this);  // a new invoice is kept at once
     OnCallDetails();
 }
 
@@ -187,9 +187,8 @@ int CTarvexInvoiceMgr::FindStored(const QString& label) const {
 }
 
 void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& newName) {
-    CTarvexInvoiceHandler& invoices = GetDocument()->GetInvoiceHandler();
-    invoices.ElementAt(index).SetName(newName);
-    SaveInvoice(invoices, index, this);
+    GetDocument()->GetInvoiceHandler().ElementAt(index).SetName(newName);
+    SaveInvoice(*GetDocument(), index, this);
 }
 
 void CTarvexInvoiceMgr::DeleteStored(int index) {

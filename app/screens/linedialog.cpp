@@ -290,8 +290,8 @@ int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* fra
 bool SavePhoneLines(CTarvexDoc* document, QWidget* owner) {
     if (!document) return false;
     QList<OrblyFileFailure> failures;
-    if (document->GetPhoneHandler().Save(&failures) == 0) return true;
     // A refused save (the file unread at start) has no file and reason to name.
-    if (failures.isEmpty()) failures.append(OrblyFileFailure());
-    return ReportSaveFailures(owner, failures);
+    if (document->GetPhoneHandler().Save(&failures) != 0 && failures.isEmpty())
+        failures.append(OrblyFileFailure());
+    return RetryAndReportSave(document, failures, owner);
 }

@@ -23,7 +23,8 @@
 // generator prices each call under its own user plan; a call that cannot be
 // priced (refused, or a cost below zero) keeps the amount it had (0 for
 // estimate and typical-day calls).
-// More than kMaxCalls calls (only a damaged file asks for that) are refused.
+// An invoice that would then hold more than kMaxCalls calls, entered and
+// generated together, is refused (the entry screens never ask for it).
 
 namespace {
 
@@ -57,6 +58,23 @@ void CTarvexGm::SetDefaultPricer(CallPricer pricer) {
     g_defaultPricer = std::move(pricer);
 }
 
+qint64 CTarvexGm::CountStoredCalls(const CTarvexInvoice& invoice,
+                                   const CTarvexCallDetailHandler& entered) {
+    const int style = invoice.GetInvoiceType();
+    qint64 total = 0;
+    for (int other = FillRoughEstimate; other <= FillAllCalls; ++other)
+        if (other != style) total += invoice.GetNumberOfCalls(other);
+    total += entered.GetSize();
+    if (style == FillRoughEstimate) {
+        for (const CTarvexCallDetail& row : entered.Calls()) total += row.GetEstimateNumOfCalls();
+    } else if (style == FillTypicalDay) {
+        total += qint64(qMax(0, DaysInBillingPeriod(invoice))) * entered.GetSize();
+    } else {
+        total += entered.GetSize();
+    }
+    return total;
+}
+
 int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     m_unpriced = 0;
     if (!invoice) return ErrNoInvoice;
@@ -65,6 +83,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     CTarvexCallDetailHandler generated;
 
     if (style == FillAllCalls) {
+        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
         generated = entered;
         for (int i = 0; i < generated.GetSize(); ++i)
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
@@ -72,10 +91,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
         const int days = DaysInBillingPeriod(*invoice);
         if (days <= 0) return ErrNoPeriod;
         const QDate first = invoice->GetDateAsOf().addDays(-days);
-        qint64 total = 0;
-        for (const CTarvexCallDetail& row : entered.Calls())
-            total += style == FillRoughEstimate ? row.GetEstimateNumOfCalls() : days;
-        if (total > kMaxCalls) return ErrTooManyCalls;
+        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
         if (style == FillRoughEstimate) {
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();

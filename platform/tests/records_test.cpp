@@ -198,7 +198,7 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesArePutAsideNamedAndNeverDeleted) {
     invoices.Add(FullInvoice(QStringLiteral("Good")));
     ASSERT_EQ(invoices.Save(), 0);
     QByteArray newer = ReadBytes(QStringLiteral("invoice-0001.json"));
-    newer.replace("\"version\": 1", "\"version\": 2");
+    newer.replace("\"version\":1", "\"version\":2");
     std::vector<InThePlace> things = ThingsInTheFilesPlace();
     things.push_back({"newer",
                       [&](const QString& p) {
@@ -355,11 +355,11 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
     ASSERT_FALSE(good.isEmpty());
 
     QByteArray futureVersion = good;
-    futureVersion.replace("\"version\": 1", "\"version\": 2");
+    futureVersion.replace("\"version\":1", "\"version\":2");
     QByteArray badCall = good;
-    badCall.replace("\"seconds\": 3725", "\"seconds\": \"3725\"");
+    badCall.replace("\"seconds\":3725", "\"seconds\":\"3725\"");
     QByteArray hugeType = good;
-    hugeType.replace("\"type\": 0", "\"type\": 1e300");
+    hugeType.replace("\"type\":0", "\"type\":1e300");
     QByteArray wrongKind = good;
     wrongKind.replace("tarvex-invoice", "tarvex-phones");
     const struct {

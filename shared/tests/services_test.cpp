@@ -17,6 +17,8 @@ class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void settingsKeepUserAndMachineApart();
+    void settingsThatCannotBeWrittenAreKeptAndSaidOnce_data();
+    void settingsThatCannotBeWrittenAreKeptAndSaidOnce();
     void installedTreeFindsItsOwnFilesAndValuesFirst();
     void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
@@ -43,6 +45,63 @@ void ServicesTest::settingsKeepUserAndMachineApart() {
     s.Sync();
     QCOMPARE(temp.UserValue("Tarvex!Ovra", "Settings/ToolTips").toInt(), 0);
     QCOMPARE(s.GetProfileInt("Settings", "ToolTips", 1), 0);
+}
+
+// A profile that cannot be written: what the user set is still read back for the rest of
+// the run, the first failed write is said once with the file and the reason, and once the
+// folder takes files again the values reach the file.
+void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce_data() {
+    QTest::addColumn<bool>("readOnly");  // else a file stands where the folder belongs
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("a file in the folder's place") << false;
+}
+
+void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce() {
+    QFETCH(bool, readOnly);
+    QCoreApplication::setOrganizationName("Halvorix");
+    QCoreApplication::setApplicationName("Calderin!");
+    TemporarySettings temp;
+    const QString folder = temp.Folder() + "/user/Halvorix";
+    QVERIFY(QDir().mkpath(folder));
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(folder).isWritable()) {  // the superuser writes anyway
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into read-only folders");
+        }
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList said;
+    Settings::SetWriteFailureHandler(
+        [&said](const QString& file, const QString& reason) { said << file + ": " + reason; });
+    Settings& s = Settings::Get();
+    s.WriteProfileString("QuickDial0", "Title", "Mom");
+    s.WriteProfileString("QuickDial0", "PhoneNumber", "6172530000");
+    QVERIFY(!s.Sync());
+    s.WriteProfileInt("Settings", "ShowTips", 0);
+    QVERIFY(!s.Sync());
+    QCOMPARE(s.GetProfileString("QuickDial0", "Title"), QString("Mom"));
+    QCOMPARE(s.GetProfileString("QuickDial0", "PhoneNumber"), QString("6172530000"));
+    QCOMPARE(s.GetProfileInt("Settings", "ShowTips", 1), 0);
+    const QString file = folder + "/Calderin!.conf";
+    QCOMPARE(said, QStringList(file + ": " +
+                               (readOnly ? qt_error_string(EACCES)
+                                         : QString("a file stands where a folder of its path "
+                                                   "should be"))));
+    // The folder takes files again: the next Sync writes what was kept.
+    if (readOnly)
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QFile::remove(folder));
+    QVERIFY(s.Sync());
+    QCOMPARE(temp.UserValue("Calderin!", "QuickDial0/Title").toString(), QString("Mom"));
+    QCOMPARE(temp.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+    QCOMPARE(said.size(), 1);
+    Settings::SetWriteFailureHandler(nullptr);
 }
 
 namespace {

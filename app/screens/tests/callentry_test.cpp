@@ -4,6 +4,7 @@
 // recorded calls and the tour's "Another Call".
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
+#include <orbly/generator.h>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -132,6 +133,7 @@ private slots:
     void singleCallsKeepTheirSeconds();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
+    void callsAtTheInvoicesBound();
     void anotherCallGoesBackInTheTour();
     void entryStepsWithoutACall();
     void tourArrowsTouchTheirControlsClearOfLabels();
@@ -580,6 +582,94 @@ void CallEntryTest::importOfRecordedCalls() {
     QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
     QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// An invoice holds CTarvexGm::kMaxCalls calls, entered and generated together: the row
+// or the import that would pass that is refused where it is entered, and nothing else
+// changes; up to it everything is taken.
+void CallEntryTest::callsAtTheInvoicesBound() {
+    const QString bound =
+        "Tarvex!Ovra keeps at most 200000 calls in one invoice, counting the "
+        "calls entered and the calls made from them for the analysis. ";
+    {  // Rough estimate: 20 rows of 9,999 calls a month are the most.
+        CTarvexCallDetailHandler rows;
+        for (int i = 0; i < 19; ++i) {
+            CTarvexCallDetail row =
+                Call("Home", "2012001234", "2125551234", At(1970, 1, 1, 10, 0), 60 + i);
+            row.SetEstimateNumOfCalls(i == 0 ? 9997 : 9999);
+            rows.Add(row);
+        }
+        AppFixture app;
+        CTarvexInvoice& invoice = Setup(app, FillRoughEstimate, 20.0, 0.0, rows);
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+        auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
+        CTarvexListCtrl* list = screen->CallList();
+        TypeNumber(screen, "2125551234");
+        SetText(screen->CallsPerMonthEdit(), "9999");
+        screen->OnAdd();
+        SetText(screen->CallsPerMonthEdit(), "1");
+        screen->OnAdd();  // 200,000: the most
+        QCOMPARE(list->GetItemCount(), 21);
+        app.boxes.Expect(bound +
+                             "With this call the invoice would hold 200002.\n\nThe call was "
+                             "not added or changed. Enter fewer calls, or split the bill "
+                             "into two invoices.",
+                         IDOK);
+        screen->OnAdd();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(app.boxes.History().last().title, QString("Tarvex!Ovra"));
+        QCOMPARE(list->GetItemCount(), 21);
+        // A row's count raised past it is not changed either.
+        int row = 0;
+        while (screen->RowCall(row).GetEstimateNumOfCalls() != 9997) ++row;
+        list->SelectItem(row);
+        SetText(screen->CallsPerMonthEdit(), "9998");
+        app.boxes.Expect(bound + "With this call the invoice would hold 200001.", IDOK);
+        screen->OnUpdate();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(screen->RowCall(row).GetEstimateNumOfCalls(), 9997u);
+        QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+        QCOMPARE(CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1)),
+                 CTarvexGm::kMaxCalls);
+    }
+    // All calls: each stored twice, entered and generated; the import is held to the
+    // same bound, whole or not at all.
+    TestSources sources;
+    sources.recorded.Add(Call("", "2012001234", "2125551234", At(1998, 3, 2, 9, 5, 42), 61));
+    sources.recorded.Add(Call("", "2012001234", "2125551234", At(1998, 3, 3, 10, 0), 121));
+    for (const int already : {99997, 99999}) {
+        CTarvexCallDetailHandler calls;
+        calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 1, 8, 0), 30));
+        for (int i = 1; i < already; ++i)
+            calls.Add(Call("Office", "3125551234", "2125551234", At(1998, 3, 1, 9, 0), 30 + i));
+        AppFixture app;
+        Setup(app, FillAllCalls, 20.0, 0.0, calls);
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+        auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+        QCOMPARE(screen->GetCurrentPhone(), QString("Home"));
+        if (already == 99999) {
+            app.boxes.Expect(bound +
+                                 "With the 2 imported calls the invoice would hold 200002"
+                                 ".\n\nNo call was imported.",
+                             IDOK);
+            screen->OnImportButton();
+            QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+            QCOMPARE(screen->GetWorkingCalls().GetSize(), already);
+            QVERIFY(!screen->IsModified());
+            continue;
+        }
+        screen->OnImportButton();
+        QCOMPARE(screen->GetWorkingCalls().GetSize(), 99999);
+        TypeNumber(screen, "2125551234");
+        screen->OnAdd();
+        QCOMPARE(screen->CallList()->GetItemCount(), 4);
+        app.boxes.Expect(bound + "With this call the invoice would hold 200002.", IDOK);
+        screen->OnAdd();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(screen->CallList()->GetItemCount(), 4);
+    }
 }
 
 void CallEntryTest::anotherCallGoesBackInTheTour() {
