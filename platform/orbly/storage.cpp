@@ -395,6 +395,9 @@ QJsonObject CallToJson(const CTarvexCallDetail& call) {
     o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
     o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
     o.insert(QStringLiteral("amount"), call.GetAmount());
+    // Only a call without a price carries the mark, so every other call is written as
+    // before; a copy that does not know the mark ignores it and reads the amount.
+    if (call.IsUnpriced()) o.insert(QStringLiteral("unpriced"), true);
     return o;
 }
 
@@ -404,6 +407,8 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") ||
         !IsCount(o, "perMonth") || !IsNumber(o, "amount"))
         return false;
+    const QJsonValue unpriced = o.value(QStringLiteral("unpriced"));
+    if (!unpriced.isUndefined() && !unpriced.isBool()) return false;
     QDateTime time;
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
@@ -425,6 +430,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
     c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
     c.SetAmount(Num(o, "amount"));
+    c.SetUnpriced(unpriced.toBool(false));
     call = c;
     return true;
 }
