@@ -28,7 +28,7 @@ public:
     int displayStyle = GRAPH_DISPLAY_3D;
     bool dataChanged = false;
     QFont font;
-    QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle;
+    QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle, note;
     QList<Series> series;
     QStringList bottomTexts;
 
@@ -125,6 +125,21 @@ public:
             }
             p.restore();
             legendHeight = h + 10 + d + 2;
+        }
+
+        // The note, left of the legend in the band that the values leave free.
+        if (!note.isEmpty()) {
+            int right = R - 6;
+            if (!names.isEmpty()) {
+                int widest = 0;
+                for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
+                right = R - (widest + fm.height() - 6 + 14) - 12;
+            }
+            const QRect box(L + d + 6, T + 4, std::max(0, right - (L + d + 6)), fm.height());
+            const QString shown = grendal::CutWithEllipsis(
+                note, box.width(), [&](const QString& s) { return fm.horizontalAdvance(s); });
+            p.setPen(Qt::black);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         }
 
         // Title.
@@ -310,6 +325,13 @@ void CTarvexGraphs::SetTitle(const QString& title) {
 }
 void CTarvexGraphs::SetXTitle(const QString& title) {
     if (m_impl) m_impl->xTitle = title;
+}
+void CTarvexGraphs::SetNote(const QString& note) {
+    if (m_impl) m_impl->note = note;
+    update();
+}
+QString CTarvexGraphs::GetNote() const {
+    return m_impl ? m_impl->note : QString();
 }
 QString CTarvexGraphs::GetTitle() const {
     return m_impl ? m_impl->title : QString();
