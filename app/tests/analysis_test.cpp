@@ -52,7 +52,7 @@ QString Sheet(const Ranking& ranking) {
     for (const RankedRow& row : ranking.rows)
         rows.append(
             QStringLiteral("%1 %2 %3 %4")
-                .arg(row.cells[0], QString("YBC").at(row.kind), row.cells[1], row.cells[4]));
+                .arg(row.cells[0], QString("YBCP").at(row.kind), row.cells[1], row.cells[4]));
     return rows.join(", ");
 }
 
@@ -261,7 +261,8 @@ private slots:
             input.othersLd = untold ? 0.0 : 11.0;
             r = RankPlans(input);
             QVERIFY(!r.failed);
-            QCOMPARE(Sheet(r), "A B $3.00 , B C $9.00 ");
+            // Without a reference no plan is better or costly: plain rows.
+            QCOMPARE(Sheet(r), "A P $3.00 , B P $9.00 ");
             QCOMPARE(QStringList({r.bestPlan, r.bestCost, r.bestSavings, r.userCost, r.userPlan}),
                      QStringList({"A", "$3.00", "", "", ""}));
             QCOMPARE(r.userRow, -1);

@@ -286,6 +286,9 @@ private slots:
             {"6175551234", 16, 13, 20, 360}, {"2125551234", 17, 18, 10, 480},
             {toronto, 18, 10, 0, 600},
         };
+        // 617-555 is no exchange the geography knows: those two calls have no price under
+        // any plan, and the build says so once.
+        app.boxes.Expect("Invoice 'Toronto': 2 calls could not be priced under AT&T Basic.", IDOK);
         CTarvexInvoice* invoice = BuildInvoice(app, QStringLiteral("Toronto"), calls);
         QVERIFY(invoice);
         CTarvexSh& service = CTarvexSh::GetSh();

@@ -259,10 +259,10 @@ void WhatIfTest::lines_data() {
         << 1.0 << 0.8 << 1.2 << false << Lines{false, true, true, false, false};
     QTest::newRow("only best plan cheaper")
         << 1.0 << 1.2 << 0.8 << false << Lines{false, true, false, true, false};
-    QTest::newRow("user failed") << -1.0 << 0.8 << 0.9 << false
-                                 << Lines{false, false, true, true, false};
+    QTest::newRow("user failed: his plan has no rate for the call")
+        << -1.0 << 0.8 << 0.9 << false << Lines{false, false, true, true, false, true};
     QTest::newRow("user and best failed")
-        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false};
+        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false, true};
     QTest::newRow("dial-around and best failed")
         << 1.0 << -1.0 << -1.0 << false << Lines{false, true, false, false, true};
     QTest::newRow("plan unknown shows both")
