@@ -59,7 +59,8 @@ public:
         const int left = std::max(fm.horizontalAdvance(LeftText(Largest())),
                                   fm.horizontalAdvance(QStringLiteral("0 "))) +
                          6;
-        const int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
+        int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
+        if (!note.isEmpty()) top += fm.height() + 2;
         const int bottom = fm.height() + 6 + (xTitle.isEmpty() ? 0 : fm.height() + 6);
         return QRect(left, top, std::max(0, size.width() - left - 1),
                      std::max(0, size.height() - top - bottom));
@@ -127,21 +128,6 @@ public:
             legendHeight = h + 10 + d + 2;
         }
 
-        // The note, left of the legend in the band that the values leave free.
-        if (!note.isEmpty()) {
-            int right = R - 6;
-            if (!names.isEmpty()) {
-                int widest = 0;
-                for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
-                right = R - (widest + fm.height() - 6 + 14) - 12;
-            }
-            const QRect box(L + d + 6, T + 4, std::max(0, right - (L + d + 6)), fm.height());
-            const QString shown = grendal::CutWithEllipsis(
-                note, box.width(), [&](const QString& s) { return fm.horizontalAdvance(s); });
-            p.setPen(Qt::black);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-        }
-
         // Title.
         if (!title.isEmpty()) {
             p.save();
@@ -151,6 +137,16 @@ public:
             p.drawText(QRect(L + d / 2, 4, std::max(0, R - L), th),
                        Qt::AlignHCenter | Qt::TextSingleLine, title);
             p.restore();
+        }
+        // The note on a line of its own between the title and the chart.
+        if (!note.isEmpty()) {
+            const int th = title.isEmpty() ? 0 : QFontMetrics(TitleFont(printing)).height() + 6;
+            const QRect line(L + d / 2, 4 + th, std::max(0, R - L), fm.height());
+            p.setPen(Qt::black);
+            p.drawText(line, Qt::AlignHCenter | Qt::TextSingleLine,
+                       grendal::CutWithEllipsis(note, line.width(), [&](const QString& text) {
+                           return fm.horizontalAdvance(text);
+                       }));
         }
 
         const int n = N(), S = static_cast<int>(series.size());

@@ -112,6 +112,7 @@ private slots:
     void answerEqualsService();
     void planNotListed();
     void planIsBest();
+    void planWithoutARateForTheCall();
     void databaseErrorAndShortNames();
     void refusalsNameTheField_data();
     void refusalsNameTheField();
@@ -413,6 +414,34 @@ void WhatIfTest::planNotListed() {
     QCOMPARE(shown.bestPlan, QString::fromStdString(expected.GetBestOcpPlan()));
     QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
     QCOMPARE(w.screen->ResultToolText(4), QString());  // no user cost, no saving
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+}
+
+void WhatIfTest::planWithoutARateForTheCall() {
+    // Excel Basic has no rate for Canada: the user line names the plan and says so, with no
+    // cost, and the other lines stand as the service gives them.
+    WhatIfScreen w;
+    w.DescribeCall("Excel Basic");
+    w.Type(CTarvexWhatIf::IDC_TO, "416363");  // Toronto
+    w.app.boxes.Expect("single call", IDOK);
+    QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+    CWhatIfResult expected;
+    QCOMPARE(CTarvexSh::GetSh().GetRate(600, 'R', "Excel Basic", 98, 3, 5, 10, 15, 0, "201200",
+                                        "416363", 1, expected, nullptr, 1),
+             0);
+    QVERIFY(expected.GetUserRate() < 0);
+    QVERIFY(expected.GetBestOcpRate() > 0);
+    const CTarvexWhatIf::Results& shown = w.screen->GetResults();
+    QCOMPARE(shown.userPlan, QString("Excel Basic"));
+    QVERIFY(shown.userNoRate);
+    QCOMPARE(shown.userCost, QString());
+    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    const QList<CTarvexWhatIf::PaintedLine> lines = w.screen->LayoutResultLines();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines[0].line, 0);
+    QCOMPARE(lines[0].label1 + lines[0].plan + lines[0].label2,
+             QString("You currently use Excel Basic, which has no rate for this call."));
+    QCOMPARE(w.screen->ResultToolText(5), QString());  // no cost of his own, no saving
     QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
 }
 

@@ -33,7 +33,7 @@ public:
     void SetLeftTextFormat(const QString& format);
     void SetTitle(const QString& title);
     void SetXTitle(const QString& title);
-    // A line of text at the top left of the back wall, above the values (empty: none).
+    // A line of text under the title, above the chart (empty: none).
     void SetNote(const QString& note);
     QString GetNote() const;
     QString GetTitle() const;
