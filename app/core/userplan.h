@@ -28,7 +28,6 @@ QList<UnpricedCalls> CountUnpriced(const CTarvexCallDetailHandler& calls, const 
 
 // One clause per plan, joined by "; ": `one` ("%1" the plan) for a single call, `many`
 // ("%1" the count, "%2" the plan) for more. Empty for an empty list.
-QString UnpricedText(const QList<UnpricedCalls>& unpriced, const QString& one,
-                     const QString& many);
+QString UnpricedText(const QList<UnpricedCalls>& unpriced, const QString& one, const QString& many);
 
 }  // namespace tarvex

@@ -1,10 +1,11 @@
 // The one rule of a plan the user does not know, and the calls without a price: counted by
 // plan for the build's box, left out of the report sums and named on the spendings graphs.
+#include "core/userplan.h"
+
 #include <gtest/gtest.h>
 #include <orbly/invoice.h>
 
 #include "core/reportsdata.h"
-#include "core/userplan.h"
 
 using namespace tarvex;
 
@@ -29,8 +30,8 @@ TEST(UserPlan, OneRuleForAPlanTheUserDoesNotKnow) {
         const char* plan;
         bool unknown;
     } cases[] = {
-        {"", true},           {"   ", true},         {" Don't know", true},
-        {"don't KNOW", true}, {" Don't know ", true}, {"Excel Basic", false},
+        {"", true},           {"   ", true},           {" Don't know", true},
+        {"don't KNOW", true}, {" Don't know ", true},  {"Excel Basic", false},
         {"Don't", false},     {" Don't knows", false},
     };
     for (const auto& c : cases)
