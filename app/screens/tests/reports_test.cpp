@@ -425,6 +425,13 @@ void ReportsTest::dontKnowLineOffersHabitsOnly() {
     QCOMPARE(r.TypeTexts().size(), 6);
     QCOMPARE(r.Types()->currentText(), QString("Avg. Daily Spendings"));
     QCOMPARE(r.screen->GetShownGraph().title, QString("Avg. Daily Spendings"));
+    // The analysis' rule: a line without a plan name, or the name in other case and
+    // blanks, is a plan the user does not know as well.
+    for (const QString& plan : {QString(), QString("DON'T KNOW ")}) {
+        ReportsScreen other({Invoice("Unknown plan", MarchCalls(), plan)});
+        QVERIFY(other.Open());
+        QCOMPARE(other.TypeTexts().size(), 3);
+    }
 }
 
 void ReportsTest::handOverInvoice() {
