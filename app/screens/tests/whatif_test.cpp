@@ -443,6 +443,7 @@ void WhatIfTest::planWithoutARateForTheCall() {
              QString("You currently use Excel Basic, which has no rate for this call."));
     QCOMPARE(w.screen->ResultToolText(5), QString());  // no cost of his own, no saving
     QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    TARVEX_COMPARE_SNAPSHOT(render(w.screen), "whatif_norate");
 }
 
 void WhatIfTest::planIsBest() {
