@@ -32,6 +32,7 @@ const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kHowToChange = 61206;
+constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;
 
 // Where the controls stand on the form (pixels at scale 1.0).
@@ -632,7 +633,11 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
     const QString plan = m_sheet->GetItemText(row, 0);
     if (plan.isEmpty()) return;
     QString text;
-    if (plan == MyPlanName()) {
+    if (plan == MyPlanName() && !m_ranking.ownPlanLeftOut.isEmpty()) {
+        // Not a plan of its own: the bill standing in for the user's plan, left out.
+        text = LoadString(kOwnBill).arg(plan, m_ranking.ownPlanLeftOut,
+                                        QString::number(m_ranking.ownPlanUnrated));
+    } else if (plan == MyPlanName()) {
         text = QStringLiteral(
                    "Sorry Tarvex!Ovra cannot tell you how change to \"%1\" because it "
                    "is a fictional plan")

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "commands.h"
+#include "core/userplan.h"
 #include "mainframe.h"
 #include "paint3d.h"
 #include "stringtable.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr unsigned kDialog = 178;
 const QString kSection = QStringLiteral("Reports");
 constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kUnpricedOne = 61360;   // "1 call could not be priced under %1"
+constexpr unsigned kUnpricedMany = 61361;  // "%1 calls could not be priced under %2"
+constexpr unsigned kUnpricedNote = 61362;  // "%1: left out of these sums."
 
 const QRect kTypeGroup(16, 52, 272, 58);
 const QRect kInvoiceGroup(296, 52, 269, 58);
@@ -198,7 +202,7 @@ bool CTarvexReports::InvoiceHasUnknownPlan(const QString& invoiceName) const {
     const CTarvexPhoneHandler phones = doc->GetInvoiceHandler().GetAt(index).GetPhoneHandler();
     const QString dontKnow = LoadString(kDontKnow);
     for (int i = 0; i < phones.GetSize(); ++i)
-        if (phones.GetAt(i).GetPlanName() == dontKnow) return true;
+        if (IsUnknownPlan(phones.GetAt(i).GetPlanName(), dontKnow)) return true;
     return false;
 }
 
@@ -248,12 +252,13 @@ void CTarvexReports::RefreshReport() {
                 QStringLiteral("No valid calls exist for this invoice.\nPlease choose a different "
                                "invoice or go to \nthe invoice manager and enter new calls."),
                 QStringLiteral("No valid calls"), MB_OK);
-        if (!BuildReportRow(row, invoice, calls)) {
+        if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnow))) {
             // An empty graph, named as the type box says, not as the last one drawn.
             m_graph->DeleteAllItems();
             m_shown = ReportGraph();
             m_shown.title = type;
             m_graph->SetTitle(m_shown.title);
+            m_graph->SetNote(m_shown.note);
             m_graph->SetBottomTextList(m_shown.labels);
             m_graph->update();
             return;
@@ -267,10 +272,13 @@ void CTarvexReports::ShowReport(const ReportRow& row) {
     const QString title = m_types->currentText();
     const int type = TypeOfText(title);
     if (type < 0) return;
-    m_shown = BuildReportGraph(static_cast<ReportType>(type), title, row);
+    m_shown = BuildReportGraph(
+        static_cast<ReportType>(type), title, row,
+        {LoadString(kUnpricedNote), LoadString(kUnpricedOne), LoadString(kUnpricedMany)});
     m_graph->SetXTitle(m_shown.xTitle);
     m_graph->SetLeftTextFormat(m_shown.leftFormat);
     m_graph->SetTitle(m_shown.title);
+    m_graph->SetNote(m_shown.note);
     m_graph->DeleteAllItems();
     for (int k = 0; k < m_shown.series.size(); ++k) {
         const ReportSeries& series = m_shown.series[k];

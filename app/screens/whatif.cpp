@@ -40,6 +40,7 @@ const QString kSection = QStringLiteral("WhatIf");
 const QString kProduct = QStringLiteral("Tarvex!Ovra");
 const QString kNoNumber = QStringLiteral("() - XXXX");
 constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kNoRate = 61368;  // ", which has no rate for this call."
 constexpr unsigned kUnknownLocation = 61211;
 constexpr unsigned kPlanIsBest = 61209;
 
@@ -556,6 +557,9 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
     if (lines.user) {
         m_results.userPlan = plan;
         m_results.userCost = Money(user);
+    } else if (lines.userNoRate) {
+        m_results.userPlan = plan;
+        m_results.userNoRate = true;
     }
     if (lines.dialAround) {
         m_results.dialAroundPlan = QString::fromStdString(result.GetBest10xxxPlan());
@@ -580,6 +584,7 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
 void CTarvexWhatIf::ClearResults() {
     m_results.userPlan.clear();
     m_results.userCost.clear();
+    m_results.userNoRate = false;
     m_results.dialAroundPlan.clear();
     m_results.dialAroundCost.clear();
     m_results.bestPlan.clear();
@@ -636,7 +641,8 @@ QList<CTarvexWhatIf::PaintedLine> CTarvexWhatIf::LayoutResultLines() const {
     };
     const Source sources[3] = {
         {QStringLiteral("You currently use "), m_results.userPlan,
-         QStringLiteral(" and your cost is "), m_results.userCost, kUserColour},
+         m_results.userNoRate ? LoadString(kNoRate) : QStringLiteral(" and your cost is "),
+         m_results.userCost, kUserColour},
         {QStringLiteral("Call now with "), m_results.dialAroundPlan, QStringLiteral(" and pay "),
          m_results.dialAroundCost, kSavingColour},
         {QStringLiteral("Change to "), m_results.bestPlan, QStringLiteral(" and pay "),
@@ -644,7 +650,7 @@ QList<CTarvexWhatIf::PaintedLine> CTarvexWhatIf::LayoutResultLines() const {
     };
     for (int k = 0; k < 3; ++k) {
         const Source& s = sources[k];
-        if (s.cost.isEmpty()) continue;
+        if (s.cost.isEmpty() && !(k == 0 && m_results.userNoRate)) continue;
         PaintedLine line;
         line.line = k;
         const int top = panel.top() + 5 + k * kLineHeight;

@@ -72,6 +72,26 @@ public:
             });
     }
 
+    // The length a bar is drawn with. No bar passes the room left of the label column; when
+    // the longest would, all are shortened alike, so a dearer plan is never drawn shorter
+    // than a cheaper one. A longest bar whose value text does not fit inside it leaves
+    // room for the text after it, before the labels.
+    int DrawnLength(int i, const QRect& plot, const QFontMetrics& fm) const {
+        const int W = PlotWidth(plot), d = m.depth;
+        int longest = 0, widest = 0;
+        for (int j = 0; j < values.size(); ++j) {
+            const int len = grendal::BarLength(values[j], middle, W, d);
+            if (len >= longest) {
+                longest = len;
+                widest = fm.horizontalAdvance(ValueText(values[j]));
+            }
+        }
+        int room = plot.right() - labelWidth - m.textGap - d - plot.left();
+        if (longest > room && widest + m.margin2 > room)
+            room = std::max(0, room - m.textGap - m.valueGap - widest);
+        return grendal::FitBarLength(grendal::BarLength(values[i], middle, W, d), longest, room);
+    }
+
     // Lays the bars out in window pixels with the window's font; the text is drawn with
     // textFont (the same font, or its counterpart on a printer).
     void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage,
@@ -82,7 +102,6 @@ public:
         lastPainted = scroll;
         // A middle number of 0 or below gives no scale: the box stays empty.
         if (!(middle > 0) || !std::isfinite(middle)) return;
-        const int W = PlotWidth(plot);
         const int L = plot.left(), b = m.barOffset, t = m.thickness, d = m.depth;
         int y = plot.top() - scroll + m.innerMargin + d;
         int drawn = 0;
@@ -94,9 +113,7 @@ public:
             const QColor colour = QColor::fromRgb(colours[i]);
             const QString text = ValueText(values[i]);
             const int textWidth = fm.horizontalAdvance(text);
-            int len = grendal::BarLength(values[i], middle, W, d);
-            const int maxLen = plot.right() - labelWidth - m.textGap - d - L;
-            if (len > maxLen) len = std::max(0, maxLen - m.textGap - m.valueGap - textWidth);
+            const int len = DrawnLength(i, plot, fm);
             if (len > 0) {
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing, true);
@@ -287,8 +304,7 @@ QScrollBar* CTarvexBarChart::GetScrollBar() const {
 
 int CTarvexBarChart::GetBarLength(int i) const {
     if (!m_impl || i < 0 || i >= m_impl->values.size()) return 0;
-    return grendal::BarLength(m_impl->values[i], m_impl->middle, m_impl->PlotWidth(m_impl->Plot()),
-                              m_impl->m.depth);
+    return m_impl->DrawnLength(i, m_impl->Plot(), QFontMetrics(m_impl->normalFont));
 }
 
 void CTarvexBarChart::Scroll(grendal::ScrollAction action, int thumb) {

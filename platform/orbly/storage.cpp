@@ -483,6 +483,9 @@ QByteArray CallJsonText(const CTarvexCallDetail& call) {
     AppendJsonString(out, call.GetTnTo());
     out += ",\"type\":";
     out += QByteArray::number(call.GetCallType());
+    // Only a call without a price carries the mark, so every other call is written as
+    // before; a copy that does not know the mark ignores it and reads the amount.
+    if (call.IsUnpriced()) out += ",\"unpriced\":true";
     out += '}';
     return out;
 }
@@ -493,6 +496,8 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") ||
         !IsCount(o, "perMonth") || !IsNumber(o, "amount"))
         return false;
+    const QJsonValue unpriced = o.value(QStringLiteral("unpriced"));
+    if (!unpriced.isUndefined() && !unpriced.isBool()) return false;
     QDateTime time;
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
@@ -511,6 +516,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
     c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
     c.SetAmount(Num(o, "amount"));
+    c.SetUnpriced(unpriced.toBool(false));
     call = c;
     return true;
 }

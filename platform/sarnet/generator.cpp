@@ -21,8 +21,9 @@
 // estimate and typical-day forms need the billing period, so an invoice
 // without an as-of date cannot be generated (ErrNoPeriod). When asked to, the
 // generator prices each call under its own user plan; a call that cannot be
-// priced (refused, or a cost below zero) keeps the amount it had (0 for
-// estimate and typical-day calls).
+// priced (refused, or a cost below zero) is marked unpriced (IsUnpriced) and
+// keeps the amount it had (0 for estimate and typical-day calls), which is then
+// no cost: the reports leave it out of their sums.
 // An invoice that would then hold more than kMaxCalls calls, entered and
 // generated together, is refused (the entry screens never ask for it).
 
@@ -41,6 +42,7 @@ CTarvexCallDetail Generated(const CTarvexCallDetail& entered, const QDateTime& s
     call.SetTime(start);
     call.SetEstimateNumOfCalls(0);
     call.SetAmount(0.0);
+    call.SetUnpriced(false);
     return call;
 }
 
@@ -85,8 +87,10 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     if (style == FillAllCalls) {
         if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
         generated = entered;
-        for (int i = 0; i < generated.GetSize(); ++i)
+        for (int i = 0; i < generated.GetSize(); ++i) {
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
+            generated.ElementAt(i).SetUnpriced(false);
+        }
     } else if (style == FillRoughEstimate || style == FillTypicalDay) {
         const int days = DaysInBillingPeriod(*invoice);
         if (days <= 0) return ErrNoPeriod;
@@ -114,10 +118,11 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
             CTarvexCallDetail& call = generated.ElementAt(i);
             double dollars = 0.0;
             // A cost below zero (a "no price" figure) is no amount to keep.
-            if (m_pricer(call, dollars) == 0 && dollars >= 0.0 && std::isfinite(dollars))
-                call.SetAmount(dollars);
-            else
-                ++m_unpriced;
+            const bool priced =
+                m_pricer(call, dollars) == 0 && dollars >= 0.0 && std::isfinite(dollars);
+            if (priced) call.SetAmount(dollars);
+            call.SetUnpriced(!priced);
+            if (!priced) ++m_unpriced;
         }
     }
     invoice->SetGeneratedCallDetailHandler(generated);

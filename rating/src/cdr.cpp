@@ -134,6 +134,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
                                               callType == 3 ? country.c_str() : nullptr);
     if (status != 0) return MapGeographyCode(status);
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
+    next.customerClass = customer == 'R' ? 1 : 2;
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) *impl_ = next;
     return result;
@@ -151,6 +152,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     if (HasInnerSpace(from) || HasInnerSpace(dialled)) return TORVIK_BAD_INPUT;
     RatingBackend& backend = Backend();
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
+    next.customerClass = customer == 'R' ? 1 : 2;
     bool toUnknown = false;
     std::string query;
     if (domestic != 0) {

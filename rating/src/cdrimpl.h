@@ -21,6 +21,7 @@ public:
     std::string planName;
     std::int32_t planNumber = -1;
     std::string displayText;
+    std::int32_t customerClass = 0;  // 1 residential, 2 business (as the plan catalogue)
 
     bool IsValid() const;
     // The engine's input for this call; CdrErrUninitialized for an invalid record.

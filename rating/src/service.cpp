@@ -191,11 +191,21 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
     char carrier[128] = {0}, info[128] = {0};
     const int userPlan = backend.GetPlanNumber(planName.c_str(), carrier, info);
     if (userPlan <= 0) return RsErrUserPlanUnknown;
+    // Every plan of the line's customer class that the run left out, also one that rates
+    // none of the calls (Canada on a plan without Canada rates); not the placeholder, nor
+    // plans of the other class, whose rate classes the calls never have.
+    unsigned classes = 0;
+    for (const CTarvexCdr& call : calls) classes |= 1u << call.GetImpl()->customerClass;
     for (int plan = 1; plan <= BrixPlanCount; ++plan) {
         const int unrated = backend.UnratedCount(plan);
-        if (unrated <= 0 || unrated >= static_cast<int>(records.size())) continue;
-        char name[128] = {0};
-        if (backend.GetGuiPlan(plan, name, carrier, info) == 0) leftOut.push_back({name, unrated});
+        if (unrated <= 0) continue;
+        char name[128] = {0}, planInfo[128] = {0};
+        PlanInfo kind;
+        if (backend.GetGuiPlan(plan, name, carrier, planInfo) != 0 || IsDontKnowPlan(name) ||
+            !BrixReadPlanInfo(planInfo, &kind))
+            continue;
+        if (kind.customerClass == 3 || (classes & (1u << kind.customerClass)) != 0)
+            leftOut.push_back({name, unrated});
     }
     int userRow = RsErrUserPlanNotRanked;
     for (int position = 1; position <= ranked; ++position) {

@@ -115,6 +115,38 @@ TEST(EndToEnd, PlansThatCannotRateEveryCallAreLeftOut) {
     for (const UnratedPlan& plan : leftOut) EXPECT_NE(whatIf.GetBestOcpPlan(), plan.plan);
 }
 
+// A line whose only calls go to Canada: the plans of its class that rate none of them (the
+// Excel plans) are named too, with every call; the placeholder plan never is, nor plans
+// for businesses only.
+TEST(EndToEnd, PlansThatRateNoneOfTheCallsAreNamedToo) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    CTarvexCdrHandler calls;
+    calls.Add(Call("AT&T Basic", "14163631234", 1, 600));
+    calls.Add(Call("AT&T Basic", "15143631234", 1, 300));  // Montreal
+    CQuorRecordHandler rows;
+    std::vector<UnratedPlan> leftOut;
+    ASSERT_GE(sh.GetRate(calls, rows, leftOut), 0);
+    std::vector<std::string> residential;
+    ASSERT_EQ(sh.GetPlanList(residential, 0), 0);
+    auto named = [&](const std::string& plan) {
+        return std::find_if(leftOut.begin(), leftOut.end(),
+                            [&](const UnratedPlan& p) { return p.plan == plan; });
+    };
+    ASSERT_NE(named("Excel Basic"), leftOut.end());
+    EXPECT_EQ(named("Excel Basic")->unratedCalls, 2);
+    for (const UnratedPlan& plan : leftOut) {
+        EXPECT_TRUE(std::find(residential.begin(), residential.end(), plan.plan) !=
+                    residential.end())
+            << plan.plan << " is no plan of a home line";
+        EXPECT_GE(plan.unratedCalls, 1);
+        EXPECT_LE(plan.unratedCalls, 2);
+    }
+    EXPECT_EQ(named(" Don't know"), leftOut.end());
+    EXPECT_EQ(named("AT&T CustomNet"), leftOut.end());  // a business plan
+    // Every plan of the class is either ranked or named.
+    EXPECT_EQ(static_cast<std::size_t>(rows.GetSize()) + leftOut.size(), residential.size());
+}
+
 TEST(EndToEnd, WhatIfAnswer) {
     CTarvexSh& sh = CTarvexSh::GetSh();
     const CTarvexCdr cdr = Call("AT&T Basic");

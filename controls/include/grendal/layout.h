@@ -160,6 +160,10 @@ GRENDAL_API BarChartMetrics BarChartMetricsFor(int cx);
 // plotting width W: value / middle * ((W - depth) / 2). 0 when the middle number
 // is 0 or below (nothing sensible to scale against) or the value is not positive.
 GRENDAL_API int BarLength(double value, double middle, int plotWidth, int depth);
+// A bar of length `length` when the longest bar of the chart is `longest` and no bar may
+// be longer than `room`: unchanged when the longest fits, else every bar shortened in the
+// same ratio, so that the bars keep the order (and the proportions) of their values.
+GRENDAL_API int FitBarLength(int length, int longest, int room);
 
 // ---- Multi-series graph ------------------------------------------------------
 

@@ -31,10 +31,10 @@ public:
     virtual ~CTarvexGm() = default;
 
     // Replaces the invoice's generated calls; with priceCalls nonzero each one's
-    // amount becomes its cost under its user plan. Answers the number of calls
-    // generated (>= 0) or a negative Error; on failure the invoice is unchanged.
+    // amount becomes its cost under its user plan, or it is marked unpriced. Answers the number of
+    // calls generated (>= 0) or a negative Error; on failure the invoice is unchanged.
     int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
-    // Calls of the last generation that the pricer refused (their amount kept).
+    // Calls of the last generation that the pricer refused (marked, their amount kept).
     int GetUnpricedCalls() const { return m_unpriced; }
 
     // The pricer that default-constructed generators use (the programs install

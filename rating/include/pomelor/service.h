@@ -49,8 +49,8 @@ enum RatingServiceError {
 class CUserPlanInfo;
 class CTarvexShImpl;
 
-// A plan that the all-plans form left out of its ranking: it rates some of the calls but
-// not all, so its total is no price for them.
+// A plan that the all-plans form left out of its ranking: it cannot rate every call (some
+// of them, or none), so its total is no price for them.
 struct UnratedPlan {
     std::string plan;
     int unratedCalls = 0;  // calls of the list it cannot rate
@@ -118,8 +118,9 @@ public:
     virtual int IsContract(const std::string& plan) const;
     virtual int IsContract(int plan) const;
     // All-plans form that also names the plans left out of the ranking because they
-    // cannot rate every call of the list (only plans that rate some of them; catalogue
-    // order). The other operations leave such plans out the same way.
+    // cannot rate every call of the list: every plan of the run's kinds and of the calls'
+    // customer class (or of both), not the placeholder plan; catalogue order. The other
+    // operations leave such plans out the same way.
     virtual int GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
                         std::vector<UnratedPlan>& leftOut) const;
 
