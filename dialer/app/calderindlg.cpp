@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -230,8 +231,8 @@ bool CCalderinDlg::OnInitDialog() {
         Qt::DirectConnection);
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
-    m_phone->SetLineStatus(m_telephonyStarted ? 1 : 2);
     UpdateReady();
+    ShowLineState();
     m_phone->SetBestRate(m_settings.BestRateOn);
 
     BuildMenu(m_menu);
@@ -242,6 +243,12 @@ bool CCalderinDlg::OnInitDialog() {
 void CCalderinDlg::UpdateReady() {
     // Dialling needs complete settings and a line, or simulated calls.
     m_ready = m_settings.IsReady() && (m_telephonyStarted || m_settings.SimulationOn);
+}
+
+void CCalderinDlg::ShowLineState() {
+    // Between calls: "Ready" when a call can be placed (a line, or simulated calls), else
+    // "Not ready"; a running call keeps "Connected".
+    if (!m_inCall) m_phone->SetLineStatus(m_telephonyStarted || m_settings.SimulationOn ? 1 : 2);
 }
 
 void CCalderinDlg::FirstStart() {
@@ -316,6 +323,7 @@ void CCalderinDlg::OnCommand(int id) {
             m_settings.SimulationOn = !m_settings.SimulationOn;
             check(id, m_settings.SimulationOn);
             UpdateReady();
+            ShowLineState();
             break;
         case ID_EXIT:
             Exit();
@@ -508,7 +516,7 @@ void CCalderinDlg::CallEnded() {
     m_inCall = false;
     m_timer->StopCall();
     RecordCall();
-    m_phone->SetLineStatus(1);
+    ShowLineState();
     m_dialKey->ShowHangUp(false);
 }
 
@@ -762,6 +770,14 @@ void CCalderinDlg::PaintFace(QPainter& painter) {
 
 void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        // The no-sound notice is answered first; the typed number stays.
+        if (auto* notice = findChild<QMessageBox*>(QStringLiteral("toneFailure"));
+            notice && notice->isVisible()) {
+            notice->close();
+            return;
+        }
+    }
     if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
         m_clearKey->PressBriefly();
         return;

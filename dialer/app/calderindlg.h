@@ -127,6 +127,7 @@ private:
     void HangUpForExit();
     void ShowBox(const QString& text, const QString& title, unsigned type);
     void UpdateReady();
+    void ShowLineState();
     // Once the window is up: the box its start held, then the setup sheet when
     // the settings are incomplete.
     void FirstStart();
