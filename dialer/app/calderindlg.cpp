@@ -47,6 +47,9 @@ const QString kNotRecorded = QStringLiteral(
     "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
     "until it can be written again.");
 
+// A web-address command of a build made without a web address (disabled, as its tooltip).
+const QString kNoWebAddress = QStringLiteral("This installation has no web address.");
+
 constexpr int kFirstKey = 2025;
 constexpr int kFirstQuickDial = 4024;
 constexpr int kQuickDialCount = 9;
@@ -290,6 +293,21 @@ void CCalderinDlg::BuildMenu(QMenuBar* menu) {
         QKeySequence(Qt::Key_F1));
     add(help, QStringLiteral("Tarvex! web site"), ID_WEBSITE, false, false);
     add(help, QStringLiteral("About"), ID_ABOUT, false, false);
+    help->setToolTipsVisible(true);  // a disabled command says why
+    connect(help, &QMenu::aboutToShow, this, &CCalderinDlg::UpdateWebCommand);
+    UpdateWebCommand();
+}
+
+void CCalderinDlg::UpdateWebCommand() {
+    // A build made without a web address has none to open: the command says so instead of
+    // asking for a reinstall that cannot help.
+    QAction* action = Action(ID_WEBSITE);
+    if (!action) return;
+    const bool web = tarvex::installation::HasWebAddress(
+        tarvex::Settings::Get().GetMachineString(kAppName, QStringLiteral("Settings/Web Site")));
+    action->setEnabled(web);
+    action->setToolTip(web ? QString() : kNoWebAddress);
+    action->setStatusTip(web ? QString() : kNoWebAddress);
 }
 
 QAction* CCalderinDlg::Action(int id) const {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -1035,7 +1036,16 @@ private slots:
         world.boxes.Expect("Could not read Web Site location!, Please reinstall Calderin!",
                            tarvex::IDOK);
         window->OpenWebSite();
+        // A build without a web address disables the command and says why.
+        QAction* command = window->Action(ID_WEBSITE);
+        auto* help = qobject_cast<QMenu*>(command->parent());
+        emit help->aboutToShow();
+        QVERIFY(!command->isEnabled());
+        QCOMPARE(command->toolTip(), QString("This installation has no web address."));
+        QVERIFY(help->toolTipsVisible());
         world.settings.SetMachineString("Calderin!", "Settings/Web Site", "https://example.org");
+        emit help->aboutToShow();
+        QVERIFY(command->isEnabled());
         window->OpenWebSite();
         QCOMPARE(started, (QList<std::pair<QString, QString>>{{"sh", "https://example.org"}}));
         world.settings.SetMachineString("Calderin!", "Settings/Browser", "/bin/sh");
