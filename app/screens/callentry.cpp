@@ -812,11 +812,12 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     }
     // Shown instead of the last step while the list has no call ("Analyze Invoice" cannot
     // be clicked yet): it says what to do first. Its text follows the last step's.
-    // It names every field of a call and 'Add New Call': the text keeps clear of them all.
+    // It names every field of a call, 'Add New Call' and 'Analyze Invoice': the text keeps
+    // clear of them all.
     if (!rows.isEmpty()) {
         TourStepDef waiting = StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD),
                                      this, 0, QStringLiteral("Another Call"), kTourContinue, false);
-        waiting.subject |= m_entryFrame->geometry();
+        waiting.subject |= m_entryFrame->geometry() | Button(IDC_ANALYZE)->geometry();
         steps.append(waiting);
     }
     const int shown = ShowTourSteps(GetFrame(), this, steps, 0);

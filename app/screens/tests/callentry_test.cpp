@@ -746,11 +746,11 @@ void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
             const QRect text = tour->GetTextWindow()->frameGeometry();
             const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
             QList<QWidget*> named;
-            if (step == 10) {  // waits for a call: every field and "Add New Call"
+            if (step == 10) {  // waits for a call: every field, "Add New Call" and "Analyze"
                 for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (w->isVisible() &&
                         (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                         w->objectName() == "1219"))
+                         w->objectName() == "1219" || w->objectName() == "1194"))
                         named.append(w);
             } else if (focused) {
                 named.append(focus);
