@@ -258,14 +258,12 @@ void CTarvexTourText::Align() {
             }
         }
         wanted = grendal::PlaceBeside(wanted, clear, bounds, kKeepClearGap);
-        // Over a dialog the window does not cover its caption either.
-        if (dialog != m_parent && dialog->isWindow()) {
-            const QRect outer = dialog->frameGeometry(), inner = dialog->geometry();
-            const QRect caption(outer.left(), outer.top(), outer.width(),
-                                std::max(inner.top() - outer.top(), 0));
-            if (!caption.isEmpty() && wanted.intersects(caption))
-                wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
-        }
+        // Nor the caption of the window it stands over (a dialog's, the program's).
+        const QRect outer = dialog->frameGeometry(), inner = dialog->geometry();
+        const QRect caption(outer.left(), outer.top(), outer.width(),
+                            std::max(inner.top() - outer.top(), 0));
+        if (!caption.isEmpty() && wanted.intersects(caption))
+            wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
     }
     MoveProgram(wanted.topLeft());
 }

@@ -746,9 +746,11 @@ void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
             const QRect text = tour->GetTextWindow()->frameGeometry();
             const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
             QList<QWidget*> named;
-            if (step == 10) {  // waits for a call: every field, "Add New Call" and "Analyze"
+            // The step that waits for a call names the fields of a call (not its line), "Add
+            // New Call" and "Analyze Invoice".
+            if (step == 10) {
                 for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (w->isVisible() &&
+                    if (w->isVisible() && w != screen->PhoneCombo() &&
                         (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                          w->objectName() == "1219" || w->objectName() == "1194"))
                         named.append(w);
