@@ -400,6 +400,8 @@ void CMainFrame::BuildMenuBar() {
     for (const MenuPopup& popup : popups) {
         QMenu* menu = menuBar()->addMenu(popup.caption);
         if (!m_optionsMenu) m_optionsMenu = menu;
+        menu->setToolTipsVisible(true);  // a disabled command says why
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWebCommands);
         for (const MenuItem& item : popup.items) {
             QAction* action = MakeAction(item, menu);
             menu->addAction(action);
@@ -412,6 +414,7 @@ void CMainFrame::BuildMenuBar() {
     // Shortcuts of the items reach the frame even with the menu closed.
     for (QAction* action : menuBar()->findChildren<QAction*>())
         if (!action->shortcut().isEmpty()) addAction(action);
+    UpdateWebCommands();
 }
 
 QAction* CMainFrame::GetMenuAction(unsigned id) const {

@@ -453,6 +453,7 @@ void CTarvexInvoiceEntryBase::UpdateButtons() {
     Button(IDC_UPDATE)->setEnabled(selected);
     const QString location = m_location->text();
     Button(IDC_ADD)->setEnabled(!location.isEmpty() && location != UnknownPlace());
+    FollowTourState();
 }
 
 CallEntry CTarvexInvoiceEntryBase::EntryFromControls() const {
@@ -856,7 +857,12 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
             def = StepAt(row.text, direction, target, this, 0, first ? QString() : kTourBack,
                          last ? QString() : kTourContinue);
             def.control = row.control;
-            def.subject |= row.control->geometry();
+            def.subject |= WithLabels(row.control, this);
+            // The line's label and number are painted beside its combo.
+            if (row.control == m_phone)
+                def.subject |= m_phoneLabelPlace->geometry() | m_lineNumberPlace->geometry();
+            // The last step asks for the list's calls to be analyzed: the list stays in view.
+            if (last) def.subject |= m_listPlace->geometry();
             // A label stands above the left part of its field: an arrow down comes in
             // near the field's right end.
             if (direction == CTarvexArrow::ArrowDown)
@@ -872,10 +878,31 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     }
     // Shown instead of the last step while the list has no call ("Analyze Invoice" cannot
     // be clicked yet): it says what to do first. Its text follows the last step's.
-    if (!rows.isEmpty())
-        steps.append(StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD), this, 0,
-                            QStringLiteral("Another Call"), kTourContinue, false));
-    return ShowTourSteps(GetFrame(), this, steps, 0);
+    // It names every field of a call, 'Add New Call' and 'Analyze Invoice': the text keeps
+    // clear of them all.
+    if (!rows.isEmpty()) {
+        TourStepDef waiting = StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD),
+                                     this, 0, QStringLiteral("Another Call"), kTourContinue, false);
+        waiting.subject |= m_entryFrame->geometry() | Button(IDC_ANALYZE)->geometry();
+        steps.append(waiting);
+    }
+    const int shown = ShowTourSteps(GetFrame(), this, steps, 0);
+    m_entryTour = shown == 1 ? GetFrame()->GetTourWindow() : nullptr;
+    return shown;
+}
+
+void CTarvexInvoiceEntryBase::FollowTourState() {
+    // The step that waits for a call and "Analyze Invoice" swap places as the list gets its
+    // first call or loses its last, so that the text on show says what holds now.
+    CMainFrame* frame = GetFrame();
+    if (!m_entryTour || !frame || frame->GetTourWindow() != m_entryTour) return;
+    const int analyze = static_cast<int>(TourRows().size()) - 1, waiting = analyze + 1;
+    const int current = m_entryTour->GetCurrentStep();
+    const bool calls = Button(IDC_ANALYZE)->isEnabled();
+    if (current == waiting && calls)
+        m_entryTour->SetStep(analyze);
+    else if (current == analyze && !calls)
+        m_entryTour->SetStep(waiting);
 }
 
 int CTarvexInvoiceEntryBase::OnTourNext(int payload, CTarvexTour* tour) {

@@ -188,6 +188,8 @@ protected:
     // Called by every change of a row: the screen has something to store.
     void MarkModified();
     void UpdateButtons();
+    // Moves the entry tour between its step that waits for a call and "Analyze Invoice".
+    void FollowTourState();
     void RefreshList();
     // The calls the invoice would hold, entered and generated, with `rows` as the current
     // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::kMaxCalls.
@@ -208,6 +210,7 @@ protected:
     CTarvexListCtrl* m_list = nullptr;
     QWidget* m_listPlace;
     QWidget* m_entryFrame;
+    QPointer<CTarvexTour> m_entryTour;  // the tour window of this screen's steps
     QWidget* m_phoneLabelPlace;
     QWidget* m_invoiceNamePlace;
     QWidget* m_lineNumberPlace;

@@ -95,6 +95,15 @@ void TypeNumber(CTarvexInvoiceEntryBase* screen, const QString& digits) {
     QTest::keyClicks(edit, digits);
 }
 
+// The entry screen of a style with its tour shown (null when it cannot be).
+CTarvexInvoiceEntryBase* OpenWithTour(AppFixture& app, int style) {
+    Setup(app, style);
+    InstallJobs(app.Frame());
+    if (!app.SwitchTo(ScreenOf(style))) return nullptr;
+    auto* screen = qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+    return screen && screen->OnTourStep(8) == 1 ? screen : nullptr;
+}
+
 // Types over the whole text (the time mask makes its own colon).
 void TypeOver(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -137,6 +146,9 @@ private slots:
     void anotherCallGoesBackInTheTour();
     void entryStepsWithoutACall();
     void tourArrowsTouchTheirControlsClearOfLabels();
+    void tourStepsNameTheLabelsOfTheirFields();
+    void tourTextKeepsClearOfWhatItNames();
+    void waitingStepFollowsTheList();
     void columnHeadingsShowWhole();
     void columnsHoldTheirTexts();
     void snapshots();
@@ -749,12 +761,8 @@ void CallEntryTest::entryStepsWithoutACall() {
 void CallEntryTest::tourArrowsTouchTheirControlsClearOfLabels() {
     for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
         AppFixture app;
-        Setup(app, style);
-        InstallJobs(app.Frame());
-        QVERIFY(app.SwitchTo(ScreenOf(style)));
-        auto* screen =
-            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
-        QCOMPARE(screen->OnTourStep(8), 1);
+        CTarvexInvoiceEntryBase* screen = OpenWithTour(app, style);
+        QVERIFY(screen);
         CTarvexTour* tour = app.Frame().GetTourWindow();
         CTarvexArrowWnd* arrow = tour->GetArrowWindow();
         for (int step = 0; tour->SetStep(step); ++step) {
@@ -782,6 +790,111 @@ void CallEntryTest::tourArrowsTouchTheirControlsClearOfLabels() {
             QVERIFY2(touches, qPrintable(where));
         }
     }
+}
+
+// A step names its field with the field's label and the place shown under it.
+void CallEntryTest::tourStepsNameTheLabelsOfTheirFields() {
+    const struct {
+        int style;
+        const char* field;  // "number" or "date"
+        QStringList labels;
+    } cases[] = {
+        {FillRoughEstimate, "number", {"Destination:", "New York,NY"}},
+        {FillAllCalls, "number", {"Destination:", "New York,NY"}},
+        {FillAllCalls, "date", {"Date of call:"}},
+        {FillTypicalDay, "date", {"Calls were placed on:"}},
+    };
+    for (const auto& c : cases) {
+        AppFixture app;
+        Setup(app, c.style);
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ScreenOf(c.style)));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(c.style)));
+        TypeNumber(screen, "2125551234");
+        QWidget* field = QString(c.field) == "number"
+                             ? static_cast<QWidget*>(screen->NumberEdit())
+                             : static_cast<CTarvexSingleCallEntry*>(screen)->DateCombo();
+        const QRect named = WithLabels(field, screen);
+        for (const QString& text : c.labels) {
+            QLabel* label = nullptr;
+            for (QLabel* l : screen->findChildren<QLabel*>())
+                if (l->text() == text) label = l;
+            QVERIFY2(label, qPrintable(text));
+            QVERIFY2(named.contains(label->geometry()), qPrintable(text));
+        }
+        QVERIFY(!named.intersects(screen->CallList()->geometry()));
+    }
+}
+
+// The text window of a step covers neither the step's field nor its labels; the step
+// that waits for a call covers none of the fields a call needs.
+void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        AppFixture app;
+        CTarvexInvoiceEntryBase* screen = OpenWithTour(app, style);
+        QVERIFY(screen);
+        CTarvexTour* tour = app.Frame().GetTourWindow();
+        auto global = [screen](const QRect& r) {
+            return QRect(screen->mapToGlobal(r.topLeft()), r.size());
+        };
+        QWidget* before = nullptr;
+        for (int step = 0; tour->SetStep(step); ++step) {
+            // A step gives the keyboard to its field when the field takes it.
+            QWidget* focus = QApplication::focusWidget();
+            const bool focused = focus != before && focus && focus->parentWidget() == screen;
+            before = focus;
+            const QRect text = tour->GetTextWindow()->frameGeometry();
+            const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
+            QList<QWidget*> named;
+            // The step that waits for a call names the fields of a call (not its line), "Add
+            // New Call" and "Analyze Invoice".
+            if (step == 10) {
+                for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible() && w != screen->PhoneCombo() &&
+                        (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                         w->objectName() == "1219" || w->objectName() == "1194"))
+                        named.append(w);
+            } else if (focused) {
+                named.append(focus);
+            }
+            for (QWidget* w : named)
+                QVERIFY2(!text.intersects(global(WithLabels(w, screen))),
+                         qPrintable(where + " covers " + w->objectName()));
+        }
+    }
+}
+
+// The step on show says what holds: the step that waits for a call gives way to "Analyze
+// Invoice" once the list has a call (and the new row stays in view), and comes back when
+// the list is empty again.
+void CallEntryTest::waitingStepFollowsTheList() {
+    AppFixture app;
+    Setup(app, FillRoughEstimate);
+    InstallJobs(app.Frame())->checkAnswer = 0;
+    QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+    auto* screen = app.Screen<CTarvexInvoiceEstimate>(ID_SCREEN_ESTIMATE);
+    QCOMPARE(screen->OnTourStep(8), 1);
+    CTarvexTour* tour = app.Frame().GetTourWindow();
+    auto shows = [&](unsigned id) {
+        QString text;
+        return app.Frame().LoadTourText(id, text) && tour->GetTextWindow()->GetText() == text;
+    };
+    tour->SetStep(8);
+    QCOMPARE(screen->OnTourNext(1, tour), -1);
+    QVERIFY(shows(912));
+    TypeNumber(screen, "2125551234");
+    screen->OnAdd();
+    QCOMPARE(tour->GetCurrentStep(), 9);
+    QVERIFY(shows(911));
+    const QRect list = screen->CallList()->geometry();
+    QVERIFY(!tour->GetTextWindow()->frameGeometry().intersects(
+        QRect(screen->mapToGlobal(list.topLeft()), list.size())));
+    screen->CallList()->SelectItem(0);
+    screen->OnRemove();
+    QCOMPARE(screen->CallList()->GetItemCount(), 0);
+    QCOMPARE(tour->GetCurrentStep(), 10);
+    QVERIFY(shows(912));
 }
 
 // Every column of the call list is wide enough for its heading, and the columns fit the
