@@ -1,8 +1,50 @@
 #include "screens/managerlist.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace tarvex {
+
+namespace {
+// The label editor: a framed edit in the item's own cell, under its icon, never wider
+// than the cell (the text scrolls within it), so it covers no neighbour's label.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(true);
+        edit->setAlignment(Qt::AlignHCenter);
+        return edit;
+    }
+    // The label being edited shows in its editor only.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!(option.state & QStyle::State_Editing)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        shown.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, view);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        const QRect cell = option.rect;
+        const int height = editor->sizeHint().height();
+        const int top =
+            std::min(cell.top() + option.decorationSize.height() + 4, cell.bottom() + 1 - height);
+        editor->setGeometry(cell.left(), top, cell.width(), height);
+    }
+};
+}  // namespace
 
 ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     setViewMode(QListView::IconMode);
@@ -14,6 +56,21 @@ ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     setSortingEnabled(true);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSpacing(6);
+    setItemDelegate(new LabelDelegate(this));
+}
+
+QRect ManagerList::LabelRect(const QModelIndex& index) const {
+    return visualRect(index).adjusted(0, iconSize().height() + 2, 0, 0);
+}
+
+QString ManagerList::EditorText() const {
+    auto* editor = m_editing.isValid() ? qobject_cast<QLineEdit*>(indexWidget(m_editing)) : nullptr;
+    return editor ? editor->text() : QString();
+}
+
+void ManagerList::CancelEdit() {
+    if (QWidget* editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 QListWidgetItem* ManagerList::SelectedItem() const {
@@ -29,6 +86,12 @@ bool ManagerList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (trigger == QAbstractItemView::NoEditTriggers || !index.isValid())
         return QListWidget::edit(index, trigger, event);
     if (trigger != AllEditTriggers && !(editTriggers() & trigger)) return false;
+    // A click on the selected item renames it only on its label, not on its icon.
+    if (trigger == SelectedClicked && event &&
+        (event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonPress) &&
+        !LabelRect(index).contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        return false;
     if (state() == EditingState) return false;
     QListWidgetItem* item = itemFromIndex(index);
     bool allow = true;
@@ -37,6 +100,7 @@ bool ManagerList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     m_editing = index;
     m_committed = false;
+    m_byClick = trigger == SelectedClicked;
     const bool started = QListWidget::edit(index, AllEditTriggers, event);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (!started) m_editing = QPersistentModelIndex();
