@@ -19,8 +19,10 @@
 #include "framejobs.h"
 #include "mainframe.h"
 #include "stringtable.h"
+#include "tabchain.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::analysis;
@@ -64,6 +66,7 @@ bool ComboOrder(const QString& a, const QString& b) {
 void FillSorted(QComboBox* combo, QStringList names) {
     std::stable_sort(names.begin(), names.end(), ComboOrder);
     combo->addItems(names);
+    tarvex::ShowWholeItems(combo);
 }
 
 int FindExact(const QComboBox* combo, const QString& text) {
@@ -177,6 +180,7 @@ void CTarvexAnalysis::BuildControls() {
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
     connect(static_cast<QPushButton*>(m_byId[IDC_MAIN_MENU]), &QPushButton::clicked, this,
             [this] { OnMainMenu(); });
+    NameControls(m_byId);
 }
 
 // The grid and the chart over the chart area, each a whole number of size units high.
@@ -216,6 +220,12 @@ void CTarvexAnalysis::CreateResultViews() {
             });
         m_sheet->update();
     }
+    m_chart->setObjectName(QString::number(IDC_CHART));
+    m_sheet->setObjectName(QString::number(IDC_CHART));
+    // The views are made last: Tab walks the choices, the view on show, then the buttons
+    // under it from left to right.
+    SetTabChain(
+        {m_invoices, m_phones, m_chart, m_sheet, m_bar, m_list, m_byId.value(IDC_MAIN_MENU)});
 }
 
 // ---------------------------------------------------------------- base form
