@@ -18,8 +18,7 @@ QList<QWidget*> Walk(QWidget* root, Keep keep) {
     if (!root) return found;
     for (QWidget* widget = root->nextInFocusChain(); widget && widget != root;
          widget = widget->nextInFocusChain())
-        if (TakesTab(widget, root) && keep(widget) && !found.contains(widget))
-            found.append(widget);
+        if (TakesTab(widget, root) && keep(widget) && !found.contains(widget)) found.append(widget);
     return found;
 }
 }  // namespace
@@ -43,9 +42,8 @@ QList<QWidget*> FocusableIn(QWidget* root) {
 }
 
 QList<QWidget*> TabStops(QWidget* root) {
-    return Walk(root, [root](QWidget* widget) {
-        return widget->isVisibleTo(root) && widget->isEnabled();
-    });
+    return Walk(
+        root, [root](QWidget* widget) { return widget->isVisibleTo(root) && widget->isEnabled(); });
 }
 
 }  // namespace tarvex

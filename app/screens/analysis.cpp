@@ -1,6 +1,7 @@
 #include "screens/analysis.h"
 
 #include <grendal/barchart.h>
+#include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
@@ -103,6 +104,8 @@ CTarvexAnalysis::CTarvexAnalysis() : CTarvexBaseForm(kDialog) {
     m_strInvoice = Settings::Get().GetProfileString(kSection, QStringLiteral("Invoice"), QString());
     BuildControls();
     m_pFramedCtrl = m_byId.value(IDC_HEADER);
+    // The form's own tooltips show the plan names it cuts whole, even with help tips off.
+    setProperty(grendal::kWholeTextTips, true);
 }
 
 CTarvexAnalysis::~CTarvexAnalysis() {
@@ -338,7 +341,8 @@ bool CTarvexAnalysis::event(QEvent* event) {
                    Control(IDC_COUNT)->geometry().contains(pos)) {
             text = m_ranking.leftOutTip;
             rect = Control(IDC_COUNT)->geometry();
-        } else if (m_pGotoButton && m_pGotoButton->geometry().contains(pos)) {
+        } else if (m_pGotoButton && m_pGotoButton->geometry().contains(pos) && GetFrame() &&
+                   GetFrame()->ToolTipsEnabled()) {  // help, unlike the names above
             text = LoadToolTip(IDC_GOTO);
             rect = m_pGotoButton->geometry();
         }

@@ -5,10 +5,10 @@
 // rename editor: in its item's cell, and Enter after a click that opened it by chance.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -69,15 +69,15 @@ QStringList TabbedTo(QWidget* root, QStringList chain) {
     return chain;
 }
 
-const QStringList kBottom = {"1000", "1075", "1238", "1194"};  // Main Menu .. Analyze
+const QStringList kBottom = {"1000", "1075", "1238", "1194"};      // Main Menu .. Analyze
 const QStringList kRowButtons = {"1219", "1220", "1221", "1155"};  // Add, Update, Remove, list
 
 }  // namespace
 
 // Compares two chains, both shown whole on a failure.
-#define COMPARE_CHAIN(actual, expected)                                                    \
-    do {                                                                                   \
-        const QStringList a = (actual), e = (expected);                                    \
+#define COMPARE_CHAIN(actual, expected)                                                      \
+    do {                                                                                     \
+        const QStringList a = (actual), e = (expected);                                      \
         QVERIFY2(a == e, qPrintable("met " + a.join(' ') + "\n   expected " + e.join(' '))); \
     } while (false)
 
@@ -99,15 +99,14 @@ void KeyboardTest::entryScreens_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<QStringList>("fields");
     // Calls placed from, type, destination, then the screen's own fields row by row.
-    QTest::newRow("rough estimate")
-        << unsigned(ID_SCREEN_ESTIMATE) << int(FillRoughEstimate)
-        << QStringList{"1061", "1222", "1004", "1168", "1169", "1170"};
+    QTest::newRow("rough estimate") << unsigned(ID_SCREEN_ESTIMATE) << int(FillRoughEstimate)
+                                    << QStringList{"1061", "1222", "1004", "1168", "1169", "1170"};
     QTest::newRow("typical day") << unsigned(ID_SCREEN_SAMPLE) << int(FillTypicalDay)
-                                 << QStringList{"1061", "1222", "1004", "1007", "1013", "1005",
-                                                "1190"};
+                                 << QStringList{"1061", "1222", "1004", "1007",
+                                                "1013", "1005", "1190"};
     QTest::newRow("all calls") << unsigned(ID_SCREEN_FULL) << int(FillAllCalls)
-                               << QStringList{"1061", "1222", "1004", "1007", "1013", "1005",
-                                              "1190"};
+                               << QStringList{"1061", "1222", "1004", "1007",
+                                              "1013", "1005", "1190"};
 }
 
 void KeyboardTest::entryScreens() {
@@ -153,9 +152,8 @@ void KeyboardTest::otherScreens_data() {
                              << QStringList{"1148", "1079", "1000", "1202", "1205"};
     // Row by row, left to right, then the bottom row.
     QTest::newRow("what if") << unsigned(ID_SCREEN_WHAT_IF)
-                             << QStringList{"1003", "1001", "1002", "1004", "1008",
-                                            "1009", "1012", "1225", "1005", "1006",
-                                            "1007", "1013", "1000"};
+                             << QStringList{"1003", "1001", "1002", "1004", "1008", "1009", "1012",
+                                            "1225", "1005", "1006", "1007", "1013", "1000"};
 }
 
 void KeyboardTest::otherScreens() {
@@ -203,7 +201,8 @@ void KeyboardTest::invoiceWizard() {
         return int(QDialog::Rejected);
     });
     RunInvoiceWizard(screen, &invoice, 1);
-    COMPARE_CHAIN(wizard, QStringList({"1089", "1108", "1118", "1084", "1061", "1063", "12324", "2"}));
+    COMPARE_CHAIN(wizard,
+                  QStringList({"1089", "1108", "1118", "1084", "1061", "1063", "12324", "2"}));
     app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
         properties = Names(TabStops(&d));
         static_cast<CTarvexInvcWzd&>(d).Tabs()->setCurrentIndex(1);  // the next page
@@ -212,8 +211,8 @@ void KeyboardTest::invoiceWizard() {
     });
     RunInvoiceWizard(screen, &invoice, 0);
     COMPARE_CHAIN(summary, QStringList({"12320", "1141", "1142", "1", "2"}));
-    COMPARE_CHAIN(properties, QStringList({"12320", "1089", "1108", "1118", "1084", "1061", "1063", "1",
-                                      "2"}));
+    COMPARE_CHAIN(properties,
+                  QStringList({"12320", "1089", "1108", "1118", "1084", "1061", "1063", "1", "2"}));
 }
 
 void KeyboardTest::sourceDialog() {
@@ -237,8 +236,8 @@ void KeyboardTest::renameEditorOfAClick() {
     list->setFocus();
     const QModelIndex index = list->indexFromItem(march);
     // A click on the selected item's icon renames nothing.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center() -
-                                                                QPoint(0, 20));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(index).center() - QPoint(0, 20));
     QVERIFY(!list->IsEditing());
     // A click on its label opens a framed editor inside the item's cell.
     // (Long after the first click: no double click.)
