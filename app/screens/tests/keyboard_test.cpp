@@ -18,6 +18,7 @@
 #include "screens/invoicemgr.h"
 #include "screens/invoicewizard.h"
 #include "screens/linedialog.h"
+#include "screens/mainmenu.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
 #include "tabchain.h"
@@ -92,6 +93,7 @@ private slots:
     void invoiceWizard();
     void sourceDialog();
     void renameEditorOfAClick();
+    void mainMenuPictures();
 };
 
 void KeyboardTest::entryScreens_data() {
@@ -259,6 +261,37 @@ void KeyboardTest::renameEditorOfAClick() {
     QVERIFY(!list->IsEditing());
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::mainMenuPictures() {
+    // Tab lights the pictures as they are read: the four steps row by row, then the side
+    // panel; Shift+Tab goes back; Enter opens the lit one.
+    AppFixture app;
+    app.Frame();
+    auto* menu = app.Screen<CTarvexMainMenu>(ID_SCREEN_MAIN_MENU);
+    QVERIFY(menu);
+    menu->setFocus();
+    auto lit = [menu] {
+        QList<unsigned> commands;
+        for (const auto& item : menu->Items())
+            if (item->IsHover()) commands.append(item->GetCommand());
+        return commands;
+    };
+    const QList<unsigned> reading = {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES, ID_SCREEN_ANALYSIS,
+                                     ID_SCREEN_REPORTS,     ID_SCREEN_WHAT_IF,  ID_RUN_DIALER,
+                                     ID_SHOW_TIPS};
+    for (unsigned command : reading) {
+        QTest::keyClick(menu, Qt::Key_Tab);
+        QCOMPARE(lit(), QList<unsigned>({command}));
+    }
+    QTest::keyClick(menu, Qt::Key_Tab);  // round again
+    QCOMPARE(lit(), QList<unsigned>({ID_SCREEN_PHONE_LINES}));
+    QTest::keyClick(menu, Qt::Key_Tab);
+    QTest::keyClick(menu, Qt::Key_Backtab);
+    QCOMPARE(lit(), QList<unsigned>({ID_SCREEN_PHONE_LINES}));
+    QTest::keyClick(menu, Qt::Key_Return);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES));
 }
 
 QTEST_MAIN(KeyboardTest)
