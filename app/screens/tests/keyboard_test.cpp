@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "entryfixture.h"
+#include "screens/basicsetup.h"
 #include "screens/callentry.h"
 #include "screens/invoicemgr.h"
 #include "screens/invoicewizard.h"
@@ -205,13 +206,20 @@ void KeyboardTest::invoiceWizard() {
     RunInvoiceWizard(screen, &invoice, 1);
     COMPARE_CHAIN(wizard,
                   QStringList({"1089", "1108", "1118", "1084", "1061", "1063", "12324", "2"}));
+    // A long name shows from its start in its field (not its end, where the cursor is).
+    invoice.SetName("Invoice of the Upstairs Home Office Line for March 1998 with Extras");
+    int nameShownFrom = -1;
     app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        nameShownFrom =
+            qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0))->NameEdit()->cursorPosition();
         properties = Names(TabStops(&d));
         static_cast<CTarvexInvcWzd&>(d).Tabs()->setCurrentIndex(1);  // the next page
         summary = Names(TabStops(&d));
         return int(QDialog::Rejected);
     });
     RunInvoiceWizard(screen, &invoice, 0);
+    QCOMPARE(nameShownFrom, 0);
     COMPARE_CHAIN(summary, QStringList({"12320", "1141", "1142", "1", "2"}));
     COMPARE_CHAIN(properties,
                   QStringList({"12320", "1089", "1108", "1118", "1084", "1061", "1063", "1", "2"}));
