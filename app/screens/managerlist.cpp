@@ -24,7 +24,8 @@ public:
     // The label being edited shows in its editor only.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!(option.state & QStyle::State_Editing)) {
+        const auto* list = qobject_cast<const ManagerList*>(option.widget);
+        if (!list || !list->IsEdited(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -57,6 +58,11 @@ ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSpacing(6);
     setItemDelegate(new LabelDelegate(this));
+    m_renameDelay.setSingleShot(true);
+    connect(&m_renameDelay, &QTimer::timeout, this, [this] {
+        if (m_clicked.isValid() && selectionModel()->isSelected(m_clicked))
+            StartEdit(m_clicked, true, nullptr);
+    });
 }
 
 QRect ManagerList::LabelRect(const QModelIndex& index) const {
@@ -86,25 +92,41 @@ bool ManagerList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (trigger == QAbstractItemView::NoEditTriggers || !index.isValid())
         return QListWidget::edit(index, trigger, event);
     if (trigger != AllEditTriggers && !(editTriggers() & trigger)) return false;
-    // A click on the selected item renames it only on its label, not on its icon.
-    if (trigger == SelectedClicked && event &&
-        (event->type() == QEvent::MouseButtonRelease ||
-         event->type() == QEvent::MouseButtonPress) &&
-        !LabelRect(index).contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+    if (trigger == SelectedClicked) {
+        // A click on the selected item renames it only on its label, not on its icon, and
+        // only once no second click made it a double click (which opens the item).
+        if (event &&
+            (event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonPress) &&
+            !LabelRect(index).contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return false;
+        m_clicked = index;
+        m_renameDelay.start(QApplication::doubleClickInterval());
         return false;
-    if (state() == EditingState) return false;
+    }
+    return StartEdit(index, false, event);
+}
+
+bool ManagerList::StartEdit(const QModelIndex& index, bool byClick, QEvent* event) {
+    if (state() == EditingState || m_editing.isValid()) return false;
     QListWidgetItem* item = itemFromIndex(index);
+    if (!item) return false;
     bool allow = true;
     emit beginLabelEdit(item, &allow);
     if (!allow) return false;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     m_editing = index;
     m_committed = false;
-    m_byClick = trigger == SelectedClicked;
+    m_byClick = byClick;
     const bool started = QListWidget::edit(index, AllEditTriggers, event);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (!started) m_editing = QPersistentModelIndex();
     return started;
+}
+
+void ManagerList::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_renameDelay.stop();  // the two clicks open the item: no rename
+    QListWidget::mouseDoubleClickEvent(event);
 }
 
 void ManagerList::commitData(QWidget*) {

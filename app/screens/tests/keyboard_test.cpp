@@ -94,6 +94,7 @@ private slots:
     void invoiceWizard();
     void sourceDialog();
     void renameEditorOfAClick();
+    void doubleClickOpensAndRenamesNothing();
     void mainMenuPictures();
 };
 
@@ -267,6 +268,30 @@ void KeyboardTest::renameEditorOfAClick() {
     QTest::keyClick(editor, Qt::Key_Return);
     AppFixture::ProcessEvents();
     QVERIFY(!list->IsEditing());
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::doubleClickOpensAndRenamesNothing() {
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    app.Document().SetCurrentInvoice(nullptr);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    ManagerList* list = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List();
+    QListWidgetItem* march = list->findItems("March", Qt::MatchExactly).value(0);
+    list->setCurrentItem(march);
+    const QPoint label = list->LabelRect(list->indexFromItem(march)).center();
+    // A double click on the selected item's label: the item opens; no editor, then or
+    // after the double-click time.
+    int doubles = 0;
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [&] { ++doubles; });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, label);
+    QCOMPARE(doubles, 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!list->IsEditing());
+    AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
