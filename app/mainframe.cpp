@@ -1,5 +1,6 @@
 #include "mainframe.h"
 
+#include <grendal/layout.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
 
@@ -595,7 +596,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     static unsigned keyRound = 0;
     switch (event->type()) {
         case QEvent::ToolTip:
-            return !m_bToolTips;  // one flag shows or hides every tooltip
+            // One flag shows or hides every tooltip but those that show a text cut for
+            // want of room whole.
+            return !m_bToolTips && !watched->property(grendal::kWholeTextTips).toBool();
         case QEvent::ShortcutOverride: {
             ++keyRound;
             // An underlined letter of the screen on show is the screen's, not the menu

@@ -1,5 +1,6 @@
 #include "screens/callentry.h"
 
+#include <grendal/layout.h>
 #include <grendal/listctrl.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
@@ -9,12 +10,14 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "commands.h"
@@ -25,8 +28,10 @@
 #include "screens/dialogtour.h"
 #include "screens/updown.h"
 #include "stringtable.h"
+#include "tabchain.h"
 #include "tarvexshared/keys.h"
 #include "tarvexshared/modalboxes.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 
@@ -88,9 +93,11 @@ SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(pare
     m_combo->setGeometry(12, 34, 356, 24);
     auto* import = new QPushButton(QStringLiteral("Import"), this);
     import->setGeometry(196, 74, 80, 26);
+    import->setObjectName(QStringLiteral("1"));
     import->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(288, 74, 80, 26);
+    cancel->setObjectName(QStringLiteral("2"));
     connect(import, &QPushButton::clicked, this, [this] {
         m_strChosen = m_combo->currentText();
         accept();
@@ -128,6 +135,7 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     Place(m_phone, IDC_PHONE, QRect(132, 48, 170, 24));
     m_lineNumberPlace = area(QRect(312, 51, 150, 20));
     m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
+    setProperty(grendal::kWholeTextTips, true);  // the form's own tip: the invoice name
 
     m_entryFrame = area(QRect(10, 96, 561, 140));
     m_pFramedCtrl = m_entryFrame;
@@ -224,6 +232,16 @@ void CTarvexInvoiceEntryBase::CreateList() {
             &CTarvexInvoiceEntryBase::OnRowSelected);
 }
 
+void CTarvexInvoiceEntryBase::ChainControls() {
+    QList<QWidget*> chain = {m_phone, m_callType, m_number, m_country};
+    chain += EntryFields();
+    for (unsigned id : {IDC_ADD, IDC_UPDATE, IDC_REMOVE}) chain.append(Button(id));
+    chain.append(m_list);
+    for (unsigned id : {1000u, unsigned(IDC_INVOICES), unsigned(IDC_IMPORT), unsigned(IDC_ANALYZE)})
+        chain.append(Button(id));
+    SetTabChain(chain);
+}
+
 void CTarvexInvoiceEntryBase::FitColumns() {
     if (!m_list) return;
     const QStringList headings = ColumnHeadings(m_nFillStyle);
@@ -261,10 +279,10 @@ void CTarvexInvoiceEntryBase::FitColumns() {
         widths[locationColumn] -= over;  // the location takes what the others leave
     } else if (over > 0) {
         // Too little room: the columns give up what they hold beyond their headings, the
-        // call type first (its two words are told apart by their start), then the
-        // location, then the number, then the rest; never below the headings' width
-        // unless nothing else is left.
-        QList<int> order = {0, locationColumn, numberColumn};
+        // location first, then the number, then the call type, then the rest; never below
+        // the headings' width unless nothing else is left. A text cut so shows whole in
+        // its tooltip.
+        QList<int> order = {locationColumn, numberColumn, 0};
         for (int c = 1; c < widths.size(); ++c)
             if (!order.contains(c)) order.append(c);
         for (int c : order) {
@@ -326,7 +344,10 @@ void CTarvexInvoiceEntryBase::TakeOverInvoice() {
 void CTarvexInvoiceEntryBase::OnActivateView(bool activate) {
     CTarvexBaseForm::OnActivateView(activate);
     if (!activate) return;
-    if (!m_list) CreateList();
+    if (!m_list) {
+        CreateList();
+        ChainControls();
+    }
     TakeOverInvoice();
     CTarvexDoc* doc = GetDocument();
     if (m_phone->count() == 0) {
@@ -388,6 +409,7 @@ void CTarvexInvoiceEntryBase::FillPhoneCombo() {
     m_phone->setCurrentIndex(m_phone->count() > 0 ? chosen : -1);
     m_strPhone = m_phone->currentText();
     m_phone->blockSignals(was);
+    ShowWholeItems(m_phone);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -811,6 +833,27 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
 
 // ---------------------------------------------------------------- drawing, tips, tour
 
+QRect CTarvexInvoiceEntryBase::InvoiceNameRect() const {
+    const QRect place = m_invoiceNamePlace->geometry();
+    return place.adjusted(fontMetrics().horizontalAdvance(InvoiceNamePrefix()), 0, 0, 0);
+}
+
+QString CTarvexInvoiceEntryBase::InvoiceNamePrefix() {
+    return QStringLiteral("Invoice Name: ");
+}
+
+QFont CTarvexInvoiceEntryBase::InvoiceNameFont() const {
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
+QString CTarvexInvoiceEntryBase::ShownInvoiceName() const {
+    const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+    return QFontMetrics(InvoiceNameFont())
+        .elidedText(name, Qt::ElideRight, InvoiceNameRect().width());
+}
+
 void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
     CTarvexBaseForm::OnDraw(painter);
     painter.save();
@@ -818,18 +861,30 @@ void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     painter.setFont(font());
     painter.drawText(m_phoneLabelPlace->geometry(), flags, QStringLiteral("Calls placed from:"));
-    const QString prefix = QStringLiteral("Invoice Name: ");
-    const QRect nameRect = m_invoiceNamePlace->geometry();
-    painter.drawText(nameRect, flags, prefix);
-    QFont bold = font();
-    bold.setWeight(QFont::Bold);
-    const int indent = painter.fontMetrics().horizontalAdvance(prefix);
-    painter.setFont(bold);
-    painter.drawText(nameRect.adjusted(indent, 0, 0, 0), flags,
-                     m_pInvoice ? m_pInvoice->GetName() : QString());
+    // The name on one line, cut with "..." when it is longer than the line: its tooltip
+    // holds it whole.
+    const int line = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(m_invoiceNamePlace->geometry(), line, InvoiceNamePrefix());
+    painter.setFont(InvoiceNameFont());
+    painter.drawText(InvoiceNameRect(), line, ShownInvoiceName());
     painter.setFont(font());
     painter.drawText(m_lineNumberPlace->geometry(), flags, NumberText(CurrentLine().GetNumber()));
     painter.restore();
+}
+
+bool CTarvexInvoiceEntryBase::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+        if (InvoiceNameRect().contains(help->pos()) && ShownInvoiceName() != name) {
+            QToolTip::showText(help->globalPos(), name, this, InvoiceNameRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return CTarvexBaseForm::event(event);
 }
 
 void CTarvexInvoiceEntryBase::AddToolTips() {

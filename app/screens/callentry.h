@@ -172,8 +172,13 @@ protected:
     virtual QList<tarvex::EntryTourRow> TourRows() = 0;
     // Width samples of the columns (the rest use their headings).
     virtual QStringList ColumnSamples() const;
+    // The screen's own entry fields in the order they are read (row by row, left to
+    // right), after the shared "Calls placed from", type and destination: Tab walks them
+    // before the buttons.
+    virtual QList<QWidget*> EntryFields() const = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // The two rows of entry controls (their top edges); labels stand above them.
     static constexpr int kRowA = 126;
@@ -219,6 +224,14 @@ protected:
 
 private:
     void CreateList();
+    // The invoice's name after "Invoice Name: ": its place, font and shown text.
+    static QString InvoiceNamePrefix();
+    QRect InvoiceNameRect() const;
+    QFont InvoiceNameFont() const;
+    QString ShownInvoiceName() const;
+    // The Tab chain: the line, the fields, Add / Update / Remove, the list, the buttons
+    // at the bottom (the list is made at the first activation, so set then).
+    void ChainControls();
     // Sizes the list's columns to their headings and texts within the list's width.
     void FitColumns();
     void OnPhoneChanged();

@@ -48,6 +48,7 @@ CTarvexInvoiceMgr::CTarvexInvoiceMgr()
     m_strTitle = QStringLiteral("Invoices");
     m_strOptionsCaption = QStringLiteral("I&nvoice");
     SetImages(LoadImageList(164, 61, QColor(212, 223, 0)));
+    List()->setObjectName(QStringLiteral("1079"));
     connect(List(), &QListWidget::itemDoubleClicked, this, &CTarvexInvoiceMgr::OnDoubleClick);
 }
 

@@ -20,6 +20,7 @@
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -125,6 +126,7 @@ CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
     m_b3D = s.GetProfileInt(kSection, QStringLiteral("3D View"), 0) ? 0 : 1;
     Toggle3D();
     ToggleBarLine();
+    NameControls(m_byId);
 }
 
 CTarvexReports::~CTarvexReports() {
@@ -185,6 +187,7 @@ void CTarvexReports::FillInvoiceList() {
     if (!doc) return;
     CTarvexInvoiceHandler& handler = doc->GetInvoiceHandler();
     for (int i = 0; i < handler.GetSize(); ++i) m_invoices->addItem(handler.GetAt(i).GetName());
+    ShowWholeItems(m_invoices);
     if (m_invoices->count() == 0) return;
     // The invoice the analysis screen handed over, else the last one shown, else the first.
     int index = FindExact(m_invoices, doc->GetSelectedInvoice());

@@ -30,6 +30,7 @@
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::whatif;
@@ -260,6 +261,7 @@ void CTarvexWhatIf::BuildControls() {
     connect(m_howToCall, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToCall);
     connect(m_howToChange, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToChange);
     connect(m_mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
+    NameControls(m_byId);
 }
 
 QWidget* CTarvexWhatIf::Control(unsigned id) const {
@@ -370,6 +372,7 @@ void CTarvexWhatIf::FillPlans(const QString& select) {
     }
     const int found = m_plan->findText(select, Qt::MatchExactly);
     m_plan->setCurrentIndex(found >= 0 ? found : 0);
+    ShowWholeItems(m_plan);
 }
 
 // ---------------------------------------------------------------- input handlers

@@ -12,12 +12,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "jobfakes.h"
 #include "jobs/jobs.h"
@@ -493,6 +495,15 @@ private slots:
         QVERIFY(!s.screen->GetSummaryTipRect(1).isEmpty());
         QVERIFY(s.screen->GetSummaryTip(2).isEmpty());  // "Sprint Basic" fits
         QVERIFY(s.screen->GetSummaryTipRect(2).isEmpty());
+        // The whole name shows in its tooltip even with the program's (help) tooltips off.
+        s.app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
+        QVERIFY(!s.app.Frame().ToolTipsEnabled());
+        const QPoint at = s.screen->GetSummaryTipRect(1).center();
+        QHelpEvent help(QEvent::ToolTip, at, s.screen->mapToGlobal(at));
+        QApplication::sendEvent(s.screen, &help);
+        QTRY_COMPARE(QToolTip::text(), longName);
+        QToolTip::hideText();
+        s.app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
         TARVEX_COMPARE_SNAPSHOT(picture, "analysis_shortened");
     }
 

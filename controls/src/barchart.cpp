@@ -1,8 +1,10 @@
 #include "grendal/barchart.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -34,6 +36,8 @@ public:
     QString numberFormat = QStringLiteral("%0.02lf");
     QList<unsigned> colourOrder;
     QScrollBar* bar = nullptr;
+    // The labels the window shows cut, with their places (for their tooltips).
+    QList<std::pair<QRect, QString>> cutLabels;
     QStringList labels;
     QList<unsigned> colours;
     QList<double> values;
@@ -94,8 +98,9 @@ public:
 
     // Lays the bars out in window pixels with the window's font; the text is drawn with
     // textFont (the same font, or its counterpart on a printer).
-    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage,
-               const QFont& textFont) {
+    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage, const QFont& textFont,
+               QList<std::pair<QRect, QString>>* cut = nullptr) {
+        if (cut) cut->clear();
         p.setRenderHint(QPainter::TextAntialiasing, true);
         grendal::Draw3DBox(p, plot, m.depth);
         scrolled = false;
@@ -148,6 +153,7 @@ public:
             const QString shown =
                 grendal::CutWithEllipsis(labels[i], label.width(),
                                          [&](const QString& s) { return fm.horizontalAdvance(s); });
+            if (cut && shown != labels[i]) cut->append({label, labels[i]});
             p.fillRect(label, Qt::white);
             p.setPen(Qt::black);
             p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
@@ -172,6 +178,7 @@ bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent,
     CTarvexBarChartImpl* d = m_impl;
     d->id = id;
     setParent(parent);
+    setProperty(grendal::kWholeTextTips, true);
     d->normalFont = grendal::ParentFont(parent, 400);
     d->boldFont = grendal::ParentFont(parent, 700);
     setFont(d->normalFont);
@@ -329,7 +336,23 @@ void CTarvexBarChart::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(m_impl->Plot().right() + 1, 0, width(), height()),
                palette().color(QPalette::Window));
     m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()),
-                  m_impl->normalFont);
+                  m_impl->normalFont, &m_impl->cutLabels);
+}
+
+bool CTarvexBarChart::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_impl) {
+        // A label cut with "..." shows whole in its tooltip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (const auto& [place, text] : m_impl->cutLabels)
+            if (place.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), text, this, place);
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CTarvexBarChart::focusInEvent(QFocusEvent* event) {

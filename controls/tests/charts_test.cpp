@@ -8,6 +8,7 @@
 
 #include "grendal/barchart.h"
 #include "grendal/graphs.h"
+#include "tipprobe.h"
 
 namespace {
 // A page of the given size in inches at a resolution, white.
@@ -303,6 +304,22 @@ private slots:
             QPainter p(&page);
             graph->OnPrint(&p, page.rect());
         }
+    }
+
+    // A bar's label cut with "..." shows whole in its tooltip.
+    void cutLabelsShowWholeInATooltip() {
+        const QString plan = "Worldcom Home Advantage Savings Plan for the Whole Family";
+        bars->SetMiddleNumber(10.0);
+        bars->InsertItem(0, "AT&T Basic", 0xFF0000FFu, 5.0);
+        bars->InsertItem(1, plan, 0xFF00FF00u, 8.0);
+        bars->repaint();
+        QStringList tips;
+        for (int y = 0; y < bars->height(); y += 2) {
+            const QString tip = TipAt(bars, QPoint(bars->GetClientRect().right() - 20, y));
+            if (!tip.isEmpty() && !tips.contains(tip)) tips << tip;
+        }
+        QCOMPARE(tips, QStringList({plan}));
+        QVERIFY(bars->property(grendal::kWholeTextTips).toBool());
     }
 };
 

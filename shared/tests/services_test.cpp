@@ -25,6 +25,7 @@ private slots:
     void messageBoxKeepsItsOwnLineBreaks();
     void messageBoxHoldsItsTextWhole();
     void messageBoxIsAsWideAsItsTitle();
+    void messageBoxSizedBeforeShownStaysWhole();
 };
 
 void ServicesTest::settingsKeepUserAndMachineApart() {
@@ -266,6 +267,70 @@ void ServicesTest::messageBoxIsAsWideAsItsTitle() {
     QCOMPARE(RealModalBoxes().Message(nullptr, "The line is busy.", title, MB_OK), IDOK);
     QVERIFY2(boxWidth > titleWidth + 60 && titleWidth > 0,
              qPrintable(QString("box %1, title %2").arg(boxWidth).arg(titleWidth)));
+}
+
+// Hands each message box a layout request before it first sizes itself (as the event
+// loop may do, between the box's making and its showing).
+// Hands each message box, as it is about to show, the small first size a window can
+// have under a window manager and a layout request.
+class EarlyLayoutRequest : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Polish) {
+            box->resize(100, 30);
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(box, &request);
+        }
+        return false;
+    }
+};
+
+void ServicesTest::messageBoxSizedBeforeShownStaysWhole() {
+    // A box that handled a layout request while it was still small squeezed its text to
+    // a sliver: a "How?" answer 118 pixels wide, "No calls Entered" with its title cut.
+    EarlyLayoutRequest early;
+    qApp->installEventFilter(&early);
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    struct Case {
+        QString title, text;
+    };
+    const Case cases[] = {
+        {"Tarvex!Ovra",
+         "Dial 1010288 before the number.\nThe call costs $0.42 less.\n\nNote: "
+         "Halvorix is not affiliated with this carrier."},
+        {"No calls Entered", "You didn't enter any calls,\nwould you like to continue anyway?"},
+    };
+    for (const Case& c : cases) {
+        int boxWidth = -1, labelWidth = -1, widest = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                labelWidth = label->width();
+                for (const QString& line : c.text.split('\n'))
+                    widest = qMax(widest, QFontMetrics(label->font()).horizontalAdvance(line));
+            }
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(c.title);
+            boxWidth = box->width();
+            box->buttons().first()->click();
+        });
+        RealModalBoxes().Message(
+            nullptr, c.text, c.title,
+            c.title == "Tarvex!Ovra" ? MB_OK | MB_ICONINFORMATION : MB_YESNO | MB_ICONQUESTION);
+        QVERIFY2(labelWidth >= widest && boxWidth > titleWidth + 60 && widest > 0,
+                 qPrintable(QString("%1: box %2, label %3, widest line %4, title %5")
+                                .arg(c.title)
+                                .arg(boxWidth)
+                                .arg(labelWidth)
+                                .arg(widest)
+                                .arg(titleWidth)));
+    }
+    qApp->removeEventFilter(&early);
 }
 
 QTEST_MAIN(ServicesTest)

@@ -49,6 +49,10 @@ GRENDAL_API int ComputeScrollTarget(ScrollAction action, int pos, int thumb, int
 
 // ---- Text --------------------------------------------------------------------
 
+// The dynamic property of a control that shows the whole of a text it cuts with "..." in
+// a tooltip: a filter that hides the program's tooltips lets these through.
+inline constexpr char kWholeTextTips[] = "grendalWholeTextTips";
+
 // The text itself when width(text) <= available; else the longest prefix (at
 // least one character) that with "..." appended fits, followed by "...".
 GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
