@@ -39,6 +39,61 @@ int FindTariff(const char* name) {
     return it != end && std::strcmp(it->name, name) == 0 ? it->record : -1;
 }
 
+StepCount::StepCount(int64_t seconds, int firstPeriod, int step, int nextIncrement)
+    : steps(std::max<int64_t>(0, CeilDiv(seconds - firstPeriod, step))), factor(1) {
+    // the factor is 1 - ((next increment - step) div (2 * seconds)); seconds > 0 here
+    if (steps != 0 && nextIncrement != step)
+        factor = 1 - (static_cast<int64_t>(nextIncrement) - step) / (2 * seconds);
+}
+
+CallState::CallState(const RateArgs& a)
+    : args(a),
+      validMoment(ValidDateTime(a)),
+      hour(a.time / 100),
+      minute(a.time % 100),
+      dayOfWeek(DayOfWeek(a.date % 100, a.date / 100, a.year)),
+      regionSlot(a.region >= kRegionSlotLow && a.region <= kRegionSlotHigh
+                     ? kRegionSlots[a.region - kRegionSlotLow]
+                     : 0),
+      defaultPrice(DefaultPrice(a)),
+      startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))) {}
+
+int CallState::DayKind(int offset, int32_t calendarOffset) {
+    auto find = [this, calendarOffset]() {
+        int calendar = FindCalendar(int64_t{args.year} + calendarOffset);
+        return calendar < 0 ? -1 : kCalendars[calendar][args.date / 100 - 1][args.date % 100 - 1];
+    };
+    if (offset >= kMemo) return find();
+    uint32_t bit = 1u << offset;
+    if (!(dayKindKnown_ & bit)) {
+        dayKind_[offset] = static_cast<int8_t>(find());
+        dayKindKnown_ |= bit;
+    }
+    return dayKind_[offset];
+}
+
+StepCount CallState::Steps(int unit, int firstPeriod, int step) {
+    if (unit >= kUnitMemo) return StepCount(args.duration, firstPeriod, step, args.nextIncrement);
+    uint32_t bit = 1u << unit;
+    if (!(stepsKnown_ & bit)) {
+        steps_[unit] = StepCount(args.duration, firstPeriod, step, args.nextIncrement);
+        stepsKnown_ |= bit;
+    }
+    return steps_[unit];
+}
+
+double CallState::Tariff(const Cell& cell) {
+    if (cell.tariff < 0 || cell.tariff >= kTariffRecordCount) return 0.0;
+    const TariffRecord& t = kTariffRecords[cell.tariff];
+    if (cell.slot >= 64) return RateTariff(t, *this);
+    uint64_t bit = uint64_t{1} << cell.slot;
+    if (!(tariffKnown_ & bit)) {
+        tariff_[cell.slot] = RateTariff(t, *this);
+        tariffKnown_ |= bit;
+    }
+    return tariff_[cell.slot];
+}
+
 namespace {
 
 int Column(int period, int columns) {
@@ -56,86 +111,75 @@ int BandOf(const int16_t* limits, int count, int32_t distance) {
     return leading > 0 ? leading - 1 : 0;
 }
 
-const TariffRow* FindRow(const TariffRecord& t, int32_t region) {
-    const TariffRow* row = kTariffRows + t.firstRow;
-    for (int i = 0; i < t.rowCount; ++i)
-        if (static_cast<int32_t>(row[i].key) == region) return &row[i];
-    return nullptr;
-}
-
 const PricePair& Pair(const TariffRecord& t, const TariffRow& row, int band, int column) {
     return kPricePairs[row.firstPair + static_cast<uint32_t>(band) * t.columns + column];
 }
 
-// The additional part of a call: max(0, steps * price * f), the step count clamped at 0
-// before the increment factor.
-double AdditionalPart(int64_t seconds, int firstPeriod, int step, int nextIncrement, double price) {
-    int64_t steps = std::max<int64_t>(0, CeilDiv(seconds - firstPeriod, step));
-    if (steps == 0) return 0.0;
-    int64_t factor = 1 - (static_cast<int64_t>(nextIncrement) - step) / (2 * seconds);
-    return std::max(0.0, static_cast<double>(steps) * price * static_cast<double>(factor));
-}
-
 }  // namespace
 
-double RateTariff(const TariffRecord& t, const RateArgs& a) {
-    if (!ValidDateTime(a)) return RateErrPeriodNotRated;
-    int calendar = FindCalendar(int64_t{a.year} + t.calendarOffset);
-    if (calendar < 0) return RateErrNoCalendar;
+double RateTariff(const TariffRecord& t, CallState& call) {
+    const RateArgs& a = call.args;
+    if (!call.validMoment) return RateErrPeriodNotRated;
+    int dayKind = call.DayKind(t.offset, t.calendarOffset);
+    if (dayKind < 0) return RateErrNoCalendar;
     if (t.scheduleIndex < 0) return RateErrNoSchedule;
     const uint8_t(*schedule)[24] = kSchedules[t.scheduleIndex];
-    int hour = a.time / 100, minute = a.time % 100;
-    int dayKind = kCalendars[calendar][a.date / 100 - 1][a.date % 100 - 1];
-    int period = schedule[dayKind][hour];
+    int period = schedule[dayKind][call.hour];
 
     // a keyed Mexico record adds its add-on pair and is never split at the hour
     bool mexicoAddOn = t.shape == Shape::Mexico && t.keyed;
     int64_t duration = a.duration;
-    int64_t main = duration;
     int64_t tail = 0;
     int nextPeriod = period;
     if (t.hourSplit && !mexicoAddOn && duration > 60) {
-        int64_t past = duration + 60LL * minute - 3600;
+        int64_t past = duration + 60LL * call.minute - 3600;
         if (past > 0) {
-            int next = schedule[dayKind][(hour + 1) % 24];
+            int next = schedule[dayKind][(call.hour + 1) % 24];
             if (next != period) {
                 if (next > 2) return RateErrPeriodNotRated;
                 nextPeriod = next;
                 tail = past;
-                main = duration - past;
             }
         }
     }
     if (period > 2) return RateErrPeriodNotRated;
 
-    const TariffRow* row = kTariffRows + t.firstRow;
+    const TariffRow* rows = kTariffRows + t.firstRow;
+    const TariffRow* row = rows;
     const TariffRow* addOn = nullptr;
     if (t.keyed) {
         if (mexicoAddOn) {
-            addOn = FindRow(t, 707);
-            if (!addOn) return DefaultPrice(a);
+            if (t.addOnRow == 0) return call.defaultPrice;
+            addOn = rows + (t.addOnRow - 1);
         }
-        row = FindRow(t, a.region);
-        if (!row) return DefaultPrice(a);
+        int found = kRowOfSlot[t.firstSlot + static_cast<uint32_t>(call.regionSlot)];
+        if (found == 0) return call.defaultPrice;
+        row = rows + (found - 1);
     }
     int32_t distance = t.tariffMiles ? a.tariffMiles : a.straightMiles;
     int band = t.shape == Shape::Country
                    ? 0
                    : BandOf(kBandLimits + row->firstLimit, row->bandCount, distance);
     int column = Column(period, t.columns);
-    double first = Pair(t, *row, band, column).first;
-    double additional = Pair(t, *row, band, column).additional;
+    const PricePair& pair = Pair(t, *row, band, column);
+    double first = pair.first;
+    double additional = pair.additional;
     if (addOn) {
         first += Pair(t, *addOn, 0, column).first;
         additional += Pair(t, *addOn, 0, column).additional;
     }
     if (duration <= 60) return first;
-    double cost = first + AdditionalPart(main, t.firstPeriod, t.step, a.nextIncrement, additional);
-    if (tail > 0) {
-        double nextAdditional = Pair(t, *row, band, Column(nextPeriod, t.columns)).additional;
-        cost += AdditionalPart(tail, t.firstPeriod, t.step, a.nextIncrement, nextAdditional);
-    }
-    return cost;
+    if (tail == 0) return first + call.Steps(t.unit, t.firstPeriod, t.step).Price(additional);
+    double cost =
+        first +
+        StepCount(duration - tail, t.firstPeriod, t.step, a.nextIncrement).Price(additional);
+    double nextAdditional = Pair(t, *row, band, Column(nextPeriod, t.columns)).additional;
+    return cost + StepCount(tail, t.firstPeriod, t.step, a.nextIncrement).Price(nextAdditional);
+}
+
+double RateTariff(const TariffRecord& t, const RateArgs& a) {
+    CallState call(a);
+    return RateTariff(t, call);
 }
 
 }  // namespace brix
