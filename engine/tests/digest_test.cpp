@@ -53,8 +53,7 @@ private:
     uint64_t hash_ = 0xCBF29CE484222325ULL;
 };
 
-const int kClasses[] = {1, 4, 5, 6, 9, 10, 11, 14, 15, 16, 19, 20,
-                        21, 22, 23, 24, 25, 26, 27, 28};
+const int kClasses[] = {1, 4, 5, 6, 9, 10, 11, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
 const int kBandEdges[] = {0, 1, 9, 10, 11, 22, 55, 70, 124, 292, 430, 925, 1910, 3000, 4250, 9999};
 
 int InternationalRegion(Random& r) {
@@ -186,8 +185,8 @@ uint64_t SingleCallsAllPlans() {
 // Invoices of plain calls in the four modes, with fees and ranking: a home's or an
 // office's calls, domestic only, international only, or of any class.
 uint64_t Invoices() {
-    static const int kSets[][6] = {{1, 4, 5, 21, 22, 4},    {6, 9, 10, 23, 24, 9},
-                                   {1, 4, 4, 5, 1, 4},      {6, 9, 10, 9, 6, 9},
+    static const int kSets[][6] = {{1, 4, 5, 21, 22, 4},     {6, 9, 10, 23, 24, 9},
+                                   {1, 4, 4, 5, 1, 4},       {6, 9, 10, 9, 6, 9},
                                    {21, 22, 21, 21, 22, 21}, {11, 14, 15, 25, 26, 14}};
     Random r(3);
     Digest d;
