@@ -58,18 +58,15 @@ CallState::CallState(const RateArgs& a)
       defaultPrice(DefaultPrice(a)),
       startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))) {}
 
-int CallState::DayKind(int offset, int32_t calendarOffset) {
-    auto find = [this, calendarOffset]() {
-        int calendar = FindCalendar(int64_t{args.year} + calendarOffset);
-        return calendar < 0 ? -1 : kCalendars[calendar][args.date / 100 - 1][args.date % 100 - 1];
-    };
-    if (offset >= kMemo) return find();
-    uint32_t bit = 1u << offset;
-    if (!(dayKindKnown_ & bit)) {
-        dayKind_[offset] = static_cast<int8_t>(find());
-        dayKindKnown_ |= bit;
+int CallState::FindDayKind(int offset, int32_t calendarOffset) {
+    int calendar = FindCalendar(int64_t{args.year} + calendarOffset);
+    int dayKind =
+        calendar < 0 ? -1 : kCalendars[calendar][args.date / 100 - 1][args.date % 100 - 1];
+    if (offset < kMemo) {
+        dayKind_[offset] = static_cast<int8_t>(dayKind);
+        dayKindKnown_ |= 1u << offset;
     }
-    return dayKind_[offset];
+    return dayKind;
 }
 
 StepCount CallState::Steps(int unit, int firstPeriod, int step) {
@@ -82,16 +79,15 @@ StepCount CallState::Steps(int unit, int firstPeriod, int step) {
     return steps_[unit];
 }
 
-double CallState::Tariff(const Cell& cell) {
-    if (cell.tariff < 0 || cell.tariff >= kTariffRecordCount) return 0.0;
-    const TariffRecord& t = kTariffRecords[cell.tariff];
-    if (cell.slot >= 64) return RateTariff(t, *this);
-    uint64_t bit = uint64_t{1} << cell.slot;
-    if (!(tariffKnown_ & bit)) {
-        tariff_[cell.slot] = RateTariff(t, *this);
-        tariffKnown_ |= bit;
+double CallState::RateTariffOnce(const Cell& cell) {
+    double x = cell.tariff < 0 || cell.tariff >= kTariffRecordCount
+                   ? 0.0
+                   : RateTariff(kTariffRecords[cell.tariff], *this);
+    if (cell.slot < 64) {
+        tariff_[cell.slot] = x;
+        tariffKnown_ |= uint64_t{1} << cell.slot;
     }
-    return tariff_[cell.slot];
+    return x;
 }
 
 namespace {

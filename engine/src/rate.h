@@ -64,13 +64,22 @@ public:
 
     // The day kind under the tariffs' calendar offset `offset` (kCalendarOffsets), or -1
     // when there is no calendar for the call's year.
-    int DayKind(int offset, int32_t calendarOffset);
+    int DayKind(int offset, int32_t calendarOffset) {
+        if (offset < kMemo && (dayKindKnown_ >> offset & 1u)) return dayKind_[offset];
+        return FindDayKind(offset, calendarOffset);
+    }
     // The full call's step count in unit `unit` (kUnits).
     StepCount Steps(int unit, int firstPeriod, int step);
     // The result of the cell's tariff record (0.0 when it has none), rated once per call.
-    double Tariff(const Cell& cell);
+    double Tariff(const Cell& cell) {
+        if (cell.slot < 64 && (tariffKnown_ >> cell.slot & 1u)) return tariff_[cell.slot];
+        return RateTariffOnce(cell);
+    }
 
 private:
+    int FindDayKind(int offset, int32_t calendarOffset);
+    double RateTariffOnce(const Cell& cell);
+
     static constexpr int kMemo = 32;
     static constexpr int kUnitMemo = 8;
     uint32_t dayKindKnown_ = 0;
@@ -97,13 +106,34 @@ int FindCalendar(int64_t code);
 double RateTariff(const TariffRecord& t, CallState& call);
 double RateTariff(const TariffRecord& t, const RateArgs& a);
 // carrierMatches: the rated plan's carrier is the user's plan's carrier.
-double RateCell(const Cell& cell, CallState& call, bool carrierMatches);
+// The engine's own rate functions: flat, peak and off-peak, free Fridays.
+double RateVariant(const Cell& cell, CallState& call);
+
+inline double RateCell(const Cell& cell, CallState& call, bool carrierMatches) {
+    switch (cell.kind) {
+        case CellKind::Empty:
+            return 0.0;
+        case CellKind::Tariff:
+            return call.Tariff(cell);
+        case CellKind::Surcharge: {
+            double x = call.Tariff(cell);
+            return carrierMatches ? x : x + kSurchargeVariants[cell.index].amount;
+        }
+        default:
+            return RateVariant(cell, call);
+    }
+}
 double RateCell(const Cell& cell, const RateArgs& a, bool carrierMatches);
 
 // True for the plans whose Sunday calls of rate classes 1 to 6 cost five cents a minute:
 // every plan of the carrier "MCI" except its default rates, the plan named "MCI".
 bool MciSundayRule(int planIndex);
-double PostRateAdjust(double x, const CallState& call, bool mciSundayRule);
+inline double PostRateAdjust(double x, const CallState& call, bool mciSundayRule) {
+    if (mciSundayRule && call.args.rateClassIndex < 6 && call.dayOfWeek == 1)
+        x = call.startedMinutes * 0.05;
+    if (x == 0.0) x = call.defaultPrice;
+    return x;
+}
 double PostRateAdjust(double x, const RateArgs& a);
 
 // A fee rule applied to a sum.

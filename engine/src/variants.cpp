@@ -56,16 +56,8 @@ double PeakOffPeak(const PeakVariant& v, const CallState& call) {
 
 }  // namespace
 
-double RateCell(const Cell& cell, CallState& call, bool carrierMatches) {
+double RateVariant(const Cell& cell, CallState& call) {
     switch (cell.kind) {
-        case CellKind::Empty:
-            return 0.0;
-        case CellKind::Tariff:
-            return call.Tariff(cell);
-        case CellKind::Surcharge: {
-            double x = call.Tariff(cell);
-            return carrierMatches ? x : x + kSurchargeVariants[cell.index].amount;
-        }
         case CellKind::Flat:
             return FlatIncrement(kFlatVariants[cell.index], call);
         case CellKind::PeakOffPeak:
@@ -73,8 +65,9 @@ double RateCell(const Cell& cell, CallState& call, bool carrierMatches) {
         case CellKind::FreeFriday:
             if (call.validMoment && call.dayOfWeek == 6) return 0.000001;
             return call.Tariff(cell);
+        default:
+            return 0.0;
     }
-    return 0.0;
 }
 
 double RateCell(const Cell& cell, const RateArgs& a, bool carrierMatches) {
@@ -86,13 +79,6 @@ bool MciSundayRule(int planIndex) {
     if (planIndex < 0 || planIndex >= kPlanCount) return false;
     const PlanRecord& plan = kPlans[planIndex];
     return std::strcmp(plan.carrier, "MCI") == 0 && std::strcmp(plan.name, "MCI") != 0;
-}
-
-double PostRateAdjust(double x, const CallState& call, bool mciSundayRule) {
-    if (mciSundayRule && call.args.rateClassIndex < 6 && call.dayOfWeek == 1)
-        x = call.startedMinutes * 0.05;
-    if (x == 0.0) x = call.defaultPrice;
-    return x;
 }
 
 double PostRateAdjust(double x, const RateArgs& a) {
