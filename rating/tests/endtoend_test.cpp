@@ -319,4 +319,27 @@ TEST(EndToEnd, ConcurrentRatingsGetTheSingleThreadAnswers) {
     ExpectConcurrentRatingsMatch(lists, 200);
 }
 
+// A year of a small office's lines rated together on several threads: every line gets
+// the answer it gets alone, in its place.
+TEST(EndToEnd, LinesRatedTogetherAnswerAsAlone) {
+    const char* plans[] = {"AT&T Basic", "MCI Basic", "Sprint Sense", "AT&T One Rate"};
+    const char* dialled[] = {kDialled, "14155551234", "16092521234", "14162031234"};
+    std::vector<CTarvexCdrHandler> lines(12);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (int i = 0; i < 40 + static_cast<int>(line) * 7; ++i) {
+            lines[line].Add(Call(plans[line % 4], dialled[(line + static_cast<std::size_t>(i)) % 4],
+                                 1, 30 + 53 * static_cast<unsigned long>(i), 97 + (i % 2),
+                                 1 + static_cast<unsigned>(i % 12), i % 2));
+        }
+        if (line % 5 == 2) lines[line].Add(Call(plans[line % 4], "Mexico City", 0));
+    }
+    std::vector<const CTarvexCdrHandler*> lists;
+    for (const CTarvexCdrHandler& line : lines) {
+        CQuorRecordHandler rows;
+        EXPECT_GE(CTarvexSh::GetSh().GetRate(line, rows), 0);
+        lists.push_back(&line);
+    }
+    ExpectBatchAnswersAsAlone(lists);
+}
+
 }  // namespace
