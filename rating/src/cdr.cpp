@@ -56,7 +56,7 @@ int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan
     next.firstIncrement = first;
     next.nextIncrement = nextIncrement;
     next.duration = ClampSeconds(duration);
-    next.time = start;
+    next.SetStart(start);
     return 0;
 }
 
@@ -67,6 +67,14 @@ int CountDigits(int value) {
 }
 
 }  // namespace
+
+void CTarvexCdrImpl::SetStart(const CTime& start) {
+    time = start;
+    const CTime::Parts parts = time.GetParts();
+    startTime = parts.hour * 100 + parts.minute;
+    startDate = parts.month * 100 + parts.day;
+    startYear = parts.year;
+}
 
 bool CTarvexCdrImpl::IsValid() const {
     return rateClass != -1 && region != -1 && firstIncrement != 0 && nextIncrement != 0 &&
@@ -79,10 +87,9 @@ int CTarvexCdrImpl::FillCallRecord(CallRecord& out) const {
     out.straightMiles =
         static_cast<std::int32_t>(straightMiles > INT32_MAX ? INT32_MAX : straightMiles);
     out.tariffMiles = static_cast<std::int32_t>(tariffMiles > INT32_MAX ? INT32_MAX : tariffMiles);
-    const CTime::Parts parts = time.GetParts();
-    out.time = parts.hour * 100 + parts.minute;
-    out.date = parts.month * 100 + parts.day;
-    out.year = parts.year;
+    out.time = startTime;
+    out.date = startDate;
+    out.year = startYear;
     out.region = region;
     out.firstIncrement = firstIncrement;
     out.nextIncrement = nextIncrement;
@@ -199,14 +206,14 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
 int CTarvexCdr::SetDate(const CTime& time, unsigned hour, unsigned minute) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
     const CTime::Parts parts = time.GetParts();
-    impl_->time = CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
-                        static_cast<int>(minute), 0);
+    impl_->SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
+                          static_cast<int>(minute), 0));
     return 0;
 }
 
 int CTarvexCdr::SetDate(const CTime& time) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
-    impl_->time = time;
+    impl_->SetStart(time);
     return 0;
 }
 
