@@ -123,12 +123,67 @@ void Publish(const RunState& run, BrixRunResults& out) {
     for (int p = 0; p < kPlanCount; ++p) out.unrated[p] = run.unrated[p];
 }
 
+// What a run does per call of one rate class, worked out at its first call of the class:
+// the plans it rates in catalogue order, those that have no rate for the class, and the
+// tariff slots they use with the record of each.
+struct ClassProgram {
+    enum : uint8_t { kTariff, kSurcharge, kOther };
+    struct Step {
+        uint8_t plan;  // plan index
+        uint8_t kind;
+        uint8_t slot;  // kTariff, kSurcharge: the tariff's slot
+        bool mciSunday;
+        bool carrierMatches;
+        int16_t variant;  // kSurcharge: into kSurchargeVariants
+    };
+    int stepCount;
+    int emptyCount;
+    Step steps[kPlanCount];
+    uint8_t empty[kPlanCount];
+    uint64_t slots;
+    int16_t slotRecords[64];
+};
+
 // The plans of a run and what each needs per call, resolved once per run.
 struct RunPlans {
     int first, last;
     bool on[kPlanCount];
     bool carrierMatches[kPlanCount];  // the plan's carrier is the user's plan's carrier
     bool mciSunday[kPlanCount];
+    bool classKnown[kRateClassCount];
+    ClassProgram programs[kRateClassCount];
+
+    const ClassProgram& Program(int classIndex) {
+        ClassProgram& program = programs[classIndex];
+        if (classKnown[classIndex]) return program;
+        classKnown[classIndex] = true;
+        program.stepCount = program.emptyCount = 0;
+        program.slots = 0;
+        for (int p = first; p <= last; ++p) {
+            if (!on[p - 1]) continue;
+            const Cell& cell = kCells[p - 1][classIndex];
+            if (cell.kind == CellKind::Empty) {
+                program.empty[program.emptyCount++] = static_cast<uint8_t>(p - 1);
+                continue;
+            }
+            ClassProgram::Step& step = program.steps[program.stepCount++];
+            step.plan = static_cast<uint8_t>(p - 1);
+            step.mciSunday = mciSunday[p - 1];
+            step.carrierMatches = carrierMatches[p - 1];
+            step.kind = ClassProgram::kOther;
+            step.slot = cell.slot;
+            step.variant = cell.index;
+            bool shared = cell.tariff >= 0 && cell.slot < 64;
+            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge))
+                step.kind = cell.kind == CellKind::Tariff ? ClassProgram::kTariff
+                                                          : ClassProgram::kSurcharge;
+            if (shared) {
+                program.slots |= uint64_t{1} << cell.slot;
+                program.slotRecords[cell.slot] = cell.tariff;
+            }
+        }
+        return program;
+    }
 };
 
 int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount,
@@ -144,6 +199,7 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
     RunState run;
     std::memset(&run, 0, sizeof run);
     RunPlans plans;
+    std::memset(plans.classKnown, 0, sizeof plans.classKnown);
     plans.first = mode <= RateOnePlanWithFees ? planNumber : 1;
     plans.last = mode <= RateOnePlanWithFees ? planNumber : kPlanCount;
     const char* userCarrier = kPlans[planNumber - 1].carrier;
@@ -171,25 +227,32 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
             return failure;
         }
 
+        if (i == 0)
+            for (int p = plans.first; p <= plans.last; ++p) run.totals[p - 1].plan = p;
         const int classIndex = r.rateClass - 1;
         CallState call(RateArgs{classIndex, r.straightMiles, r.tariffMiles, r.time, r.date, r.year,
                                 r.region, r.firstIncrement, r.nextIncrement, r.duration, 0});
-        for (int p = plans.first; p <= plans.last; ++p) {
-            run.totals[p - 1].plan = p;
-            if (!plans.on[p - 1]) continue;
-            const Cell& cell = kCells[p - 1][classIndex];
-            if (cell.kind == CellKind::Empty) {
-                ++run.unrated[p - 1];
-                continue;
+        const ClassProgram& program = plans.Program(classIndex);
+        call.RateTariffs(program.slotRecords, program.slots);
+        for (int k = 0; k < program.emptyCount; ++k) ++run.unrated[program.empty[k]];
+        for (int k = 0; k < program.stepCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            double x;
+            if (step.kind == ClassProgram::kTariff) {
+                x = call.TariffAt(step.slot);
+            } else if (step.kind == ClassProgram::kSurcharge) {
+                x = call.TariffAt(step.slot);
+                if (!step.carrierMatches) x = x + kSurchargeVariants[step.variant].amount;
+            } else {
+                call.args.planIndex = step.plan;
+                x = RateCell(kCells[step.plan][classIndex], call, step.carrierMatches);
             }
-            call.args.planIndex = p - 1;
-            double x = PostRateAdjust(RateCell(cell, call, plans.carrierMatches[p - 1]), call,
-                                      plans.mciSunday[p - 1]);
+            x = PostRateAdjust(x, call, step.mciSunday);
             if (x > 0) {
-                run.cost[p - 1][classIndex] += x;
+                run.cost[step.plan][classIndex] += x;
             } else {
                 runError = static_cast<int>(x);
-                ++run.unrated[p - 1];
+                ++run.unrated[step.plan];
             }
         }
     }

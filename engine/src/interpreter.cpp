@@ -113,64 +113,167 @@ const PricePair& Pair(const TariffRecord& t, const TariffRow& row, int band, int
 
 }  // namespace
 
-double RateTariff(const TariffRecord& t, CallState& call) {
-    const RateArgs& a = call.args;
-    if (!call.validMoment) return RateErrPeriodNotRated;
+// Rating one call with one tariff goes in three steps, so that a call rating several
+// tariffs can take each step for all of them in turn: the reads of one step (rows, band
+// limits, prices) are then under way together instead of one after the other.
+struct TariffJob {
+    const TariffRecord* t;
+    const TariffRow* row;
+    const TariffRow* addOn;
+    const PricePair* pair;  // the row's pairs of the call's band
+    int period;
+    int nextPeriod;
+    int64_t tail;  // seconds past the hour priced at the next hour's period
+    bool done;     // result is the answer
+    double result;
+};
+
+namespace {
+
+// Step 1: the period (and the split at the hour) and the row of the call's region.
+void StartTariff(const TariffRecord& t, CallState& call, TariffJob& job) {
+    job.t = &t;
+    job.done = true;
+    if (!call.validMoment) {
+        job.result = RateErrPeriodNotRated;
+        return;
+    }
     int dayKind = call.DayKind(t.offset, t.calendarOffset);
-    if (dayKind < 0) return RateErrNoCalendar;
-    if (t.scheduleIndex < 0) return RateErrNoSchedule;
+    if (dayKind < 0) {
+        job.result = RateErrNoCalendar;
+        return;
+    }
+    if (t.scheduleIndex < 0) {
+        job.result = RateErrNoSchedule;
+        return;
+    }
     const uint8_t(*schedule)[24] = kSchedules[t.scheduleIndex];
     int period = schedule[dayKind][call.hour];
 
     // a keyed Mexico record adds its add-on pair and is never split at the hour
     bool mexicoAddOn = t.shape == Shape::Mexico && t.keyed;
-    int64_t duration = a.duration;
-    int64_t tail = 0;
-    int nextPeriod = period;
+    int64_t duration = call.args.duration;
+    job.tail = 0;
+    job.nextPeriod = period;
     if (t.hourSplit && !mexicoAddOn && duration > 60) {
         int64_t past = duration + 60LL * call.minute - 3600;
         if (past > 0) {
             int next = schedule[dayKind][(call.hour + 1) % 24];
             if (next != period) {
-                if (next > 2) return RateErrPeriodNotRated;
-                nextPeriod = next;
-                tail = past;
+                if (next > 2) {
+                    job.result = RateErrPeriodNotRated;
+                    return;
+                }
+                job.nextPeriod = next;
+                job.tail = past;
             }
         }
     }
-    if (period > 2) return RateErrPeriodNotRated;
+    if (period > 2) {
+        job.result = RateErrPeriodNotRated;
+        return;
+    }
+    job.period = period;
 
     const TariffRow* rows = kTariffRows + t.firstRow;
-    const TariffRow* row = rows;
-    const TariffRow* addOn = nullptr;
+    job.row = rows;
+    job.addOn = nullptr;
     if (t.keyed) {
         if (mexicoAddOn) {
-            if (t.addOnRow == 0) return call.defaultPrice;
-            addOn = rows + (t.addOnRow - 1);
+            if (t.addOnRow == 0) {
+                job.result = call.defaultPrice;
+                return;
+            }
+            job.addOn = rows + (t.addOnRow - 1);
         }
         int found = kRowOfSlot[t.firstSlot + static_cast<uint32_t>(call.regionSlot)];
-        if (found == 0) return call.defaultPrice;
-        row = rows + (found - 1);
+        if (found == 0) {
+            job.result = call.defaultPrice;
+            return;
+        }
+        job.row = rows + (found - 1);
     }
-    int32_t distance = t.tariffMiles ? a.tariffMiles : a.straightMiles;
+    job.done = false;
+    __builtin_prefetch(kBandLimits + job.row->firstLimit);
+}
+
+// Step 2: the band of the call's distance.
+void FindBand(const CallState& call, TariffJob& job) {
+    const TariffRecord& t = *job.t;
+    const TariffRow& row = *job.row;
+    int32_t distance = t.tariffMiles ? call.args.tariffMiles : call.args.straightMiles;
     int band = t.shape == Shape::Country
                    ? 0
-                   : BandOf(kBandLimits + row->firstLimit, row->bandCount, distance);
-    int column = Column(period, t.columns);
-    const PricePair& pair = Pair(t, *row, band, column);
-    double first = pair.first;
-    double additional = pair.additional;
-    if (addOn) {
-        first += Pair(t, *addOn, 0, column).first;
-        additional += Pair(t, *addOn, 0, column).additional;
+                   : BandOf(kBandLimits + row.firstLimit, row.bandCount, distance);
+    job.pair = kPricePairs + row.firstPair + static_cast<uint32_t>(band) * t.columns;
+    __builtin_prefetch(job.pair);
+}
+
+// Step 3: the price.
+void FinishTariff(CallState& call, TariffJob& job) {
+    const TariffRecord& t = *job.t;
+    const RateArgs& a = call.args;
+    int column = Column(job.period, t.columns);
+    double first = job.pair[column].first;
+    double additional = job.pair[column].additional;
+    if (job.addOn) {
+        const PricePair& addOn = Pair(t, *job.addOn, 0, column);
+        first += addOn.first;
+        additional += addOn.additional;
     }
-    if (duration <= 60) return first;
-    if (tail == 0) return first + call.Steps(t.unit, t.firstPeriod, t.step).Price(additional);
+    int64_t duration = a.duration;
+    job.done = true;
+    if (duration <= 60) {
+        job.result = first;
+        return;
+    }
+    if (job.tail == 0) {
+        job.result = first + call.Steps(t.unit, t.firstPeriod, t.step).Price(additional);
+        return;
+    }
     double cost =
         first +
-        StepCount(duration - tail, t.firstPeriod, t.step, a.nextIncrement).Price(additional);
-    double nextAdditional = Pair(t, *row, band, Column(nextPeriod, t.columns)).additional;
-    return cost + StepCount(tail, t.firstPeriod, t.step, a.nextIncrement).Price(nextAdditional);
+        StepCount(duration - job.tail, t.firstPeriod, t.step, a.nextIncrement).Price(additional);
+    double nextAdditional = job.pair[Column(job.nextPeriod, t.columns)].additional;
+    job.result =
+        cost + StepCount(job.tail, t.firstPeriod, t.step, a.nextIncrement).Price(nextAdditional);
+}
+
+}  // namespace
+
+double RateTariff(const TariffRecord& t, CallState& call) {
+    TariffJob job;
+    StartTariff(t, call, job);
+    if (!job.done) {
+        FindBand(call, job);
+        FinishTariff(call, job);
+    }
+    return job.result;
+}
+
+void CallState::RateTariffs(const int16_t* records, uint64_t slots) {
+    slots &= ~tariffKnown_;
+    TariffJob jobs[64];
+    int count = 0;
+    for (uint64_t left = slots; left; left &= left - 1) {
+        int slot = __builtin_ctzll(left);
+        int record = records[slot];
+        if (record < 0 || record >= kTariffRecordCount) {
+            jobs[count].done = true;
+            jobs[count].result = 0.0;
+        } else {
+            StartTariff(kTariffRecords[record], *this, jobs[count]);
+        }
+        ++count;
+    }
+    for (int i = 0; i < count; ++i)
+        if (!jobs[i].done) FindBand(*this, jobs[i]);
+    int i = 0;
+    for (uint64_t left = slots; left; left &= left - 1, ++i) {
+        if (!jobs[i].done) FinishTariff(*this, jobs[i]);
+        tariff_[__builtin_ctzll(left)] = jobs[i].result;
+    }
+    tariffKnown_ |= slots;
 }
 
 double RateTariff(const TariffRecord& t, const RateArgs& a) {
