@@ -34,14 +34,43 @@ int BuildStart(unsigned year, unsigned month, unsigned day, unsigned hour, unsig
     return start.GetTime() == 0 ? CdrErrIllegalYear : 0;
 }
 
+// The five numbers of a call-information line as the geography writes it: decimal
+// numbers of one to nine digits one blank apart, the last of them maybe negative (what
+// follows them does not count, as for sscanf). False for any other line, which sscanf
+// then reads.
+bool ReadPlainNumbers(const char* line, long (&fields)[5]) {
+    const char* p = line;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0 && *p++ != ' ') return false;
+        const bool negative = i == 4 && *p == '-';
+        if (negative) ++p;
+        long value = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 9) return false;
+            value = value * 10 + (*p - '0');
+        }
+        if (digits == 0) return false;
+        fields[i] = negative ? -value : value;
+    }
+    return true;
+}
+
 // Takes over a successful call-information line and the user's plan.
 int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan,
              unsigned long duration, const CTime& start) {
     unsigned long straight = 0, tariff = 0;
     int rateClass = 0, region = 0;
     unsigned jurisdiction = 0;
-    if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass, &jurisdiction,
-                    &region) != 5) {
+    long fields[5];
+    if (ReadPlainNumbers(infoLine, fields)) {
+        straight = static_cast<unsigned long>(fields[0]);
+        tariff = static_cast<unsigned long>(fields[1]);
+        rateClass = static_cast<int>(fields[2]);
+        jurisdiction = static_cast<unsigned>(fields[3]);
+        region = static_cast<int>(fields[4]);
+    } else if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
+                           &jurisdiction, &region) != 5) {
         return CdrErrGetInfo;
     }
     int first = 0, nextIncrement = 0;
@@ -165,9 +194,13 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         toUnknown = backend.GetPlace(place.data()) != 0;
         query = from + " " + to;
         const std::string number = StripDialAround(Trim(to));
-        next.displayText =
-            Format("-1-(%s)-%s-%s", Left(number, 3).c_str(), Mid(number, 3, 3).c_str(),
-                   number.size() > 6 ? Mid(number, 6).c_str() : "XXXX");
+        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
+        next.displayText = "-1-(";
+        next.displayText += Left(number, 3).c_str();
+        next.displayText += ")-";
+        next.displayText += Mid(number, 3, 3).c_str();
+        next.displayText += "-";
+        next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
     } else {
         std::vector<char> country = Buffer(to.substr(0, equals));
         const int dialCode = backend.GetCountry(-1, country.data());
