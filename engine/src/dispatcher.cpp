@@ -20,7 +20,7 @@ struct PlanTotals {
 
 // The working state of one run; it lives on the stack of the run.
 struct RunState {
-    double cost[kPlanCount][kRateClassCount];
+    double cost[kRateClassCount][kPlanCount];  // per rate class, the plans side by side
     PlanTotals totals[kResultSlots];
     int32_t unrated[kPlanCount];  // per plan: the records it could not rate
     bool markA, markC;
@@ -249,7 +249,7 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
             }
             x = PostRateAdjust(x, call, step.mciSunday);
             if (x > 0) {
-                run.cost[step.plan][classIndex] += x;
+                run.cost[classIndex][step.plan] += x;
             } else {
                 runError = static_cast<int>(x);
                 ++run.unrated[step.plan];
@@ -262,12 +262,12 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
         PlanTotals& e = run.totals[p - 1];
         e.plan = p;
         if (!plans.on[p - 1]) continue;
-        const double* cost = run.cost[p - 1];
+        auto cost = [&run, p](int k) { return run.cost[k][p - 1]; };
         e.a = e.b = e.c = e.d = 0;
-        for (int k = 0; k < 10; ++k) e.a += cost[k];
-        for (int k = 10; k < 20; ++k) e.b += cost[k];
-        for (int k = 20; k < 24; ++k) e.c += cost[k];
-        for (int k = 24; k < 28; ++k) e.d += cost[k];
+        for (int k = 0; k < 10; ++k) e.a += cost(k);
+        for (int k = 10; k < 20; ++k) e.b += cost(k);
+        for (int k = 20; k < 24; ++k) e.c += cost(k);
+        for (int k = 24; k < 28; ++k) e.d += cost(k);
         if (fees) {
             double* sums[4] = {&e.a, &e.b, &e.c, &e.d};
             for (int c = 0; c < 4; ++c)
