@@ -113,6 +113,8 @@ const PricePair& Pair(const TariffRecord& t, const TariffRow& row, int band, int
 
 }  // namespace
 
+namespace {
+
 // Rating one call with one tariff goes in three steps, so that a call rating several
 // tariffs can take each step for all of them in turn: the reads of one step (rows, band
 // limits, prices) are then under way together instead of one after the other.
@@ -127,8 +129,6 @@ struct TariffJob {
     bool done;     // result is the answer
     double result;
 };
-
-namespace {
 
 // Step 1: the period (and the split at the hour) and the row of the call's region.
 void StartTariff(const TariffRecord& t, CallState& call, TariffJob& job) {

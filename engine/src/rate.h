@@ -70,12 +70,12 @@ public:
     }
     // The full call's step count in unit `unit` (kUnits).
     StepCount Steps(int unit, int firstPeriod, int step);
-    // The result of the cell's tariff record (0.0 when it has none), rated once per call.
     // Rates at once the tariff records of the slots (a bit per slot) not rated yet;
     // records[slot] is the record of a slot (-1: none, which rates 0.0).
     void RateTariffs(const int16_t* records, uint64_t slots);
     // The result of a slot that RateTariffs rated.
     double TariffAt(int slot) const { return tariff_[slot]; }
+    // The result of the cell's tariff record (0.0 when it has none), rated once per call.
     double Tariff(const Cell& cell) {
         if (cell.slot < 64 && (tariffKnown_ >> cell.slot & 1u)) return tariff_[cell.slot];
         return RateTariffOnce(cell);
@@ -110,9 +110,10 @@ int FindCalendar(int64_t code);
 
 double RateTariff(const TariffRecord& t, CallState& call);
 double RateTariff(const TariffRecord& t, const RateArgs& a);
-// carrierMatches: the rated plan's carrier is the user's plan's carrier.
 // The engine's own rate functions: flat, peak and off-peak, free Fridays.
 double RateVariant(const Cell& cell, CallState& call);
+
+// A cell's rate function; carrierMatches: the rated plan's carrier is the user's plan's.
 
 inline double RateCell(const Cell& cell, CallState& call, bool carrierMatches) {
     switch (cell.kind) {
