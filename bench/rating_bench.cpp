@@ -4,6 +4,7 @@
 // as one batch on 1 to 8 threads.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,15 +124,26 @@ void BM_OfficeYearLineByLine(benchmark::State& state) {
 }
 BENCHMARK(BM_OfficeYearLineByLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Every line at once through the form over several lists, on state.range(0) threads.
+// all_threads_cpu_ms: the CPU time of every thread per iteration, which stays that of
+// one thread when the threads do not hold each other up.
 void BM_OfficeYearTogether(benchmark::State& state) {
     std::vector<const CTarvexCdrHandler*> lists;
     for (const CTarvexCdrHandler& line : OfficeYear()) lists.push_back(&line);
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         std::vector<ListRating> answers;
         CTarvexSh::GetSh().GetRate(lists, answers, static_cast<unsigned>(state.range(0)));
         benchmark::DoNotOptimize(answers.data());
     }
+    state.counters["all_threads_cpu_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kOfficeCalls);
 }
 BENCHMARK(BM_OfficeYearTogether)
