@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "backend.h"
 #include "cdrimpl.h"
 #include "codes.h"
 #include "pomelor/service.h"
+#include "productionbackend.h"
 #include "text.h"
 
 using namespace pomelor;
@@ -88,6 +91,67 @@ int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan
     next.SetStart(start);
     return 0;
 }
+
+// The geography keeps no state and its tables never change, so the same question always
+// gets the same answer: a thread keeps its last answers, as a bill's calls come from one
+// line and go to the same numbers again and again. Only the geography's own answers are
+// kept; another backend (a test's) is asked every time.
+class GeographyAnswers {
+public:
+    // Torvik_GetPlace's status for the number (up to a NUL, as the library reads it).
+    int Place(RatingBackend& backend, const std::string& number) {
+        if (!Keeps(backend)) return backend.GetPlace(Buffer(number).data());
+        key_.clear();
+        key_.push_back('P');
+        key_.append(number.c_str());
+        Answer& answer = Slot();
+        if (!answer.used || answer.key != key_) {
+            answer.status = backend.GetPlace(Buffer(number).data());
+            Keep(answer);
+        }
+        return answer.status;
+    }
+    // Torvik_GetInfo's status, and on success its line in out (128 bytes).
+    int Info(RatingBackend& backend, const std::string& query, int customer, int kind, char* out) {
+        if (!Keeps(backend) || customer < 0 || customer > 9 || kind < 0 || kind > 9)
+            return backend.GetInfo(query.c_str(), out, customer, kind);
+        key_.clear();
+        key_.push_back('I');
+        key_.push_back(static_cast<char>('0' + customer));
+        key_.push_back(static_cast<char>('0' + kind));
+        key_.append(query.c_str());
+        Answer& answer = Slot();
+        if (!answer.used || answer.key != key_) {
+            char line[128] = {0};
+            answer.status = backend.GetInfo(query.c_str(), line, customer, kind);
+            answer.text = line;
+            Keep(answer);
+        }
+        if (answer.status == 0) std::snprintf(out, 128, "%s", answer.text.c_str());
+        return answer.status;
+    }
+
+private:
+    struct Answer {
+        bool used = false;
+        std::string key;
+        int status = 0;
+        std::string text;
+    };
+    static constexpr std::size_t kSlots = 64;
+
+    static bool Keeps(RatingBackend& backend) { return &backend == &ProductionBackend(); }
+    Answer& Slot() { return answers_[std::hash<std::string>{}(key_) % kSlots]; }
+    void Keep(Answer& answer) {
+        answer.key = key_;
+        answer.used = true;
+    }
+
+    std::string key_;
+    Answer answers_[kSlots];
+};
+
+thread_local GeographyAnswers t_geography;
 
 int CountDigits(int value) {
     int digits = 1;
@@ -190,8 +254,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     bool toUnknown = false;
     std::string query;
     if (domestic != 0) {
-        std::vector<char> place = Buffer(to);
-        toUnknown = backend.GetPlace(place.data()) != 0;
+        toUnknown = t_geography.Place(backend, to) != 0;
         query = from + " " + to;
         const std::string number = StripDialAround(Trim(to));
         // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
@@ -213,14 +276,13 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());
         query = Format("%s 011%d1234", from.c_str(), dialCode);
     }
-    std::vector<char> origin = Buffer(from);
-    if (backend.GetPlace(origin.data()) != 0) {
+    if (t_geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
     }
     if (toUnknown) return RsErrUnknownTo;
     char out[128] = {0};
     const int status =
-        backend.GetInfo(query.c_str(), out, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3);
+        t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) *impl_ = next;
