@@ -2,10 +2,13 @@
 
 #include <torvik.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "backend.h"
 #include "cdrimpl.h"
@@ -104,12 +107,10 @@ public:
         key_.clear();
         key_.push_back('P');
         key_.append(number.c_str());
-        Answer& answer = Slot();
-        if (!answer.used || answer.key != key_) {
-            answer.status = backend.GetPlace(Buffer(number).data());
-            Keep(answer);
-        }
-        return answer.status;
+        if (const Answer* kept = Find()) return kept->status;
+        const int status = backend.GetPlace(Buffer(number).data());
+        Keep(status, std::string());
+        return status;
     }
     // Torvik_GetInfo's status, and on success its line in out (128 bytes).
     int Info(RatingBackend& backend, const std::string& query, int customer, int kind, char* out) {
@@ -120,15 +121,18 @@ public:
         key_.push_back(static_cast<char>('0' + customer));
         key_.push_back(static_cast<char>('0' + kind));
         key_.append(query.c_str());
-        Answer& answer = Slot();
-        if (!answer.used || answer.key != key_) {
+        const Answer* kept = Find();
+        if (kept == nullptr) {
             char line[128] = {0};
-            answer.status = backend.GetInfo(query.c_str(), line, customer, kind);
-            answer.text = line;
-            Keep(answer);
+            const int status = backend.GetInfo(query.c_str(), line, customer, kind);
+            kept = &Keep(status, line);
         }
-        if (answer.status == 0) std::snprintf(out, 128, "%s", answer.text.c_str());
-        return answer.status;
+        if (kept->status == 0) {
+            const std::size_t length = std::min<std::size_t>(kept->text.size(), 127);
+            std::memcpy(out, kept->text.data(), length);
+            out[length] = '\0';
+        }
+        return kept->status;
     }
 
 private:
@@ -138,17 +142,37 @@ private:
         int status = 0;
         std::string text;
     };
-    static constexpr std::size_t kSlots = 64;
+    // Two answers a set; a new one takes the place of the one of its set used longer ago.
+    static constexpr std::size_t kSets = 64;
 
     static bool Keeps(RatingBackend& backend) { return &backend == &ProductionBackend(); }
-    Answer& Slot() { return answers_[std::hash<std::string>{}(key_) % kSlots]; }
-    void Keep(Answer& answer) {
+    std::size_t Set() const { return std::hash<std::string>{}(key_) % kSets; }
+    const Answer* Find() {
+        const std::size_t set = Set();
+        for (int way = 0; way < 2; ++way) {
+            const Answer& answer = answers_[set * 2 + static_cast<std::size_t>(way)];
+            if (answer.used && answer.key == key_) {
+                recent_[set] = way;
+                return &answer;
+            }
+        }
+        return nullptr;
+    }
+    const Answer& Keep(int status, std::string text) {
+        const std::size_t set = Set();
+        const int way = 1 - recent_[set];
+        Answer& answer = answers_[set * 2 + static_cast<std::size_t>(way)];
         answer.key = key_;
+        answer.status = status;
+        answer.text = std::move(text);
         answer.used = true;
+        recent_[set] = way;
+        return answer;
     }
 
     std::string key_;
-    Answer answers_[kSlots];
+    Answer answers_[kSets * 2];
+    int recent_[kSets] = {};
 };
 
 thread_local GeographyAnswers t_geography;
