@@ -92,9 +92,11 @@ struct PeakRule {
 
 struct PeakVariant {
     int16_t holidayVariant;
-    int16_t scheduleIndex;  // -1 when absent
-    PeakRule peak;          // period 0
-    PeakRule offPeak;       // period 2
+    int16_t scheduleIndex;   // -1 when absent
+    PeakRule peak;           // period 0
+    PeakRule offPeak;        // period 2
+    uint16_t offset;         // index into kCalendarOffsets of calendarOffset
+    int32_t calendarOffset;  // 100 * holidayVariant - 1900: calendar code = year + offset
 };
 
 struct FreeFridayVariant {

@@ -40,13 +40,12 @@ double PeakRulePrice(const PeakRule& r, int64_t d) {
     return 0.0;
 }
 
-double PeakOffPeak(const PeakVariant& v, const CallState& call) {
+double PeakOffPeak(const PeakVariant& v, CallState& call) {
     const RateArgs& a = call.args;
     if (!call.validMoment) return RateErrPeriodNotRated;
-    int calendar = FindCalendar(100 * int64_t{v.holidayVariant} + (int64_t{a.year} - 1900));
-    if (calendar < 0) return RateErrNoCalendar;
+    int dayKind = call.DayKind(v.offset, v.calendarOffset);
+    if (dayKind < 0) return RateErrNoCalendar;
     if (v.scheduleIndex < 0) return RateErrNoSchedule;
-    int dayKind = kCalendars[calendar][a.date / 100 - 1][a.date % 100 - 1];
     int period = kSchedules[v.scheduleIndex][dayKind][call.hour];
     if (period == 8 || period == 9) return RateErrPeriodNotRated;
     if (period == 0) return PeakRulePrice(v.peak, a.duration);

@@ -99,13 +99,23 @@ std::string EmitTables(const Database& db) {
         units.emplace_back(P, S);
         return static_cast<int>(units.size()) - 1;
     };
+    // A peak/off-peak variant's calendar code is 100 * V + (year - 1900): the offset
+    // 100 * V - 1900 of the records' kind.
     std::vector<int> offsets;
+    auto offsetOf = [&offsets](int K) {
+        auto it = std::find(offsets.begin(), offsets.end(), K);
+        if (it != offsets.end()) return static_cast<int>(it - offsets.begin());
+        offsets.push_back(K);
+        return static_cast<int>(offsets.size()) - 1;
+    };
     std::set<int> keys;
     for (const Record& r : db.records) {
-        if (std::find(offsets.begin(), offsets.end(), r.K) == offsets.end()) offsets.push_back(r.K);
+        offsetOf(r.K);
         if (r.keyed())
             for (const Row& w : r.rows) keys.insert(w.key);
     }
+    for (const Variant& v : db.variants)
+        if (v.kind == "peak") offsetOf(100 * v.V - 1900);
     int keyLow = keys.empty() ? 0 : *keys.begin();
     int keyHigh = keys.empty() ? -1 : *keys.rbegin();
     std::map<int, int> slotOf;
@@ -157,8 +167,7 @@ std::string EmitTables(const Database& db) {
             rowOfSlot << "  // " << r.names[0] << "\n";
             slotTables += table.size();
         }
-        int offset =
-            static_cast<int>(std::find(offsets.begin(), offsets.end(), r.K) - offsets.begin());
+        int offset = offsetOf(r.K);
         records << "    {" << Quote(r.names[0]) << ", " << ShapeName(r.shape) << ", "
                 << (keyed ? "true" : "false") << ", " << (r.tariffMiles ? "true" : "false") << ", "
                 << (r.split ? "true" : "false") << ", " << r.columns << ", " << r.P << ", " << r.S
@@ -220,7 +229,8 @@ std::string EmitTables(const Database& db) {
                          : -1;
             peak << "    {" << v.V << ", " << si << ", {" << RuleName(v.rule0) << ", " << Num(v.f0)
                  << ", " << Num(v.a0) << "}, {" << RuleName(v.rule2) << ", " << Num(v.f2) << ", "
-                 << Num(v.a2) << "}},\n";
+                 << Num(v.a2) << "}, " << offsetOf(100 * v.V - 1900) << ", " << (100 * v.V - 1900)
+                 << "},\n";
             variantIndex[i] = nPeak++;
         } else {
             free << "    {" << tariff() << "},\n";
@@ -232,7 +242,7 @@ std::string EmitTables(const Database& db) {
     o << "const PeakVariant kPeakVariants[] = {\n"
       << peak.str()
       << "    {0, -1, {PeakRuleKind::PerMinute, 0.0, 0.0}, {PeakRuleKind::PerMinute, 0.0, "
-         "0.0}}};\n";
+         "0.0}, 0, 0}};\n";
     o << "const FreeFridayVariant kFreeFridayVariants[] = {\n" << free.str() << "    {-1}};\n\n";
 
     // Each cell names the tariff record it rates with (also through a variant) and that
