@@ -22,7 +22,8 @@ struct PlanTotals {
 struct RunState {
     double cost[kRateClassCount][kPlanCount];  // per rate class, the plans side by side
     PlanTotals totals[kResultSlots];
-    int32_t unrated[kPlanCount];  // per plan: the records it could not rate
+    int32_t unrated[kPlanCount];          // per plan: the records it could not rate
+    int32_t classCalls[kRateClassCount];  // the records of each rate class so far
     bool markA, markC;
 };
 
@@ -153,6 +154,17 @@ struct RunPlans {
     bool classKnown[kRateClassCount];
     ClassProgram programs[kRateClassCount];
 
+    // A plan with no rate for a class cannot rate any record of it: its unrated count
+    // grows by the class's records, counted per class as the records go by.
+    void CountEmptyCells(RunState& run) const {
+        for (int c = 0; c < kRateClassCount; ++c) {
+            if (!classKnown[c]) continue;
+            const ClassProgram& program = programs[c];
+            for (int k = 0; k < program.emptyCount; ++k)
+                run.unrated[program.empty[k]] += run.classCalls[c];
+        }
+    }
+
     const ClassProgram& Program(int classIndex) {
         ClassProgram& program = programs[classIndex];
         if (classKnown[classIndex]) return program;
@@ -223,6 +235,7 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
                 failure = RateErrYearNotRated;
         }
         if (failure) {
+            plans.CountEmptyCells(run);
             Publish(run, out);
             return failure;
         }
@@ -234,7 +247,7 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
                                 r.region, r.firstIncrement, r.nextIncrement, r.duration, 0});
         const ClassProgram& program = plans.Program(classIndex);
         call.RateTariffs(program.slotRecords, program.slots);
-        for (int k = 0; k < program.emptyCount; ++k) ++run.unrated[program.empty[k]];
+        ++run.classCalls[classIndex];
         for (int k = 0; k < program.stepCount; ++k) {
             const ClassProgram::Step& step = program.steps[k];
             double x;
@@ -256,6 +269,8 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
             }
         }
     }
+
+    plans.CountEmptyCells(run);
 
     const bool fees = mode == RateOnePlanWithFees || mode == RateAllPlansWithFees;
     for (int p = plans.first; p <= plans.last; ++p) {
