@@ -258,10 +258,15 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
     return userRow;
 }
 
-void CTarvexSh::GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
-                        std::vector<ListRating>& answers, unsigned threads) const {
+int CTarvexSh::GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
+                       std::vector<ListRating>& answers, unsigned threads) const {
     answers.clear();
-    answers.resize(lists.size());
+    try {
+        answers.resize(lists.size());
+    } catch (const std::bad_alloc&) {
+        answers.clear();
+        return RsErrNoRecordMemory;
+    }
     const std::size_t count = lists.size();
     std::atomic<std::size_t> next{0};
     auto work = [&]() {
@@ -286,6 +291,7 @@ void CTarvexSh::GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
     }
     work();
     for (std::thread& helper : helpers) helper.join();
+    return 0;
 }
 
 int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {

@@ -78,7 +78,7 @@ inline void ExpectBatchAnswersAsAlone(const std::vector<const CTarvexCdrHandler*
     }
     for (unsigned threads : {1u, 3u, 0u}) {
         std::vector<ListRating> answers;
-        sh.GetRate(lists, answers, threads);
+        ASSERT_EQ(sh.GetRate(lists, answers, threads), 0);
         ASSERT_EQ(answers.size(), lists.size());
         for (std::size_t i = 0; i < lists.size(); ++i) {
             EXPECT_EQ(describe(answers[i].result, answers[i].rows, answers[i].leftOut), alone[i])

@@ -523,7 +523,7 @@ TEST_F(ServiceTest, ListsRatedTogetherAnswerAsAlone) {
     const CTarvexCdrHandler empty;
     ExpectBatchAnswersAsAlone({&alpha, &delta, &mixed, &empty, nullptr, &delta, &alpha});
     std::vector<ListRating> answers;
-    sh.GetRate(std::vector<const CTarvexCdrHandler*>{&mixed, nullptr}, answers, 2);
+    EXPECT_EQ(sh.GetRate(std::vector<const CTarvexCdrHandler*>{&mixed, nullptr}, answers, 2), 0);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].result, RsErrSeveralPlans);
     EXPECT_EQ(answers[1].result, RsErrEmptyList);

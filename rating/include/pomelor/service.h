@@ -133,9 +133,10 @@ public:
                         std::vector<UnratedPlan>& leftOut) const;
     // All-plans form over several lists (every line of every invoice, say): each list
     // rated as the form above rates it alone, on up to `threads` threads at once (0: one
-    // per core), the answers in the order of the lists. A null list answers -216.
-    virtual void GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
-                         std::vector<ListRating>& answers, unsigned threads = 0) const;
+    // per core), the answers in the order of the lists. A null list answers -216. Returns
+    // 0, or -201 (answers left empty) when there is no memory for the answers.
+    virtual int GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
+                        std::vector<ListRating>& answers, unsigned threads = 0) const;
 
     CTarvexShImpl* GetImpl() const { return impl_; }
 
