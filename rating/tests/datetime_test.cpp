@@ -1,12 +1,12 @@
 // CTime built from local fields answers what mktime answers, also around the changes of
 // offset of zones with a one-hour or a half-hour change, and with fields beyond their range.
+#include "pomelor/datetime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
-
-#include "pomelor/datetime.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST(DateTime, LocalFieldsAsMktimeReadsThem) {
         // fields beyond their range are carried to the next day, hour or minute
         struct Odd {
             int year, month, day, hour, minute, second;
-        } odd[] = {{1998, 4, 31, 10, 0, 0},  {1998, 2, 29, 25, 0, 0}, {1998, 3, 0, 10, 75, 0},
-                   {1997, 12, 32, -1, 0, 0}, {1998, 10, 25, 1, 30, 90}, {1970, 1, 1, 0, 0, 0},
+        } odd[] = {{1998, 4, 31, 10, 0, 0},   {1998, 2, 29, 25, 0, 0},   {1998, 3, 0, 10, 75, 0},
+                   {1997, 12, 32, -1, 0, 0},  {1998, 10, 25, 1, 30, 90}, {1970, 1, 1, 0, 0, 0},
                    {1969, 12, 31, 23, 59, 59}};
         for (const Odd& o : odd) {
             EXPECT_EQ(CTime(o.year, o.month, o.day, o.hour, o.minute, o.second).GetTime(),
