@@ -22,9 +22,9 @@ public:
     std::int32_t planNumber = -1;
     std::string displayText;
     std::int32_t customerClass = 0;  // 1 residential, 2 business (as the plan catalogue)
-    std::int32_t startYear = 0;  // local fields of time
-    std::int32_t startDate = 0;  // MMDD
-    std::int32_t startTime = 0;  // HHMM
+    std::int32_t startYear = 0;      // local fields of time
+    std::int32_t startDate = 0;      // MMDD
+    std::int32_t startTime = 0;      // HHMM
 
     // Sets the start and works out its local date and time once, so that rating the
     // record again and again (on any thread) never asks the time zone.
