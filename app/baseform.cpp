@@ -24,7 +24,9 @@ constexpr unsigned kDefaultDialog = 150;
 CTarvexBaseForm::CTarvexBaseForm(unsigned dialogId, QWidget* parent)
     : CTarvexView(parent), m_nHelpId(dialogId == 0 ? HID_FRAME : HID_BASE_RESOURCE + dialogId) {
     Q_UNUSED(kDefaultDialog);
-    setFocusPolicy(Qt::StrongFocus);
+    // The form takes the focus when clicked and keeps its keys, but Tab passes it by:
+    // it walks the form's controls only.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CTarvexBaseForm::~CTarvexBaseForm() = default;
@@ -65,6 +67,12 @@ void CTarvexBaseForm::AddToolTips() {}
 
 void CTarvexBaseForm::AddToolTip(QWidget* control, unsigned stringId) {
     if (control) control->setToolTip(LoadToolTip(stringId));
+}
+
+void CTarvexBaseForm::NameControls(const QMap<unsigned, QWidget*>& byId) {
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+        if (it.value() && it.value()->objectName().isEmpty())
+            it.value()->setObjectName(QString::number(it.key()));
 }
 
 QRect CTarvexBaseForm::MapDialogRect(const QRect& du) {

@@ -9,6 +9,7 @@
 // at form coordinates (the form is GetFrame()->GetFormSize(), 581 x 397 at scale 1.0),
 // override what it needs, and add its row to the table of screenregistry.cpp.
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -74,6 +75,9 @@ public:
     // The header control drawn as the "&Goto" drop-down (control 1078 of the managers): a
     // placeholder widget whose rectangle the form paints and hit-tests.
     void SetGotoButton(QWidget* placeholder) { m_pGotoButton = placeholder; }
+    // Names each control that has no name after its control id (as the screens built
+    // from a table of ids are found by name).
+    static void NameControls(const QMap<unsigned, QWidget*>& byId);
     // The control that gets a sunken double frame.
     void SetFramedControl(QWidget* control) { m_pFramedCtrl = control; }
 

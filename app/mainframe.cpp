@@ -1,5 +1,6 @@
 #include "mainframe.h"
 
+#include <grendal/layout.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
 
@@ -401,6 +402,8 @@ void CMainFrame::BuildMenuBar() {
     for (const MenuPopup& popup : popups) {
         QMenu* menu = menuBar()->addMenu(popup.caption);
         if (!m_optionsMenu) m_optionsMenu = menu;
+        menu->setToolTipsVisible(true);  // a disabled command says why
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWebCommands);
         for (const MenuItem& item : popup.items) {
             QAction* action = MakeAction(item, menu);
             menu->addAction(action);
@@ -413,6 +416,7 @@ void CMainFrame::BuildMenuBar() {
     // Shortcuts of the items reach the frame even with the menu closed.
     for (QAction* action : menuBar()->findChildren<QAction*>())
         if (!action->shortcut().isEmpty()) addAction(action);
+    UpdateWebCommands();
 }
 
 QAction* CMainFrame::GetMenuAction(unsigned id) const {
@@ -593,7 +597,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     static unsigned keyRound = 0;
     switch (event->type()) {
         case QEvent::ToolTip:
-            return !m_bToolTips;  // one flag shows or hides every tooltip
+            // One flag shows or hides every tooltip but those that show a text cut for
+            // want of room whole.
+            return !m_bToolTips && !watched->property(grendal::kWholeTextTips).toBool();
         case QEvent::ShortcutOverride: {
             ++keyRound;
             // An underlined letter of the screen on show is the screen's, not the menu

@@ -100,6 +100,9 @@ public:
     void RunDialer();
     void DownloadRates();
     void OpenWebSite();
+    // Enables the web-address commands that have an address (or, Download Rates, the
+    // updater); the others are disabled, with a tooltip saying why.
+    void UpdateWebCommands();
     // The dialer copy the frame keeps (null when none runs).
     QProcess* GetDialerProcess() const { return m_dialer; }
     // Ends the dialer: terminate, wait up to 3 s, then kill.

@@ -1,11 +1,14 @@
 // Starting the programs outside the main program: the dialer (kept, and ended with the
 // frame), the updater (left running) and the web browser.
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
+#include <utility>
 
 #include "mainframe.h"
 #include "stringtable.h"
+#include "tarvexshared/installation.h"
 #include "tarvexshared/launcher.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
@@ -106,6 +109,24 @@ void CMainFrame::DownloadRates() {
         return;
     }
     OpenBrowser(web + '/' + page);
+}
+
+void CMainFrame::UpdateWebCommands() {
+    // A build made without a web address has none to open: its commands say so instead of
+    // asking for a reinstall that cannot help. Download Rates still starts the updater.
+    const bool web = installation::HasWebAddress(
+        Settings::Get().GetMachineString(kAppName, "Settings/Web Site"));
+    const QString updater = QStringLiteral("Fennick!");
+    const bool hasUpdater = Launcher::Get().FileExists(ProgramFolder(updater) + updater);
+    const QString why = LoadString(61400);
+    for (const auto& [id, usable] :
+         {std::pair{ID_WEB_SITE, web}, std::pair{ID_DOWNLOAD_RATES, web || hasUpdater}}) {
+        if (QAction* action = GetMenuAction(id)) {
+            action->setEnabled(usable);
+            action->setToolTip(usable ? QString() : why);
+            action->setStatusTip(usable ? QString() : why);
+        }
+    }
 }
 
 void CMainFrame::OpenWebSite() {

@@ -1,5 +1,6 @@
 #include "savefailures.h"
 
+#include <orbly/document.h>
 #include <orbly/invoice.h>
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace tarvex {
 
 namespace {
 const QString kTitle = QStringLiteral("Tarvex!Ovra");
+
+// The files whose failed save the user has been told of (user-interface thread only).
+QList<OrblyFileFailure> g_said;
+
+bool SameFile(const OrblyFileFailure& a, const OrblyFileFailure& b) {
+    return a.path == b.path && a.what == b.what;
+}
 
 // "<path>: <reason>", a line each.
 QString FileLines(const QList<OrblyFileFailure>& files) {
@@ -53,24 +61,42 @@ void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failure
             kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner) {
+bool RetryAndReportSave(CTarvexDoc* document, QList<OrblyFileFailure> failures, QWidget* owner) {
+    if (document) {
+        QList<OrblyFileFailure> earlier;  // what earlier saves could not write
+        document->SaveUnsaved(&earlier);
+        for (const OrblyFileFailure& failure : earlier)  // a file is named once
+            if (std::none_of(failures.cbegin(), failures.cend(),
+                             [&](const OrblyFileFailure& f) { return SameFile(f, failure); }))
+                failures.append(failure);
+    }
+    // Every unsaved file was tried: what fails now is the whole list, and only what was
+    // not said already (or was written since) is new to the user.
+    QList<OrblyFileFailure> fresh;
+    for (const OrblyFileFailure& failure : failures)
+        if (std::none_of(g_said.cbegin(), g_said.cend(), [&](const OrblyFileFailure& f) {
+                return SameFile(f, failure) && f.reason == failure.reason;
+            }))
+            fresh.append(failure);
+    if (document)
+        g_said = failures;
+    else
+        g_said += fresh;
+    ReportSaveFailures(owner, fresh);
+    return failures.isEmpty();
+}
+
+bool SaveInvoice(CTarvexDoc& document, int index, QWidget* owner) {
     QList<OrblyFileFailure> failures;
-    invoices.Save(index, &failures);
-    QList<OrblyFileFailure> earlier;  // what earlier saves could not write
-    invoices.SaveUnsaved(&earlier);
-    for (const OrblyFileFailure& failure : earlier)  // this invoice is said once
-        if (std::none_of(failures.cbegin(), failures.cend(),
-                         [&](const OrblyFileFailure& f) { return f.path == failure.path; }))
-            failures.append(failure);
-    return ReportSaveFailures(owner, failures);
+    document.GetInvoiceHandler().Save(index, &failures);
+    return RetryAndReportSave(&document, failures, owner);
 }
 
 void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
                                 QList<unsigned>& failed) {
     const int answer = ModalBoxes::Get().Message(
         owner,
-        QStringLiteral("Tarvex!Ovra has encountered invalid invoice files that cannot be "
-                       "loaded,\nwould you like Tarvex!Ovra to remove them?\n\n") +
+        LoadString(61323) + QStringLiteral("\n\n") +
             ShortFileList(invoices.DescribeFailedFiles(failed)) + QLatin1Char('\n') +
             LoadString(61304),
         QStringLiteral("Invalid invoice files"), MB_YESNO | MB_ICONQUESTION);

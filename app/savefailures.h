@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class CTarvexDoc;
 class CTarvexInvoiceHandler;
 class QWidget;
 
@@ -19,9 +20,14 @@ bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures)
 // Invoice files that could not be deleted: named with the reason, and that the invoice
 // comes back at the next start.
 void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failures);
-// Saves one invoice (and again what earlier saves could not write) and reports what
-// failed; true when everything was written.
-bool SaveInvoice(CTarvexInvoiceHandler& invoices, int index, QWidget* owner);
+// After a save of the data folder (its failures given): every file an earlier save
+// could not write is tried again (CTarvexDoc::SaveUnsaved, when a document is given),
+// and what still fails is reported. A file's failure is said once: not again while
+// it keeps failing for the same reason, again after it was written in between.
+// True when everything was written.
+bool RetryAndReportSave(CTarvexDoc* document, QList<OrblyFileFailure> failures, QWidget* owner);
+// Saves one invoice, then as RetryAndReportSave.
+bool SaveInvoice(CTarvexDoc& document, int index, QWidget* owner);
 // The question about invoice files that could not be read at start: it names them and
 // what is wrong with each; Yes puts them aside (nothing is deleted), and what could
 // not be moved is said.

@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 
 #include "appboxes.h"
 #include "appresources.h"
@@ -36,8 +37,8 @@ const QString kAppName = QStringLiteral("Tarvex!Ovra");
 const QString kSupport = QStringLiteral("support@halvorix.example");
 int g_signalFds[2] = {-1, -1};
 
-void OnSignal(int) {
-    const char c = 1;
+void OnSignal(int signalNumber) {
+    const char c = static_cast<char>(signalNumber);
     if (g_signalFds[0] >= 0) {
         const ssize_t n = ::write(g_signalFds[0], &c, 1);
         static_cast<void>(n);
@@ -124,6 +125,15 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
         m_exitCode = 1;
         return false;
     }
+    // A settings file that cannot be written is said once, where and why: in a box while
+    // someone can answer one, else on standard error.
+    Settings::SetWriteFailureHandler([this](const QString& file, const QString& reason) {
+        const QString text = LoadString(61322).arg(QDir::toNativeSeparators(file), reason);
+        if (m_signal != 0 || !m_frame || !m_frame->isVisible())
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        else
+            ModalBoxes::Get().Message(m_frame.get(), text, kAppName, MB_OK | MB_ICONEXCLAMATION);
+    });
     // 9. Show.
     m_frame->show();
     if (m_options.handleSignals) InstallSignalHandlers();
@@ -158,10 +168,8 @@ void CTarvexApp::InstallSignalHandlers() {
     if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0) return;
     m_signalNotifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, m_frame.get());
     QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_frame.get(), [this] {
-        char c;
-        const ssize_t n = ::read(g_signalFds[1], &c, 1);
-        static_cast<void>(n);
-        if (m_frame) m_frame->CloseWithoutAsking();  // the Exit path, nobody to ask
+        char c = 0;
+        if (::read(g_signalFds[1], &c, 1) == 1) OnTerminationSignal(c != 0 ? c : SIGTERM);
     });
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -170,10 +178,15 @@ void CTarvexApp::InstallSignalHandlers() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
+void CTarvexApp::OnTerminationSignal(int signalNumber) {
+    if (m_signal == 0) m_signal = signalNumber;
+    if (m_frame) m_frame->CloseWithoutAsking();  // the Exit path, nobody to ask
+}
+
 int CTarvexApp::Run() {
     const int code = QApplication::exec();
     ExitInstance();
-    return code;
+    return m_exitCode != 0 ? m_exitCode : code;
 }
 
 void CTarvexApp::ExitInstance() {
@@ -182,12 +195,24 @@ void CTarvexApp::ExitInstance() {
         m_frame.reset();  // writes the tooltip flag, ends the dialer
     }
     if (m_document) {
-        // Invoices, then phone lines; what could not be written is said, and tried
-        // again for as long as the user asks.
+        // Invoices, then phone lines, those that changed; what could not be written is
+        // said, and tried again for as long as the user asks. Ended by the system (a
+        // logout), nobody answers: it goes to standard error and the status says so.
         QList<OrblyFileFailure> failures;
-        while (!(failures = m_document->SaveForExit()).isEmpty() && AskRetryFailedSave(failures)) {
+        if (m_signal != 0) {
+            failures = m_document->SaveForExit();
+            if (!failures.isEmpty()) {
+                std::fprintf(stderr, "%s\n%s", qPrintable(LoadString(61324)),
+                             qPrintable(SaveFailureLines(failures)));
+                m_exitCode = ExitSaveFailed;
+            }
+        } else {
+            while (!(failures = m_document->SaveForExit()).isEmpty() &&
+                   AskRetryFailedSave(failures)) {
+            }
         }
     }
+    Settings::SetWriteFailureHandler(nullptr);
     m_document.reset();
     if (m_help && &Help::Get() == m_help.get()) Help::Install(nullptr);
     m_help.reset();

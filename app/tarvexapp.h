@@ -40,14 +40,19 @@ public:
         ExitFileNotKept = 3,  // an unreadable phone-line file could not be put aside
         ExitFolderInUse = 4,  // another copy uses the data folder
         ExitBadSettings = 5,  // the settings file is a folder, a pipe or far too large
+        ExitSaveFailed = 6,   // ended by a termination signal, and changes could not be saved
     };
-    // False when the program ends at once; ExitCode() then says how.
+    // False when the program ends at once; ExitCode() then says how (and after Run, how
+    // the end went: ExitSaveFailed when a termination signal left changes unsaved).
     bool InitInstance(const QStringList& arguments);
     int ExitCode() const { return m_exitCode; }
     // Runs the event loop until the frame closed, then ExitInstance.
     int Run();
     // Ends the frame, then the document.
     void ExitInstance();
+    // The termination signal that ends the run (the signal handlers take it to the Exit
+    // path); tests call it in their place.
+    void OnTerminationSignal(int signalNumber);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
     CTarvexDoc* GetDocument() const { return m_document.get(); }
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<tarvex::HelpWindow> m_help;
     QSocketNotifier* m_signalNotifier = nullptr;
+    int m_signal = 0;  // the termination signal that ends the program; 0 none
 };
 
 // The program's entry: QApplication, locale, CTarvexApp.

@@ -66,16 +66,16 @@ RankedRow MakeRow(const PlanCost& cost, RowKind kind, double reference) {
 // The ranking when the user's part of a shared bill cannot be told: the plans alone,
 // the cheapest as the best plan, no "My Plan" row and no saving; line 1 says why.
 Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const RankingRules& rules) {
+    // Without a reference no plan is better or costly: each is a plain plan.
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
-        RankedRow row = MakeRow(rows[i], Costly, 0.0);
+        RankedRow row = MakeRow(rows[i], Plain, 0.0);
         row.cells[4].clear();
         ranking.rows.append(row);
         origin.append(i);
     }
     rules.sortLikeTheGrid(ranking.rows, origin);
-    RankedRow& best = ranking.rows[0];
-    best.kind = BetterPlan;
+    const RankedRow& best = ranking.rows[0];
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
     ranking.bestCost = best.cells[1];
@@ -95,7 +95,12 @@ Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
     for (const auto& [plan, calls] : input.leftOut) {
         ranking.leftOutTip += QLatin1Char('\n') + QString::asprintf(qPrintable(rules.leftOutPlan),
                                                                     qPrintable(plan), calls);
-        ownLeftOut = ownLeftOut || plan == input.userPlan;
+        if (plan == input.userPlan && !ownLeftOut) {
+            ownLeftOut = true;
+            ranking.ownPlanLeftOut = plan;
+            ranking.ownPlanUnrated = calls;
+            ranking.ownLeftOutLine = rules.ownLeftOut.arg(calls);
+        }
     }
     const bool known = !rules.isUnknownPlan(input.userPlan) && !ownLeftOut;
     // A plan the user does not know is never ranked: that answer alone comes with a

@@ -14,7 +14,9 @@ class CQuorRecordHandler;
 
 namespace tarvex::analysis {
 
-enum RowKind { YourPlan = 0, BetterPlan = 1, Costly = 2 };
+// Plain: a plan shown without a reference to compare it with (a shared bill whose
+// saving cannot be told), so neither better nor costly.
+enum RowKind { YourPlan = 0, BetterPlan = 1, Costly = 2, Plain = 3 };
 
 // One plan's cost as the rating service ranked it.
 struct PlanCost {
@@ -67,6 +69,12 @@ struct Ranking {
     // Set when the saving cannot be told (one line of a shared bill): what line 1 says
     // instead of the user's plan and cost. userRow is -1, no saving is shown.
     QString untold;
+    // Set when the user's own plan is among those left out: that plan, how many of his
+    // calls it has no rate for, and line 1's sentence in its place (rules.ownLeftOut
+    // with %1 the count; a tab before the plan and one before his cost).
+    QString ownPlanLeftOut;
+    int ownPlanUnrated = 0;
+    QString ownLeftOutLine;
 };
 
 // The name of the row made from the user's own bill when his plan is not known.
@@ -75,13 +83,15 @@ QString MyPlanName();
 // What the ranking takes from the screen's side: whether a plan name means that the user
 // does not know his plan, the grid's own sort (rows by total, ascending, in the grid's
 // exact walk; origin follows the rows), and the texts of the tip on plans not ranked
-// (its head, and one line per plan with %s and %d) and of a shared bill's untold saving.
+// (its head, and one line per plan with %s and %d), of a shared bill's untold saving and
+// of line 1 when the user's own plan is left out.
 struct RankingRules {
     std::function<bool(const QString&)> isUnknownPlan;
     std::function<void(QList<RankedRow>& rows, QList<int>& origin)> sortLikeTheGrid;
     QString leftOutTip;
     QString leftOutPlan;
     QString sharedBill;
+    QString ownLeftOut;
 };
 
 Ranking RankPlans(const RankingInput& input, const RankingRules& rules);

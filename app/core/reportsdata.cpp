@@ -28,7 +28,7 @@ void Buckets::Add(int slot, int callType, double dollars, unsigned duration) {
 }
 
 int BuildReportRow(ReportRow& row, const CTarvexInvoice& invoice,
-                   const CTarvexCallDetailHandler& calls) {
+                   const CTarvexCallDetailHandler& calls, const QString& dontKnow) {
     if (calls.IsEmpty()) return 0;
     ReportRow built;
     built.invoiceName = invoice.GetName();
@@ -48,7 +48,8 @@ int BuildReportRow(ReportRow& row, const CTarvexInvoice& invoice,
         const QDateTime local = time.toLocalTime();
         const QDate date = local.date();
         const int type = call.GetCallType();
-        const double dollars = call.GetAmount();
+        // A call without a price spent nothing that can be told: no $0 in any sum.
+        const double dollars = call.IsUnpriced() ? 0.0 : call.GetAmount();
         const unsigned seconds = call.GetDurationSec();
         const int index =
             DayIndexInPeriod(invoice, built.days, date.month(), date.day(), date.year());
@@ -58,6 +59,7 @@ int BuildReportRow(ReportRow& row, const CTarvexInvoice& invoice,
         if (weekday != -1) built.perWeekday.Add(weekday, type, dollars, seconds);
         built.perHour.Add(local.time().hour(), type, dollars, seconds);
     }
+    built.unpriced = CountUnpriced(calls, dontKnow);
     row = built;
     return 1;
 }
@@ -155,10 +157,14 @@ QStringList HourLabels() {
     return labels;
 }
 
-ReportGraph BuildReportGraph(ReportType type, const QString& title, const ReportRow& row) {
+ReportGraph BuildReportGraph(ReportType type, const QString& title, const ReportRow& row,
+                             const UnpricedTexts& unpricedTexts) {
     ReportGraph graph;
     graph.title = title;
     const bool spendings = type >= TotalSpendings;
+    if (spendings && !row.unpriced.isEmpty())
+        graph.note = unpricedTexts.note.arg(
+            UnpricedText(row.unpriced, unpricedTexts.one, unpricedTexts.many));
     graph.xTitle = spendings ? QStringLiteral("Call Cost") : QStringLiteral("Dur. (Min)");
     graph.leftFormat = spendings ? QStringLiteral("$%0.02lf ") : QStringLiteral("%0.01lf ");
     // Per day: sums; per weekday: each weekday's sum over its occurrences in the period;

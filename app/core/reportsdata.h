@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/argb.h"
+#include "core/userplan.h"
 
 class CTarvexCallDetailHandler;
 class CTarvexInvoice;
@@ -54,15 +55,19 @@ struct ReportRow {
     Buckets perWeekday;  // index 0 is Sunday
     int hours = 24;
     Buckets perHour;  // index = hour of the day
+    // Calls that their plan could not price: in the durations, never in the costs.
+    QList<UnpricedCalls> unpriced;
     bool operator==(const ReportRow&) const = default;
 };
 
 // Sums the generated calls of an invoice into row: per day (calls inside the billing
 // period only), per weekday (calls from the period's first day on, the as-of day and
 // later included) and per hour (every call with a time), by each call's local date and
-// hour. Without calls: 0 and row untouched; else 1.
+// hour. A call marked unpriced adds its duration and no cost, and is counted by plan in
+// row.unpriced (a plan that dontKnow names not). Without calls: 0 and row untouched;
+// else 1.
 int BuildReportRow(ReportRow& row, const CTarvexInvoice& invoice,
-                   const CTarvexCallDetailHandler& calls);
+                   const CTarvexCallDetailHandler& calls, const QString& dontKnow = QString());
 
 // The cached row of an invoice (exact name): 1 and a copy in out, or 0.
 int FindCachedReportRow(const QList<ReportRow>& cache, ReportRow& out, const QString& invoiceName);
@@ -83,6 +88,8 @@ struct ReportGraph {
     QString leftFormat;
     QStringList labels;
     QList<ReportSeries> series;
+    // Said on the graph and its printed page: the calls a spendings graph leaves out.
+    QString note;
 };
 
 constexpr Argb kTotalColour = 0xFFFF00FF;          // magenta
@@ -105,7 +112,13 @@ QStringList DateLabels(const QDate& origin, int days);
 QStringList WeekdayLabels();
 QStringList HourLabels();
 
-// The graph of a report type for a row; title is the type's text.
-ReportGraph BuildReportGraph(ReportType type, const QString& title, const ReportRow& row);
+// The graph of a report type for a row; title is the type's text. A spendings graph of a
+// row with unpriced calls gets the note unpricedNote with "%1" the clauses of
+// UnpricedText(row.unpriced, one, many); the minutes graphs count every call and have none.
+struct UnpricedTexts {
+    QString note, one, many;
+};
+ReportGraph BuildReportGraph(ReportType type, const QString& title, const ReportRow& row,
+                             const UnpricedTexts& unpricedTexts = {});
 
 }  // namespace tarvex::reports

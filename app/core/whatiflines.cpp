@@ -48,6 +48,7 @@ Lines ChooseLines(double user, double dialAround, double best, bool planUnknown)
     lines.dialAround = dialAround >= 0 && (planUnknown || user < 0 || dialAround < user);
     lines.best = best >= 0 && (planUnknown || user < 0 || best < user);
     lines.planIsBest = lines.user && !lines.dialAround && !lines.best;
+    lines.userNoRate = user < 0 && !planUnknown;
     return lines;
 }
 

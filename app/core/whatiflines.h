@@ -22,6 +22,9 @@ struct Lines {
     bool dialAround = false;
     bool best = false;
     bool planIsBest = false;  // only the user line: the best line says so instead
+    // The user's own plan (known) has no rate for the call: the user line names the plan
+    // and says so, without a cost.
+    bool userNoRate = false;
     bool operator==(const Lines&) const = default;
 };
 Lines ChooseLines(double user, double dialAround, double best, bool planUnknown);

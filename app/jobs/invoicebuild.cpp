@@ -7,15 +7,13 @@
 
 #include <cmath>
 
+#include "core/userplan.h"
+
 namespace {
 
 const QString kBuildFailed = QStringLiteral(
     "An error occured while preparing invoice for analysis!\nYou will not be able to analyze "
     "this invoice");
-
-bool IsDontKnow(const QString& plan, const QString& dontKnow) {
-    return plan.trimmed().compare(dontKnow.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 // Choice 2: the invoice's totals from its generated calls, each rated under the plan of
 // its own line. A call of a line whose plan is " Don't know" has no rate of its own, so
@@ -29,7 +27,7 @@ void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService
         for (int l = 0; l < lines.GetSize(); ++l)
             if (lines.ElementAt(l).GetName() == call.GetCallName())
                 call.SetUserPlan(lines.ElementAt(l).GetPlanName());
-        unknownPlan = unknownPlan || IsDontKnow(call.GetUserPlan(), dontKnow);
+        unknownPlan = unknownPlan || tarvex::IsUnknownPlan(call.GetUserPlan(), dontKnow);
     }
     invoice.SetGeneratedCallDetailHandler(generated);
     if (unknownPlan) return;
@@ -111,7 +109,12 @@ void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& genera
 void FinishBuild(InvoiceBuildJob& job) {
     if (job.cancelled) return;
     if (job.result < 0) job.errorText = kBuildFailed;
-    if (!job.handler || !job.invoice) return;
+    if (!job.invoice) return;
+    job.unpriced =
+        job.result < 0
+            ? QList<tarvex::UnpricedCalls>()
+            : tarvex::CountUnpriced(job.invoice->GetGeneratedCallDetailHandler(), job.dontKnowPlan);
+    if (!job.handler) return;
     const int index = job.handler->Find(job.invoice->GetName());
     if (index != -1) job.handler->Save(index, &job.saveFailures);
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/userplan.h"
 #include "jobs/jobrating.h"
 
 class CTarvexInvoice;
@@ -44,6 +45,8 @@ struct InvoiceBuildJob {
     bool cancelled = false;  // the question was cancelled: nothing saved
     QString errorText;       // the text of a failed build
     QList<OrblyFileFailure> saveFailures;  // what the build's save could not write
+    // The generated calls that the plan of their line could not price, by plan.
+    QList<tarvex::UnpricedCalls> unpriced;
 };
 
 // The build result when the generator made no calls.
@@ -63,5 +66,6 @@ bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate);
 // rated from the calls under their lines' plans. Choice 1 changes nothing.
 void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& generate,
                             CRatingService& rating);
-// The end of a build that was not cancelled: the failure text and the save.
+// The end of a build that was not cancelled: the failure text, the calls left without a
+// price and the save.
 void FinishBuild(InvoiceBuildJob& job);

@@ -3,6 +3,7 @@
 #include <orbly/document.h>
 #include <orbly/rating.h>
 
+#include "core/userplan.h"
 #include "jobs/checkcall.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
@@ -14,6 +15,10 @@ using namespace tarvex;
 
 namespace {
 constexpr unsigned kDontKnowPlan = 61212;
+constexpr unsigned kUnpricedOne = 61360;      // "1 call could not be priced under %1"
+constexpr unsigned kUnpricedMany = 61361;     // "%1 calls could not be priced under %2"
+constexpr unsigned kUnpricedHead = 61363;     // "Some calls could not be priced ..."
+constexpr unsigned kUnpricedInvoice = 61364;  // "Invoice '%1': %2."
 
 // Hands a job to a handler of the jobs on the user-interface thread, later. A job whose
 // call never runs (the jobs are gone) is freed with the call.
@@ -241,10 +246,28 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
         ModalBoxes::Get().Message(&m_frame, job->errorText,
                                   QStringLiteral("Error while building invoice"), MB_OK);
-    ReportSaveFailures(&m_frame, job->saveFailures);
+    // The build's save is a save of the data folder: what earlier saves left is tried
+    // again, and a failure the screen's own save has just said is not said twice.
+    RetryAndReportSave(m_frame.GetDocument(), job->saveFailures, &m_frame);
+    if (!job->cancelled && job->invoice && !job->unpriced.isEmpty())
+        m_unpriced << LoadString(kUnpricedInvoice)
+                          .arg(job->invoice->GetName(),
+                               UnpricedText(job->unpriced, LoadString(kUnpricedOne),
+                                            LoadString(kUnpricedMany)));
+    TellUnpriced();
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
     emit invoiceBuilt(job->resultWindow, job->invoice, job->result);
     if (m_busy == 0) emit idle();
+}
+
+void CTarvexJobs::TellUnpriced() {
+    // Several builds of one change (a phone line used by several invoices) say it once.
+    if (m_busy > 0 || m_unpriced.isEmpty()) return;
+    const QString text =
+        LoadString(kUnpricedHead) + QStringLiteral("\n\n") + m_unpriced.join(QLatin1Char('\n'));
+    m_unpriced.clear();
+    ModalBoxes::Get().Message(&m_frame, text, QStringLiteral("Tarvex!Ovra"),
+                              MB_OK | MB_ICONINFORMATION);
 }
 
 void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
@@ -262,6 +285,7 @@ void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
     job.reset();  // a job that reached the frame is freed here
     EndBusy();
     if (closing) return;
+    TellUnpriced();
     emit ratingHandled(invoiceName, phoneName, result);
     if (m_busy == 0) emit idle();
 }

@@ -88,11 +88,15 @@ private:
     void BeginBusy();
     void EndBusy();
     void ReleaseQuestion();
+    // Once no job is left: one box naming the calls that the builds since the last box
+    // could not price, by invoice and plan.
+    void TellUnpriced();
 
     CMainFrame& m_frame;
     InvoiceGenerator m_generate;
     int m_busy = 0;
     QPointer<CDataDiscrepancyDialog> m_question;
+    QStringList m_unpriced;  // "Invoice '...': 1 call could not be priced under ..."
 
     // Shared with the worker.
     std::mutex m_mutex;

@@ -1,6 +1,7 @@
 #include "screens/analysis.h"
 
 #include <grendal/barchart.h>
+#include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
@@ -19,8 +20,10 @@
 #include "framejobs.h"
 #include "mainframe.h"
 #include "stringtable.h"
+#include "tabchain.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::analysis;
@@ -32,6 +35,7 @@ const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kHowToChange = 61206;
+constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;
 
 // Where the controls stand on the form (pixels at scale 1.0).
@@ -64,6 +68,7 @@ bool ComboOrder(const QString& a, const QString& b) {
 void FillSorted(QComboBox* combo, QStringList names) {
     std::stable_sort(names.begin(), names.end(), ComboOrder);
     combo->addItems(names);
+    tarvex::ShowWholeItems(combo);
 }
 
 int FindExact(const QComboBox* combo, const QString& text) {
@@ -100,6 +105,8 @@ CTarvexAnalysis::CTarvexAnalysis() : CTarvexBaseForm(kDialog) {
     m_strInvoice = Settings::Get().GetProfileString(kSection, QStringLiteral("Invoice"), QString());
     BuildControls();
     m_pFramedCtrl = m_byId.value(IDC_HEADER);
+    // The form's own tooltips show the plan names it cuts whole, even with help tips off.
+    setProperty(grendal::kWholeTextTips, true);
 }
 
 CTarvexAnalysis::~CTarvexAnalysis() {
@@ -177,6 +184,7 @@ void CTarvexAnalysis::BuildControls() {
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
     connect(static_cast<QPushButton*>(m_byId[IDC_MAIN_MENU]), &QPushButton::clicked, this,
             [this] { OnMainMenu(); });
+    NameControls(m_byId);
 }
 
 // The grid and the chart over the chart area, each a whole number of size units high.
@@ -216,6 +224,12 @@ void CTarvexAnalysis::CreateResultViews() {
             });
         m_sheet->update();
     }
+    m_chart->setObjectName(QString::number(IDC_CHART));
+    m_sheet->setObjectName(QString::number(IDC_CHART));
+    // The views are made last: Tab walks the choices, the view on show, then the buttons
+    // under it from left to right.
+    SetTabChain(
+        {m_invoices, m_phones, m_chart, m_sheet, m_bar, m_list, m_byId.value(IDC_MAIN_MENU)});
 }
 
 // ---------------------------------------------------------------- base form
@@ -328,7 +342,8 @@ bool CTarvexAnalysis::event(QEvent* event) {
                    Control(IDC_COUNT)->geometry().contains(pos)) {
             text = m_ranking.leftOutTip;
             rect = Control(IDC_COUNT)->geometry();
-        } else if (m_pGotoButton && m_pGotoButton->geometry().contains(pos)) {
+        } else if (m_pGotoButton && m_pGotoButton->geometry().contains(pos) && GetFrame() &&
+                   GetFrame()->ToolTipsEnabled()) {  // help, unlike the names above
             text = LoadToolTip(IDC_GOTO);
             rect = m_pGotoButton->geometry();
         }
@@ -632,7 +647,11 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
     const QString plan = m_sheet->GetItemText(row, 0);
     if (plan.isEmpty()) return;
     QString text;
-    if (plan == MyPlanName()) {
+    if (plan == MyPlanName() && !m_ranking.ownPlanLeftOut.isEmpty()) {
+        // Not a plan of its own: the bill standing in for the user's plan, left out.
+        text = LoadString(kOwnBill).arg(plan, m_ranking.ownPlanLeftOut,
+                                        QString::number(m_ranking.ownPlanUnrated));
+    } else if (plan == MyPlanName()) {
         text = QStringLiteral(
                    "Sorry Tarvex!Ovra cannot tell you how change to \"%1\" because it "
                    "is a fictional plan")

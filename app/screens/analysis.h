@@ -98,11 +98,14 @@ public:
     void OnListButton();
     void OnBarButton();
 
-    // ---- printing: the bar chart alone, scaled to the page with its proportions kept
+    // ---- printing: what the screen says above the chart (title, invoice, line and its
+    // date, the plans analysed, the summary), then the bar chart, scaled to the page with
+    // its proportions kept. Without a result nothing is printed: the commands say so.
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
-    void PrintChart(QPrinter& printer);
+    bool PrintChart(QPrinter& printer);
+    bool HasResult() const { return !m_ranking.rows.isEmpty(); }
     // The saving that summary line 3 shows: " $2.25" for "$12.50" against "$10.25".
     static QString SavingText(const QString& userCost, const QString& bestCost);
 
@@ -133,8 +136,14 @@ private:
     void FinishAnalysis();
 
     // analysispaint.cpp
-    void DrawSummary(QPainter& painter);
+    void DrawSummary(QPainter& painter, const QRect& line1, const QRect& line2, const QRect& line3);
+    void DrawPlanCount(QPainter& painter, const QRect& area);
     void DrawLegend(QPainter& painter);
+    // The printed heading in the screen's pixels, from the top of area; its height.
+    int DrawPrintedHeading(QPainter& painter, const QRect& area);
+    bool RefuseEmptyPrint();
+    // A font as painted: on paper in the screen's pixels (the painter scales them).
+    QFont PaintFont(QFont font) const;
     void DrawButtonFrames(QPainter& painter);
 
     QMap<unsigned, QWidget*> m_byId;
@@ -152,6 +161,7 @@ private:
     std::vector<std::unique_ptr<RatingJob>> m_cache;
     QString m_strUserTip, m_strBestTip;
     QRect m_userTipRect, m_bestTipRect;
+    bool m_printing = false;
     QString m_strLastPhone, m_strLastInvoice;
     QString m_strTitleText;
     tarvex::analysis::Ranking m_ranking;  // what is shown (the five summary strings)

@@ -3,6 +3,7 @@
 #include <grendal/barchart.h>
 #include <grendal/layout.h>
 #include <grendal/tour.h>
+#include <orbly/invoice.h>
 
 #include <QAbstractPrintDialog>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 #include "mainframe.h"
@@ -23,7 +25,9 @@ using namespace tarvex::analysis;
 
 namespace {
 constexpr unsigned kPlanIsBest = 61209;
-constexpr unsigned kNotRanked = 61240;  // "(%d not ranked)"
+constexpr unsigned kNotRanked = 61240;       // "(%d not ranked)"
+constexpr unsigned kInvoiceAsOf = 61220;     // "Invoice as of "
+constexpr unsigned kNothingToPrint = 61367;  // "There is no analysis to print. ..."
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 const QColor kBlack(0, 0, 0);
@@ -108,33 +112,43 @@ void CTarvexAnalysis::OnDraw(QPainter& painter) {
                          LabelText(label));
     }
     const QWidget* count = Control(IDC_COUNT);
-    if (m_nPlanCount > 0) {
-        painter.setFont(Bold(count->font()));
-        QRect used;
-        painter.drawText(count->geometry(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         m_nPlanCount == 1
-                             ? QStringLiteral("1 plan was analyzed")
-                             : QStringLiteral("%1 plans were analyzed").arg(m_nPlanCount),
-                         &used);
-        // The plans that could not rate every call, counted apart (their tooltip names them).
-        if (m_ranking.leftOutCount > 0) {
-            painter.setFont(count->font());
-            painter.drawText(
-                count->geometry().adjusted(0, used.height(), 0, 0),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                QString::asprintf(qPrintable(LoadString(kNotRanked)), m_ranking.leftOutCount));
-        }
-    }
+    DrawPlanCount(painter, count->geometry());
     painter.setFont(Enlarged(count->font()));
     painter.drawText(Control(IDC_TITLE)->geometry(), Qt::AlignCenter | Qt::TextSingleLine,
                      m_strTitleText);
-    DrawSummary(painter);
+    DrawSummary(painter, Control(IDC_LINE1)->geometry(), Control(IDC_LINE2)->geometry(),
+                Control(IDC_LINE3)->geometry());
     DrawLegend(painter);
     DrawButtonFrames(painter);
     painter.restore();
 }
 
-void CTarvexAnalysis::DrawSummary(QPainter& painter) {
+QFont CTarvexAnalysis::PaintFont(QFont font) const {
+    if (m_printing) font.setPixelSize(QFontInfo(font).pixelSize());
+    return font;
+}
+
+void CTarvexAnalysis::DrawPlanCount(QPainter& painter, const QRect& area) {
+    if (m_nPlanCount <= 0) return;
+    const QFont font = PaintFont(Control(IDC_COUNT)->font());
+    painter.setFont(Bold(font));
+    painter.setPen(kBlack);
+    QRect used;
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     m_nPlanCount == 1 ? QStringLiteral("1 plan was analyzed")
+                                       : QStringLiteral("%1 plans were analyzed").arg(m_nPlanCount),
+                     &used);
+    // The plans that could not rate every call, counted apart (their tooltip names them).
+    if (m_ranking.leftOutCount > 0) {
+        painter.setFont(font);
+        painter.drawText(
+            area.adjusted(0, used.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            QString::asprintf(qPrintable(LoadString(kNotRanked)), m_ranking.leftOutCount));
+    }
+}
+
+void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const QRect& second,
+                                  const QRect& third) {
     const Ranking& r = m_ranking;
     if (r.bestPlan.isEmpty() && r.bestCost.isEmpty() && r.bestSavings.isEmpty() &&
         r.userCost.isEmpty() && r.userPlan.isEmpty()) {
@@ -144,19 +158,28 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter) {
         return;
     }
     const QWidget* line1 = Control(IDC_LINE1);
-    const QFont plain = line1->font();
+    const QFont plain = PaintFont(line1->font());
     const QFont emphasized = Enlarged(plain);
     const QColor text = painter.pen().color();
 
     // Line 1: "You currently use <plan> and your cost is <cost>", or why no saving can be
-    // told; then line 3 names the best plan and its cost alone.
-    const QRect first = line1->geometry();
+    // told (then line 3 names the best plan and its cost alone), or that the user's own
+    // plan has no rate for some of his calls and his bill stands in for it.
     painter.setFont(plain);
     painter.setPen(text);
     if (!r.untold.isEmpty()) {
         m_strUserTip.clear();
         m_userTipRect = QRect();
         painter.drawText(first, kSingleLine, r.untold);
+    } else if (!r.ownLeftOutLine.isEmpty()) {
+        const QStringList parts = r.ownLeftOutLine.split('\t');
+        m_userTipRect = DrawLine(painter, first,
+                                 {{parts.value(0), &plain, text},
+                                  {r.ownPlanLeftOut, &emphasized, text},
+                                  {parts.value(1), &plain, text},
+                                  {r.userCost, &emphasized, kBlue},
+                                  {parts.value(2), &plain, text}},
+                                 1, &m_strUserTip);
     } else {
         const QStringList one = LabelText(line1).split('\t');
         const int lead = QFontMetrics(plain).horizontalAdvance(one.value(0));
@@ -176,18 +199,18 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter) {
         m_bestTipRect = QRect();
         painter.setFont(emphasized);
         painter.setPen(kBlue);
-        painter.drawText(line3->geometry(), kSingleLine, LoadString(kPlanIsBest));
+        painter.drawText(third, kSingleLine, LoadString(kPlanIsBest));
         return;
     }
     const QWidget* line2 = Control(IDC_LINE2);
     painter.setFont(plain);
     painter.setPen(kBlack);
-    painter.drawText(line2->geometry(), kSingleLine, LabelText(line2));
+    painter.drawText(second, kSingleLine, LabelText(line2));
 
     // Line 3: "<plan> at a cost of <cost> which would save you <saving> (<percent>)".
     const QStringList three = LabelText(line3).split('\t');
     if (!r.untold.isEmpty()) {
-        m_bestTipRect = DrawLine(painter, line3->geometry(),
+        m_bestTipRect = DrawLine(painter, third,
                                  {{r.bestPlan, &emphasized, kBlack},
                                   {three.value(0), &plain, kBlack},
                                   {r.bestCost, &emphasized, kGreen}},
@@ -195,7 +218,7 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter) {
         return;
     }
     const QString saving = SavingText(r.userCost, r.bestCost);
-    m_bestTipRect = DrawLine(painter, line3->geometry(),
+    m_bestTipRect = DrawLine(painter, third,
                              {{r.bestPlan, &emphasized, kBlack},
                               {three.value(0), &plain, kBlack},
                               {r.bestCost, &emphasized, kGreen},
@@ -219,7 +242,13 @@ void CTarvexAnalysis::DrawLegend(QPainter& painter) {
     const QFontMetrics metrics(legend->font());
     painter.setFont(legend->font());
     int x = inner.left() + g;
-    for (RowKind kind : {YourPlan, BetterPlan, Costly}) {
+    // Without a reference to compare with (plain rows) there is no "Your Plan", "Better
+    // Plan" or "Costly" to name.
+    const bool compared = std::none_of(m_ranking.rows.begin(), m_ranking.rows.end(),
+                                       [](const RankedRow& row) { return row.kind == Plain; });
+    QList<RowKind> kinds;
+    if (compared) kinds = {YourPlan, BetterPlan, Costly};
+    for (RowKind kind : kinds) {
         painter.fillRect(QRect(x, inner.top() + g, 6, 6), QColor::fromRgb(TextColour(kind)));
         const QString name = KindName(kind);
         const int nameX = x + 6 + g;
@@ -243,18 +272,82 @@ void CTarvexAnalysis::DrawButtonFrames(QPainter& painter) {
 
 // ---------------------------------------------------------------- printing
 
-void CTarvexAnalysis::PrintChart(QPrinter& printer) {
+int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
+    const QFont plain = PaintFont(Control(IDC_LINE1)->font());
+    int y = area.top();
+    painter.setPen(kBlack);
+    painter.setFont(Enlarged(PaintFont(Control(IDC_COUNT)->font())));
+    const int titleHeight = QFontMetrics(painter.font()).height();
+    painter.drawText(QRect(area.left(), y, area.width(), titleHeight),
+                     Qt::AlignCenter | Qt::TextSingleLine, m_strTitleText);
+    y += titleHeight + 8;
+
+    // The invoice, its date and the line, as the lists above the screen's summary say.
+    painter.setFont(plain);
+    const QFontMetrics metrics(plain);
+    QString invoice = LabelText(Control(IDC_INVOICE_LABEL)) + ' ' + m_strLastInvoice;
+    if (m_pInvoice && m_pInvoice->GetDateAsOf().isValid())
+        invoice += QStringLiteral("  (%1%2)")
+                       .arg(LoadString(kInvoiceAsOf),
+                            m_pInvoice->GetDateAsOf().toString(QStringLiteral("MM/dd/yy")));
+    const QString phone = LabelText(Control(IDC_PHONE_LABEL)) + ' ' + m_strLastPhone;
+    painter.drawText(QRect(area.left(), y, area.width(), metrics.height()), kSingleLine,
+                     invoice + QStringLiteral("    ") + phone);
+    y += metrics.height() + 4;
+
+    QRect count(area.left(), y, area.width(), 2 * QFontMetrics(Bold(plain)).height() + 2);
+    DrawPlanCount(painter, count);
+    y = count.bottom() + 6;
+
+    // The summary lines as high and as far apart as on the screen.
+    const QRect one = Control(IDC_LINE1)->geometry(), two = Control(IDC_LINE2)->geometry(),
+                three = Control(IDC_LINE3)->geometry();
+    const QRect line1(area.left(), y, area.width(), one.height());
+    const QRect line2 =
+        line1.translated(0, two.top() - one.top()).adjusted(0, 0, 0, two.height() - one.height());
+    const QRect line3(area.left(), y + three.top() - one.top(), area.width(), three.height());
+    DrawSummary(painter, line1, line2, line3);
+    return line3.bottom() + 10 - area.top();
+}
+
+bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
+    if (!HasResult()) return false;
     if (!m_chart) CreateResultViews();
     QPainter painter;
-    if (!painter.begin(&printer)) return;
-    // The whole chart, every bar, as large as the page takes it with its proportions kept.
+    if (!painter.begin(&printer)) return false;
     const QRect page(QPoint(0, 0),
                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    m_chart->OnPrint(&painter, page);
-    painter.end();
+    // The heading in the screen's pixels, as wide as the summary lines, scaled to the
+    // page's width; the summary's tooltips stay those of the screen.
+    const QString userTip = m_strUserTip, bestTip = m_strBestTip;
+    const QRect userTipRect = m_userTipRect, bestTipRect = m_bestTipRect;
+    const int width = Control(IDC_LINE1)->width();
+    const double k = page.width() / double(width);
+    painter.save();
+    painter.scale(k, k);
+    m_printing = true;
+    const int heading = DrawPrintedHeading(painter, QRect(0, 0, width, 0));
+    m_printing = false;
+    painter.restore();
+    m_strUserTip = userTip;
+    m_strBestTip = bestTip;
+    m_userTipRect = userTipRect;
+    m_bestTipRect = bestTipRect;
+    // Then the whole chart, every bar, as large as the rest of the page takes it.
+    const int top = static_cast<int>(std::ceil(heading * k));
+    m_chart->OnPrint(&painter, QRect(0, top, page.width(), std::max(1, page.height() - top)));
+    return painter.end();
+}
+
+bool CTarvexAnalysis::RefuseEmptyPrint() {
+    if (HasResult()) return false;
+    ModalBoxes::Get().Message(this, LoadString(kNothingToPrint), QStringLiteral("Tarvex!Ovra"),
+                              MB_OK | MB_ICONINFORMATION);
+    return true;
 }
 
 void CTarvexAnalysis::OnFilePrint() {
+    if (RefuseEmptyPrint()) return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     // No page numbers to choose; copies are the printer's business.
@@ -265,11 +358,13 @@ void CTarvexAnalysis::OnFilePrint() {
 }
 
 void CTarvexAnalysis::OnFilePrintDirect() {
+    if (RefuseEmptyPrint()) return;
     QPrinter printer(QPrinter::HighResolution);
     PrintChart(printer);
 }
 
 void CTarvexAnalysis::OnFilePrintPreview() {
+    if (RefuseEmptyPrint()) return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,

@@ -2,6 +2,7 @@
 
 #include <grendal/layout.h>
 
+#include "core/userplan.h"
 #include "stringtable.h"
 
 namespace tarvex::analysis {
@@ -11,10 +12,11 @@ constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
 constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
 constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
+constexpr unsigned kOwnLeftOut = 61365;   // "\t has no rate for %1 of your calls, so ..."
 
 // The tie order of the kinds (higher first) in the alpha byte of the colour words.
 constexpr unsigned TieRank(RowKind kind) {
-    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : 1u;
+    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : kind == Costly ? 1u : 0u;
 }
 
 QRgb WithRank(RowKind kind, int red, int green, int blue) {
@@ -62,6 +64,8 @@ QRgb TextColour(RowKind kind) {
             return WithRank(kind, 0, 0, 194);
         case BetterPlan:
             return WithRank(kind, 0, 128, 0);
+        case Plain:
+            return WithRank(kind, 0, 0, 0);
         default:
             return WithRank(kind, 239, 0, 0);
     }
@@ -73,6 +77,8 @@ QRgb BarColour(RowKind kind) {
             return WithRank(kind, 101, 123, 255);
         case BetterPlan:
             return WithRank(kind, 153, 255, 102);
+        case Plain:
+            return WithRank(kind, 192, 192, 192);
         default:
             return WithRank(kind, 255, 101, 101);
     }
@@ -89,14 +95,15 @@ QString KindName(RowKind kind) {
             return QStringLiteral("Your Plan");
         case BetterPlan:
             return QStringLiteral("Better Plan");
+        case Plain:
+            return QString();
         default:
             return QStringLiteral("Costly");
     }
 }
 
 bool IsUnknownPlan(const QString& plan) {
-    return plan.trimmed().isEmpty() ||
-           plan.trimmed().compare(LoadString(kDontKnow).trimmed(), Qt::CaseInsensitive) == 0;
+    return tarvex::IsUnknownPlan(plan, LoadString(kDontKnow));
 }
 
 int CompareCells(const QString& a, const QString& b, int column) {
@@ -112,6 +119,7 @@ Ranking RankPlans(const RankingInput& input) {
     rules.leftOutTip = LoadString(kLeftOutTip);
     rules.leftOutPlan = LoadString(kLeftOutPlan);
     rules.sharedBill = LoadString(kSharedBill);
+    rules.ownLeftOut = LoadString(kOwnLeftOut);
     return RankPlans(input, rules);
 }
 

@@ -95,6 +95,9 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
     m_phones->setObjectName(QStringLiteral("1061"));
     m_phones->setGeometry(156, 128, 200, 150);
     m_phones->InsertColumn(0, QStringLiteral("Phone line"), 0, 176);
+    // The one column takes the list's whole width, so that a long line name loses as
+    // little as it can (and shows whole in its tooltip).
+    m_phones->header()->setStretchLastSection(true);
     m_phones->header()->hide();
     m_phones->SetStateImageList(LoadImageList(173, 16, QColor(255, 0, 0)));
     m_phones->SetSmallImageList(LoadImageList(181, 18, QColor(255, 0, 0)));
@@ -123,6 +126,7 @@ void CTarvexInvcWzdBasic::showEvent(QShowEvent* event) {
 void CTarvexInvcWzdBasic::Start() {
     m_started = true;
     m_name->setText(m_strName);
+    m_name->setCursorPosition(0);  // a long name shows from its start
     FillPhoneList();
     if (m_phones->GetItemCount() == 1 && m_phones->GetStateImage(0) == 1)
         m_phones->SetStateImage(0, 2);
@@ -196,6 +200,7 @@ bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
         if (at >= 0) {
             name.replace(at, last.size(), text);
             m_name->setText(name);
+            if (!m_name->hasFocus()) m_name->setCursorPosition(0);
         }
     }
     last = text;

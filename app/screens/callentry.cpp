@@ -1,19 +1,23 @@
 #include "screens/callentry.h"
 
+#include <grendal/layout.h>
 #include <grendal/listctrl.h>
 #include <grendal/tour.h>
 #include <orbly/document.h>
+#include <orbly/generator.h>
 #include <orbly/ratingservice.h>
 
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "commands.h"
@@ -24,8 +28,10 @@
 #include "screens/dialogtour.h"
 #include "screens/updown.h"
 #include "stringtable.h"
+#include "tabchain.h"
 #include "tarvexshared/keys.h"
 #include "tarvexshared/modalboxes.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 
@@ -87,9 +93,11 @@ SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(pare
     m_combo->setGeometry(12, 34, 356, 24);
     auto* import = new QPushButton(QStringLiteral("Import"), this);
     import->setGeometry(196, 74, 80, 26);
+    import->setObjectName(QStringLiteral("1"));
     import->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(288, 74, 80, 26);
+    cancel->setObjectName(QStringLiteral("2"));
     connect(import, &QPushButton::clicked, this, [this] {
         m_strChosen = m_combo->currentText();
         accept();
@@ -127,6 +135,7 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     Place(m_phone, IDC_PHONE, QRect(132, 48, 170, 24));
     m_lineNumberPlace = area(QRect(312, 51, 150, 20));
     m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
+    setProperty(grendal::kWholeTextTips, true);  // the form's own tip: the invoice name
 
     m_entryFrame = area(QRect(10, 96, 561, 140));
     m_pFramedCtrl = m_entryFrame;
@@ -223,6 +232,16 @@ void CTarvexInvoiceEntryBase::CreateList() {
             &CTarvexInvoiceEntryBase::OnRowSelected);
 }
 
+void CTarvexInvoiceEntryBase::ChainControls() {
+    QList<QWidget*> chain = {m_phone, m_callType, m_number, m_country};
+    chain += EntryFields();
+    for (unsigned id : {IDC_ADD, IDC_UPDATE, IDC_REMOVE}) chain.append(Button(id));
+    chain.append(m_list);
+    for (unsigned id : {1000u, unsigned(IDC_INVOICES), unsigned(IDC_IMPORT), unsigned(IDC_ANALYZE)})
+        chain.append(Button(id));
+    SetTabChain(chain);
+}
+
 void CTarvexInvoiceEntryBase::FitColumns() {
     if (!m_list) return;
     const QStringList headings = ColumnHeadings(m_nFillStyle);
@@ -260,10 +279,10 @@ void CTarvexInvoiceEntryBase::FitColumns() {
         widths[locationColumn] -= over;  // the location takes what the others leave
     } else if (over > 0) {
         // Too little room: the columns give up what they hold beyond their headings, the
-        // call type first (its two words are told apart by their start), then the
-        // location, then the number, then the rest; never below the headings' width
-        // unless nothing else is left.
-        QList<int> order = {0, locationColumn, numberColumn};
+        // location first, then the number, then the call type, then the rest; never below
+        // the headings' width unless nothing else is left. A text cut so shows whole in
+        // its tooltip.
+        QList<int> order = {locationColumn, numberColumn, 0};
         for (int c = 1; c < widths.size(); ++c)
             if (!order.contains(c)) order.append(c);
         for (int c : order) {
@@ -325,7 +344,10 @@ void CTarvexInvoiceEntryBase::TakeOverInvoice() {
 void CTarvexInvoiceEntryBase::OnActivateView(bool activate) {
     CTarvexBaseForm::OnActivateView(activate);
     if (!activate) return;
-    if (!m_list) CreateList();
+    if (!m_list) {
+        CreateList();
+        ChainControls();
+    }
     TakeOverInvoice();
     CTarvexDoc* doc = GetDocument();
     if (m_phone->count() == 0) {
@@ -387,6 +409,7 @@ void CTarvexInvoiceEntryBase::FillPhoneCombo() {
     m_phone->setCurrentIndex(m_phone->count() > 0 ? chosen : -1);
     m_strPhone = m_phone->currentText();
     m_phone->blockSignals(was);
+    ShowWholeItems(m_phone);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -452,6 +475,7 @@ void CTarvexInvoiceEntryBase::UpdateButtons() {
     Button(IDC_UPDATE)->setEnabled(selected);
     const QString location = m_location->text();
     Button(IDC_ADD)->setEnabled(!location.isEmpty() && location != UnknownPlace());
+    FollowTourState();
 }
 
 CallEntry CTarvexInvoiceEntryBase::EntryFromControls() const {
@@ -525,6 +549,21 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
     UpdateButtons();
 }
 
+qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& rows) const {
+    CTarvexCallDetailHandler calls = m_calls;
+    StoreRows(calls, m_strPhone, rows);
+    return CTarvexGm::CountStoredCalls(*m_pInvoice, calls);
+}
+
+bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
+    if (!m_pInvoice) return true;
+    const qint64 count = StoredCallsWith(rows);
+    if (count <= CTarvexGm::kMaxCalls) return true;
+    ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::kMaxCalls).arg(count),
+                              QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CTarvexInvoiceEntryBase::OnAdd() {
     QString error;
     if (CheckRow(&error) != 0) {
@@ -533,9 +572,14 @@ void CTarvexInvoiceEntryBase::OnAdd() {
         UpdateButtons();
         return;
     }
+    const CTarvexCallDetail call = CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle);
+    if (!FitsInInvoice(RowsToStore() << call)) {
+        UpdateButtons();
+        return;
+    }
     MarkModified();
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
-    WriteRow(row, CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle));
+    WriteRow(row, call);
     FitColumns();
     m_list->scrollToItem(m_list->topLevelItem(row));
     m_list->SelectItem(row);
@@ -551,9 +595,12 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
                                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    MarkModified();
     CTarvexCallDetail call = RowCall(row);
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
+    QList<CTarvexCallDetail> rows = RowsToStore();
+    rows[row] = call;
+    if (!FitsInInvoice(rows)) return;
+    MarkModified();
     WriteRow(row, call);
     FitColumns();
 }
@@ -621,7 +668,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // Without a person the program is ending: its last save writes the invoice and
     // reports what it could not write.
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    if (askUser) SaveInvoice(invoices, invoices.Find(m_pInvoice->GetName()), this);
+    if (askUser) SaveInvoice(*doc, invoices.Find(m_pInvoice->GetName()), this);
     if (action == LeaveAction::SaveAndPost) return post();
     if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
                                             command == ID_SCREEN_INVOICES))
@@ -770,12 +817,42 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
         ModalBoxes::Get().Message(this, text, QStringLiteral("Tarvex!Ovra"),
                                   MB_OK | MB_ICONINFORMATION);
     if (calls.IsEmpty()) return;
-    m_calls.Append(calls);
+    CTarvexCallDetailHandler together = m_calls;
+    together.Append(calls);
+    if (const qint64 count = m_pInvoice ? CTarvexGm::CountStoredCalls(*m_pInvoice, together) : 0;
+        count > CTarvexGm::kMaxCalls) {
+        ModalBoxes::Get().Message(
+            this, LoadString(61321).arg(CTarvexGm::kMaxCalls).arg(count).arg(calls.GetSize()),
+            QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_calls = together;
     MarkModified();
     RefreshList();
 }
 
 // ---------------------------------------------------------------- drawing, tips, tour
+
+QRect CTarvexInvoiceEntryBase::InvoiceNameRect() const {
+    const QRect place = m_invoiceNamePlace->geometry();
+    return place.adjusted(fontMetrics().horizontalAdvance(InvoiceNamePrefix()), 0, 0, 0);
+}
+
+QString CTarvexInvoiceEntryBase::InvoiceNamePrefix() {
+    return QStringLiteral("Invoice Name: ");
+}
+
+QFont CTarvexInvoiceEntryBase::InvoiceNameFont() const {
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
+QString CTarvexInvoiceEntryBase::ShownInvoiceName() const {
+    const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+    return QFontMetrics(InvoiceNameFont())
+        .elidedText(name, Qt::ElideRight, InvoiceNameRect().width());
+}
 
 void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
     CTarvexBaseForm::OnDraw(painter);
@@ -784,18 +861,30 @@ void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     painter.setFont(font());
     painter.drawText(m_phoneLabelPlace->geometry(), flags, QStringLiteral("Calls placed from:"));
-    const QString prefix = QStringLiteral("Invoice Name: ");
-    const QRect nameRect = m_invoiceNamePlace->geometry();
-    painter.drawText(nameRect, flags, prefix);
-    QFont bold = font();
-    bold.setWeight(QFont::Bold);
-    const int indent = painter.fontMetrics().horizontalAdvance(prefix);
-    painter.setFont(bold);
-    painter.drawText(nameRect.adjusted(indent, 0, 0, 0), flags,
-                     m_pInvoice ? m_pInvoice->GetName() : QString());
+    // The name on one line, cut with "..." when it is longer than the line: its tooltip
+    // holds it whole.
+    const int line = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(m_invoiceNamePlace->geometry(), line, InvoiceNamePrefix());
+    painter.setFont(InvoiceNameFont());
+    painter.drawText(InvoiceNameRect(), line, ShownInvoiceName());
     painter.setFont(font());
     painter.drawText(m_lineNumberPlace->geometry(), flags, NumberText(CurrentLine().GetNumber()));
     painter.restore();
+}
+
+bool CTarvexInvoiceEntryBase::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+        if (InvoiceNameRect().contains(help->pos()) && ShownInvoiceName() != name) {
+            QToolTip::showText(help->globalPos(), name, this, InvoiceNameRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return CTarvexBaseForm::event(event);
 }
 
 void CTarvexInvoiceEntryBase::AddToolTips() {
@@ -823,7 +912,12 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
             def = StepAt(row.text, direction, target, this, 0, first ? QString() : kTourBack,
                          last ? QString() : kTourContinue);
             def.control = row.control;
-            def.subject |= row.control->geometry();
+            def.subject |= WithLabels(row.control, this);
+            // The line's label and number are painted beside its combo.
+            if (row.control == m_phone)
+                def.subject |= m_phoneLabelPlace->geometry() | m_lineNumberPlace->geometry();
+            // The last step asks for the list's calls to be analyzed: the list stays in view.
+            if (last) def.subject |= m_listPlace->geometry();
             // A label stands above the left part of its field: an arrow down comes in
             // near the field's right end.
             if (direction == CTarvexArrow::ArrowDown)
@@ -839,10 +933,31 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     }
     // Shown instead of the last step while the list has no call ("Analyze Invoice" cannot
     // be clicked yet): it says what to do first. Its text follows the last step's.
-    if (!rows.isEmpty())
-        steps.append(StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD), this, 0,
-                            QStringLiteral("Another Call"), kTourContinue, false));
-    return ShowTourSteps(GetFrame(), this, steps, 0);
+    // It names every field of a call, 'Add New Call' and 'Analyze Invoice': the text keeps
+    // clear of them all.
+    if (!rows.isEmpty()) {
+        TourStepDef waiting = StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD),
+                                     this, 0, QStringLiteral("Another Call"), kTourContinue, false);
+        waiting.subject |= m_entryFrame->geometry() | Button(IDC_ANALYZE)->geometry();
+        steps.append(waiting);
+    }
+    const int shown = ShowTourSteps(GetFrame(), this, steps, 0);
+    m_entryTour = shown == 1 ? GetFrame()->GetTourWindow() : nullptr;
+    return shown;
+}
+
+void CTarvexInvoiceEntryBase::FollowTourState() {
+    // The step that waits for a call and "Analyze Invoice" swap places as the list gets its
+    // first call or loses its last, so that the text on show says what holds now.
+    CMainFrame* frame = GetFrame();
+    if (!m_entryTour || !frame || frame->GetTourWindow() != m_entryTour) return;
+    const int analyze = static_cast<int>(TourRows().size()) - 1, waiting = analyze + 1;
+    const int current = m_entryTour->GetCurrentStep();
+    const bool calls = Button(IDC_ANALYZE)->isEnabled();
+    if (current == waiting && calls)
+        m_entryTour->SetStep(analyze);
+    else if (current == analyze && !calls)
+        m_entryTour->SetStep(waiting);
 }
 
 int CTarvexInvoiceEntryBase::OnTourNext(int payload, CTarvexTour* tour) {

@@ -172,8 +172,13 @@ protected:
     virtual QList<tarvex::EntryTourRow> TourRows() = 0;
     // Width samples of the columns (the rest use their headings).
     virtual QStringList ColumnSamples() const;
+    // The screen's own entry fields in the order they are read (row by row, left to
+    // right), after the shared "Calls placed from", type and destination: Tab walks them
+    // before the buttons.
+    virtual QList<QWidget*> EntryFields() const = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // The two rows of entry controls (their top edges); labels stand above them.
     static constexpr int kRowA = 126;
@@ -188,7 +193,13 @@ protected:
     // Called by every change of a row: the screen has something to store.
     void MarkModified();
     void UpdateButtons();
+    // Moves the entry tour between its step that waits for a call and "Analyze Invoice".
+    void FollowTourState();
     void RefreshList();
+    // The calls the invoice would hold, entered and generated, with `rows` as the current
+    // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::kMaxCalls.
+    qint64 StoredCallsWith(const QList<CTarvexCallDetail>& rows) const;
+    bool FitsInInvoice(const QList<CTarvexCallDetail>& rows);
     QString CheckArgumentTo() const;  // the number's digits or the country
 
     int m_nFillStyle;
@@ -204,6 +215,7 @@ protected:
     CTarvexListCtrl* m_list = nullptr;
     QWidget* m_listPlace;
     QWidget* m_entryFrame;
+    QPointer<CTarvexTour> m_entryTour;  // the tour window of this screen's steps
     QWidget* m_phoneLabelPlace;
     QWidget* m_invoiceNamePlace;
     QWidget* m_lineNumberPlace;
@@ -212,6 +224,14 @@ protected:
 
 private:
     void CreateList();
+    // The invoice's name after "Invoice Name: ": its place, font and shown text.
+    static QString InvoiceNamePrefix();
+    QRect InvoiceNameRect() const;
+    QFont InvoiceNameFont() const;
+    QString ShownInvoiceName() const;
+    // The Tab chain: the line, the fields, Add / Update / Remove, the list, the buttons
+    // at the bottom (the list is made at the first activation, so set then).
+    void ChainControls();
     // Sizes the list's columns to their headings and texts within the list's width.
     void FitColumns();
     void OnPhoneChanged();

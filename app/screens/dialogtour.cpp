@@ -1,5 +1,7 @@
 #include "screens/dialogtour.h"
 
+#include <QLabel>
+
 #include "mainframe.h"
 
 namespace tarvex {
@@ -27,6 +29,29 @@ QRect RectIn(const QWidget* control, const QWidget* parent) {
     return QRect(parent->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
 }
 }  // namespace
+
+QRect WithLabels(const QWidget* control, const QWidget* parent) {
+    if (!control || !parent) return QRect();
+    QRect rect = RectIn(control, parent);
+    const QWidget* holder = control->parentWidget();
+    if (!holder) return rect;
+    const QRect own = control->geometry();
+    constexpr int kNear = 10;  // labels stand this close to their field, or closer
+    for (const QLabel* label : holder->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden()) continue;
+        const QRect r = label->geometry();
+        const bool acrossSame = r.left() < own.right() && r.right() > own.left();
+        const bool alongSame = r.top() < own.bottom() && r.bottom() > own.top();
+        const bool above =
+            acrossSame && r.bottom() <= own.top() + 2 && r.bottom() >= own.top() - kNear;
+        const bool below =
+            acrossSame && r.top() >= own.bottom() - 2 && r.top() <= own.bottom() + kNear;
+        const bool before =
+            alongSame && r.right() <= own.left() + 2 && r.right() >= own.left() - kNear;
+        if (label->buddy() == control || above || below || before) rect |= RectIn(label, parent);
+    }
+    return rect;
+}
 
 QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
                 const QWidget* parent) {
@@ -56,7 +81,7 @@ TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidge
         def.arrow = CTarvexArrow(direction, ArrowTip(direction, control, parent));
     else
         def.arrow = CTarvexArrow(CTarvexArrow::ArrowNone, QPoint(-1, -1));
-    if (control && parent) def.subject = RectIn(control, parent);
+    def.subject = WithLabels(control, parent);
     def.control = focus ? control : nullptr;
     def.align = align;
     def.back = back;

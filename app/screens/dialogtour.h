@@ -45,6 +45,10 @@ private:
 QPoint ArrowTip(CTarvexArrow::ArrowDirection direction, const QWidget* control,
                 const QWidget* parent);
 
+// The control's rectangle in `parent` coordinates, with the labels that name it or go with
+// it: a label whose buddy it is, and the labels just above, below or left of it.
+QRect WithLabels(const QWidget* control, const QWidget* parent);
+
 struct TourStepDef {
     unsigned text = 0;
     CTarvexArrow arrow{CTarvexArrow::ArrowNone, QPoint(-1, -1)};  // ArrowNone: no arrow
@@ -54,8 +58,8 @@ struct TourStepDef {
     QString back;
     QString next;
 };
-// A step whose arrow points at `control` (no arrow when control is null); the control is
-// its subject.
+// A step whose arrow points at `control` (no arrow when control is null); the control and
+// its labels are its subject.
 TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidget* control,
                    QWidget* parent, int align, const QString& back, const QString& next,
                    bool focus = true);

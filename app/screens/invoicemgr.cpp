@@ -48,6 +48,7 @@ CTarvexInvoiceMgr::CTarvexInvoiceMgr()
     m_strTitle = QStringLiteral("Invoices");
     m_strOptionsCaption = QStringLiteral("I&nvoice");
     SetImages(LoadImageList(164, 61, QColor(212, 223, 0)));
+    List()->setObjectName(QStringLiteral("1079"));
     connect(List(), &QListWidget::itemDoubleClicked, this, &CTarvexInvoiceMgr::OnDoubleClick);
 }
 
@@ -128,7 +129,7 @@ void CTarvexInvoiceMgr::OnCreateNew() {
     List()->setFocus();
     m_nNewInvoice = 1;
     const int index = doc->GetInvoiceHandler().Add(invoice);
-    SaveInvoice(doc->GetInvoiceHandler(), index, this);  // a new invoice is kept at once
+    SaveInvoice(*doc, index, this);  // a new invoice is kept at once
     OnCallDetails();
 }
 
@@ -187,9 +188,8 @@ int CTarvexInvoiceMgr::FindStored(const QString& label) const {
 }
 
 void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& newName) {
-    CTarvexInvoiceHandler& invoices = GetDocument()->GetInvoiceHandler();
-    invoices.ElementAt(index).SetName(newName);
-    SaveInvoice(invoices, index, this);
+    GetDocument()->GetInvoiceHandler().ElementAt(index).SetName(newName);
+    SaveInvoice(*GetDocument(), index, this);
 }
 
 void CTarvexInvoiceMgr::DeleteStored(int index) {

@@ -3,6 +3,7 @@
 #include <grendal/tour.h>
 #include <orbly/document.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
 #include "stringtable.h"
+#include "tabchain.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/numbertext.h"
 #include "view.h"
@@ -118,6 +120,7 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
     int top = 8;
     if (!m_bWizard) {
         m_tabs = new QTabBar(this);
+        m_tabs->setObjectName(QStringLiteral("12320"));
         m_tabs->setGeometry(8, 8, 464, 26);
         m_tabs->setExpanding(false);
         connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
@@ -179,6 +182,18 @@ void CTarvexInvcWzd::AddPage(CTarvexBaseInvcWzd* page) {
     if (m_pages.size() == 1) ShowPage(0);
 }
 
+void CTarvexInvcWzd::ChainControls() {
+    // The pages are made after the buttons: Tab walks the tabs, the page on show, then
+    // the buttons. Chained while shown (Qt chains hidden controls unreliably).
+    if (isVisible())
+        SetTabChain({m_tabs, GetActivePage(), m_back, m_next, m_finish, m_ok, m_cancel});
+}
+
+void CTarvexInvcWzd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ChainControls();
+}
+
 int CTarvexInvcWzd::GetPageCount() const {
     return static_cast<int>(m_pages.size());
 }
@@ -211,6 +226,13 @@ void CTarvexInvcWzd::ShowPage(int index) {
     CTarvexBaseInvcWzd* page = m_pages[index];
     if (m_bWizard) setWindowTitle(m_prefix + page->Caption());
     page->OnSetActive();
+    ChainControls();
+    // A page brought by Next or Back takes the keys at its first field (a tab chosen
+    // from the keyboard keeps them).
+    QWidget* focus = QApplication::focusWidget();
+    if (isVisible() && focus != m_tabs && !page->isAncestorOf(focus))
+        if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty())
+            stops.first()->setFocus(Qt::TabFocusReason);
 }
 
 void CTarvexInvcWzd::SetWizardButtons(bool back, bool next, bool finish) {

@@ -126,8 +126,12 @@ public:
     void OnOk();
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ShowPage(int index);
+    void ChainControls();
 
     QPointer<CMainFrame> m_frame;
     CTarvexDoc* m_document;

@@ -22,6 +22,7 @@
 #include "screens/imagelist.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 
@@ -81,6 +82,8 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
     m_home->setGeometry(136, 126, 70, 22);
     m_business = new QRadioButton(QStringLiteral("&Business"), this);
     m_business->setGeometry(210, 126, 90, 22);
+    m_home->setObjectName(QStringLiteral("1066"));
+    m_business->setObjectName(QStringLiteral("1067"));
     m_iconPlace = new QWidget(this);
     m_iconPlace->setGeometry(330, 118, 48, 36);
     m_iconPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -94,14 +97,17 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
     m_plan->setGeometry(136, 172, 270, 24);
     m_notListed = new QCheckBox(QStringLiteral("My plan is not listed."), this);
     m_notListed->setGeometry(136, 198, 270, 20);
+    m_notListed->setObjectName(QStringLiteral("1225"));
     connect(m_notListed, &QCheckBox::toggled, m_plan, &QWidget::setDisabled);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setGeometry(236, 224, 80, 26);
+    m_ok->setObjectName(QStringLiteral("1"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &PhoneLineDialog::OnOK);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(326, 224, 80, 26);
+    cancel->setObjectName(QStringLiteral("2"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_tour = new TourStepProxy(this, [this](int step) { return OnTourStep(step); });
@@ -137,6 +143,7 @@ void PhoneLineDialog::FillPlanList() {
         m_plan->addItem(name);
     const int found = m_plan->findText(current, Qt::MatchExactly);
     m_plan->setCurrentIndex(found >= 0 ? found : 0);
+    ShowWholeItems(m_plan);
 }
 
 void PhoneLineDialog::OnLineType() {
@@ -289,8 +296,8 @@ int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* fra
 bool SavePhoneLines(CTarvexDoc* document, QWidget* owner) {
     if (!document) return false;
     QList<OrblyFileFailure> failures;
-    if (document->GetPhoneHandler().Save(&failures) == 0) return true;
     // A refused save (the file unread at start) has no file and reason to name.
-    if (failures.isEmpty()) failures.append(OrblyFileFailure());
-    return ReportSaveFailures(owner, failures);
+    if (document->GetPhoneHandler().Save(&failures) != 0 && failures.isEmpty())
+        failures.append(OrblyFileFailure());
+    return RetryAndReportSave(document, failures, owner);
 }

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
+#include <tuple>
 
 #include "commands.h"
 #include "mainframe.h"
@@ -92,6 +94,7 @@ void CTarvexMainMenu::BuildItems() {
 
 void CTarvexMainMenu::OnActivateView(bool activate) {
     if (activate && !m_background) BuildItems();
+    if (activate && m_keyLit >= 0) LightForKeys(-1);
 }
 
 const MenuHotSpot* CTarvexMainMenu::FindItem(unsigned command) const {
@@ -157,7 +160,34 @@ void CTarvexMainMenu::TrackMouse(const QPoint& point) {
 }
 
 void CTarvexMainMenu::mouseMoveEvent(QMouseEvent* event) {
+    m_keyLit = -1;  // the mouse lights what it is over
     TrackMouse(event->position().toPoint());
+}
+
+QList<int> CTarvexMainMenu::ReadingOrder() const {
+    QList<int> order;
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) order.append(i);
+    // The side panel stands in the right part of the picture.
+    auto side = [this](int i) { return m_items[size_t(i)]->GetLitRect().left() > width() * 3 / 5; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QRect ra = m_items[size_t(a)]->GetLitRect(), rb = m_items[size_t(b)]->GetLitRect();
+        return std::make_tuple(side(a), ra.top(), ra.left()) <
+               std::make_tuple(side(b), rb.top(), rb.left());
+    });
+    return order;
+}
+
+void CTarvexMainMenu::LightForKeys(int index) {
+    const QList<int> order = ReadingOrder();
+    for (int i = 0; i < order.size(); ++i) {
+        MenuHotSpot& item = *m_items[size_t(order[i])];
+        const bool on = i == index;
+        if (item.IsHover() == on && item.IsLit() == on) continue;
+        item.SetHover(on);
+        item.SetLit(on);
+        update(item.GetLitRect());
+    }
+    m_keyLit = index;
 }
 
 void CTarvexMainMenu::leaveEvent(QEvent*) {
@@ -214,6 +244,28 @@ bool CTarvexMainMenu::PreTranslateKey(QObject*, QKeyEvent* event) {
     if (m_capture && (event->modifiers() & Qt::AltModifier)) {
         SetCapture(false);
         TrackMouse(QPoint(0, 0));
+    }
+    // The keyboard: Tab and Shift+Tab light the pictures in the order they are read,
+    // Enter or Space opens the lit one.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int count = static_cast<int>(m_items.size());
+    if (event->type() != QEvent::KeyPress || count == 0 || m_pressed >= 0) return false;
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
+        LightForKeys((m_keyLit + 1) % count);
+        return true;
+    }
+    if (event->key() == Qt::Key_Backtab ||
+        (event->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
+        LightForKeys(m_keyLit <= 0 ? count - 1 : m_keyLit - 1);
+        return true;
+    }
+    const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                      event->key() == Qt::Key_Space;
+    if (open && mods == Qt::NoModifier && m_keyLit >= 0 && GetFrame()) {
+        const unsigned command = m_items[size_t(ReadingOrder()[m_keyLit])]->GetCommand();
+        LightForKeys(-1);
+        GetFrame()->PostCommand(command);
+        return true;
     }
     return false;
 }

@@ -84,6 +84,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Lights the item at `index` of the reading order (-1: none) for the keyboard.
+    void LightForKeys(int index);
+    // The items in the order the picture is read: the four steps row by row, then the
+    // side panel top to bottom.
+    QList<int> ReadingOrder() const;
     void TrackMouse(const QPoint& point);
     void BuildItems();
     void SetCapture(bool on);
@@ -92,4 +97,5 @@ private:
     std::unique_ptr<MenuHotSpot> m_background;
     std::vector<std::unique_ptr<MenuHotSpot>> m_items;
     bool m_capture = false;
+    int m_keyLit = -1;  // the position in ReadingOrder() that Tab lit, -1 none
 };

@@ -159,6 +159,15 @@ bool CTarvexManagerForm::event(QEvent* e) {
 
 bool CTarvexManagerForm::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter in a label editor that a click on the selected item opened, its text
+    // unchanged: the click meant the item, not a rename; Enter does what it does on it.
+    QListWidgetItem* edited = m_list->EditOpenedByClick() ? m_list->currentItem() : nullptr;
+    if (enter && m_bEditingLabel && edited && m_list->EditorText() == edited->text() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        m_list->CancelEdit();
+        PostCommand(m_defaultCommand);
+        return true;
+    }
     if (enter && !m_bEditingLabel && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         CTarvexBaseForm::PreTranslateKey(receiver, event);
         PostCommand(m_defaultCommand);

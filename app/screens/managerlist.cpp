@@ -1,8 +1,51 @@
 #include "screens/managerlist.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace tarvex {
+
+namespace {
+// The label editor: a framed edit in the item's own cell, under its icon, never wider
+// than the cell (the text scrolls within it), so it covers no neighbour's label.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(true);
+        edit->setAlignment(Qt::AlignHCenter);
+        return edit;
+    }
+    // The label being edited shows in its editor only.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto* list = qobject_cast<const ManagerList*>(option.widget);
+        if (!list || !list->IsEdited(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        shown.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, view);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        const QRect cell = option.rect;
+        const int height = editor->sizeHint().height();
+        const int top =
+            std::min(cell.top() + option.decorationSize.height() + 4, cell.bottom() + 1 - height);
+        editor->setGeometry(cell.left(), top, cell.width(), height);
+    }
+};
+}  // namespace
 
 ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     setViewMode(QListView::IconMode);
@@ -14,6 +57,26 @@ ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     setSortingEnabled(true);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSpacing(6);
+    setItemDelegate(new LabelDelegate(this));
+    m_renameDelay.setSingleShot(true);
+    connect(&m_renameDelay, &QTimer::timeout, this, [this] {
+        if (m_clicked.isValid() && selectionModel()->isSelected(m_clicked))
+            StartEdit(m_clicked, true, nullptr);
+    });
+}
+
+QRect ManagerList::LabelRect(const QModelIndex& index) const {
+    return visualRect(index).adjusted(0, iconSize().height() + 2, 0, 0);
+}
+
+QString ManagerList::EditorText() const {
+    auto* editor = m_editing.isValid() ? qobject_cast<QLineEdit*>(indexWidget(m_editing)) : nullptr;
+    return editor ? editor->text() : QString();
+}
+
+void ManagerList::CancelEdit() {
+    if (QWidget* editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 QListWidgetItem* ManagerList::SelectedItem() const {
@@ -29,18 +92,41 @@ bool ManagerList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (trigger == QAbstractItemView::NoEditTriggers || !index.isValid())
         return QListWidget::edit(index, trigger, event);
     if (trigger != AllEditTriggers && !(editTriggers() & trigger)) return false;
-    if (state() == EditingState) return false;
+    if (trigger == SelectedClicked) {
+        // A click on the selected item renames it only on its label, not on its icon, and
+        // only once no second click made it a double click (which opens the item).
+        if (event &&
+            (event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonPress) &&
+            !LabelRect(index).contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return false;
+        m_clicked = index;
+        m_renameDelay.start(QApplication::doubleClickInterval());
+        return false;
+    }
+    return StartEdit(index, false, event);
+}
+
+bool ManagerList::StartEdit(const QModelIndex& index, bool byClick, QEvent* event) {
+    if (state() == EditingState || m_editing.isValid()) return false;
     QListWidgetItem* item = itemFromIndex(index);
+    if (!item) return false;
     bool allow = true;
     emit beginLabelEdit(item, &allow);
     if (!allow) return false;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     m_editing = index;
     m_committed = false;
+    m_byClick = byClick;
     const bool started = QListWidget::edit(index, AllEditTriggers, event);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (!started) m_editing = QPersistentModelIndex();
     return started;
+}
+
+void ManagerList::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_renameDelay.stop();  // the two clicks open the item: no rename
+    QListWidget::mouseDoubleClickEvent(event);
 }
 
 void ManagerList::commitData(QWidget*) {

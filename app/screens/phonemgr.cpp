@@ -46,6 +46,7 @@ CTarvexPhoneMgr::CTarvexPhoneMgr()
     m_strOptionsCaption = QStringLiteral("P&hone");
     SetImages(LoadImageList(163, 36, QColor(255, 0, 0)));
     List()->setGridSize(QSize(110, 76));
+    List()->setObjectName(QStringLiteral("1061"));
     auto* invoices = new QPushButton(QStringLiteral("Invoice Manager"), this);
     invoices->setObjectName(QString::number(kInvoices));
     invoices->hide();

@@ -14,11 +14,13 @@
 #include <cmath>
 
 #include "commands.h"
+#include "core/userplan.h"
 #include "mainframe.h"
 #include "paint3d.h"
 #include "stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -27,6 +29,9 @@ namespace {
 constexpr unsigned kDialog = 178;
 const QString kSection = QStringLiteral("Reports");
 constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kUnpricedOne = 61360;   // "1 call could not be priced under %1"
+constexpr unsigned kUnpricedMany = 61361;  // "%1 calls could not be priced under %2"
+constexpr unsigned kUnpricedNote = 61362;  // "%1: left out of these sums."
 
 const QRect kTypeGroup(16, 52, 272, 58);
 const QRect kInvoiceGroup(296, 52, 269, 58);
@@ -121,6 +126,7 @@ CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
     m_b3D = s.GetProfileInt(kSection, QStringLiteral("3D View"), 0) ? 0 : 1;
     Toggle3D();
     ToggleBarLine();
+    NameControls(m_byId);
 }
 
 CTarvexReports::~CTarvexReports() {
@@ -181,6 +187,7 @@ void CTarvexReports::FillInvoiceList() {
     if (!doc) return;
     CTarvexInvoiceHandler& handler = doc->GetInvoiceHandler();
     for (int i = 0; i < handler.GetSize(); ++i) m_invoices->addItem(handler.GetAt(i).GetName());
+    ShowWholeItems(m_invoices);
     if (m_invoices->count() == 0) return;
     // The invoice the analysis screen handed over, else the last one shown, else the first.
     int index = FindExact(m_invoices, doc->GetSelectedInvoice());
@@ -198,7 +205,7 @@ bool CTarvexReports::InvoiceHasUnknownPlan(const QString& invoiceName) const {
     const CTarvexPhoneHandler phones = doc->GetInvoiceHandler().GetAt(index).GetPhoneHandler();
     const QString dontKnow = LoadString(kDontKnow);
     for (int i = 0; i < phones.GetSize(); ++i)
-        if (phones.GetAt(i).GetPlanName() == dontKnow) return true;
+        if (IsUnknownPlan(phones.GetAt(i).GetPlanName(), dontKnow)) return true;
     return false;
 }
 
@@ -248,12 +255,13 @@ void CTarvexReports::RefreshReport() {
                 QStringLiteral("No valid calls exist for this invoice.\nPlease choose a different "
                                "invoice or go to \nthe invoice manager and enter new calls."),
                 QStringLiteral("No valid calls"), MB_OK);
-        if (!BuildReportRow(row, invoice, calls)) {
+        if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnow))) {
             // An empty graph, named as the type box says, not as the last one drawn.
             m_graph->DeleteAllItems();
             m_shown = ReportGraph();
             m_shown.title = type;
             m_graph->SetTitle(m_shown.title);
+            m_graph->SetNote(m_shown.note);
             m_graph->SetBottomTextList(m_shown.labels);
             m_graph->update();
             return;
@@ -267,10 +275,13 @@ void CTarvexReports::ShowReport(const ReportRow& row) {
     const QString title = m_types->currentText();
     const int type = TypeOfText(title);
     if (type < 0) return;
-    m_shown = BuildReportGraph(static_cast<ReportType>(type), title, row);
+    m_shown = BuildReportGraph(
+        static_cast<ReportType>(type), title, row,
+        {LoadString(kUnpricedNote), LoadString(kUnpricedOne), LoadString(kUnpricedMany)});
     m_graph->SetXTitle(m_shown.xTitle);
     m_graph->SetLeftTextFormat(m_shown.leftFormat);
     m_graph->SetTitle(m_shown.title);
+    m_graph->SetNote(m_shown.note);
     m_graph->DeleteAllItems();
     for (int k = 0; k < m_shown.series.size(); ++k) {
         const ReportSeries& series = m_shown.series[k];

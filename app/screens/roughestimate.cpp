@@ -66,6 +66,10 @@ bool CTarvexInvoiceEstimate::eventFilter(QObject* watched, QEvent* event) {
     return CTarvexInvoiceEntryBase::eventFilter(watched, event);
 }
 
+QList<QWidget*> CTarvexInvoiceEstimate::EntryFields() const {
+    return {m_duration, m_callsPerMonth, m_timeOfDay};
+}
+
 CallEntry CTarvexInvoiceEstimate::EntryFromControls() const {
     CallEntry entry = CTarvexInvoiceEntryBase::EntryFromControls();
     entry.callsPerMonth = m_callsPerMonth->text();

@@ -21,6 +21,7 @@ protected:
     void ConvertImported(CTarvexCallDetailHandler& calls) override;
     void ActivateExtras() override;
     QList<tarvex::EntryTourRow> TourRows() override;
+    QList<QWidget*> EntryFields() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -44,6 +44,10 @@ QStringList CTarvexSingleCallEntry::ColumnSamples() const {
             QStringLiteral("88/88/88"),      QStringLiteral("Duration")};
 }
 
+QList<QWidget*> CTarvexSingleCallEntry::EntryFields() const {
+    return {m_time, m_ampm, m_duration, m_date};
+}
+
 bool CTarvexSingleCallEntry::IsPm() const {
     return m_ampm->currentText() == QLatin1String("PM");
 }

@@ -24,6 +24,7 @@ protected:
     void OnInvoiceTakenOver() override;
     void ActivateExtras() override;
     QStringList ColumnSamples() const override;
+    QList<QWidget*> EntryFields() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool IsPm() const;
 

@@ -30,6 +30,7 @@
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace tarvex::whatif;
@@ -40,6 +41,7 @@ const QString kSection = QStringLiteral("WhatIf");
 const QString kProduct = QStringLiteral("Tarvex!Ovra");
 const QString kNoNumber = QStringLiteral("() - XXXX");
 constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kNoRate = 61368;  // ", which has no rate for this call."
 constexpr unsigned kUnknownLocation = 61211;
 constexpr unsigned kPlanIsBest = 61209;
 
@@ -259,6 +261,7 @@ void CTarvexWhatIf::BuildControls() {
     connect(m_howToCall, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToCall);
     connect(m_howToChange, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToChange);
     connect(m_mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
+    NameControls(m_byId);
 }
 
 QWidget* CTarvexWhatIf::Control(unsigned id) const {
@@ -369,6 +372,7 @@ void CTarvexWhatIf::FillPlans(const QString& select) {
     }
     const int found = m_plan->findText(select, Qt::MatchExactly);
     m_plan->setCurrentIndex(found >= 0 ? found : 0);
+    ShowWholeItems(m_plan);
 }
 
 // ---------------------------------------------------------------- input handlers
@@ -556,6 +560,9 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
     if (lines.user) {
         m_results.userPlan = plan;
         m_results.userCost = Money(user);
+    } else if (lines.userNoRate) {
+        m_results.userPlan = plan;
+        m_results.userNoRate = true;
     }
     if (lines.dialAround) {
         m_results.dialAroundPlan = QString::fromStdString(result.GetBest10xxxPlan());
@@ -580,6 +587,7 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
 void CTarvexWhatIf::ClearResults() {
     m_results.userPlan.clear();
     m_results.userCost.clear();
+    m_results.userNoRate = false;
     m_results.dialAroundPlan.clear();
     m_results.dialAroundCost.clear();
     m_results.bestPlan.clear();
@@ -636,7 +644,8 @@ QList<CTarvexWhatIf::PaintedLine> CTarvexWhatIf::LayoutResultLines() const {
     };
     const Source sources[3] = {
         {QStringLiteral("You currently use "), m_results.userPlan,
-         QStringLiteral(" and your cost is "), m_results.userCost, kUserColour},
+         m_results.userNoRate ? LoadString(kNoRate) : QStringLiteral(" and your cost is "),
+         m_results.userCost, kUserColour},
         {QStringLiteral("Call now with "), m_results.dialAroundPlan, QStringLiteral(" and pay "),
          m_results.dialAroundCost, kSavingColour},
         {QStringLiteral("Change to "), m_results.bestPlan, QStringLiteral(" and pay "),
@@ -644,7 +653,7 @@ QList<CTarvexWhatIf::PaintedLine> CTarvexWhatIf::LayoutResultLines() const {
     };
     for (int k = 0; k < 3; ++k) {
         const Source& s = sources[k];
-        if (s.cost.isEmpty()) continue;
+        if (s.cost.isEmpty() && !(k == 0 && m_results.userNoRate)) continue;
         PaintedLine line;
         line.line = k;
         const int top = panel.top() + 5 + k * kLineHeight;

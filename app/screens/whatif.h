@@ -64,6 +64,7 @@ public:
     // BEST!"), and the how-to texts of the last answer.
     struct Results {
         QString userPlan, userCost;
+        bool userNoRate = false;  // userPlan has no rate for the call: no cost to show
         QString dialAroundPlan, dialAroundCost;
         QString bestPlan, bestCost;
         QString howToCall, howToChange;

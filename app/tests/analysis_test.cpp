@@ -12,12 +12,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "jobfakes.h"
 #include "jobs/jobs.h"
@@ -66,7 +68,7 @@ QString Sheet(const Ranking& ranking) {
     for (const RankedRow& row : ranking.rows)
         rows.append(
             QStringLiteral("%1 %2 %3 %4")
-                .arg(row.cells[0], QString("YBC").at(row.kind), row.cells[1], row.cells[4]));
+                .arg(row.cells[0], QString("YBCP").at(row.kind), row.cells[1], row.cells[4]));
     return rows.join(", ");
 }
 
@@ -278,7 +280,8 @@ private slots:
             input.othersLd = untold ? 0.0 : 11.0;
             r = RankPlans(input);
             QVERIFY(!r.failed);
-            QCOMPARE(Sheet(r), "A B $3.00 , B C $9.00 ");
+            // Without a reference no plan is better or costly: plain rows.
+            QCOMPARE(Sheet(r), "A P $3.00 , B P $9.00 ");
             QCOMPARE(QStringList({r.bestPlan, r.bestCost, r.bestSavings, r.userCost, r.userPlan}),
                      QStringList({"A", "$3.00", "", "", ""}));
             QCOMPARE(r.userRow, -1);
@@ -509,6 +512,15 @@ private slots:
         QVERIFY(!s.screen->GetSummaryTipRect(1).isEmpty());
         QVERIFY(s.screen->GetSummaryTip(2).isEmpty());  // "Sprint Basic" fits
         QVERIFY(s.screen->GetSummaryTipRect(2).isEmpty());
+        // The whole name shows in its tooltip even with the program's (help) tooltips off.
+        s.app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
+        QVERIFY(!s.app.Frame().ToolTipsEnabled());
+        const QPoint at = s.screen->GetSummaryTipRect(1).center();
+        QHelpEvent help(QEvent::ToolTip, at, s.screen->mapToGlobal(at));
+        QApplication::sendEvent(s.screen, &help);
+        QTRY_COMPARE(QToolTip::text(), longName);
+        QToolTip::hideText();
+        s.app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
         TARVEX_COMPARE_SNAPSHOT(picture, "analysis_shortened");
     }
 
@@ -520,6 +532,72 @@ private slots:
         QCOMPARE(s.screen->GetRanking().leftOutCount, 2);
         QVERIFY(s.screen->GetRanking().leftOutTip.contains("Excel Basic: no rate for 1"));
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_notranked");
+    }
+
+    // His plan cannot rate two of his calls: line 1 says so, his bill stands in for it as
+    // "My Plan", and the row's "?" says what that row is.
+    void theUsersOwnPlanLeftOut() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "Excel Basic"}}); });
+        s.rating->leftOut = {{"Excel Dime Deal", 1}, {"Excel Basic", 2}};
+        QVERIFY(s.Open());
+        const Ranking& r = s.screen->GetRanking();
+        QCOMPARE(r.ownPlanLeftOut, "Excel Basic");
+        QCOMPARE(r.ownPlanUnrated, 2);
+        QCOMPARE(QStringList({r.userPlan, r.userCost, r.bestPlan, r.bestCost}),
+                 QStringList({"My Plan", "$12.50", "Sprint Basic", "$10.00"}));
+        const QStringList parts = r.ownLeftOutLine.split('\t');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[0] + r.ownPlanLeftOut + parts[1] + r.userCost + parts[2],
+                 "Excel Basic has no rate for 2 of your calls, so your bill of $12.50 stands "
+                 "in for it.");
+        CTarvexSpreadSheet* sheet = s.screen->GetSheet();
+        int mine = -1;
+        for (int i = 0; i < sheet->GetItemCount(); ++i)
+            if (sheet->GetItemText(i, 0) == "My Plan") mine = i;
+        QVERIFY(mine >= 0);
+        s.app.boxes.Expect(
+            "\"My Plan\" is your own bill: Excel Basic has no rate for 2 of your "
+            "calls, so it cannot be ranked and your bill stands in for it.",
+            IDOK);
+        s.screen->ShowHowToChange(mine);
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
+        TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_ownleftout");
+    }
+
+    // A shared bill whose other part is not known: no reference, so no plan is painted
+    // better or costly and the legend names no kind.
+    void noPlanIsCostlyWithoutAReference() {
+        Screen s([](CTarvexDoc& d) {
+            AddInvoice(d, "March", {{"Home", " Don't know"}, {"Office", " Don't know"}});
+        });
+        QVERIFY(s.Open());
+        const Ranking& r = s.screen->GetRanking();
+        QVERIFY(!r.untold.isEmpty());
+        for (const RankedRow& row : r.rows) QCOMPARE(row.kind, Plain);
+        for (int i = 0; i < s.screen->GetChart()->GetItemCount(); ++i)
+            QCOMPARE(s.screen->GetChart()->GetItemColor(i) & 0xFFFFFFu, 0xC0C0C0u);
+        TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_untold");
+    }
+
+    // With no result the print commands say so; nothing reaches a printer.
+    void nothingToPrint() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "April", {{"Home", "AT&T Basic"}}, 2, false); });
+        s.app.boxes.Expect("No valid calls exist for this invoice.", IDOK);
+        QVERIFY(s.Open());
+        QVERIFY(!s.screen->HasResult());
+        for (unsigned command :
+             {CTarvexAnalysis::ID_FILE_PRINT, CTarvexAnalysis::ID_FILE_PRINT_DIRECT,
+              CTarvexAnalysis::ID_FILE_PRINT_PREVIEW}) {
+            s.app.boxes.Expect("There is no analysis to print.", IDOK);
+            QVERIFY(s.screen->OnCommand(command));
+        }
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir folder;
+        printer.setOutputFileName(folder.filePath("none.pdf"));
+        QVERIFY(!s.screen->PrintChart(printer));
+        QVERIFY(!QFile::exists(folder.filePath("none.pdf")));
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
     }
 
     void theBestPlanIsTheUsers() {

@@ -5,13 +5,20 @@
 // plan's calls by the service's single-call form, with the plan's monthly fee and category
 // discount as the engine's fee tables give them.
 #include <grendal/barchart.h>
+#include <grendal/graphs.h>
 #include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
+#include <orbly/datafolder.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/rating.h>
 #include <pomelor/service.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,9 +27,11 @@
 #include <QTest>
 #include <cmath>
 
+#include "core/phonerules.h"
 #include "jobs/jobs.h"
 #include "mainframe.h"
 #include "screens/analysis.h"
+#include "screens/reports.h"
 #include "tarvextestsupport/appfixture.h"
 
 using namespace tarvex;
@@ -180,12 +189,13 @@ CTarvexAnalysis* OpenAnalysis(AppFixture& app) {
     return screen;
 }
 
-// The text of a printed page.
-QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
+// The text of a page that print() printed.
+template <class Print>
+QString PrintedText(const Print& print, const QString& pdf, int* pages) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    screen->PrintChart(printer);
+    print(printer);
     QFile file(pdf);
     if (!file.open(QIODevice::ReadOnly)) return QString();
     *pages = static_cast<int>(
@@ -194,6 +204,28 @@ QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
     text.start(QStringLiteral(TARVEX_PDFTOTEXT), {pdf, QStringLiteral("-")});
     if (!text.waitForFinished(20000) || text.exitCode() != 0) return QString();
     return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
+    return PrintedText([screen](QPrinter& printer) { screen->PrintChart(printer); }, pdf, pages);
+}
+
+// The page's words with every run of blanks and line ends as one blank.
+QString Words(const QString& page) {
+    return page.simplified();
+}
+
+// The generated calls of an invoice as its file holds them.
+QJsonArray StoredGeneratedCalls(const QString& invoiceName) {
+    const QDir folder(OrblyDataFolder());
+    for (const QString& name : folder.entryList({QStringLiteral("invoice-*.json")})) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        if (root.value("name").toString() == invoiceName)
+            return root.value("generatedCalls").toArray();
+    }
+    return QJsonArray();
 }
 
 // The sums of the calls (of one line, or all) under one plan, by the service's own-plan
@@ -284,6 +316,9 @@ private slots:
             {"6175551234", 16, 13, 20, 360}, {"2125551234", 17, 18, 10, 480},
             {toronto, 18, 10, 0, 600},
         };
+        // 617-555 is no exchange the geography knows: those two calls have no price under
+        // any plan, and the build says so once.
+        app.boxes.Expect("Invoice 'Toronto': 2 calls could not be priced under AT&T Basic.", IDOK);
         CTarvexInvoice* invoice = BuildInvoice(app, QStringLiteral("Toronto"), calls);
         QVERIFY(invoice);
         CTarvexSh& service = CTarvexSh::GetSh();
@@ -328,6 +363,118 @@ private slots:
         QCOMPARE(pages, 1);
         QVERIFY2(page.contains(ranking.bestPlan.left(16)), qPrintable(page));  // may be cut
         QVERIFY2(!page.contains("Excel"), qPrintable(page));
+    }
+
+    // The road of a Toronto call entered while the line's plan was not known: the line is
+    // set to Excel Basic, which has no Canada rates (engine/tariffs/others.txt), and its
+    // two invoices are built again. Excel Basic's domestic tariff is flat, $0.20 a minute
+    // in the weekday day period (8:00-16:59, schedule 1) in whole minutes, with no fee:
+    // the New York call of 10 minutes is $2.00 and the Chicago call of 5 minutes $1.00.
+    void aCallTheUsersPlanCannotPrice() {
+        AppFixture::Options options;
+        options.realRating = true;
+        AppFixture app(options);
+        const FixedCall calls[] = {{"2125551234", 2, 10, 0, 600},   // Monday
+                                   {"3125551234", 3, 10, 0, 300},   // Tuesday
+                                   {"4163631234", 4, 10, 0, 600}};  // Wednesday, Toronto
+        const QString unknown = QStringLiteral(" Don't know");
+        const QList<CTarvexPhone> dontKnow = {CTarvexPhone(kHome, kNumber, 'R', unknown)};
+        // A plan the user does not know prices nothing by nature: nothing to say.
+        CTarvexInvoice* first = BuildInvoice(app, "February", calls, dontKnow, 9.00);
+        CTarvexInvoice* second = BuildInvoice(app, "February again", calls, dontKnow, 9.00);
+        QVERIFY(first && second);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+
+        // The plan change reaches both invoices: one box names both.
+        app.boxes.Expect(
+            "Invoice 'February': 1 call could not be priced under Excel Basic.\n"
+            "Invoice 'February again': 1 call could not be priced under Excel "
+            "Basic.",
+            IDOK);
+        const CTarvexPhone excel(kHome, kNumber, 'R', QStringLiteral("Excel Basic"));
+        app.Document().GetPhoneHandler().SetAt(0, excel);
+        auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
+        for (CTarvexInvoice* invoice : {first, second}) {
+            QVERIFY(ApplyLineToInvoice(*invoice, kHome, excel));
+            QVERIFY(app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000));
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(app.boxes.History().size(), 1);
+
+        // Stored: the two priced calls with their cost, the Toronto call marked.
+        const CTarvexCallDetailHandler generated = first->GetGeneratedCallDetailHandler();
+        QCOMPARE(generated.GetSize(), 3);
+        QCOMPARE(generated.GetAt(0).GetAmount(), 2.00);
+        QCOMPARE(generated.GetAt(1).GetAmount(), 1.00);
+        QVERIFY(!generated.GetAt(0).IsUnpriced() && !generated.GetAt(1).IsUnpriced());
+        QVERIFY(generated.GetAt(2).IsUnpriced());
+        const QJsonArray stored = StoredGeneratedCalls("February");
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored[0].toObject().value("amount").toDouble(), 2.00);
+        QVERIFY(!stored[0].toObject().contains("unpriced"));             // as older copies wrote it
+        QCOMPARE(stored[2].toObject().value("amount").toDouble(), 0.0);  // what they read
+        QCOMPARE(stored[2].toObject().value("unpriced"), QJsonValue(true));
+
+        // Reports: the spendings leave the call out and say so; the minutes count it.
+        QVERIFY(app.SwitchTo(ID_SCREEN_REPORTS));
+        auto* reports = app.Screen<CTarvexReports>(ID_SCREEN_REPORTS);
+        QVERIFY(reports);
+        auto* invoices = qobject_cast<QComboBox*>(reports->Control(CTarvexReports::IDC_INVOICE));
+        auto* types = qobject_cast<QComboBox*>(reports->Control(CTarvexReports::IDC_REPORT_TYPE));
+        invoices->setCurrentIndex(invoices->findText("February"));
+        types->setCurrentIndex(types->findText("Total Invoice Spendings"));
+        AppFixture::ProcessEvents();
+        const reports::ReportGraph& graph = reports->GetShownGraph();
+        QCOMPARE(graph.title, QString("Total Invoice Spendings"));
+        QCOMPARE(graph.labels.mid(1, 3), QStringList({"02/02/98", "02/03/98", "02/04/98"}));
+        QCOMPARE(graph.series[0].values.mid(1, 3), QList<double>({2.00, 1.00, 0.0}));
+        double sum = 0.0;
+        for (double v : graph.series[0].values) sum += v;
+        QCOMPARE(sum, 3.00);
+        const QString note =
+            QStringLiteral("1 call could not be priced under Excel Basic: left out of these sums.");
+        QCOMPARE(graph.note, note);
+        QCOMPARE(reports->Graph()->GetNote(), note);
+        QTemporaryDir folder;
+        int pages = 0;
+        QString page = PrintedText([reports](QPrinter& printer) { reports->PrintTo(printer); },
+                                   folder.filePath("reports.pdf"), &pages);
+        QCOMPARE(pages, 1);
+        QVERIFY2(Words(page).contains(note), qPrintable(page));
+        types->setCurrentIndex(types->findText("Total Invoice Calling Habits"));
+        AppFixture::ProcessEvents();
+        QCOMPARE(reports->GetShownGraph().series[0].values.mid(1, 3),
+                 QList<double>({10.0, 5.0, 10.0}));
+        QVERIFY(reports->GetShownGraph().note.isEmpty());
+
+        // Analysis: Excel Basic is left out, and line 1 says so with the bill in its place.
+        app.Document().SetAnalysisRequest("February", kHome);
+        CTarvexAnalysis* screen = OpenAnalysis(app);
+        QVERIFY(screen);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        const analysis::Ranking& ranking = screen->GetRanking();
+        QVERIFY(!ranking.failed);
+        QCOMPARE(ranking.ownPlanLeftOut, QString("Excel Basic"));
+        QCOMPARE(ranking.ownPlanUnrated, 1);
+        QCOMPARE(ranking.userPlan, QString("My Plan"));
+        QCOMPARE(ranking.userCost, QString("$9.00"));
+        QVERIFY(ranking.leftOutTip.contains("Excel Basic: no rate for 1 of the calls"));
+        const QString sentence = QStringLiteral(
+            "Excel Basic has no rate for 1 of your calls, so your bill of $9.00 stands in for it.");
+        const QStringList parts = ranking.ownLeftOutLine.split('\t');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[0] + ranking.ownPlanLeftOut + parts[1] + ranking.userCost + parts[2],
+                 sentence);
+        // The printed page: the screen's heading and summary above the chart.
+        page = Words(PrintedText(screen, folder.filePath("analysis.pdf"), &pages));
+        QCOMPARE(pages, 1);
+        for (const QString& said :
+             {sentence, QStringLiteral("Invoice to analyze: February (Invoice as of 03/01/98)"),
+              QStringLiteral("Telephone to analyze: Home"),
+              QString::asprintf("%d plans were analyzed", ranking.planCount),
+              QString::asprintf("(%d not ranked)", ranking.leftOutCount)})
+            QVERIFY2(page.contains(said), qPrintable(said + " not in: " + page));
     }
 
     // A $10.00 bill of two lines: "My Plan" of the line whose plan is not known is what is

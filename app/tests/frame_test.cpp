@@ -157,6 +157,9 @@ void FrameTest::badInvoiceFilesAskedOnce() {
     QTEST(!QFile::exists(damaged), "removed");
     // The box names the file and what is wrong; Yes puts the file aside, deleting nothing.
     QVERIFY(app.boxes.History().last().text.contains(damaged + ": it is damaged\n"));
+    QVERIFY(app.boxes.History().last().text.startsWith(
+        "Tarvex!Ovra has encountered invalid invoice files that cannot be loaded,\nwould you "
+        "like Tarvex!Ovra to put them aside under new names?\n\n"));
     QTEST(QFile::exists(damaged + ".damaged"), "removed");
     if (files > 10) {  // the first ten, then how many more
         const QString text = app.boxes.History().last().text;

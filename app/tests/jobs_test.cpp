@@ -18,6 +18,8 @@
 #include "jobfakes.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
+#include "savefailures.h"
+#include "screens/linedialog.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/fakescreen.h"
@@ -297,6 +299,39 @@ private slots:
         QCOMPARE(invoice->GetNumberOfGeneratedCalls(), 20);       // the first generation stays
         QCOMPARE(s.Posted(), keep ? QList<unsigned>{50002} : QList<unsigned>{});
         QVERIFY(s.app.Frame().isEnabled());
+    }
+
+    // Leaving an entry screen saves the invoice, then its build saves it again: a file that
+    // cannot be written is said once. A later save of anything in the data folder (the
+    // phone lines here) writes it; failing again after that, it is said again.
+    void oneFailureOneBoxAndAnySaveTriesAgain() {
+        Setup s;
+        CTarvexDoc& doc = s.app.Document();
+        CTarvexInvoice* invoice = AddInvoice(doc, "Bill", 2, Rows(4));
+        s.generator.counts["Bill"] = {4};
+        s.Install();
+        const QString file = QDir(s.app.DataFolder()).filePath("invoice-0001.json");
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + "/in the way"));
+        invoice->SetLdTotalCharges(42.0);
+        s.app.boxes.Expect("Tarvex!Ovra could not save the invoice 'Bill'.", IDOK);
+        QVERIFY(!SaveInvoice(doc, doc.GetInvoiceHandler().Find("Bill"), &s.app.Frame()));
+        QVERIFY(s.app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
+        QVERIFY(s.WaitIdle());
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
+        QCOMPARE(s.app.boxes.History().size(), 1);
+
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(SavePhoneLines(&doc, &s.app.Frame()));
+        QCOMPARE(Stored("Bill").GetLdTotalCharges(), 42.0);
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + "/in the way"));
+        invoice->SetLdTotalCharges(43.0);
+        s.app.boxes.Expect("Tarvex!Ovra could not save the invoice 'Bill'.", IDOK);
+        QVERIFY(!SaveInvoice(doc, doc.GetInvoiceHandler().Find("Bill"), &s.app.Frame()));
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
+        QVERIFY(QDir(file).removeRecursively());
     }
 
     void failedBuildIsSavedAndShown_data() {

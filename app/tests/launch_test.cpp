@@ -1,10 +1,13 @@
 // Starting the dialer (fake executables), the updater and the browser (recorded).
 #include <signal.h>
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QtTest>
 
+#include "tarvexshared/installation.h"
 #include "tarvextestsupport/appfixture.h"
 
 using namespace tarvex;
@@ -32,6 +35,8 @@ private slots:
     void dialerMissingOrBroken();
     void updaterAndBrowser_data();
     void updaterAndBrowser();
+    void webCommandsNeedAnAddress_data();
+    void webCommandsNeedAnAddress();
 };
 
 void LaunchTest::dialerKeptAndEndedAtExit() {
@@ -185,6 +190,52 @@ void LaunchTest::updaterAndBrowser() {
     if (!browser && !message.isEmpty())
         QVERIFY(app.boxes.History().last().text.contains("xdg-open") &&
                 app.boxes.History().last().text.contains("xdg-utils"));
+}
+
+// A build made without a web address disables the commands that would open one, with a
+// tooltip saying why; Download Rates stays for the updater. A build that had one keeps
+// them (its installation's missing value is then said when used).
+void LaunchTest::webCommandsNeedAnAddress_data() {
+    QTest::addColumn<QString>("built");      // the build's web address
+    QTest::addColumn<QString>("installed");  // the installation's "Web Site"
+    QTest::addColumn<bool>("updater");
+    QTest::addColumn<bool>("webSite");   // Help > Tarvex! Web Site enabled
+    QTest::addColumn<bool>("download");  // Tools > Download Rates enabled
+    const QString none;
+    QTest::newRow("no address anywhere") << none << none << false << false << false;
+    QTest::newRow("no address, updater") << none << none << true << false << true;
+    QTest::newRow("installed address") << none << kWeb << false << true << true;
+    QTest::newRow("built, value lost") << kWeb << none << false << true << true;
+}
+
+void LaunchTest::webCommandsNeedAnAddress() {
+    QFETCH(QString, built);
+    QFETCH(QString, installed);
+    QFETCH(bool, updater);
+    QFETCH(bool, webSite);
+    QFETCH(bool, download);
+    const QString buildsOwn = installation::BuildWebSite();
+    installation::SetBuildWebSite(built);
+    QTemporaryDir dir;
+    if (updater) QFile(dir.filePath("Fennick!")).open(QIODevice::WriteOnly);
+    AppFixture app;
+    app.settings.SetMachineString("", "Fennick!", dir.path());
+    CMainFrame& frame = app.Frame();
+    QAction* site = frame.GetMenuAction(ID_WEB_SITE);
+    QAction* rates = frame.GetMenuAction(ID_DOWNLOAD_RATES);
+    QVERIFY(site && rates);
+    // The installation's value is read again each time the menu opens.
+    if (!installed.isEmpty())
+        app.settings.SetMachineString("Tarvex!Ovra", "Settings/Web Site", installed);
+    emit qobject_cast<QMenu*>(site->parent())->aboutToShow();
+    emit qobject_cast<QMenu*>(rates->parent())->aboutToShow();
+    QCOMPARE(site->isEnabled(), webSite);
+    QCOMPARE(rates->isEnabled(), download);
+    const QString why = "This installation has no web address.";
+    QCOMPARE(site->toolTip(), webSite ? site->text().remove('&') : why);
+    QCOMPARE(rates->toolTip(), download ? rates->text().remove('&') : why);
+    QVERIFY(qobject_cast<QMenu*>(site->parent())->toolTipsVisible());
+    installation::SetBuildWebSite(buildsOwn);
 }
 
 QTEST_MAIN(LaunchTest)

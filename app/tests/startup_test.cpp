@@ -3,20 +3,47 @@
 // real processes, the termination signal's Exit path.
 #include <orbly/datafolder.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <csignal>
+#include <cstdio>
 
 #include "fileversion.h"
 #include "mainframe.h"
 #include "tarvexapp.h"
+#include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextestsupport/appfixture.h"
 
 using namespace tarvex;
+
+namespace {
+// A program started in the test's process: its own runtime folder, no signal handlers.
+CTarvexApp::Options InProcess(const QTemporaryDir& runtime) {
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    return options;
+}
+
+// The invoice "March" saved, then changed; a folder in its file's place when `blocked`.
+void AddChangedMarch(CTarvexApp& app, const QDir& data, bool blocked) {
+    CTarvexInvoice march;
+    march.SetName("March");
+    CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
+    QCOMPARE(invoices.Save(invoices.Add(march)), 0);
+    invoices.ElementAt(0).SetLdTotalCharges(12.5);  // changed since: the exit writes it
+    if (!blocked) return;
+    QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
+    QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
+}
+}  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -28,6 +55,9 @@ private slots:
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
+    void settingsThatCannotBeWrittenAreSaidOnce();
+    void terminationSavesWithoutAsking_data();
+    void terminationSavesWithoutAsking();
     void dataFolderInUseEndsTheSecondCopy();
     void unreadableSettingsFileEndsAtOnce();
     void oneCopyInProcess();
@@ -190,24 +220,95 @@ void StartupTest::unreadablePhoneLines() {
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
-void StartupTest::failedSaveAtExitAsksToTryAgain() {
+// A termination signal (a logout) has nobody to answer: the program saves what changed
+// without asking, names what it could not save on standard error and ends with
+// ExitSaveFailed; with everything saved it ends as usual.
+// The settings file cannot be written any more (its folder became a file while the
+// program ran): the end of the run says so once, with the file and the reason.
+void StartupTest::settingsThatCannotBeWrittenAreSaidOnce() {
     AppFixture fixture;
     QTemporaryDir runtime;
-    CTarvexApp::Options options;
-    options.instanceFolder = runtime.path();
-    options.handleSignals = false;
-    const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
-    fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
+    CTarvexApp app(InProcess(runtime));
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    const QString folder = fixture.settings.Folder() + "/user/Halvorix";
+    QVERIFY(QDir(folder).removeRecursively());
+    QFile inTheWay(folder);
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    fixture.boxes.Expect(QString("Tarvex!Ovra could not save your settings.\n%1: a file stands "
+                                 "where a folder of its path should be\n\nWhat you changed "
+                                 "stays in effect until Tarvex!Ovra ends, but the next start "
+                                 "will not have it.")
+                             .arg(folder + "/Tarvex!Ovra.conf"),
+                         IDOK);
+    Settings::Get().WriteProfileInt("Settings", "ToolTips", 0);
+    QVERIFY(!Settings::Get().Sync());
+    QCOMPARE(Settings::Get().GetProfileInt("Settings", "ToolTips", 1), 0);
+    app.ExitInstance();  // the frame's own Sync fails again: nothing more is said
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    QCOMPARE(fixture.boxes.History().size(), 1);
+    QVERIFY(QFile::remove(folder));
+}
+
+void StartupTest::terminationSavesWithoutAsking_data() {
+    QTest::addColumn<bool>("saveFails");
+    QTest::newRow("saved") << false;
+    QTest::newRow("save failed") << true;
+}
+
+void StartupTest::terminationSavesWithoutAsking() {
+    QFETCH(bool, saveFails);
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    const CTarvexApp::Options options = InProcess(runtime);
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    ::dup2(errors.handle(), 2);
+    int code = -1;
+    const QDir data(fixture.DataFolder());
     {
         CTarvexApp app(options);
         QVERIFY(app.InitInstance({"--no-splash"}));
-        CTarvexInvoice march;
-        march.SetName("March");
-        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
-        QCOMPARE(invoices.Save(invoices.Add(march)), 0);
-        const QDir data(fixture.DataFolder());
-        QVERIFY(QFile::remove(data.filePath("invoice-0001.json")));
-        QVERIFY(data.mkpath("invoice-0001.json/in the way"));  // no file can replace a folder
+        AddChangedMarch(app, data, saveFails);
+        app.OnTerminationSignal(SIGTERM);
+        app.ExitInstance();
+        code = app.ExitCode();
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    QFile written(errors.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString said = QString::fromLocal8Bit(written.readAll());
+    QVERIFY2(fixture.boxes.History().isEmpty(), qPrintable(fixture.boxes.Report()));
+    if (!saveFails) {
+        QCOMPARE(code, 0);
+        QVERIFY2(!said.contains("could not save"), qPrintable(said));
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> failed;
+        QCOMPARE(reread.Load(failed), 1);
+        QCOMPARE(reread[0].GetLdTotalCharges(), 12.5);
+        return;
+    }
+    QCOMPARE(code, int(CTarvexApp::ExitSaveFailed));
+    QVERIFY2(said.contains("Tarvex!Ovra was ended by the system and could not save these "
+                           "changes; they are lost.\nTarvex!Ovra could not save the invoice "
+                           "'March'.\n" +
+                           data.filePath("invoice-0001.json") + ": " + qt_error_string(EISDIR)),
+             qPrintable(said));
+}
+
+void StartupTest::failedSaveAtExitAsksToTryAgain() {
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    const QString box = "Tarvex!Ovra could not save the invoice 'March'.";
+    fixture.boxes.Expect(box, IDYES).Expect(box, IDNO);
+    {
+        CTarvexApp app(InProcess(runtime));
+        QVERIFY(app.InitInstance({"--no-splash"}));
+        AddChangedMarch(app, QDir(fixture.DataFolder()), true);
         app.ExitInstance();
         QVERIFY(!app.GetDocument());
     }

@@ -4,6 +4,8 @@
 #include <grendal/tourwindows.h>
 #include <sys/stat.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "tarvextestsupport/appfixture.h"
@@ -59,6 +61,8 @@ private slots:
     void buttonsAskTheStepScreen();
     void vetoOfButtons();
     void userPlaceHoldsForTheTour();
+    void userPlaceOutlivesTheDialogsWindow();
+    void noToCloseSelectsTheFieldAgain();
     void textLibraryFaults_data();
     void textLibraryFaults();
     void textLibraryFormat();
@@ -223,6 +227,57 @@ void TourTest::userPlaceHoldsForTheTour() {
     QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
     RunTourFromMenu(app);
     QVERIFY(!frame.GetTourWindow()->GetUserPlace());
+}
+
+// A tour window shown over a dialog dies with it (Cancel): where the user had dragged it
+// still holds for the next screen's window.
+void TourTest::userPlaceOutlivesTheDialogsWindow() {
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    RunTourFromMenu(app);
+    auto* dialog = new QDialog(&frame);
+    dialog->resize(300, 200);
+    dialog->show();
+    CTarvexTour* tour = frame.CreateTourWindow(dialog);
+    tour->AddStep(CTarvexTourStep("over the dialog", CTarvexArrow(), nullptr, 0, nullptr, "", ""));
+    QVERIFY(tour->SetStep(0));
+    CTarvexTourText* text = tour->GetTextWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(text));
+    const QPoint dragged = text->pos() + QPoint(-60, 50);
+    text->move(dragged);
+    AppFixture::ProcessEvents();
+    delete dialog;  // the text window goes with it
+    AppFixture::ProcessEvents();
+    QVERIFY(!tour->GetTextWindow());
+    QCOMPARE(tour->GetUserPlace(), std::optional<QPoint>(dragged));
+    CTarvexTour* next = frame.CreateTourWindow(nullptr);
+    QCOMPARE(next->GetUserPlace(), std::optional<QPoint>(dragged));
+}
+
+// No to "Close tour" leaves the step's field as the step gave it: focused, its text
+// selected, so that typing replaces it.
+void TourTest::noToCloseSelectsTheFieldAgain() {
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    RunTourFromMenu(app);
+    auto* dialog = new QDialog(&frame);
+    auto* name = new QLineEdit("My Phone", dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    CTarvexTour* tour = frame.CreateTourWindow(dialog);
+    tour->AddStep(CTarvexTourStep("name", CTarvexArrow(), name, 0, nullptr, "", "Continue >"));
+    QVERIFY(tour->SetStep(0));
+    QCOMPARE(name->selectedText(), QString("My Phone"));
+    app.boxes.Expect("Are you sure you want to close the tour?", IDNO);
+    tour->GetTextWindow()->close();
+    AppFixture::ProcessEvents();
+    QVERIFY(tour->GetTextWindow());
+    QCOMPARE(name->selectedText(), QString("My Phone"));
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, "Office");
+    QCOMPARE(name->text(), QString("Office"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    delete dialog;
 }
 
 void TourTest::textLibraryFaults_data() {

@@ -1,8 +1,10 @@
 #include "grendal/barchart.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -34,6 +36,8 @@ public:
     QString numberFormat = QStringLiteral("%0.02lf");
     QList<unsigned> colourOrder;
     QScrollBar* bar = nullptr;
+    // The labels the window shows cut, with their places (for their tooltips).
+    QList<std::pair<QRect, QString>> cutLabels;
     QStringList labels;
     QList<unsigned> colours;
     QList<double> values;
@@ -72,17 +76,37 @@ public:
             });
     }
 
+    // The length a bar is drawn with. No bar passes the room left of the label column; when
+    // the longest would, all are shortened alike, so a dearer plan is never drawn shorter
+    // than a cheaper one. A longest bar whose value text does not fit inside it leaves
+    // room for the text after it, before the labels.
+    int DrawnLength(int i, const QRect& plot, const QFontMetrics& fm) const {
+        const int W = PlotWidth(plot), d = m.depth;
+        int longest = 0, widest = 0;
+        for (int j = 0; j < values.size(); ++j) {
+            const int len = grendal::BarLength(values[j], middle, W, d);
+            if (len >= longest) {
+                longest = len;
+                widest = fm.horizontalAdvance(ValueText(values[j]));
+            }
+        }
+        int room = plot.right() - labelWidth - m.textGap - d - plot.left();
+        if (longest > room && widest + m.margin2 > room)
+            room = std::max(0, room - m.textGap - m.valueGap - widest);
+        return grendal::FitBarLength(grendal::BarLength(values[i], middle, W, d), longest, room);
+    }
+
     // Lays the bars out in window pixels with the window's font; the text is drawn with
     // textFont (the same font, or its counterpart on a printer).
-    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage,
-               const QFont& textFont) {
+    void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage, const QFont& textFont,
+               QList<std::pair<QRect, QString>>* cut = nullptr) {
+        if (cut) cut->clear();
         p.setRenderHint(QPainter::TextAntialiasing, true);
         grendal::Draw3DBox(p, plot, m.depth);
         scrolled = false;
         lastPainted = scroll;
         // A middle number of 0 or below gives no scale: the box stays empty.
         if (!(middle > 0) || !std::isfinite(middle)) return;
-        const int W = PlotWidth(plot);
         const int L = plot.left(), b = m.barOffset, t = m.thickness, d = m.depth;
         int y = plot.top() - scroll + m.innerMargin + d;
         int drawn = 0;
@@ -94,9 +118,7 @@ public:
             const QColor colour = QColor::fromRgb(colours[i]);
             const QString text = ValueText(values[i]);
             const int textWidth = fm.horizontalAdvance(text);
-            int len = grendal::BarLength(values[i], middle, W, d);
-            const int maxLen = plot.right() - labelWidth - m.textGap - d - L;
-            if (len > maxLen) len = std::max(0, maxLen - m.textGap - m.valueGap - textWidth);
+            const int len = DrawnLength(i, plot, fm);
             if (len > 0) {
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing, true);
@@ -131,6 +153,7 @@ public:
             const QString shown =
                 grendal::CutWithEllipsis(labels[i], label.width(),
                                          [&](const QString& s) { return fm.horizontalAdvance(s); });
+            if (cut && shown != labels[i]) cut->append({label, labels[i]});
             p.fillRect(label, Qt::white);
             p.setPen(Qt::black);
             p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
@@ -155,6 +178,7 @@ bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent,
     CTarvexBarChartImpl* d = m_impl;
     d->id = id;
     setParent(parent);
+    setProperty(grendal::kWholeTextTips, true);
     d->normalFont = grendal::ParentFont(parent, 400);
     d->boldFont = grendal::ParentFont(parent, 700);
     setFont(d->normalFont);
@@ -287,8 +311,7 @@ QScrollBar* CTarvexBarChart::GetScrollBar() const {
 
 int CTarvexBarChart::GetBarLength(int i) const {
     if (!m_impl || i < 0 || i >= m_impl->values.size()) return 0;
-    return grendal::BarLength(m_impl->values[i], m_impl->middle, m_impl->PlotWidth(m_impl->Plot()),
-                              m_impl->m.depth);
+    return m_impl->DrawnLength(i, m_impl->Plot(), QFontMetrics(m_impl->normalFont));
 }
 
 void CTarvexBarChart::Scroll(grendal::ScrollAction action, int thumb) {
@@ -313,7 +336,23 @@ void CTarvexBarChart::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(m_impl->Plot().right() + 1, 0, width(), height()),
                palette().color(QPalette::Window));
     m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()),
-                  m_impl->normalFont);
+                  m_impl->normalFont, &m_impl->cutLabels);
+}
+
+bool CTarvexBarChart::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_impl) {
+        // A label cut with "..." shows whole in its tooltip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (const auto& [place, text] : m_impl->cutLabels)
+            if (place.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), text, this, place);
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CTarvexBarChart::focusInEvent(QFocusEvent* event) {

@@ -28,7 +28,7 @@ public:
     int displayStyle = GRAPH_DISPLAY_3D;
     bool dataChanged = false;
     QFont font;
-    QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle;
+    QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle, note;
     QList<Series> series;
     QStringList bottomTexts;
 
@@ -59,7 +59,8 @@ public:
         const int left = std::max(fm.horizontalAdvance(LeftText(Largest())),
                                   fm.horizontalAdvance(QStringLiteral("0 "))) +
                          6;
-        const int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
+        int top = title.isEmpty() ? 8 : QFontMetrics(TitleFont(printing)).height() + 12;
+        if (!note.isEmpty()) top += fm.height() + 2;
         const int bottom = fm.height() + 6 + (xTitle.isEmpty() ? 0 : fm.height() + 6);
         return QRect(left, top, std::max(0, size.width() - left - 1),
                      std::max(0, size.height() - top - bottom));
@@ -136,6 +137,16 @@ public:
             p.drawText(QRect(L + d / 2, 4, std::max(0, R - L), th),
                        Qt::AlignHCenter | Qt::TextSingleLine, title);
             p.restore();
+        }
+        // The note on a line of its own between the title and the chart.
+        if (!note.isEmpty()) {
+            const int th = title.isEmpty() ? 0 : QFontMetrics(TitleFont(printing)).height() + 6;
+            const QRect line(L + d / 2, 4 + th, std::max(0, R - L), fm.height());
+            p.setPen(Qt::black);
+            p.drawText(line, Qt::AlignHCenter | Qt::TextSingleLine,
+                       grendal::CutWithEllipsis(note, line.width(), [&](const QString& text) {
+                           return fm.horizontalAdvance(text);
+                       }));
         }
 
         const int n = N(), S = static_cast<int>(series.size());
@@ -310,6 +321,13 @@ void CTarvexGraphs::SetTitle(const QString& title) {
 }
 void CTarvexGraphs::SetXTitle(const QString& title) {
     if (m_impl) m_impl->xTitle = title;
+}
+void CTarvexGraphs::SetNote(const QString& note) {
+    if (m_impl) m_impl->note = note;
+    update();
+}
+QString CTarvexGraphs::GetNote() const {
+    return m_impl ? m_impl->note : QString();
 }
 QString CTarvexGraphs::GetTitle() const {
     return m_impl ? m_impl->title : QString();

@@ -354,6 +354,12 @@ int BarLength(double value, double middle, int plotWidth, int depth) {
     return len > 1e6 ? 1000000 : static_cast<int>(len);
 }
 
+int FitBarLength(int length, int longest, int room) {
+    if (longest <= room || longest <= 0) return length;
+    if (room <= 0) return 0;
+    return static_cast<int>(static_cast<long long>(length) * room / longest);
+}
+
 int GraphDepth(int chartWidth, int n, int s) {
     if (n <= 0 || s <= 0 || chartWidth <= 0) return 0;
     return static_cast<int>(static_cast<double>(chartWidth) / (n + 1) * (1.0 / 3.0) * (s * 0.5));

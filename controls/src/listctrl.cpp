@@ -2,12 +2,14 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <algorithm>
 #include <new>
 
@@ -80,6 +82,7 @@ CTarvexListCtrl::CTarvexListCtrl(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);
+    viewport()->setProperty(grendal::kWholeTextTips, true);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -334,6 +337,44 @@ QRect CTarvexListCtrl::GetLabelRect(int row) const {
     return QRect(left, r.top(), std::max(0, right - left), r.height());
 }
 
+QString CTarvexListCtrl::ShownText(int row, int column, QRect* cell) const {
+    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!it) return {};
+    int allowance = 12;
+    if (column == 0) {
+        *cell = GetLabelRect(row);
+        allowance = 4;
+    } else {
+        const QRect rowRect = visualItemRect(it);
+        *cell = QRect(header()->sectionViewportPosition(column), rowRect.top(),
+                      header()->sectionSize(column), rowRect.height());
+    }
+    const QFontMetrics fm(font());
+    return grendal::CutWithEllipsis(it->text(column), cell->width() - allowance,
+                                    [&](const QString& s) { return fm.horizontalAdvance(s); });
+}
+
+bool CTarvexListCtrl::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A text cut with "..." shows whole in its tooltip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QTreeWidgetItem* it = itemAt(help->pos());
+        const int row = it ? indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(it)) : -1;
+        for (int c = 0; row >= 0 && c < columnCount(); ++c) {
+            QRect cell;
+            const QString shown = ShownText(row, c, &cell);
+            if (cell.contains(help->pos()) && shown != it->text(c)) {
+                QToolTip::showText(help->globalPos(), it->text(c), viewport(), cell);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
 void CTarvexListCtrl::DrawItem(QPainter* p, const QStyleOptionViewItem& option, int row) const {
     const QTreeWidgetItem* it = topLevelItem(row);
     if (!m_impl || !it) return;
@@ -363,21 +404,11 @@ void CTarvexListCtrl::DrawItem(QPainter* p, const QStyleOptionViewItem& option, 
         p->drawPixmap(icon, m_impl->smallImages[image]);
     p->setPen(text);
     p->setFont(font());
-    const QFontMetrics fm(font());
-    auto width = [&](const QString& s) { return fm.horizontalAdvance(s); };
     for (int c = 0; c < columnCount(); ++c) {
         QRect cell;
-        int allowance = 12;
-        if (c == 0) {
-            cell = GetLabelRect(row);
-            allowance = 4;
-        } else {
-            cell = QRect(header()->sectionViewportPosition(c), rowRect.top(),
-                         header()->sectionSize(c), rowRect.height());
-        }
-        const int inset = c == 0 ? 2 : 6;
         const QString full = it->text(c);
-        const QString shown = grendal::CutWithEllipsis(full, cell.width() - allowance, width);
+        const QString shown = ShownText(row, c, &cell);
+        const int inset = c == 0 ? 2 : 6;
         int align = Qt::AlignLeft;
         if (c > 0 && shown == full) {
             const int a = headerItem()->data(c, Qt::TextAlignmentRole).toInt();

@@ -87,6 +87,31 @@ public:
                                             CountPerPage());
     }
 
+    // The whole text of the cell at pos when the cell shows it cut with "...", with the
+    // cell's place; else an empty text.
+    QString CutTextAt(QPoint pos, QRect* place) const {
+        const QRect g = Grid();
+        const int heads = HeadingCount();
+        int y = g.top() - Offset();
+        for (const SheetRow& row : rows) {
+            if (y >= g.bottom() + 1) break;
+            if (y >= g.top() && pos.y() >= y && pos.y() < y + u) {
+                for (int c = 0; c < heads && c < row.texts.size(); ++c) {
+                    const QRect cell = CellRect(c, y);
+                    if (cell.left() >= g.right() || !cell.contains(pos)) continue;
+                    const bool bold = (row.styles.value(c) & SHEET_STYLE_BOLD) != 0;
+                    if (QFontMetrics(bold ? boldFont : normalFont)
+                            .horizontalAdvance(row.texts[c]) <= cell.width() - 3)
+                        return QString();
+                    *place = cell;
+                    return row.texts[c];
+                }
+            }
+            y += u;
+        }
+        return QString();
+    }
+
     void PaintCells(QPainter& p) {
         const QRect g = Grid();
         const int heads = HeadingCount();
@@ -193,6 +218,7 @@ bool CTarvexSpreadSheet::Create(unsigned style, const QRect& rect, QWidget* pare
     if (!m_impl || !parent) return false;
     CTarvexSpreadSheetImpl* d = m_impl;
     setParent(parent);
+    setProperty(grendal::kWholeTextTips, true);
     d->normalFont = grendal::ParentFont(parent, 400);
     d->boldFont = grendal::ParentFont(parent, 700);
     setFont(d->normalFont);
@@ -440,6 +466,13 @@ bool CTarvexSpreadSheet::eventFilter(QObject* watched, QEvent* event) {
 bool CTarvexSpreadSheet::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && m_impl) {
         auto* help = static_cast<QHelpEvent*>(event);
+        // A cell cut with "..." shows whole in its tooltip.
+        QRect cell;
+        const QString whole = m_impl->CutTextAt(help->pos(), &cell);
+        if (!whole.isEmpty()) {
+            QToolTip::showText(help->globalPos(), whole, this, cell);
+            return true;
+        }
         const int i = m_impl->TipAt(help->pos());
         QString text;
         if (m_impl->tooltipsOn && i >= 0)

@@ -219,6 +219,9 @@ public:
     QPointer<CTarvexArrowWnd> arrow;
     QList<CTarvexTourStep> steps;
     int current = -1;
+    // Where the user dragged the text window: kept here as well, since the window dies
+    // with a dialog that it was shown over while the tour goes on.
+    std::optional<QPoint> userPlace;
 };
 
 void CTarvexTour::Init() {
@@ -245,8 +248,14 @@ bool CTarvexTour::Create(QWidget* parent, QWidget* owner, unsigned id, const QSt
     if (!m_impl->text->CreateBalloon(QPoint(0, 0), parent, owner, id, IDC_TOUR_TEXT, this, title,
                                      QString()))
         return false;
-    connect(m_impl->text.data(), &CTarvexTourText::notify, this, &CTarvexTour::tourNotify,
-            Qt::DirectConnection);
+    connect(
+        m_impl->text.data(), &CTarvexTourText::notify, this,
+        [this](TourNotify* record) {
+            if (record->code == TOURN_MOVED && m_impl->text && m_impl->text->GetUserPlace())
+                m_impl->userPlace = m_impl->text->GetUserPlace();
+            emit tourNotify(record);
+        },
+        Qt::DirectConnection);
     m_impl->arrow->hide();
     m_impl->text->hide();
     return true;
@@ -346,20 +355,20 @@ bool CTarvexTour::ShowCurrentStep() {
     QWidget* keyboard = control ? control : QApplication::focusWidget();
     text->SetFocusReturn(keyboard && keyboard->window() != text ? keyboard : nullptr);
     ShowWindow(true);
-    if (control) {
-        if (!control->window()->isActiveWindow()) control->window()->activateWindow();
-        // As if the user had tabbed there: a field's text is selected, so typing replaces it.
-        control->setFocus(Qt::TabFocusReason);
-    }
+    if (control) CTarvexTourText::FocusAsTabbed(control);
     return true;
 }
 
 std::optional<QPoint> CTarvexTour::GetUserPlace() const {
-    return (m_impl && m_impl->text) ? m_impl->text->GetUserPlace() : std::nullopt;
+    if (!m_impl) return std::nullopt;
+    if (m_impl->text && m_impl->text->GetUserPlace()) return m_impl->text->GetUserPlace();
+    return m_impl->userPlace;
 }
 
 void CTarvexTour::SetUserPlace(std::optional<QPoint> place) {
-    if (m_impl && m_impl->text) m_impl->text->SetUserPlace(place);
+    if (!m_impl) return;
+    m_impl->userPlace = place;
+    if (m_impl->text) m_impl->text->SetUserPlace(place);
 }
 
 void CTarvexTour::SetAlignWindow(int alignTo, const QRect* rect) {

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 #include "paint.h"
 
@@ -21,6 +24,8 @@ constexpr int kMinWidth = 2 * kButtonWidth + 30;
 constexpr int kCaptionButtons = 100;
 // Distance kept between the window and the control that a step names.
 constexpr int kKeepClearGap = 8;
+// The largest caption a window manager is taken to put above the window.
+constexpr int kCaptionSlack = 40;
 const QString kMarker = QStringLiteral("<B:");
 
 void TakeFocusAway() {
@@ -253,6 +258,12 @@ void CTarvexTourText::Align() {
             }
         }
         wanted = grendal::PlaceBeside(wanted, clear, bounds, kKeepClearGap);
+        // Nor the caption of the window it stands over (a dialog's, the program's).
+        const QRect outer = dialog->frameGeometry(), inner = dialog->geometry();
+        const QRect caption(outer.left(), outer.top(), outer.width(),
+                            std::max(inner.top() - outer.top(), 0));
+        if (!caption.isEmpty() && wanted.intersects(caption))
+            wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
     }
     MoveProgram(wanted.topLeft());
 }
@@ -354,6 +365,9 @@ void CTarvexTourText::closeEvent(QCloseEvent* event) {
     if (!self) return;
     if (result == -1) {
         event->ignore();
+        // The tour goes on: the keyboard is back where the step put it, its text selected.
+        if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled())
+            FocusAsTabbed(m_returnTo);
         return;
     }
     m_created = false;
@@ -367,12 +381,25 @@ void CTarvexTourText::moveEvent(QMoveEvent* event) {
         // The window manager has framed the window since it was aligned without its frame.
         m_framePending = false;
         if (m_alignMode >= 0) Align();
-    } else if (m_settled && isVisible() && m_placedAt && pos() != *m_placedAt) {
+    } else if (m_settled && isVisible() && m_placedAt && pos() != *m_placedAt &&
+               !FramedByWindowManager(pos() - *m_placedAt)) {
         // A place the program did not choose is the user's.
         m_userPlace = pos();
     }
     m_offset = frameGeometry().topLeft() - grendal::ScreenRect(m_parent).topLeft();
     SendNotify(TOURN_MOVED, m_offset.x(), m_offset.y());
+}
+
+bool CTarvexTourText::FramedByWindowManager(const QPoint& shift) const {
+    // A window manager that frames the window late puts the frame where the program put the
+    // window, or the window where it put the frame: a shift by no more than the frame's
+    // width and its caption's height (taken at their largest while the frame is unknown).
+    const QRect outer = frameGeometry(), inner = geometry();
+    const int across =
+        std::max(kCaptionSlack / 4,
+                 std::max(inner.left() - outer.left(), outer.right() - inner.right()) + 2);
+    const int down = std::max(kCaptionSlack, inner.top() - outer.top() + 2);
+    return std::abs(shift.x()) <= across && std::abs(shift.y()) <= down;
 }
 
 void CTarvexTourText::setVisible(bool visible) {
@@ -439,6 +466,18 @@ void CTarvexTourText::changeEvent(QEvent* event) {
         target->window()->activateWindow();
         target->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void CTarvexTourText::FocusAsTabbed(QWidget* widget) {
+    if (!widget) return;
+    if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
+    widget->setFocus(Qt::TabFocusReason);
+    // Selected even when the window becomes active only later (the focus then comes back
+    // for another reason, which selects nothing).
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
 // ---- Arrow window ----------------------------------------------------------------

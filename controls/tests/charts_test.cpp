@@ -8,6 +8,7 @@
 
 #include "grendal/barchart.h"
 #include "grendal/graphs.h"
+#include "tipprobe.h"
 
 namespace {
 // A page of the given size in inches at a resolution, white.
@@ -118,6 +119,29 @@ private slots:
             QCOMPARE(bars->GetBarLength(1), 0);
             QVERIFY(!bars->grab().isNull());
         }
+    }
+
+    // Bars past the plot are all shortened alike: a dearer plan is never drawn shorter
+    // than a cheaper one, on the screen or on paper, and no bar reaches the labels.
+    void barsPastThePlotKeepTheirOrder() {
+        bars->SetNumberFormat("$%0.02lf");
+        bars->SetMiddleNumber(4.0);
+        const double values[] = {4.0, 9.0, 15.54, 18.30, 18.31};
+        for (double v : values) bars->InsertItem(0, QString::number(v), 1, v);
+        const grendal::BarChartMetrics m = bars->GetMetrics();
+        const QRect plot = bars->GetClientRect();
+        const int room = plot.right() - bars->GetLabelColumnWidth() - m.textGap - m.depth;
+        QVERIFY(grendal::BarLength(18.31, 4.0,
+                                   plot.width() - 2 * m.innerMargin - bars->GetLabelColumnWidth(),
+                                   m.depth) > room);  // the case: the dearest would pass the plot
+        for (int i = 1; i < bars->GetItemCount(); ++i) {
+            QVERIFY(bars->GetItemValue(i - 1) < bars->GetItemValue(i));
+            QVERIFY2(bars->GetBarLength(i - 1) <= bars->GetBarLength(i),
+                     qPrintable(QString("bar %1 longer than bar %2").arg(i - 1).arg(i)));
+        }
+        QVERIFY(bars->GetBarLength(2) < bars->GetBarLength(3));
+        QVERIFY(bars->GetBarLength(4) <= room);
+        QVERIFY(bars->GetBarLength(0) > 0);
     }
 
     void barScrolling() {
@@ -280,6 +304,22 @@ private slots:
             QPainter p(&page);
             graph->OnPrint(&p, page.rect());
         }
+    }
+
+    // A bar's label cut with "..." shows whole in its tooltip.
+    void cutLabelsShowWholeInATooltip() {
+        const QString plan = "Worldcom Home Advantage Savings Plan for the Whole Family";
+        bars->SetMiddleNumber(10.0);
+        bars->InsertItem(0, "AT&T Basic", 0xFF0000FFu, 5.0);
+        bars->InsertItem(1, plan, 0xFF00FF00u, 8.0);
+        bars->repaint();
+        QStringList tips;
+        for (int y = 0; y < bars->height(); y += 2) {
+            const QString tip = TipAt(bars, QPoint(bars->GetClientRect().right() - 20, y));
+            if (!tip.isEmpty() && !tips.contains(tip)) tips << tip;
+        }
+        QCOMPARE(tips, QStringList({plan}));
+        QVERIFY(bars->property(grendal::kWholeTextTips).toBool());
     }
 };
 

@@ -335,6 +335,26 @@ private slots:
         QCOMPARE(BarLength(value, middle, 412, 12), expected);
     }
 
+    void fitBarLength_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the longest fits: unchanged") << 150 << 300 << 300 << 150;
+        QTest::newRow("the longest is cut to the room") << 600 << 600 << 300 << 300;
+        QTest::newRow("a shorter one in the same ratio") << 500 << 600 << 300 << 250;
+        QTest::newRow("truncated") << 1 << 3 << 2 << 0;
+        QTest::newRow("no room") << 50 << 600 << 0 << 0;
+        QTest::newRow("nothing to draw") << 0 << 0 << 300 << 0;
+    }
+    void fitBarLength() {
+        QFETCH(int, length);
+        QFETCH(int, longest);
+        QFETCH(int, room);
+        QFETCH(int, expected);
+        QCOMPARE(FitBarLength(length, longest, room), expected);
+    }
+
     void graphDepth() {
         QCOMPARE(GraphDepth(600, 12, 3), 23);
         QCOMPARE(GraphDepth(600, 12, 1), 7);

@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include "grendal/layout.h"
+#include "tipprobe.h"
+
 class ListCtrlTest : public QObject {
     Q_OBJECT
 private:
@@ -206,6 +209,20 @@ private slots:
         QCOMPARE(pixel(), list->palette().color(QPalette::Base));  // not focused, not always shown
         list->SetShowSelAlways(true);
         QCOMPARE(pixel(), list->palette().color(QPalette::Button));
+    }
+
+    // A text cut with "..." shows whole in its tooltip; a whole one brings none.
+    void cutTextsShowWholeInATooltip() {
+        const QString longName = "My Very Long Home Office Phone Line Upstairs";
+        Add(longName, "$1.00", 0);
+        Add("Home", "$2.00", 0);
+        QRect cell;
+        const int cut = RowOf(longName), whole = RowOf("Home");
+        QVERIFY(list->ShownText(cut, 0, &cell).endsWith("..."));
+        QCOMPARE(TipAt(list->viewport(), cell.center()), longName);
+        QCOMPARE(list->ShownText(whole, 0, &cell), QString("Home"));
+        QCOMPARE(TipAt(list->viewport(), cell.center()), QString());
+        QVERIFY(list->viewport()->property(grendal::kWholeTextTips).toBool());
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "grendal/layout.h"
+#include "tipprobe.h"
+
 namespace {
 int ReverseCompare(const QString& a, const QString& b, int) {
     return QString::compare(b, a);
@@ -259,6 +262,17 @@ private slots:
         QApplication::sendEvent(sheet, &partialHelp);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last(), 3 + last);
+    }
+
+    // A plan name cut with "..." shows whole in its tooltip; a whole one brings none.
+    void cutCellsShowWholeInATooltip() {
+        const QString plan = "Worldcom Home Advantage Savings Plan for the Whole Family";
+        sheet->InsertItem(0, plan, 0xFF000000u, 0);
+        sheet->InsertItem(1, "AT&T Basic", 0xFF000000u, 0);
+        const int u = sheet->GetItemHeight();
+        QCOMPARE(TipAt(sheet, QPoint(120, u + u / 2)), plan);
+        QCOMPARE(TipAt(sheet, QPoint(120, 2 * u + u / 2)), QString());
+        QVERIFY(sheet->property(grendal::kWholeTextTips).toBool());
     }
 };
 

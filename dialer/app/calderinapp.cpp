@@ -4,6 +4,8 @@
 #include <orbly/readfile.h>
 
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
 
 #include "app/calderindlg.h"
 #include "app/soundeffects.h"
@@ -72,13 +74,31 @@ int RunCalderin(QApplication& app) {
         KeyTonePlayer::Install(nullptr);
         return 1;
     }
+    // A settings file that cannot be written is said once, where and why; at a
+    // termination signal nobody is there to answer a box.
+    bool ending = false;
+    tarvex::Settings::SetWriteFailureHandler([&dialog, &ending](const QString& file,
+                                                                const QString& reason) {
+        const QString text = QStringLiteral(
+                                 "Calderin! could not save your settings.\n%1: %2\n\nWhat you "
+                                 "changed stays in effect until Calderin! ends, but the next start "
+                                 "will not have it.")
+                                 .arg(QDir::toNativeSeparators(file), reason);
+        if (ending)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        else
+            tarvex::ModalBoxes::Get().Message(&dialog, text, QStringLiteral("Calderin!"),
+                                              tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+    });
     // A termination signal ends the dialer as Exit does; a box or dialog that is
     // open then is closed with it (every event loop ends).
-    TerminationHangUp guard(dialog.Handler(), [&dialog](int) {
+    TerminationHangUp guard(dialog.Handler(), [&dialog, &ending](int) {
+        ending = true;
         dialog.Exit();
         QCoreApplication::exit(0);
     });
     dialog.exec();
+    tarvex::Settings::SetWriteFailureHandler(nullptr);
     KeyTonePlayer::Install(nullptr);
     return 0;
 }

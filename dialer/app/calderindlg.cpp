@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +48,9 @@ const QString kDontKnow = QStringLiteral(" Don't know");
 const QString kNotRecorded = QStringLiteral(
     "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
     "until it can be written again.");
+
+// A web-address command of a build made without a web address (disabled, as its tooltip).
+const QString kNoWebAddress = QStringLiteral("This installation has no web address.");
 
 constexpr int kFirstKey = 2025;
 constexpr int kFirstQuickDial = 4024;
@@ -232,8 +236,8 @@ bool CCalderinDlg::OnInitDialog() {
         Qt::DirectConnection);
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
-    m_phone->SetLineStatus(m_telephonyStarted ? 1 : 2);
     UpdateReady();
+    ShowLineState();
     m_phone->SetBestRate(m_settings.BestRateOn);
 
     BuildMenu(m_menu);
@@ -244,6 +248,12 @@ bool CCalderinDlg::OnInitDialog() {
 void CCalderinDlg::UpdateReady() {
     // Dialling needs complete settings and a line, or simulated calls.
     m_ready = m_settings.IsReady() && (m_telephonyStarted || m_settings.SimulationOn);
+}
+
+void CCalderinDlg::ShowLineState() {
+    // Between calls: "Ready" when a call can be placed (a line, or simulated calls), else
+    // "Not ready"; a running call keeps "Connected".
+    if (!m_inCall) m_phone->SetLineStatus(m_telephonyStarted || m_settings.SimulationOn ? 1 : 2);
 }
 
 void CCalderinDlg::FirstStart() {
@@ -285,6 +295,21 @@ void CCalderinDlg::BuildMenu(QMenuBar* menu) {
         QKeySequence(Qt::Key_F1));
     add(help, QStringLiteral("Tarvex! web site"), ID_WEBSITE, false, false);
     add(help, QStringLiteral("About"), ID_ABOUT, false, false);
+    help->setToolTipsVisible(true);  // a disabled command says why
+    connect(help, &QMenu::aboutToShow, this, &CCalderinDlg::UpdateWebCommand);
+    UpdateWebCommand();
+}
+
+void CCalderinDlg::UpdateWebCommand() {
+    // A build made without a web address has none to open: the command says so instead of
+    // asking for a reinstall that cannot help.
+    QAction* action = Action(ID_WEBSITE);
+    if (!action) return;
+    const bool web = tarvex::installation::HasWebAddress(
+        tarvex::Settings::Get().GetMachineString(kAppName, QStringLiteral("Settings/Web Site")));
+    action->setEnabled(web);
+    action->setToolTip(web ? QString() : kNoWebAddress);
+    action->setStatusTip(web ? QString() : kNoWebAddress);
 }
 
 QAction* CCalderinDlg::Action(int id) const {
@@ -318,6 +343,7 @@ void CCalderinDlg::OnCommand(int id) {
             m_settings.SimulationOn = !m_settings.SimulationOn;
             check(id, m_settings.SimulationOn);
             UpdateReady();
+            ShowLineState();
             break;
         case ID_EXIT:
             Exit();
@@ -517,7 +543,7 @@ void CCalderinDlg::CallEnded() {
     m_inCall = false;
     m_timer->StopCall();
     RecordCall();
-    m_phone->SetLineStatus(1);
+    ShowLineState();
     m_dialKey->ShowHangUp(false);
 }
 
@@ -771,6 +797,14 @@ void CCalderinDlg::PaintFace(QPainter& painter) {
 
 void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        // The no-sound notice is answered first; the typed number stays.
+        if (auto* notice = findChild<QMessageBox*>(QStringLiteral("toneFailure"));
+            notice && notice->isVisible()) {
+            notice->close();
+            return;
+        }
+    }
     if (key == Qt::Key_Escape || key == Qt::Key_Backspace) {
         m_clearKey->PressBriefly();
         return;

@@ -78,6 +78,9 @@ public:
     void RecordCall();
     void RunSetup();
     void OpenWebSite();
+    // Enables the web-site command when there is a web address, else disables it with a
+    // tooltip saying why.
+    void UpdateWebCommand();
     void LoadQuickDial(int slot);
     void SaveQuickDial(int controlId);
     // The settings were accepted by the setup sheet: take them in.
@@ -132,6 +135,7 @@ private:
     void HangUpForExit();
     void ShowBox(const QString& text, const QString& title, unsigned type);
     void UpdateReady();
+    void ShowLineState();
     // Once the window is up: the box its start held, then the setup sheet when
     // the settings are incomplete.
     void FirstStart();

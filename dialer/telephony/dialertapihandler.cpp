@@ -4,6 +4,9 @@ namespace {
 
 const QString kUnableToMakeCall = QStringLiteral("Unable to make the call");
 
+// Why a dial ended before the call connected, by the line's disconnect mode.
+QString NotConnectedText(quint32 mode);
+
 }  // namespace
 
 bool CDialerTapiHandler::Create(const QString& appName, unsigned notificationId, QObject* owner) {
@@ -36,3 +39,31 @@ void CDialerTapiHandler::OnNoUsableLine() {
                        "is currently using the modem."),
         kUnableToMakeCall);
 }
+
+void CDialerTapiHandler::OnNotConnected(quint32 mode) {
+    ShowMessage(NotConnectedText(mode), kUnableToMakeCall);
+}
+
+// ---- Texts of dials that ended without a call (the modem's answer in brackets)
+namespace {
+
+QString NotConnectedText(quint32 mode) {
+    switch (mode) {
+        case LINEDISCONNECTMODE_NORMAL:
+            return QStringLiteral(
+                "The call could not be connected (NO CARRIER).\nPlease verify the number "
+                "and try again.");
+        case LINEDISCONNECTMODE_BADADDRESS:
+            return QStringLiteral(
+                "The modem refused to dial the number (ERROR).\nPlease verify the number "
+                "and the modem's settings.");
+        case LINEDISCONNECTMODE_NOANSWER:
+            return QStringLiteral("There was no answer (NO ANSWER).");
+        default:
+            return QStringLiteral(
+                "The call could not be connected.\nPlease verify that the modem is "
+                "connected to the phone line.");
+    }
+}
+
+}  // namespace

@@ -21,6 +21,7 @@ public:
     void OnIdle() override;
     void OnBusy() override;
     void OnNoDialTone() override;
+    void OnNotConnected(quint32 mode) override;
     void OnNoUsableLine() override;
 
 signals:

@@ -362,13 +362,17 @@ void CTapiHandler::OnCallState(HCALL call, quint32 state, quint32 mode, quint32 
         case LINECALLSTATE_SPECIALINFO:
             HangUp();
             break;
-        case LINECALLSTATE_DISCONNECTED:
+        case LINECALLSTATE_DISCONNECTED: {
+            const bool wasConnected = m_connectedHandled;
             HangUp();
             if (mode == LINEDISCONNECTMODE_BUSY)
                 SendTapiMessage(UM_TAPI_BUSY);
             else if (mode == LINEDISCONNECTMODE_NODIALTONE)
                 SendTapiMessage(UM_TAPI_NODIALTONE);
+            else if (!wasConnected)
+                OnNotConnected(mode);  // the dial ended without a call: say why
             break;
+        }
         case LINECALLSTATE_CONNECTED: {
             if (m_connectedHandled) break;
             m_connectedHandled = true;

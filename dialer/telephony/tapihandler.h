@@ -57,6 +57,9 @@ public:
     virtual void OnIdle() {}
     virtual void OnBusy() {}
     virtual void OnNoDialTone() {}
+    // A dial ended before the call connected, for another reason than busy or no dial
+    // tone (mode: a LINEDISCONNECTMODE_ value: NORMAL for NO CARRIER, BADADDRESS for ERROR).
+    virtual void OnNotConnected(quint32 mode) { Q_UNUSED(mode) }
     virtual void OnNoUsableLine() {}
 
     bool StartTelephony(const QString& appName, QObject* owner);

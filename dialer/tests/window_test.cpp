@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -460,9 +461,11 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(RecordedCalls().GetSize(), 1);
         world.modem.SetReply("ATDT", {"NO CARRIER"});
+        world.boxes.Expect("The call could not be connected (NO CARRIER).", tarvex::IDOK);
         Type(window.get(), kDialled);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
         QCOMPARE(window->CallTimer()->GetElapsedSeconds(), 0);
         QCOMPARE(RecordedCalls().GetSize(), 1);
     }
@@ -698,6 +701,29 @@ private slots:
         window->ApplySetup(window->Settings());
         QVERIFY(!window->IsReadyFlag());
         QTest::qWait(20);  // the start's box comes once the window runs
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        // Simulated calls need no line: the strip says what the dial key will do.
+        window->OnCommand(ID_SIMULATION);
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
+        window->OnCommand(ID_SIMULATION);
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
+    }
+
+    // Started with simulated calls and no modem, the strip says "Ready" at once, and again
+    // after a call.
+    void simulationWithoutModemIsReady() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        world.UnplugModem();
+        auto window = world.MakeWindow();
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
+        Type(window.get(), kDialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Connected"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
+        QTest::qWait(20);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
 
         DialerTestWorld other;
@@ -1083,7 +1109,16 @@ private slots:
         world.boxes.Expect("Could not read Web Site location!, Please reinstall Calderin!",
                            tarvex::IDOK);
         window->OpenWebSite();
+        // A build without a web address disables the command and says why.
+        QAction* command = window->Action(ID_WEBSITE);
+        auto* help = qobject_cast<QMenu*>(command->parent());
+        emit help->aboutToShow();
+        QVERIFY(!command->isEnabled());
+        QCOMPARE(command->toolTip(), QString("This installation has no web address."));
+        QVERIFY(help->toolTipsVisible());
         world.settings.SetMachineString("Calderin!", "Settings/Web Site", "https://example.org");
+        emit help->aboutToShow();
+        QVERIFY(command->isEnabled());
         window->OpenWebSite();
         QCOMPARE(started, (QList<std::pair<QString, QString>>{{"sh", "https://example.org"}}));
         world.settings.SetMachineString("Calderin!", "Settings/Browser", "/bin/sh");
@@ -1137,7 +1172,7 @@ private slots:
         CTarvexCallDetail call;
         call.SetTnFrom("2012001234");
         call.SetTnTo(to);
-        call.SetUserPlan("AT&T Basic");
+        call.SetUserPlan("AT&T One Rate Plus International Saver");
         call.SetTime(TestNow());
         call.SetDurationSec(60);
         call.SetAmount(1.5);
@@ -1147,6 +1182,33 @@ private slots:
         QTreeWidget* list = log.List();
         QCOMPARE(list->topLevelItem(0)->text(1), to);
         QVERIFY(list->columnWidth(1) > QFontMetrics(list->font()).horizontalAdvance(to));
+        // The other columns make room: "Cost" stays in view, whole.
+        int used = 0;
+        for (int c = 0; c < list->columnCount(); ++c) used += list->columnWidth(c);
+        TARVEX_COMPARE_SNAPSHOT(tarvex::render(&log), "callslog_long");
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        QVERIFY2(used <= list->viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(used).arg(list->viewport()->width())));
+        QVERIFY(list->columnWidth(5) >= QFontMetrics(list->font()).horizontalAdvance("$1.50"));
+    }
+
+    // Columns keep their share or what their texts need; when that is too much, room comes
+    // from what columns hold beyond their texts, then from the widest.
+    void callsLogColumnsFit() {
+        const struct {
+            const char* name;
+            QList<int> need, share;
+            int available;
+            QList<int> widths;
+        } cases[] = {
+            {"shares", {30, 30, 30}, {50, 50, 50}, 160, {50, 50, 50}},
+            {"a text needs more", {30, 90, 30}, {50, 50, 50}, 200, {50, 90, 50}},
+            {"from the others' room", {30, 90, 30}, {50, 50, 50}, 160, {35, 90, 35}},
+            {"then the widest", {40, 140, 40}, {50, 50, 50}, 200, {40, 120, 40}},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(CCallsLogDlg::FitColumns(c.need, c.share, c.available) == c.widths, c.name);
     }
 
     void displays() {
@@ -1372,9 +1434,33 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->findChildren<QMessageBox*>("toneFailure").size(), 1);  // once
         QCOMPARE(window->PhoneDisplay()->GetShownNumber(), "1" + kDialled);
-        box->close();
+        // It stands clear of the window, whose displays it would hide, and Escape closes
+        // it without clearing a digit.
+        QVERIFY(!box->frameGeometry().intersects(window->frameGeometry()));
+        QPointer<QMessageBox> open(box);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTest::qWait(0);
+        QVERIFY(!open || !open->isVisible());
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), "1" + kDialled);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
         KeyTonePlayer::Install(&world.tones);
+    }
+
+    // The no-sound box goes beside the window on the first side with room.
+    void toneFailureNoticeStandsClear() {
+        const QRect screen(0, 0, 1280, 1024);
+        const QSize box(300, 120);
+        const struct {
+            QRect window;
+            QPoint at;
+        } cases[] = {
+            {QRect(400, 300, 460, 400), QPoint(868, 300)},  // right
+            {QRect(900, 300, 360, 400), QPoint(592, 300)},  // left
+            {QRect(0, 100, 1280, 400), QPoint(0, 508)},     // below
+            {QRect(0, 700, 1280, 324), QPoint(0, 572)},     // above
+            {QRect(0, 0, 1280, 1024), QPoint(0, 904)},      // no room: the bottom left
+        };
+        for (const auto& c : cases) QCOMPARE(PlaceClearOf(c.window, box, screen).topLeft(), c.at);
     }
 
     // A window that did not start (no settings loaded) writes none when it closes.

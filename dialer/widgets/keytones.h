@@ -2,8 +2,10 @@
 // from the program's resources); tests install a silent one.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace calderin {
@@ -34,9 +36,13 @@ public:
 bool ToneFailureShown();
 void ResetToneFailureForTests();
 
-// Shows the no-sound message over window without taking the typing: the box is
+// Shows the no-sound message beside window without taking the typing: the box is
 // neither modal nor made active, so keys typed while it is open still reach the
-// window (typing "12125551234" and Enter dials the whole number).
-void ShowToneFailureNotice(QWidget* window, const QString& text);
+// window (typing "12125551234" and Enter dials the whole number). It stands clear of
+// the window, so that it hides none of its displays; the window's Escape closes it.
+QMessageBox* ShowToneFailureNotice(QWidget* window, const QString& text);
+// Where the box goes (screen coordinates): beside the window's frame on the first side
+// with room on the screen (right, left, below, above).
+QRect PlaceClearOf(const QRect& window, const QSize& box, const QRect& screen);
 
 }  // namespace calderin

@@ -1,6 +1,8 @@
 /* Brix: the rate engine. Plain C interface; every function returns a status code
  * (negative on failure) or fills caller-supplied buffers. Nothing crosses the boundary
- * allocated. The engine keeps its result table in process-wide state: one run at a time. */
+ * allocated. BrixHandler keeps its result table in process-wide state: one run at a time;
+ * BrixRate writes the same results into the caller's BrixRunResults and touches nothing
+ * else, so any number of threads may rate at once, each into results of its own. */
 #pragma once
 
 #include <stdint.h>
@@ -54,11 +56,24 @@ enum { RateOnePlan = 1, RateOnePlanWithFees = 2, RateAllPlans = 3, RateAllPlansW
 /* Plan-kind mask bits: 4 basic plans, 2 carrier default rates, 1 named plans. */
 enum { PlanKindMaskBasic = 4, PlanKindMaskDefault = 2, PlanKindMaskNamed = 1, PlanKindMaskAll = 7 };
 
-enum { BrixPlanCount = 81, BrixRateClassCount = 28 };
+enum { BrixPlanCount = 81, BrixRateClassCount = 28, BrixResultPositions = 82 };
+
+/* The results of one run as its readers see them: what KqGetResults (positions),
+ * handlengine and BrixUnratedCount (unrated) read of BrixHandler's last run. */
+typedef struct BrixRunResults {
+    PlanResultSummary positions[BrixResultPositions]; /* ranked position p at index p - 1 */
+    int32_t unrated[BrixPlanCount];                   /* plan p at index p - 1 */
+} BrixRunResults;
 
 /* Rates records under one plan (modes 1, 2) or every switched-on plan (modes 3, 4). */
 BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
                          const CallRecord* records, int* outPlan, double* outCost);
+
+/* BrixHandler with its results written into *results (left as they were when the arguments
+ * are refused, as BrixHandler leaves its table) instead of the process-wide table, which it
+ * neither reads nor writes: safe on any thread. A null results answers -105. */
+BRIX_API int BrixRate(BrixRunResults* results, int mode, int mask, int planNumber, int recordCount,
+                      const CallRecord* records, int* outPlan, double* outCost);
 
 /* Reads ranked position 1..82 of the last run. */
 BRIX_API int KqGetResults(int position, PlanResultSummary* out);

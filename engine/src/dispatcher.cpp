@@ -8,22 +8,27 @@ using namespace brix;
 
 namespace {
 
-struct PlanResult {
+constexpr int kResultSlots = 82;
+constexpr double kDontKnowTotal = -999.0;
+
+// One plan's sums in a run.
+struct PlanTotals {
     int32_t plan;
-    double cost[kRateClassCount];
     double a, b, c, d;
     double total;
 };
 
-constexpr int kResultSlots = 82;
-constexpr double kDontKnowTotal = -999.0;
+// The working state of one run; it lives on the stack of the run.
+struct RunState {
+    double cost[kRateClassCount][kPlanCount];  // per rate class, the plans side by side
+    PlanTotals totals[kResultSlots];
+    int32_t unrated[kPlanCount];          // per plan: the records it could not rate
+    int32_t classCalls[kRateClassCount];  // the records of each rate class so far
+    bool markA, markC;
+};
 
-// Process-wide, as the interface defines: the last run's results and switches.
-PlanResult g_results[kResultSlots];
-// Per plan (index plan - 1): the records of the last run that it could not rate.
-int g_unrated[kPlanCount];
-bool g_kindOn[4];
-bool g_markA, g_markC;
+// The process-wide results of BrixHandler, as the interface defines: the last run's.
+BrixRunResults g_last;
 
 bool InternationalRegion(int32_t region) {
     for (int i = 0; i < kInternationalRegionCount; ++i)
@@ -57,9 +62,9 @@ double brix::ApplyFee(const FeeRule& rule, double sum) {
 namespace {
 
 // Stable sort by total, ascending: insertion sort over at most 81 entries.
-void SortResultsByTotal(PlanResult* r, int n) {
+void SortResultsByTotal(PlanTotals* r, int n) {
     for (int i = 1; i < n; ++i) {
-        PlanResult x = r[i];
+        PlanTotals x = r[i];
         int j = i;
         while (j > 0 && r[j - 1].total > x.total) {
             r[j] = r[j - 1];
@@ -69,30 +74,31 @@ void SortResultsByTotal(PlanResult* r, int n) {
     }
 }
 
-int RankPlans(int userPlan) {
-    SortResultsByTotal(g_results, kPlanCount);
+int RankPlans(RunState& run, int userPlan) {
+    PlanTotals* results = run.totals;
+    SortResultsByTotal(results, kPlanCount);
     int count = 0;
     for (int i = 0; i < kPlanCount; ++i) {
-        const PlanResult& e = g_results[i];
+        const PlanTotals& e = results[i];
         if (!(e.total > 0)) continue;
         // A total that leaves calls out is no price for the set: such a plan is not
         // ranked (BrixUnratedCount tells how many calls it could not rate).
-        if (e.plan >= 1 && e.plan <= kPlanCount && g_unrated[e.plan - 1] > 0) continue;
-        if (g_markA && !(e.a > 0)) continue;
-        if (g_markC && !(e.c > 0)) continue;
-        g_results[count++] = e;
+        if (e.plan >= 1 && e.plan <= kPlanCount && run.unrated[e.plan - 1] > 0) continue;
+        if (run.markA && !(e.a > 0)) continue;
+        if (run.markC && !(e.c > 0)) continue;
+        results[count++] = e;
     }
-    for (int i = count; i < kResultSlots; ++i) g_results[i] = PlanResult{};
+    for (int i = count; i < kResultSlots; ++i) results[i] = PlanTotals{};
 
     // PreferUserCarrierOnTie
     const char* userCarrier = kPlans[userPlan - 1].carrier;
-    for (int k = 1; k < count && g_results[k].total == g_results[0].total; ++k) {
-        int plan = g_results[k].plan;
+    for (int k = 1; k < count && results[k].total == results[0].total; ++k) {
+        int plan = results[k].plan;
         if (plan < 1 || plan > kPlanCount) break;
         if (std::strcmp(kPlans[plan - 1].carrier, userCarrier) == 0) {
-            PlanResult t = g_results[0];
-            g_results[0] = g_results[k];
-            g_results[k] = t;
+            PlanTotals t = results[0];
+            results[0] = results[k];
+            results[k] = t;
         }
     }
     return count;
@@ -108,123 +114,240 @@ bool YearRated(int32_t year) {
     return year == 1900 + 97 || year == 1900 + 98;
 }
 
-}  // namespace
+// What the readers of a run see: the positions and the unrated counts.
+void Publish(const RunState& run, BrixRunResults& out) {
+    for (int i = 0; i < kResultSlots; ++i) {
+        const PlanTotals& e = run.totals[i];
+        out.positions[i] =
+            PlanResultSummary{static_cast<double>(e.plan), e.total, e.a, e.b + e.d, e.c};
+    }
+    for (int p = 0; p < kPlanCount; ++p) out.unrated[p] = run.unrated[p];
+}
 
-extern "C" {
+// What a run does per call of one rate class, worked out at its first call of the class:
+// the plans it rates in catalogue order, those that have no rate for the class, and the
+// tariff slots they use with the record of each.
+struct ClassProgram {
+    enum : uint8_t { kTariff, kSurcharge, kOther };
+    struct Step {
+        uint8_t plan;  // plan index
+        uint8_t kind;
+        uint8_t slot;  // kTariff, kSurcharge: the tariff's slot
+        bool mciSunday;
+        bool carrierMatches;
+        int16_t variant;  // kSurcharge: into kSurchargeVariants
+    };
+    int stepCount;
+    int emptyCount;
+    Step steps[kPlanCount];
+    uint8_t empty[kPlanCount];
+    uint64_t slots;
+    int16_t slotRecords[64];
+};
 
-BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
-                         const CallRecord* records, int* outPlan, double* outCost) {
+// The plans of a run and what each needs per call, resolved once per run.
+struct RunPlans {
+    int first, last;
+    bool on[kPlanCount];
+    bool carrierMatches[kPlanCount];  // the plan's carrier is the user's plan's carrier
+    bool mciSunday[kPlanCount];
+    bool classKnown[kRateClassCount];
+    ClassProgram programs[kRateClassCount];
+
+    // A plan with no rate for a class cannot rate any record of it: its unrated count
+    // grows by the class's records, counted per class as the records go by.
+    void CountEmptyCells(RunState& run) const {
+        for (int c = 0; c < kRateClassCount; ++c) {
+            if (!classKnown[c]) continue;
+            const ClassProgram& program = programs[c];
+            for (int k = 0; k < program.emptyCount; ++k)
+                run.unrated[program.empty[k]] += run.classCalls[c];
+        }
+    }
+
+    const ClassProgram& Program(int classIndex) {
+        ClassProgram& program = programs[classIndex];
+        if (classKnown[classIndex]) return program;
+        classKnown[classIndex] = true;
+        program.stepCount = program.emptyCount = 0;
+        program.slots = 0;
+        for (int p = first; p <= last; ++p) {
+            if (!on[p - 1]) continue;
+            const Cell& cell = kCells[p - 1][classIndex];
+            if (cell.kind == CellKind::Empty) {
+                program.empty[program.emptyCount++] = static_cast<uint8_t>(p - 1);
+                continue;
+            }
+            ClassProgram::Step& step = program.steps[program.stepCount++];
+            step.plan = static_cast<uint8_t>(p - 1);
+            step.mciSunday = mciSunday[p - 1];
+            step.carrierMatches = carrierMatches[p - 1];
+            step.kind = ClassProgram::kOther;
+            step.slot = cell.slot;
+            step.variant = cell.index;
+            bool shared = cell.tariff >= 0 && cell.slot < 64;
+            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge))
+                step.kind = cell.kind == CellKind::Tariff ? ClassProgram::kTariff
+                                                          : ClassProgram::kSurcharge;
+            if (shared) {
+                program.slots |= uint64_t{1} << cell.slot;
+                program.slotRecords[cell.slot] = cell.tariff;
+            }
+        }
+        return program;
+    }
+};
+
+int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount,
+        const CallRecord* records, int* outPlan, double* outCost) {
     if (mode < RateOnePlan || mode > RateAllPlansWithFees || planNumber < 1 ||
         planNumber > kPlanCount || recordCount < 1 || !records)
         return RateErrBadArgument;
     if (mode <= RateOnePlanWithFees) mask = PlanKindMaskAll;
     if (mask > PlanKindMaskAll) return RateErrBadArgument;
-    g_kindOn[1] = (mask & PlanKindMaskBasic) != 0;
-    g_kindOn[2] = (mask & PlanKindMaskDefault) != 0;
-    g_kindOn[3] = (mask & PlanKindMaskNamed) != 0;
+    bool kindOn[4] = {false, (mask & PlanKindMaskBasic) != 0, (mask & PlanKindMaskDefault) != 0,
+                      (mask & PlanKindMaskNamed) != 0};
 
-    for (PlanResult& e : g_results) e = PlanResult{};
-    for (int& n : g_unrated) n = 0;
-    g_markA = g_markC = false;
-    int firstPlan = mode <= RateOnePlanWithFees ? planNumber : 1;
-    int lastPlan = mode <= RateOnePlanWithFees ? planNumber : kPlanCount;
+    RunState run;
+    std::memset(&run, 0, sizeof run);
+    RunPlans plans;
+    std::memset(plans.classKnown, 0, sizeof plans.classKnown);
+    plans.first = mode <= RateOnePlanWithFees ? planNumber : 1;
+    plans.last = mode <= RateOnePlanWithFees ? planNumber : kPlanCount;
     const char* userCarrier = kPlans[planNumber - 1].carrier;
-    char match[kPlanCount];
-    for (int p = firstPlan; p <= lastPlan; ++p)
-        match[p - 1] = std::strcmp(kPlans[p - 1].carrier, userCarrier) == 0 ? 'Y' : 'N';
+    for (int p = plans.first; p <= plans.last; ++p) {
+        plans.on[p - 1] = kindOn[kPlans[p - 1].kind];
+        plans.carrierMatches[p - 1] = std::strcmp(kPlans[p - 1].carrier, userCarrier) == 0;
+        plans.mciSunday[p - 1] = MciSundayRule(p - 1);
+    }
 
     int runError = 0;
     for (int i = 0; i < recordCount; ++i) {
         const CallRecord& r = records[i];
-        if (r.rateClass > 20 && !InternationalRegion(r.region)) return RateErrRegionNotRated;
-        if (r.rateClass >= 1 && r.rateClass <= 10) g_markA = true;
-        if (r.rateClass >= 21 && r.rateClass <= 24) g_markC = true;
-        if (RecordFieldsBad(r)) return RateErrBadArgument;
-        if (!YearRated(r.year)) return RateErrYearNotRated;
+        int failure = 0;
+        if (r.rateClass > 20 && !InternationalRegion(r.region)) failure = RateErrRegionNotRated;
+        if (!failure) {
+            if (r.rateClass >= 1 && r.rateClass <= 10) run.markA = true;
+            if (r.rateClass >= 21 && r.rateClass <= 24) run.markC = true;
+            if (RecordFieldsBad(r))
+                failure = RateErrBadArgument;
+            else if (!YearRated(r.year))
+                failure = RateErrYearNotRated;
+        }
+        if (failure) {
+            plans.CountEmptyCells(run);
+            Publish(run, out);
+            return failure;
+        }
 
-        RateArgs args{
-            r.rateClass - 1, r.straightMiles,  r.tariffMiles,   r.time,     r.date, r.year,
-            r.region,        r.firstIncrement, r.nextIncrement, r.duration, 0};
-        for (int p = firstPlan; p <= lastPlan; ++p) {
-            PlanResult& e = g_results[p - 1];
-            e.plan = p;
-            if (!g_kindOn[kPlans[p - 1].kind]) continue;
-            const Cell& cell = kCells[p - 1][r.rateClass - 1];
-            if (cell.kind == CellKind::Empty) {
-                ++g_unrated[p - 1];
-                continue;
+        if (i == 0)
+            for (int p = plans.first; p <= plans.last; ++p) run.totals[p - 1].plan = p;
+        const int classIndex = r.rateClass - 1;
+        CallState call(RateArgs{classIndex, r.straightMiles, r.tariffMiles, r.time, r.date, r.year,
+                                r.region, r.firstIncrement, r.nextIncrement, r.duration, 0});
+        const ClassProgram& program = plans.Program(classIndex);
+        call.RateTariffs(program.slotRecords, program.slots);
+        ++run.classCalls[classIndex];
+        for (int k = 0; k < program.stepCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            double x;
+            if (step.kind == ClassProgram::kTariff) {
+                x = call.TariffAt(step.slot);
+            } else if (step.kind == ClassProgram::kSurcharge) {
+                x = call.TariffAt(step.slot);
+                if (!step.carrierMatches) x = x + kSurchargeVariants[step.variant].amount;
+            } else {
+                call.args.planIndex = step.plan;
+                x = RateCell(kCells[step.plan][classIndex], call, step.carrierMatches);
             }
-            g_carrierMatchFlag = match[p - 1];
-            args.planIndex = p - 1;
-            double x = PostRateAdjust(RateCell(cell, args), args);
+            x = PostRateAdjust(x, call, step.mciSunday);
             if (x > 0) {
-                e.cost[r.rateClass - 1] += x;
+                run.cost[classIndex][step.plan] += x;
             } else {
                 runError = static_cast<int>(x);
-                ++g_unrated[p - 1];
+                ++run.unrated[step.plan];
             }
         }
     }
 
-    for (int p = firstPlan; p <= lastPlan; ++p) {
-        PlanResult& e = g_results[p - 1];
+    plans.CountEmptyCells(run);
+
+    const bool fees = mode == RateOnePlanWithFees || mode == RateAllPlansWithFees;
+    for (int p = plans.first; p <= plans.last; ++p) {
+        PlanTotals& e = run.totals[p - 1];
         e.plan = p;
-        if (!g_kindOn[kPlans[p - 1].kind]) continue;
+        if (!plans.on[p - 1]) continue;
+        auto cost = [&run, p](int k) { return run.cost[k][p - 1]; };
         e.a = e.b = e.c = e.d = 0;
-        for (int k = 0; k < 10; ++k) e.a += e.cost[k];
-        for (int k = 10; k < 20; ++k) e.b += e.cost[k];
-        for (int k = 20; k < 24; ++k) e.c += e.cost[k];
-        for (int k = 24; k < 28; ++k) e.d += e.cost[k];
-        if (mode == RateOnePlanWithFees || mode == RateAllPlansWithFees) {
+        for (int k = 0; k < 10; ++k) e.a += cost(k);
+        for (int k = 10; k < 20; ++k) e.b += cost(k);
+        for (int k = 20; k < 24; ++k) e.c += cost(k);
+        for (int k = 24; k < 28; ++k) e.d += cost(k);
+        if (fees) {
             double* sums[4] = {&e.a, &e.b, &e.c, &e.d};
             for (int c = 0; c < 4; ++c)
                 if (*sums[c] != 0) *sums[c] = ApplyFee(kCategoryFees[p - 1][c], *sums[c]);
         }
         e.total = e.a + e.b + e.c + e.d;
     }
-    if (planNumber == kDontKnowPlan) g_results[planNumber - 1].total = kDontKnowTotal;
+    if (planNumber == kDontKnowPlan) run.totals[planNumber - 1].total = kDontKnowTotal;
 
     if (mode == RateOnePlan) {
-        double total = g_results[planNumber - 1].total;
+        double total = run.totals[planNumber - 1].total;
+        Publish(run, out);
         if (outPlan) *outPlan = planNumber;
         if (outCost) *outCost = total;
         if (total == 0) return RateErrZeroCost;
         return runError ? runError : 1;
     }
-    if (mode == RateOnePlanWithFees || mode == RateAllPlansWithFees) {
-        for (int p = firstPlan; p <= lastPlan; ++p) {
-            PlanResult& e = g_results[p - 1];
-            if (g_kindOn[kPlans[p - 1].kind] && e.total != 0)
-                e.total = ApplyFee(kTotalFees[p - 1], e.total);
+    if (fees) {
+        for (int p = plans.first; p <= plans.last; ++p) {
+            PlanTotals& e = run.totals[p - 1];
+            if (plans.on[p - 1] && e.total != 0) e.total = ApplyFee(kTotalFees[p - 1], e.total);
         }
     }
-    int count = RankPlans(planNumber);
-    if (outPlan) *outPlan = count ? g_results[0].plan : 0;
-    if (outCost) *outCost = count ? g_results[0].total : 0.0;
+    int count = RankPlans(run, planNumber);
+    Publish(run, out);
+    if (outPlan) *outPlan = count ? run.totals[0].plan : 0;
+    if (outCost) *outCost = count ? run.totals[0].total : 0.0;
     return count;
+}
+
+}  // namespace
+
+extern "C" {
+
+BRIX_API int BrixHandler(int mode, int mask, int planNumber, int recordCount,
+                         const CallRecord* records, int* outPlan, double* outCost) {
+    return Run(g_last, mode, mask, planNumber, recordCount, records, outPlan, outCost);
+}
+
+BRIX_API int BrixRate(BrixRunResults* results, int mode, int mask, int planNumber, int recordCount,
+                      const CallRecord* records, int* outPlan, double* outCost) {
+    if (!results) return RateErrBadArgument;
+    return Run(*results, mode, mask, planNumber, recordCount, records, outPlan, outCost);
 }
 
 BRIX_API int KqGetResults(int position, PlanResultSummary* out) {
     if (position < 1 || position > kResultSlots || !out) return RateErrBadArgument;
-    const PlanResult& e = g_results[position - 1];
-    *out = PlanResultSummary{static_cast<double>(e.plan), e.total, e.a, e.b + e.d, e.c};
+    *out = g_last.positions[position - 1];
     return 0;
 }
 
 BRIX_API double handlengine(int position, int field) {
     if (position < 1 || position > kResultSlots) return RateErrBadArgument;
-    const PlanResult& e = g_results[position - 1];
+    const PlanResultSummary& e = g_last.positions[position - 1];
     switch (field) {
         case 1:
             return e.plan;
         case 2:
             return e.total;
         case 3:
-            return e.a;
+            return e.categoryA;
         case 4:
-            return e.b + e.d;
+            return e.categoryBD;
         case 5:
-            return e.c;
+            return e.categoryC;
         default:
             return RateErrEmptyPlan;
     }
@@ -232,7 +355,7 @@ BRIX_API double handlengine(int position, int field) {
 
 BRIX_API int BrixUnratedCount(int planNumber) {
     if (planNumber < 1 || planNumber > kPlanCount) return RateErrBadArgument;
-    return g_unrated[planNumber - 1];
+    return g_last.unrated[planNumber - 1];
 }
 
 BRIX_API double BrixRateTariff(const char* tariffName, int rateClassIndex, int straightMiles,

@@ -38,6 +38,16 @@ struct TariffRecord {
     int16_t scheduleIndex;  // position in kScheduleIds, -1 when absent
     uint32_t firstRow;
     uint16_t rowCount;
+    uint16_t unit;       // index into kUnits of (firstPeriod, step)
+    uint16_t offset;     // index into kCalendarOffsets of calendarOffset
+    uint16_t addOnRow;   // keyed Mexico: 1 + the row of key 707 in the record; 0 none
+    uint32_t firstSlot;  // keyed: kRegionSlotCount entries of kRowOfSlot from here
+};
+
+// A first period and a step, in seconds: a call works out its step counts once per unit.
+struct TariffUnit {
+    int32_t firstPeriod;
+    int32_t step;
 };
 
 struct TariffName {
@@ -49,7 +59,9 @@ enum class CellKind : uint8_t { Empty, Tariff, Surcharge, Flat, PeakOffPeak, Fre
 
 struct Cell {
     CellKind kind;
-    int16_t index;  // into kTariffRecords or the variant table of its kind
+    uint8_t slot;    // the tariff's place among the tariffs of its rate class
+    int16_t index;   // into kTariffRecords or the variant table of its kind
+    int16_t tariff;  // the tariff record it rates with, also through a variant; -1 none
 };
 
 struct SurchargeVariant {
@@ -62,6 +74,7 @@ struct FlatVariant {
     int32_t step;
     double firstPrice;
     double stepPrice;
+    uint16_t unit;  // index into kUnits of (firstPeriod, step)
 };
 
 enum class PeakRuleKind : uint8_t {
@@ -79,9 +92,11 @@ struct PeakRule {
 
 struct PeakVariant {
     int16_t holidayVariant;
-    int16_t scheduleIndex;  // -1 when absent
-    PeakRule peak;          // period 0
-    PeakRule offPeak;       // period 2
+    int16_t scheduleIndex;   // -1 when absent
+    PeakRule peak;           // period 0
+    PeakRule offPeak;        // period 2
+    uint16_t offset;         // index into kCalendarOffsets of calendarOffset
+    int32_t calendarOffset;  // 100 * holidayVariant - 1900: calendar code = year + offset
 };
 
 struct FreeFridayVariant {
@@ -129,6 +144,19 @@ extern const bool kPairFilled[];
 extern const TariffRow kTariffRows[];
 extern const TariffRecord kTariffRecords[];
 extern const int kTariffRecordCount;
+// The distinct calendar offsets of the tariffs.
+extern const int32_t kCalendarOffsets[];
+extern const int kCalendarOffsetCount;
+extern const TariffUnit kUnits[];
+extern const int kUnitCount;
+// Region keys: region r in kRegionSlotLow..kRegionSlotHigh has slot kRegionSlots[r - low]
+// (0: no tariff has that key); a keyed record's row of slot s is kRowOfSlot[firstSlot + s]
+// (1 + the row in the record; 0 when the record does not list it).
+extern const int kRegionSlotLow;
+extern const int kRegionSlotHigh;
+extern const uint16_t kRegionSlots[];
+extern const int kRegionSlotCount;
+extern const uint16_t kRowOfSlot[];
 extern const TariffName kTariffNames[];
 extern const int kTariffNameCount;
 extern const Cell kCells[kPlanCount][kRateClassCount];

@@ -6,8 +6,6 @@
 
 namespace brix {
 
-char g_carrierMatchFlag = 'N';
-
 int DayOfWeek(int day, int month, int year) {
     int64_t m = month, y = year;  // 64 bits: no year overflows the sum
     if (m < 3) {
@@ -20,10 +18,11 @@ int DayOfWeek(int day, int month, int year) {
 
 namespace {
 
-double FlatIncrement(const FlatVariant& v, const RateArgs& a) {
-    if (a.duration <= v.firstPeriod) return v.firstPrice;
+double FlatIncrement(const FlatVariant& v, CallState& call) {
+    if (call.args.duration <= v.firstPeriod) return v.firstPrice;
+    // the duration is past the first period: the step count is above 0
     return v.firstPrice +
-           static_cast<double>(CeilDiv(a.duration - v.firstPeriod, v.step)) * v.stepPrice;
+           static_cast<double>(call.Steps(v.unit, v.firstPeriod, v.step).steps) * v.stepPrice;
 }
 
 double PeakRulePrice(const PeakRule& r, int64_t d) {
@@ -41,59 +40,48 @@ double PeakRulePrice(const PeakRule& r, int64_t d) {
     return 0.0;
 }
 
-double PeakOffPeak(const PeakVariant& v, const RateArgs& a) {
-    if (!ValidDateTime(a)) return RateErrPeriodNotRated;
-    int calendar = FindCalendar(100 * int64_t{v.holidayVariant} + (int64_t{a.year} - 1900));
-    if (calendar < 0) return RateErrNoCalendar;
+double PeakOffPeak(const PeakVariant& v, CallState& call) {
+    const RateArgs& a = call.args;
+    if (!call.validMoment) return RateErrPeriodNotRated;
+    int dayKind = call.DayKind(v.offset, v.calendarOffset);
+    if (dayKind < 0) return RateErrNoCalendar;
     if (v.scheduleIndex < 0) return RateErrNoSchedule;
-    int dayKind = kCalendars[calendar][a.date / 100 - 1][a.date % 100 - 1];
-    int period = kSchedules[v.scheduleIndex][dayKind][a.time / 100];
+    int period = kSchedules[v.scheduleIndex][dayKind][call.hour];
     if (period == 8 || period == 9) return RateErrPeriodNotRated;
     if (period == 0) return PeakRulePrice(v.peak, a.duration);
     if (period == 2) return PeakRulePrice(v.offPeak, a.duration);
     return 0.0;  // the post-rating rule gives the default price
 }
 
-double RateNamed(int16_t tariff, const RateArgs& a) {
-    if (tariff < 0 || tariff >= kTariffRecordCount) return 0.0;
-    return RateTariff(kTariffRecords[tariff], a);
-}
-
 }  // namespace
 
-double RateCell(const Cell& cell, const RateArgs& a) {
+double RateVariant(const Cell& cell, CallState& call) {
     switch (cell.kind) {
-        case CellKind::Empty:
-            return 0.0;
-        case CellKind::Tariff:
-            return RateTariff(kTariffRecords[cell.index], a);
-        case CellKind::Surcharge: {
-            const SurchargeVariant& v = kSurchargeVariants[cell.index];
-            double x = RateNamed(v.tariff, a);
-            return g_carrierMatchFlag == 'N' ? x + v.amount : x;
-        }
         case CellKind::Flat:
-            return FlatIncrement(kFlatVariants[cell.index], a);
+            return FlatIncrement(kFlatVariants[cell.index], call);
         case CellKind::PeakOffPeak:
-            return PeakOffPeak(kPeakVariants[cell.index], a);
-        case CellKind::FreeFriday: {
-            if (ValidDateTime(a) && DayOfWeek(a.date % 100, a.date / 100, a.year) == 6)
-                return 0.000001;
-            return RateNamed(kFreeFridayVariants[cell.index].tariff, a);
-        }
+            return PeakOffPeak(kPeakVariants[cell.index], call);
+        case CellKind::FreeFriday:
+            if (call.validMoment && call.dayOfWeek == 6) return 0.000001;
+            return call.Tariff(cell);
+        default:
+            return 0.0;
     }
-    return 0.0;
+}
+
+double RateCell(const Cell& cell, const RateArgs& a, bool carrierMatches) {
+    CallState call(a);
+    return RateCell(cell, call, carrierMatches);
+}
+
+bool MciSundayRule(int planIndex) {
+    if (planIndex < 0 || planIndex >= kPlanCount) return false;
+    const PlanRecord& plan = kPlans[planIndex];
+    return std::strcmp(plan.carrier, "MCI") == 0 && std::strcmp(plan.name, "MCI") != 0;
 }
 
 double PostRateAdjust(double x, const RateArgs& a) {
-    if (a.planIndex >= 0 && a.planIndex < kPlanCount) {
-        const PlanRecord& plan = kPlans[a.planIndex];
-        if (std::strcmp(plan.carrier, "MCI") == 0 && std::strcmp(plan.name, "MCI") != 0 &&
-            a.rateClassIndex < 6 && DayOfWeek(a.date % 100, a.date / 100, a.year) == 1)
-            x = static_cast<double>(CeilDiv(a.duration, 60)) * 0.05;
-    }
-    if (x == 0.0) x = DefaultPrice(a);
-    return x;
+    return PostRateAdjust(x, CallState(a), MciSundayRule(a.planIndex));
 }
 
 }  // namespace brix

@@ -392,12 +392,10 @@ TEST(OthersTariffs, WorldComSurchargeForUsersOfOtherCarriers) {
 // Under plan 15 the wrapper adds 0.50 to the -7.0 marker too: -6.5, kept as the error -6.
 TEST(OthersTariffs, WorldComSurchargeOnTheNegativeMarker) {
     brix::RateArgs a{20, 0, 0, 1300, kTue, 1997, 171, 60, 60, 120, 14};
-    brix::g_carrierMatchFlag = 'N';
-    double x = brix::RateCell(brix::kCells[14][20], a);
+    double x = brix::RateCell(brix::kCells[14][20], a, false);
     EXPECT_NEAR(x, -6.5, kTolerance);
     EXPECT_EQ(static_cast<int>(x), -6);
-    brix::g_carrierMatchFlag = 'Y';
-    EXPECT_NEAR(brix::RateCell(brix::kCells[14][20], a), -7.0, kTolerance);
+    EXPECT_NEAR(brix::RateCell(brix::kCells[14][20], a, true), -7.0, kTolerance);
 }
 
 // Names of one record, and tables published as equal, rate alike everywhere.

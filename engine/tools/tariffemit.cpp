@@ -1,6 +1,8 @@
 // Writing the checked rate data as the engine's constant C++ tables.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "tariffdata.h"
@@ -86,6 +88,42 @@ std::string EmitTables(const Database& db) {
     // rows, limits, pairs
     std::ostringstream limits, pairs, filled, rows, records;
     size_t limitCount = 0, pairCount = 0, rowCount = 0;
+
+    // Resolved once here so that a call finds them by index: the (P, S) units of the
+    // records and the flat variants, the distinct calendar offsets, and a slot for every
+    // region key; each keyed record maps slots to its rows (row + 1; 0 when absent).
+    std::vector<std::pair<int, int>> units;
+    auto unitOf = [&units](int P, int S) {
+        auto it = std::find(units.begin(), units.end(), std::make_pair(P, S));
+        if (it != units.end()) return static_cast<int>(it - units.begin());
+        units.emplace_back(P, S);
+        return static_cast<int>(units.size()) - 1;
+    };
+    // A peak/off-peak variant's calendar code is 100 * V + (year - 1900): the offset
+    // 100 * V - 1900 of the records' kind.
+    std::vector<int> offsets;
+    auto offsetOf = [&offsets](int K) {
+        auto it = std::find(offsets.begin(), offsets.end(), K);
+        if (it != offsets.end()) return static_cast<int>(it - offsets.begin());
+        offsets.push_back(K);
+        return static_cast<int>(offsets.size()) - 1;
+    };
+    std::set<int> keys;
+    for (const Record& r : db.records) {
+        offsetOf(r.K);
+        if (r.keyed())
+            for (const Row& w : r.rows) keys.insert(w.key);
+    }
+    for (const Variant& v : db.variants)
+        if (v.kind == "peak") offsetOf(100 * v.V - 1900);
+    int keyLow = keys.empty() ? 0 : *keys.begin();
+    int keyHigh = keys.empty() ? -1 : *keys.rbegin();
+    std::map<int, int> slotOf;
+    for (int key : keys) slotOf.emplace(key, static_cast<int>(slotOf.size()) + 1);
+    const int slotCount = static_cast<int>(slotOf.size()) + 1;  // slot 0: no key anywhere
+    std::ostringstream rowOfSlot;
+    size_t slotTables = 0;
+
     for (const Record& r : db.records) {
         size_t firstRow = rowCount;
         for (const Row& w : r.rows) {
@@ -116,11 +154,26 @@ std::string EmitTables(const Database& db) {
         if (it != db.scheduleIds.end() && *it == r.schedule)
             scheduleIndex = static_cast<int>(it - db.scheduleIds.begin());
         bool keyed = !r.rows.empty() && r.rows[0].keyed;
+        size_t firstSlot = 0;
+        int addOnRow = 0;
+        if (keyed) {
+            firstSlot = slotTables;
+            std::vector<int> table(static_cast<size_t>(slotCount), 0);
+            for (size_t i = 0; i < r.rows.size(); ++i) {
+                table[static_cast<size_t>(slotOf.at(r.rows[i].key))] = static_cast<int>(i) + 1;
+                if (r.rows[i].key == 707 && !addOnRow) addOnRow = static_cast<int>(i) + 1;
+            }
+            for (int v : table) rowOfSlot << v << ",";
+            rowOfSlot << "  // " << r.names[0] << "\n";
+            slotTables += table.size();
+        }
+        int offset = offsetOf(r.K);
         records << "    {" << Quote(r.names[0]) << ", " << ShapeName(r.shape) << ", "
                 << (keyed ? "true" : "false") << ", " << (r.tariffMiles ? "true" : "false") << ", "
                 << (r.split ? "true" : "false") << ", " << r.columns << ", " << r.P << ", " << r.S
                 << ", " << r.K << ", " << r.schedule << ", " << scheduleIndex << ", " << firstRow
-                << ", " << (rowCount - firstRow) << "},\n";
+                << ", " << (rowCount - firstRow) << ", " << unitOf(r.P, r.S) << ", " << offset
+                << ", " << addOnRow << ", " << firstSlot << "},\n";
     }
     o << "const int16_t kBandLimits[] = {\n" << limits.str() << "0};\n\n";
     o << "const PricePair kPricePairs[] = {\n" << pairs.str() << "{0,0}};\n\n";
@@ -128,8 +181,23 @@ std::string EmitTables(const Database& db) {
     o << "const TariffRow kTariffRows[] = {\n" << rows.str() << "    {0, 0, false, 0, 0}};\n\n";
     o << "const TariffRecord kTariffRecords[] = {\n"
       << records.str()
-      << "    {\"\", Shape::Flat, false, false, false, 1, 60, 60, 0, 0, -1, 0, 0}};\n";
+      << "    {\"\", Shape::Flat, false, false, false, 1, 60, 60, 0, 0, -1, 0, 0, 0, 0, 0, 0}};\n";
     o << "const int kTariffRecordCount = " << db.records.size() << ";\n\n";
+    o << "const int32_t kCalendarOffsets[] = {";
+    for (int k : offsets) o << k << ", ";
+    o << "0};\n";
+    o << "const int kCalendarOffsetCount = " << offsets.size() << ";\n";
+    o << "const int kRegionSlotLow = " << keyLow << ";\n";
+    o << "const int kRegionSlotHigh = " << keyHigh << ";\n";
+    o << "const uint16_t kRegionSlots[] = {";
+    for (int key = keyLow; key <= keyHigh; ++key) {
+        auto found = slotOf.find(key);
+        o << ((key - keyLow) % 32 ? " " : "\n    ") << (found == slotOf.end() ? 0 : found->second)
+          << ",";
+    }
+    o << "\n    0};\n";
+    o << "const int kRegionSlotCount = " << slotCount << ";\n";
+    o << "const uint16_t kRowOfSlot[] = {\n" << rowOfSlot.str() << "    0};\n\n";
 
     o << "const TariffName kTariffNames[] = {\n";
     for (const auto& [name, index] : db.nameIndex)
@@ -151,7 +219,8 @@ std::string EmitTables(const Database& db) {
             sur << "    {" << tariff() << ", " << Num(v.amount) << "},\n";
             variantIndex[i] = nSur++;
         } else if (v.kind == "flat") {
-            flat << "    {" << v.P << ", " << v.S << ", " << Num(v.R) << ", " << Num(v.Q) << "},\n";
+            flat << "    {" << v.P << ", " << v.S << ", " << Num(v.R) << ", " << Num(v.Q) << ", "
+                 << unitOf(v.P, v.S) << "},\n";
             variantIndex[i] = nFlat++;
         } else if (v.kind == "peak") {
             auto it = std::lower_bound(db.scheduleIds.begin(), db.scheduleIds.end(), v.schedule);
@@ -160,7 +229,8 @@ std::string EmitTables(const Database& db) {
                          : -1;
             peak << "    {" << v.V << ", " << si << ", {" << RuleName(v.rule0) << ", " << Num(v.f0)
                  << ", " << Num(v.a0) << "}, {" << RuleName(v.rule2) << ", " << Num(v.f2) << ", "
-                 << Num(v.a2) << "}},\n";
+                 << Num(v.a2) << "}, " << offsetOf(100 * v.V - 1900) << ", " << (100 * v.V - 1900)
+                 << "},\n";
             variantIndex[i] = nPeak++;
         } else {
             free << "    {" << tariff() << "},\n";
@@ -168,12 +238,38 @@ std::string EmitTables(const Database& db) {
         }
     }
     o << "const SurchargeVariant kSurchargeVariants[] = {\n" << sur.str() << "    {-1, 0.0}};\n";
-    o << "const FlatVariant kFlatVariants[] = {\n" << flat.str() << "    {60, 60, 0.0, 0.0}};\n";
+    o << "const FlatVariant kFlatVariants[] = {\n" << flat.str() << "    {60, 60, 0.0, 0.0, 0}};\n";
     o << "const PeakVariant kPeakVariants[] = {\n"
       << peak.str()
       << "    {0, -1, {PeakRuleKind::PerMinute, 0.0, 0.0}, {PeakRuleKind::PerMinute, 0.0, "
-         "0.0}}};\n";
+         "0.0}, 0, 0}};\n";
     o << "const FreeFridayVariant kFreeFridayVariants[] = {\n" << free.str() << "    {-1}};\n\n";
+
+    // Each cell names the tariff record it rates with (also through a variant) and that
+    // record's slot among the records of its rate class: a call rates each record once.
+    int cellTariff[81][28], cellSlot[81][28];
+    for (int c = 0; c < 28; ++c) {
+        std::vector<int> classRecords;
+        for (int p = 0; p < 81; ++p) {
+            int kind = db.cellKind[p][c];
+            int tariff = -1;
+            if (kind == 1) tariff = db.cellIndex[p][c];
+            if (kind == 2 || kind == 5) {
+                auto it = db.nameIndex.find(db.variants[db.cellIndex[p][c]].tariff);
+                tariff = it == db.nameIndex.end() ? -1 : it->second;
+            }
+            cellTariff[p][c] = tariff;
+            cellSlot[p][c] = 0;
+            if (tariff < 0) continue;
+            auto found = std::find(classRecords.begin(), classRecords.end(), tariff);
+            if (found == classRecords.end()) found = classRecords.insert(found, tariff);
+            cellSlot[p][c] = static_cast<int>(found - classRecords.begin());
+        }
+    }
+    o << "const int kUnitCount = " << units.size() << ";\n";
+    o << "const TariffUnit kUnits[] = {";
+    for (const auto& [P, S] : units) o << "{" << P << ", " << S << "}, ";
+    o << "{60, 60}};\n\n";
 
     static const char* kinds[] = {"CellKind::Empty",       "CellKind::Tariff",
                                   "CellKind::Surcharge",   "CellKind::Flat",
@@ -185,7 +281,8 @@ std::string EmitTables(const Database& db) {
             int kind = db.cellKind[p][c];
             int index = db.cellIndex[p][c];
             if (kind >= 2) index = variantIndex[index];
-            o << "{" << kinds[kind] << "," << (kind ? index : 0) << "}" << (c < 27 ? "," : "");
+            o << "{" << kinds[kind] << "," << cellSlot[p][c] << "," << (kind ? index : 0) << ","
+              << cellTariff[p][c] << "}" << (c < 27 ? "," : "");
         }
         o << "},\n";
     }

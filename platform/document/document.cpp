@@ -14,9 +14,15 @@ QList<OrblyFileFailure> CTarvexDoc::SaveForExit() {
     // Never loaded, or the phone-line file could not be read and the user did
     // not agree to keep it aside: writing now would replace the user's files.
     if (!m_loaded || m_phones.GetLoadError() != 0) return failures;
-    m_invoices.Save(&failures);
-    m_phones.Save(&failures);
+    m_invoices.SaveChanged(&failures);
+    m_phones.SaveChanged(&failures);
     return failures;
+}
+
+void CTarvexDoc::SaveUnsaved(QList<OrblyFileFailure>* failures) {
+    if (!m_loaded || m_phones.GetLoadError() != 0) return;
+    m_invoices.SaveUnsaved(failures);
+    m_phones.SaveChanged(failures);
 }
 
 bool CTarvexDoc::OnNewDocument() {

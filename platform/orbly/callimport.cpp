@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "storage.h"
@@ -83,6 +84,10 @@ public:
 
     int fd() const { return m_fd; }
     bool locked() const { return m_locked; }
+    void Unlock() {
+        if (m_locked) ::flock(m_fd, LOCK_UN);
+        m_locked = false;
+    }
     int openErrno() const { return m_openErrno; }
     bool notAFile() const { return m_notAFile; }
     qint64 size() const { return m_size; }
@@ -123,48 +128,85 @@ HeaderCheck CheckHeader(QByteArray start) {
     return {Header::Whole, end + 1};
 }
 
-// Parses the file's bytes; complete lines only. Bad lines are skipped.
-int ParseCallFile(const QByteArray& bytes, CTarvexCallDetailHandler& calls) {
+// The longest record a call file holds: the dialer writes none longer, and the reader
+// skips a longer line without keeping it in memory.
+constexpr qsizetype kMaxRecordBytes = 64 * 1024;
+
+// Reads the call file record by record, so that a file of any size is read whole.
+// The shared lock is held only while the file's size is taken: every record before
+// that size was appended whole under the writer's lock, and a call file only grows.
+int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
     calls.RemoveAll();
-    const HeaderCheck check = CheckHeader(bytes);
-    switch (check.header) {
-        case Header::Empty:
-            return 0;  // created, nothing recorded yet
-        case Header::NotCallFile:
-            return CTarvexImport::ErrNotCallFile;
-        case Header::Newer:
-            return CTarvexImport::ErrNewerFormat;
-        case Header::Whole:
-            break;
-    }
-    qsizetype start = check.length;
-    for (;;) {
-        const qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) break;  // no line end: a record cut short, never a whole one
+    LockedFile file(path, O_RDONLY, LOCK_SH);
+    if (file.notAFile()) return CTarvexImport::ErrNotAFile;
+    if (file.fd() < 0)
+        return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
+    if (!file.locked()) return CTarvexImport::ErrLock;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return CTarvexImport::ErrRead;
+    const qint64 size = st.st_size;
+    file.Unlock();
+
+    constexpr qsizetype kChunk = 1024 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QByteArray line;        // the record being read
+    bool skipping = false;  // inside a line too long to be a record
+    bool headerRead = false;
+    QByteArray start;  // the file's first bytes, until the header is judged
+    CTarvexCallDetailHandler read;
+    qint64 offset = 0;
+    auto takeLine = [&] {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes.mid(start, end - start), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
         CTarvexCallDetail call;
         if (error.error == QJsonParseError::NoError && doc.isObject() &&
             CallFromJson(doc.object(), call))
-            calls.Add(call);
-        start = end + 1;
+            read.Add(call);
+    };
+    while (offset < size) {
+        const ssize_t n =
+            ::pread(file.fd(), chunk.data(),
+                    static_cast<size_t>(std::min<qint64>(kChunk, size - offset)), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CTarvexImport::ErrRead;
+        if (n == 0) break;  // cut short since the size was taken
+        offset += n;
+        qsizetype from = 0;
+        if (!headerRead) {
+            const qsizetype before = start.size();
+            start.append(chunk.constData(), std::min<qsizetype>(n, kHeaderLimit - before));
+            const HeaderCheck check = CheckHeader(start);
+            if (check.header == Header::NotCallFile) return CTarvexImport::ErrNotCallFile;
+            if (check.header == Header::Newer) return CTarvexImport::ErrNewerFormat;
+            if (check.header == Header::Empty) {
+                if (start.size() < kHeaderLimit) continue;  // more to come, or nothing yet
+                return CTarvexImport::ErrNotCallFile;
+            }
+            headerRead = true;
+            from = check.length - before;  // the header ends in this chunk
+        }
+        while (from < n) {
+            const char* begin = chunk.constData() + from;
+            const char* end = static_cast<const char*>(std::memchr(begin, '\n', n - from));
+            const qsizetype length = end ? end - begin : n - from;
+            if (!skipping) {
+                if (line.size() + length > kMaxRecordBytes) {
+                    skipping = true;
+                    line.clear();
+                } else {
+                    line.append(begin, length);
+                }
+            }
+            if (!end) break;  // the line goes on in the next chunk
+            if (!skipping) takeLine();
+            line.clear();
+            skipping = false;
+            from += length + 1;
+        }
     }
+    // A last line without its line end is a record cut short, never a whole one.
+    calls = read;
     return 0;
-}
-
-int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
-    QByteArray bytes;
-    {  // the lock is held for the reading only, not the parsing
-        LockedFile file(path, O_RDONLY, LOCK_SH);
-        if (file.notAFile()) return CTarvexImport::ErrNotAFile;
-        if (file.fd() < 0)
-            return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
-        if (file.size() > kOrblyMaxFileBytes) return CTarvexImport::ErrTooLarge;
-        if (!file.locked()) return CTarvexImport::ErrLock;
-        if (!ReadAll(file.fd(), bytes)) return CTarvexImport::ErrRead;
-        if (bytes.size() > kOrblyMaxFileBytes) return CTarvexImport::ErrTooLarge;
-    }
-    return ParseCallFile(bytes, calls);
 }
 
 }  // namespace
@@ -262,7 +304,9 @@ int CTarvexImport::ExportCalderinCalls(const CTarvexCallDetail& call, const QStr
             break;
         }
     }
-    out += QJsonDocument(CallToJson(call)).toJson(QJsonDocument::Compact);
+    const QByteArray record = CallJsonText(call);
+    if (record.size() > kMaxRecordBytes) return 0;  // the reader would skip it
+    out += record;
     out += '\n';
     return WriteAll(file.fd(), out) && ::fsync(file.fd()) == 0 ? 1 : 0;
 }

@@ -137,6 +137,7 @@ CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHand
     m_failedProblems = problems;
     m_newerNumbers = newer;
     m_unsaved.clear();
+    m_inFile.clear();  // the copies are written whole by their first save
     return *this;
 }
 
@@ -145,6 +146,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     QList<unsigned> bad;
     QHash<unsigned, QString> problems;
     QList<unsigned> newer;
+    QHash<const CTarvexInvoice*, CTarvexInvoice> inFile;
     for (unsigned number : InvoiceFileNumbers()) {
         QJsonObject root;
         QString why;
@@ -160,6 +162,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
             continue;
         }
         invoice->m_fileNumber = number;  // the file's name is authoritative
+        inFile.insert(invoice.get(), *invoice);
         loaded.push_back(std::move(invoice));
     }
     failed += bad;
@@ -169,6 +172,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     m_failedProblems = problems;
     m_newerNumbers = newer;
     m_unsaved.clear();
+    m_inFile = inFile;
     return static_cast<int>(m_invoices.size());
 }
 
@@ -227,11 +231,14 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
 
 int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {
     if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
-    const QByteArray bytes = JsonFileBytes(kInvoiceFileKind, InvoiceCodec::ToJson(invoice));
+    const QByteArray bytes = InvoiceCodec::ToBytes(invoice, kInvoiceFileKind);
     const QString path = InvoiceFilePath(invoice.m_fileNumber);
     const int error = WriteFileAtomically(path, bytes);
     m_unsaved.removeAll(&invoice);
-    if (error == 0) return 0;
+    if (error == 0) {
+        m_inFile.insert(&invoice, invoice);
+        return 0;
+    }
     m_unsaved.append(&invoice);
     if (failures) failures->append(WriteFailure(invoice.m_name, path, error));
     return ErrInvoiceWrite;
@@ -257,6 +264,17 @@ int CTarvexInvoiceHandler::SaveUnsaved(QList<OrblyFileFailure>* failures) {
     for (auto& inv : m_invoices)
         if (m_unsaved.contains(inv.get()) && SaveLocked(*inv, failures) != 0)
             result = ErrInvoiceWrite;
+    return result;
+}
+
+int CTarvexInvoiceHandler::SaveChanged(QList<OrblyFileFailure>* failures) {
+    QMutexLocker lock(&m_mutex);
+    int result = 0;
+    for (auto& inv : m_invoices) {
+        const auto file = m_inFile.constFind(inv.get());
+        if (file != m_inFile.cend() && *file == *inv) continue;
+        if (SaveLocked(*inv, failures) != 0) result = ErrInvoiceWrite;
+    }
     return result;
 }
 
@@ -301,6 +319,7 @@ void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile, QList<OrblyFileF
     const unsigned number = invoice.m_fileNumber;
     const QString name = invoice.m_name;
     m_unsaved.removeAll(&invoice);
+    m_inFile.remove(&invoice);
     m_invoices.erase(m_invoices.begin() + index);
     if (!deleteFile || number == 0) return;
     const QString path = InvoiceFilePath(number);

@@ -32,11 +32,16 @@ int CTarvexPhoneHandler::Load() {
     m_loadError = 0;
     m_loadProblem.clear();
     m_phones.clear();
+    m_inFile.clear();
+    m_fileKnown = false;
     const QString path = PhoneFilePath();
     QJsonObject root;
     QString why;
     const JsonFile read = ReadJsonFile(path, kPhoneFileKind, root, &why);
-    if (read == JsonFile::Missing) return 0;
+    if (read == JsonFile::Missing) {
+        m_fileKnown = true;
+        return 0;
+    }
     QList<CTarvexPhone> phones;
     bool ok = read == JsonFile::Read && root.value(QLatin1String("phones")).isArray();
     if (ok) {
@@ -56,6 +61,8 @@ int CTarvexPhoneHandler::Load() {
         return m_loadError;
     }
     m_phones = phones;
+    m_inFile = phones;
+    m_fileKnown = true;
     return GetSize();
 }
 
@@ -67,9 +74,18 @@ int CTarvexPhoneHandler::Save(QList<OrblyFileFailure>* failures) const {
     root.insert(QStringLiteral("phones"), phones);
     const QString path = PhoneFilePath();
     const int error = WriteFileAtomically(path, JsonFileBytes(kPhoneFileKind, root));
-    if (error == 0) return 0;
+    if (error == 0) {
+        m_inFile = m_phones;
+        m_fileKnown = true;
+        return 0;
+    }
     if (failures) failures->append(WriteFailure(QString(), path, error));
     return ErrWrite;
+}
+
+int CTarvexPhoneHandler::SaveChanged(QList<OrblyFileFailure>* failures) const {
+    if (m_loadError == 0 && m_fileKnown && m_phones == m_inFile) return 0;
+    return Save(failures);
 }
 
 QString CTarvexPhoneHandler::KeepUnreadableFile(QString* why) {
@@ -88,6 +104,8 @@ QString CTarvexPhoneHandler::KeepUnreadableFile(QString* why) {
     m_phones.clear();
     m_loadError = 0;
     m_loadProblem.clear();
+    m_inFile.clear();
+    m_fileKnown = false;  // the user's new start is written at the next save
     return kept;
 }
 

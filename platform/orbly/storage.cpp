@@ -12,11 +12,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMutex>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -26,7 +29,6 @@ QString g_folder;
 
 const char* const kDateFormat = "yyyy-MM-dd";
 const char* const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
-const char* const kClockFormat = "HH:mm:ss";
 
 void SyncFolder(const QString& folder) {
     const int fd =
@@ -100,6 +102,42 @@ bool DateFromText(const QString& text, QDate& date) {
     }
     date = QDate::fromString(text, QLatin1String(kDateFormat));
     return date.isValid();
+}
+
+// "yyyy-MM-ddTHH:mm:ss" of a call's local start (the format's fields read by hand: a
+// file of many calls reads and writes many of them).
+QString TimeText(const QDateTime& t) {
+    if (!t.isValid()) return QString();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    if (d.year() < 0 || d.year() > 9999) return t.toString(QLatin1String(kTimeFormat));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(),
+                  c.hour(), c.minute(), c.second());
+    return QString::fromLatin1(text);
+}
+
+// Reads TimeText's form: date and time fields apart, so a time the current zone skips is
+// still a time (CallLocalTime).
+bool TimeFromText(const QString& text, QDateTime& time) {
+    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 19) return false;
+    int fields[6] = {};
+    int field = 0;
+    for (int i = 0; i < 19; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (kShape[i] != 'd') {
+            if (c != static_cast<char16_t>(kShape[i])) return false;
+            ++field;
+        } else if (c >= u'0' && c <= u'9') {
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else {
+            return false;
+        }
+    }
+    time = CallLocalTime(QDate(fields[0], fields[1], fields[2]),
+                         QTime(fields[3], fields[4], fields[5]));
+    return time.isValid();
 }
 
 }  // namespace
@@ -249,6 +287,8 @@ bool ReadAll(int fd, QByteArray& out) {
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& data) {
+    // A file the readers would refuse is never written, over a good one least of all.
+    if (data.size() > kOrblyMaxFileBytes) return EFBIG;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     errno = 0;
@@ -280,7 +320,12 @@ int WriteFileAtomically(const QString& path, const QByteArray& data) {
 }
 
 OrblyFileFailure WriteFailure(const QString& what, const QString& path, int error) {
-    return {what, QDir::toNativeSeparators(path), qt_error_string(error)};
+    return {what, QDir::toNativeSeparators(path),
+            error == EFBIG ? QStringLiteral("it would be larger than %1 MB, more than Tarvex!Ovra "
+                                            "can read back, so the file keeps its last saved "
+                                            "contents")
+                                 .arg(kOrblyMaxFileBytes / (1024 * 1024))
+                           : qt_error_string(error)};
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& data) {
@@ -358,7 +403,8 @@ QString MoveToFreeName(const QString& path, const QString& base, int& error) {
 QByteArray JsonFileBytes(const char* kind, QJsonObject root) {
     root.insert(QStringLiteral("format"), QLatin1String(kind));
     root.insert(QStringLiteral("version"), kFormatVersion);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Compact: an invoice of many calls stays well within what the readers take.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone) {
@@ -379,23 +425,69 @@ bool PhoneFromJson(const QJsonObject& o, CTarvexPhone& phone) {
     return true;
 }
 
-QJsonObject CallToJson(const CTarvexCallDetail& call) {
-    QJsonObject o;
-    o.insert(QStringLiteral("from"), call.GetTnFrom());
-    o.insert(QStringLiteral("to"), call.GetTnTo());
-    o.insert(QStringLiteral("type"), call.GetCallType());
-    o.insert(QStringLiteral("country"), call.GetCountry());
-    o.insert(QStringLiteral("busres"), QString(QLatin1Char(call.GetBusResInd())));
-    o.insert(QStringLiteral("line"), call.GetCallName());
-    o.insert(QStringLiteral("plan"), call.GetUserPlan());
+namespace {
+
+// A JSON string as Qt writes it: printable ASCII as it is, anything else through Qt's own
+// writer, so every text reads back exactly.
+void AppendJsonString(QByteArray& out, const QString& text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') &&
+               c != QLatin1Char('\\');
+    });
+    if (plain) {
+        out += '"';
+        out += text.toLatin1();
+        out += '"';
+        return;
+    }
+    const QByteArray one = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out.append(one.constData() + 1, one.size() - 2);  // without the brackets
+}
+
+void AppendJsonNumber(QByteArray& out, double value) {
+    if (std::isfinite(value)) {
+        out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);  // exact
+        return;
+    }
+    const QByteArray one = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out.append(one.constData() + 1, one.size() - 2);
+}
+
+}  // namespace
+
+// Written by hand, not through a QJsonObject: an invoice holds up to 200,000 calls.
+// The keys in Qt's order, the values as Qt writes them.
+QByteArray CallJsonText(const CTarvexCallDetail& call) {
+    QByteArray out;
+    out.reserve(256);
+    out += "{\"amount\":";
+    AppendJsonNumber(out, call.GetAmount());
+    out += ",\"busres\":";
+    AppendJsonString(out, QString(QLatin1Char(call.GetBusResInd())));
+    out += ",\"country\":";
+    AppendJsonString(out, call.GetCountry());
+    out += ",\"from\":";
+    AppendJsonString(out, call.GetTnFrom());
+    out += ",\"line\":";
+    AppendJsonString(out, call.GetCallName());
+    out += ",\"perMonth\":";
+    out += QByteArray::number(static_cast<qint64>(call.GetEstimateNumOfCalls()));
+    out += ",\"plan\":";
+    AppendJsonString(out, call.GetUserPlan());
+    out += ",\"seconds\":";
+    out += QByteArray::number(static_cast<qint64>(call.GetDurationSec()));
     // Local civil date and time, so a change of time zone rules moves nothing.
-    const QDateTime t = call.GetTime();
-    o.insert(QStringLiteral("time"),
-             t.isValid() ? t.toString(QLatin1String(kTimeFormat)) : QString());
-    o.insert(QStringLiteral("seconds"), static_cast<qint64>(call.GetDurationSec()));
-    o.insert(QStringLiteral("perMonth"), static_cast<qint64>(call.GetEstimateNumOfCalls()));
-    o.insert(QStringLiteral("amount"), call.GetAmount());
-    return o;
+    out += ",\"time\":";
+    AppendJsonString(out, TimeText(call.GetTime()));
+    out += ",\"to\":";
+    AppendJsonString(out, call.GetTnTo());
+    out += ",\"type\":";
+    out += QByteArray::number(call.GetCallType());
+    // Only a call without a price carries the mark, so every other call is written as
+    // before; a copy that does not know the mark ignores it and reads the amount.
+    if (call.IsUnpriced()) out += ",\"unpriced\":true";
+    out += '}';
+    return out;
 }
 
 bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
@@ -404,14 +496,13 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     if (!IsSmallInt(o, "type") || !IsTypeLetter(Str(o, "busres")) || !IsCount(o, "seconds") ||
         !IsCount(o, "perMonth") || !IsNumber(o, "amount"))
         return false;
+    const QJsonValue unpriced = o.value(QStringLiteral("unpriced"));
+    if (!unpriced.isUndefined() && !unpriced.isBool()) return false;
     QDateTime time;
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
         // Date and time fields apart: a time the current zone skips is still a time.
-        if (timeText.size() != 19 || timeText.at(10) != QLatin1Char('T')) return false;
-        time = CallLocalTime(QDate::fromString(timeText.left(10), QLatin1String(kDateFormat)),
-                             QTime::fromString(timeText.mid(11), QLatin1String(kClockFormat)));
-        if (!time.isValid()) return false;
+        if (!TimeFromText(timeText, time)) return false;
     }
     CTarvexCallDetail c;
     c.SetTnFrom(Str(o, "from"));
@@ -425,6 +516,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
     c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
     c.SetAmount(Num(o, "amount"));
+    c.SetUnpriced(unpriced.toBool(false));
     call = c;
     return true;
 }
@@ -442,10 +534,14 @@ QString InvoiceFilePath(unsigned number) {
 
 namespace {
 
-QJsonArray CallsToJson(const CTarvexCallDetailHandler& calls) {
-    QJsonArray a;
-    for (const CTarvexCallDetail& c : calls.Calls()) a.append(orbly_detail::CallToJson(c));
-    return a;
+QByteArray CallsJsonText(const CTarvexCallDetailHandler& calls) {
+    QByteArray text = "[";
+    for (const CTarvexCallDetail& c : calls.Calls()) {
+        if (text.size() > 1) text += ',';
+        text += orbly_detail::CallJsonText(c);
+    }
+    text += ']';
+    return text;
 }
 
 bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
@@ -462,7 +558,7 @@ bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
 
 }  // namespace
 
-QJsonObject InvoiceCodec::ToJson(const CTarvexInvoice& inv) {
+QByteArray InvoiceCodec::ToBytes(const CTarvexInvoice& inv, const char* kind) {
     QJsonObject o;
     o.insert(QStringLiteral("number"), static_cast<qint64>(inv.m_fileNumber));
     o.insert(QStringLiteral("name"), inv.m_name);
@@ -475,11 +571,22 @@ QJsonObject InvoiceCodec::ToJson(const CTarvexInvoice& inv) {
     for (int i = 0; i < inv.m_phones.GetSize(); ++i)
         phones.append(orbly_detail::PhoneToJson(inv.m_phones.ElementAt(i)));
     o.insert(QStringLiteral("phones"), phones);
-    o.insert(QStringLiteral("estimateCalls"), CallsToJson(inv.m_entered[FillRoughEstimate]));
-    o.insert(QStringLiteral("typicalDayCalls"), CallsToJson(inv.m_entered[FillTypicalDay]));
-    o.insert(QStringLiteral("allCalls"), CallsToJson(inv.m_entered[FillAllCalls]));
-    o.insert(QStringLiteral("generatedCalls"), CallsToJson(inv.m_generated));
-    return o;
+    // The lists of calls go in as text, in the place of empty lists: a key followed by
+    // ":[]" occurs nowhere else (a text's quotes are escaped, and no text is a key).
+    const std::pair<const char*, const CTarvexCallDetailHandler*> lists[] = {
+        {"estimateCalls", &inv.m_entered[FillRoughEstimate]},
+        {"typicalDayCalls", &inv.m_entered[FillTypicalDay]},
+        {"allCalls", &inv.m_entered[FillAllCalls]},
+        {"generatedCalls", &inv.m_generated},
+    };
+    for (const auto& list : lists) o.insert(QLatin1String(list.first), QJsonArray());
+    QByteArray bytes = orbly_detail::JsonFileBytes(kind, o);
+    for (const auto& list : lists) {
+        const QByteArray key = QByteArray("\"") + list.first + "\":";
+        const qsizetype at = bytes.indexOf(key + "[]");
+        bytes.replace(at + key.size(), 2, CallsJsonText(*list.second));
+    }
+    return bytes;
 }
 
 bool InvoiceCodec::FromJson(const QJsonObject& o, CTarvexInvoice& invoice) {

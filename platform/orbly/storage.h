@@ -24,7 +24,8 @@ bool ReadAll(int fd, QByteArray& out);
 
 // Writes the whole file under a temporary name, flushes it to disk and renames
 // it over `path`, so a crash leaves either the old or the new file, never a mix.
-// Answers 0, or the system's error number of the step that failed.
+// Answers 0, or the system's error number of the step that failed; EFBIG, with
+// nothing written, for data larger than the readers take (kOrblyMaxFileBytes).
 int WriteFileAtomically(const QString& path, const QByteArray& data);
 
 // The user's words for a file that could not be written: what, where and why.
@@ -51,7 +52,8 @@ QByteArray JsonFileBytes(const char* kind, QJsonObject root);
 
 QJsonObject PhoneToJson(const CTarvexPhone& phone);
 bool PhoneFromJson(const QJsonObject& json, CTarvexPhone& phone);
-QJsonObject CallToJson(const CTarvexCallDetail& call);
+// A call as compact JSON text (an object of the call file and of an invoice's lists).
+QByteArray CallJsonText(const CTarvexCallDetail& call);
 bool CallFromJson(const QJsonObject& json, CTarvexCallDetail& call);
 
 QString PhoneFilePath();
@@ -61,6 +63,7 @@ QString InvoiceFilePath(unsigned number);
 
 // Encodes and decodes a whole invoice (a friend of CTarvexInvoice).
 struct InvoiceCodec {
-    static QJsonObject ToJson(const CTarvexInvoice& invoice);
+    // The invoice's whole file, of the given kind (see JsonFileBytes).
+    static QByteArray ToBytes(const CTarvexInvoice& invoice, const char* kind);
     static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
 };

@@ -67,6 +67,11 @@ int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& rec
 
 CallPricer OrblyRatingPricer() {
     return [](const CTarvexCallDetail& call, double& dollars) {
+        // A call that never connected costs nothing under any plan.
+        if (call.GetDurationSec() == 0 && call.GetTime().isValid()) {
+            dollars = 0.0;
+            return 0;
+        }
         CTarvexCdr cdr;
         const int made = GetCdr(call, cdr);
         if (made != 0) return made;

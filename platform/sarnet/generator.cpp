@@ -21,9 +21,11 @@
 // estimate and typical-day forms need the billing period, so an invoice
 // without an as-of date cannot be generated (ErrNoPeriod). When asked to, the
 // generator prices each call under its own user plan; a call that cannot be
-// priced (refused, or a cost below zero) keeps the amount it had (0 for
-// estimate and typical-day calls).
-// More than kMaxCalls calls (only a damaged file asks for that) are refused.
+// priced (refused, or a cost below zero) is marked unpriced (IsUnpriced) and
+// keeps the amount it had (0 for estimate and typical-day calls), which is then
+// no cost: the reports leave it out of their sums.
+// An invoice that would then hold more than kMaxCalls calls, entered and
+// generated together, is refused (the entry screens never ask for it).
 
 namespace {
 
@@ -40,6 +42,7 @@ CTarvexCallDetail Generated(const CTarvexCallDetail& entered, const QDateTime& s
     call.SetTime(start);
     call.SetEstimateNumOfCalls(0);
     call.SetAmount(0.0);
+    call.SetUnpriced(false);
     return call;
 }
 
@@ -57,6 +60,23 @@ void CTarvexGm::SetDefaultPricer(CallPricer pricer) {
     g_defaultPricer = std::move(pricer);
 }
 
+qint64 CTarvexGm::CountStoredCalls(const CTarvexInvoice& invoice,
+                                   const CTarvexCallDetailHandler& entered) {
+    const int style = invoice.GetInvoiceType();
+    qint64 total = 0;
+    for (int other = FillRoughEstimate; other <= FillAllCalls; ++other)
+        if (other != style) total += invoice.GetNumberOfCalls(other);
+    total += entered.GetSize();
+    if (style == FillRoughEstimate) {
+        for (const CTarvexCallDetail& row : entered.Calls()) total += row.GetEstimateNumOfCalls();
+    } else if (style == FillTypicalDay) {
+        total += qint64(qMax(0, DaysInBillingPeriod(invoice))) * entered.GetSize();
+    } else {
+        total += entered.GetSize();
+    }
+    return total;
+}
+
 int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     m_unpriced = 0;
     if (!invoice) return ErrNoInvoice;
@@ -65,17 +85,17 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     CTarvexCallDetailHandler generated;
 
     if (style == FillAllCalls) {
+        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
         generated = entered;
-        for (int i = 0; i < generated.GetSize(); ++i)
+        for (int i = 0; i < generated.GetSize(); ++i) {
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
+            generated.ElementAt(i).SetUnpriced(false);
+        }
     } else if (style == FillRoughEstimate || style == FillTypicalDay) {
         const int days = DaysInBillingPeriod(*invoice);
         if (days <= 0) return ErrNoPeriod;
         const QDate first = invoice->GetDateAsOf().addDays(-days);
-        qint64 total = 0;
-        for (const CTarvexCallDetail& row : entered.Calls())
-            total += style == FillRoughEstimate ? row.GetEstimateNumOfCalls() : days;
-        if (total > kMaxCalls) return ErrTooManyCalls;
+        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
         if (style == FillRoughEstimate) {
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();
@@ -98,10 +118,11 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
             CTarvexCallDetail& call = generated.ElementAt(i);
             double dollars = 0.0;
             // A cost below zero (a "no price" figure) is no amount to keep.
-            if (m_pricer(call, dollars) == 0 && dollars >= 0.0 && std::isfinite(dollars))
-                call.SetAmount(dollars);
-            else
-                ++m_unpriced;
+            const bool priced =
+                m_pricer(call, dollars) == 0 && dollars >= 0.0 && std::isfinite(dollars);
+            if (priced) call.SetAmount(dollars);
+            call.SetUnpriced(!priced);
+            if (!priced) ++m_unpriced;
         }
     }
     invoice->SetGeneratedCallDetailHandler(generated);

@@ -118,7 +118,9 @@ TEST_F(CallFileTest, DamagedFilesAndRecords) {
 }
 
 // What stands in the call file's place is refused at once, never read or written into.
-TEST_F(CallFileTest, AFolderAPipeADeviceOrAHugeFileIsRefused) {
+// Anything but a regular file is refused; a regular file of any size is read record by
+// record (a gigabyte without a record reads as no call, without being held in memory).
+TEST_F(CallFileTest, AFolderAPipeOrADeviceIsRefusedAHugeFileRead) {
     CTarvexImport import;
     const QString path = Path(kFile);
     const struct {
@@ -138,7 +140,7 @@ TEST_F(CallFileTest, AFolderAPipeADeviceOrAHugeFileIsRefused) {
              return f.open(QIODevice::WriteOnly) && f.write("CALDERIN-CALLS 1\n") > 0 &&
                     f.resize(1024LL * 1024 * 1024);  // sparse
          },
-         CTarvexImport::ErrTooLarge},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

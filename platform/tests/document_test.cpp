@@ -131,7 +131,8 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
     CTarvexInvoice march;
     march.SetName(QStringLiteral("March"));
     ASSERT_EQ(doc.GetInvoiceHandler().Save(doc.GetInvoiceHandler().Add(march)), 0);
-    doc.GetPhoneHandler().RemoveAll();  // written at once
+    doc.GetPhoneHandler().RemoveAll();                            // written at once
+    doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(7.0);  // changed since saved
     ASSERT_TRUE(QFile::remove(Path(QStringLiteral("invoice-0001.json"))));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("invoice-0001.json/in the way")));
     const QList<OrblyFileFailure> failures = doc.SaveForExit();
@@ -142,6 +143,36 @@ TEST_F(DocumentTest, TheSaveAtTheEndAnswersWhatItCouldNotWriteAndMayBeTriedAgain
     CTarvexInvoiceHandler invoices;
     QList<unsigned> failed;
     EXPECT_EQ(invoices.Load(failed), 1);
+}
+
+// The end of a run writes what differs from the files, nothing else: a user who only
+// looked is never told that changes could not be saved.
+TEST_F(DocumentTest, TheSaveAtTheEndWritesOnlyWhatChanged) {
+    {
+        CTarvexDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        CTarvexInvoice march, april;
+        march.SetName(QStringLiteral("March"));
+        april.SetName(QStringLiteral("April"));
+        doc.GetInvoiceHandler().Add(march);
+        doc.GetInvoiceHandler().Add(april);
+        doc.GetPhoneHandler().Add(CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2125550100"),
+                                               'R', QStringLiteral("Basic")));
+    }
+    CTarvexDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(doc.GetInvoiceHandler().GetSize(), 2);
+    // Nothing can replace the files now.
+    const QDir data(m_dir.path());
+    for (const char* name : {"invoice-0001.json", "invoice-0002.json", "phones.json"}) {
+        ASSERT_TRUE(QFile::remove(data.filePath(QLatin1String(name))));
+        ASSERT_TRUE(data.mkpath(QLatin1String(name) + QStringLiteral("/in the way")));
+    }
+    EXPECT_TRUE(doc.SaveForExit().isEmpty());  // looked at only
+    doc.GetInvoiceHandler().ElementAt(1).SetLdTotalCharges(3.0);
+    const QList<OrblyFileFailure> failures = doc.SaveForExit();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].what, QStringLiteral("April"));
 }
 
 TEST_F(DocumentTest, OneDataFolderHasOneWriter) {

@@ -164,6 +164,9 @@ TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
     EXPECT_EQ(gm.GetUnpricedCalls(), 1);
     EXPECT_DOUBLE_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.6);
     EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 2.5);
+    // The refused call is marked: its amount is no cost of its plan.
+    EXPECT_FALSE(inv.GetGeneratedCallDetailHandler().GetAt(0).IsUnpriced());
+    EXPECT_TRUE(inv.GetGeneratedCallDetailHandler().GetAt(1).IsUnpriced());
 
     // The default pricer serves generators made without one.
     CTarvexGm::SetDefaultPricer([](const CTarvexCallDetail&, double& dollars) {
@@ -173,6 +176,7 @@ TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
     CTarvexGm byDefault;
     ASSERT_EQ(byDefault.GenerateInvoice(&inv, 1), 2);
     EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 1.0);
+    EXPECT_FALSE(inv.GetGeneratedCallDetailHandler().GetAt(1).IsUnpriced());  // priced again
     CTarvexGm::SetDefaultPricer(CallPricer());
 
     // A cost below zero (a service's "no price" figure) is a refusal, never an amount.
@@ -184,6 +188,7 @@ TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
         });
         ASSERT_EQ(oddCosts.GenerateInvoice(&inv, 1), 2);
         EXPECT_EQ(oddCosts.GetUnpricedCalls(), 2) << odd;
+        EXPECT_TRUE(inv.GetGeneratedCallDetailHandler().GetAt(0).IsUnpriced()) << odd;
         EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.0) << odd;
         EXPECT_EQ(inv.GetGeneratedCallDetailHandler().GetAt(1).GetAmount(), 2.5) << odd;
     }

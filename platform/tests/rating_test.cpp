@@ -94,8 +94,12 @@ TEST(CallToRecord, ThePricerAndTheDocumentListsUseTheService) {
     double dollars = 0.0;
     EXPECT_EQ(price(GoodCall(), dollars), 0);
     EXPECT_GT(dollars, 0.0);
+    // A call that never connected costs nothing: priced, at $0.
     CTarvexCallDetail unconnected = GoodCall();
     unconnected.SetDurationSec(0);
+    EXPECT_EQ(price(unconnected, dollars), 0);
+    EXPECT_EQ(dollars, 0.0);
+    unconnected.SetTime(QDateTime());
     EXPECT_LT(price(unconnected, dollars), 0);
 
     CTarvexShRating rating;

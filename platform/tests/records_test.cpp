@@ -198,7 +198,7 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesArePutAsideNamedAndNeverDeleted) {
     invoices.Add(FullInvoice(QStringLiteral("Good")));
     ASSERT_EQ(invoices.Save(), 0);
     QByteArray newer = ReadBytes(QStringLiteral("invoice-0001.json"));
-    newer.replace("\"version\": 1", "\"version\": 2");
+    newer.replace("\"version\":1", "\"version\":2");
     std::vector<InThePlace> things = ThingsInTheFilesPlace();
     things.push_back({"newer",
                       [&](const QString& p) {
@@ -322,6 +322,45 @@ TEST_F(RecordsTest, InvoiceRoundTripKeepsEveryField) {
     EXPECT_EQ(reread.GetAt(0).GetGeneratedCallDetailHandler().GetAt(0).GetAmount(), 0.1 + 0.2);
 }
 
+// A call no plan could price carries "unpriced": true beside its amount; every other call
+// is written as before, so a copy that does not know the mark reads the file (amount 0).
+TEST_F(RecordsTest, AnUnpricedCallIsMarkedBesideItsAmount) {
+    CTarvexInvoice invoice = FullInvoice(QStringLiteral("Unpriced"));
+    CTarvexCallDetail priced = invoice.GetGeneratedCallDetailHandler().GetAt(0);
+    priced.SetAmount(1.5);
+    CTarvexCallDetail unpriced = priced;
+    unpriced.SetAmount(0.0);
+    unpriced.SetUnpriced(true);
+    invoice.SetGeneratedCallDetailHandler(Calls({priced, unpriced}));
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(invoice);
+    ASSERT_EQ(invoices.Save(), 0);
+    const QByteArray bytes = ReadBytes(QStringLiteral("invoice-0001.json"));
+    EXPECT_EQ(bytes.count("\"unpriced\""), 1);
+    EXPECT_TRUE(bytes.contains("\"amount\":0,"));
+    EXPECT_TRUE(bytes.contains("\"unpriced\":true"));
+
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+    EXPECT_FALSE(reread.GetAt(0).GetGeneratedCallDetailHandler().GetAt(0).IsUnpriced());
+    EXPECT_TRUE(reread.GetAt(0).GetGeneratedCallDetailHandler().GetAt(1).IsUnpriced());
+
+    // A file of an older copy has no mark: its calls are priced as they stand. A mark
+    // that is no true or false is a damaged file.
+    QByteArray older = bytes;
+    older.replace("\"unpriced\":true", "\"plan\":\"Plan B\"");
+    QByteArray damaged = bytes;
+    damaged.replace("\"unpriced\":true", "\"unpriced\":1");
+    WriteBytes(QStringLiteral("invoice-0001.json"), older);
+    WriteBytes(QStringLiteral("invoice-0002.json"), damaged);
+    CTarvexInvoiceHandler again;
+    ASSERT_EQ(again.Load(failed), 1);
+    EXPECT_EQ(failed, QList<unsigned>{2});
+    EXPECT_FALSE(again.GetAt(0).GetGeneratedCallDetailHandler().GetAt(1).IsUnpriced());
+}
+
 TEST_F(RecordsTest, FilesAreNamedByAStableNumberNotByName) {
     CTarvexInvoiceHandler invoices;
     invoices.Add(FullInvoice(QStringLiteral("A")));
@@ -355,11 +394,11 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesAreReportedNeverHalfLoaded) {
     ASSERT_FALSE(good.isEmpty());
 
     QByteArray futureVersion = good;
-    futureVersion.replace("\"version\": 1", "\"version\": 2");
+    futureVersion.replace("\"version\":1", "\"version\":2");
     QByteArray badCall = good;
-    badCall.replace("\"seconds\": 3725", "\"seconds\": \"3725\"");
+    badCall.replace("\"seconds\":3725", "\"seconds\":\"3725\"");
     QByteArray hugeType = good;
-    hugeType.replace("\"type\": 0", "\"type\": 1e300");
+    hugeType.replace("\"type\":0", "\"type\":1e300");
     QByteArray wrongKind = good;
     wrongKind.replace("tarvex-invoice", "tarvex-phones");
     const struct {

@@ -25,6 +25,16 @@ public:
     virtual int EngineVersion() = 0;
     // Records of the last run that the plan could not rate (BrixUnratedCount).
     virtual int UnratedCount(int /*planNumber*/) { return 0; }
+    // True when Rate keeps every run's results in the caller's BrixRunResults (BrixRate),
+    // so that runs may go on several threads at once. A backend that keeps one table for
+    // the last run (BrixHandler, KqGetResults) answers false, and the service holds the
+    // engine lock over each run and its reads.
+    virtual bool KeepsRunsApart() const { return false; }
+    virtual int Rate(BrixRunResults& /*results*/, int /*mode*/, int /*mask*/, int /*planNumber*/,
+                     int /*recordCount*/, const CallRecord* /*records*/, int* /*outPlan*/,
+                     double* /*outCost*/) {
+        return RateErrBadArgument;
+    }
 
     // Geography.
     virtual int GetPlace(char* number) = 0;

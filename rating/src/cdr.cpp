@@ -2,13 +2,19 @@
 
 #include <torvik.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "backend.h"
 #include "cdrimpl.h"
 #include "codes.h"
 #include "pomelor/service.h"
+#include "productionbackend.h"
 #include "text.h"
 
 using namespace pomelor;
@@ -34,14 +40,43 @@ int BuildStart(unsigned year, unsigned month, unsigned day, unsigned hour, unsig
     return start.GetTime() == 0 ? CdrErrIllegalYear : 0;
 }
 
+// The five numbers of a call-information line as the geography writes it: decimal
+// numbers of one to nine digits one blank apart, the last of them maybe negative (what
+// follows them does not count, as for sscanf). False for any other line, which sscanf
+// then reads.
+bool ReadPlainNumbers(const char* line, long (&fields)[5]) {
+    const char* p = line;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0 && *p++ != ' ') return false;
+        const bool negative = i == 4 && *p == '-';
+        if (negative) ++p;
+        long value = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 9) return false;
+            value = value * 10 + (*p - '0');
+        }
+        if (digits == 0) return false;
+        fields[i] = negative ? -value : value;
+    }
+    return true;
+}
+
 // Takes over a successful call-information line and the user's plan.
 int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan,
              unsigned long duration, const CTime& start) {
     unsigned long straight = 0, tariff = 0;
     int rateClass = 0, region = 0;
     unsigned jurisdiction = 0;
-    if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass, &jurisdiction,
-                    &region) != 5) {
+    long fields[5];
+    if (ReadPlainNumbers(infoLine, fields)) {
+        straight = static_cast<unsigned long>(fields[0]);
+        tariff = static_cast<unsigned long>(fields[1]);
+        rateClass = static_cast<int>(fields[2]);
+        jurisdiction = static_cast<unsigned>(fields[3]);
+        region = static_cast<int>(fields[4]);
+    } else if (std::sscanf(infoLine, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
+                           &jurisdiction, &region) != 5) {
         return CdrErrGetInfo;
     }
     int first = 0, nextIncrement = 0;
@@ -56,9 +91,91 @@ int Complete(CTarvexCdrImpl& next, const char* infoLine, const std::string& plan
     next.firstIncrement = first;
     next.nextIncrement = nextIncrement;
     next.duration = ClampSeconds(duration);
-    next.time = start;
+    next.SetStart(start);
     return 0;
 }
+
+// The geography keeps no state and its tables never change, so the same question always
+// gets the same answer: a thread keeps its last answers, as a bill's calls come from one
+// line and go to the same numbers again and again. Only the geography's own answers are
+// kept; another backend (a test's) is asked every time.
+class GeographyAnswers {
+public:
+    // Torvik_GetPlace's status for the number (up to a NUL, as the library reads it).
+    int Place(RatingBackend& backend, const std::string& number) {
+        if (!Keeps(backend)) return backend.GetPlace(Buffer(number).data());
+        key_.clear();
+        key_.push_back('P');
+        key_.append(number.c_str());
+        if (const Answer* kept = Find()) return kept->status;
+        const int status = backend.GetPlace(Buffer(number).data());
+        Keep(status, std::string());
+        return status;
+    }
+    // Torvik_GetInfo's status, and on success its line in out (128 bytes).
+    int Info(RatingBackend& backend, const std::string& query, int customer, int kind, char* out) {
+        if (!Keeps(backend) || customer < 0 || customer > 9 || kind < 0 || kind > 9)
+            return backend.GetInfo(query.c_str(), out, customer, kind);
+        key_.clear();
+        key_.push_back('I');
+        key_.push_back(static_cast<char>('0' + customer));
+        key_.push_back(static_cast<char>('0' + kind));
+        key_.append(query.c_str());
+        const Answer* kept = Find();
+        if (kept == nullptr) {
+            char line[128] = {0};
+            const int status = backend.GetInfo(query.c_str(), line, customer, kind);
+            kept = &Keep(status, line);
+        }
+        if (kept->status == 0) {
+            const std::size_t length = std::min<std::size_t>(kept->text.size(), 127);
+            std::memcpy(out, kept->text.data(), length);
+            out[length] = '\0';
+        }
+        return kept->status;
+    }
+
+private:
+    struct Answer {
+        bool used = false;
+        std::string key;
+        int status = 0;
+        std::string text;
+    };
+    // Two answers a set; a new one takes the place of the one of its set used longer ago.
+    static constexpr std::size_t kSets = 64;
+
+    static bool Keeps(RatingBackend& backend) { return &backend == &ProductionBackend(); }
+    std::size_t Set() const { return std::hash<std::string>{}(key_) % kSets; }
+    const Answer* Find() {
+        const std::size_t set = Set();
+        for (int way = 0; way < 2; ++way) {
+            const Answer& answer = answers_[set * 2 + static_cast<std::size_t>(way)];
+            if (answer.used && answer.key == key_) {
+                recent_[set] = way;
+                return &answer;
+            }
+        }
+        return nullptr;
+    }
+    const Answer& Keep(int status, std::string text) {
+        const std::size_t set = Set();
+        const int way = 1 - recent_[set];
+        Answer& answer = answers_[set * 2 + static_cast<std::size_t>(way)];
+        answer.key = key_;
+        answer.status = status;
+        answer.text = std::move(text);
+        answer.used = true;
+        recent_[set] = way;
+        return answer;
+    }
+
+    std::string key_;
+    Answer answers_[kSets * 2];
+    int recent_[kSets] = {};
+};
+
+thread_local GeographyAnswers t_geography;
 
 int CountDigits(int value) {
     int digits = 1;
@@ -67,6 +184,14 @@ int CountDigits(int value) {
 }
 
 }  // namespace
+
+void CTarvexCdrImpl::SetStart(const CTime& start) {
+    time = start;
+    const CTime::Parts parts = time.GetParts();
+    startTime = parts.hour * 100 + parts.minute;
+    startDate = parts.month * 100 + parts.day;
+    startYear = parts.year;
+}
 
 bool CTarvexCdrImpl::IsValid() const {
     return rateClass != -1 && region != -1 && firstIncrement != 0 && nextIncrement != 0 &&
@@ -79,10 +204,9 @@ int CTarvexCdrImpl::FillCallRecord(CallRecord& out) const {
     out.straightMiles =
         static_cast<std::int32_t>(straightMiles > INT32_MAX ? INT32_MAX : straightMiles);
     out.tariffMiles = static_cast<std::int32_t>(tariffMiles > INT32_MAX ? INT32_MAX : tariffMiles);
-    const CTime::Parts parts = time.GetParts();
-    out.time = parts.hour * 100 + parts.minute;
-    out.date = parts.month * 100 + parts.day;
-    out.year = parts.year;
+    out.time = startTime;
+    out.date = startDate;
+    out.year = startYear;
     out.region = region;
     out.firstIncrement = firstIncrement;
     out.nextIncrement = nextIncrement;
@@ -134,6 +258,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
                                               callType == 3 ? country.c_str() : nullptr);
     if (status != 0) return MapGeographyCode(status);
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
+    next.customerClass = customer == 'R' ? 1 : 2;
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) *impl_ = next;
     return result;
@@ -151,16 +276,20 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     if (HasInnerSpace(from) || HasInnerSpace(dialled)) return TORVIK_BAD_INPUT;
     RatingBackend& backend = Backend();
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
+    next.customerClass = customer == 'R' ? 1 : 2;
     bool toUnknown = false;
     std::string query;
     if (domestic != 0) {
-        std::vector<char> place = Buffer(to);
-        toUnknown = backend.GetPlace(place.data()) != 0;
+        toUnknown = t_geography.Place(backend, to) != 0;
         query = from + " " + to;
         const std::string number = StripDialAround(Trim(to));
-        next.displayText =
-            Format("-1-(%s)-%s-%s", Left(number, 3).c_str(), Mid(number, 3, 3).c_str(),
-                   number.size() > 6 ? Mid(number, 6).c_str() : "XXXX");
+        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
+        next.displayText = "-1-(";
+        next.displayText += Left(number, 3).c_str();
+        next.displayText += ")-";
+        next.displayText += Mid(number, 3, 3).c_str();
+        next.displayText += "-";
+        next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
     } else {
         std::vector<char> country = Buffer(to.substr(0, equals));
         const int dialCode = backend.GetCountry(-1, country.data());
@@ -173,14 +302,13 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());
         query = Format("%s 011%d1234", from.c_str(), dialCode);
     }
-    std::vector<char> origin = Buffer(from);
-    if (backend.GetPlace(origin.data()) != 0) {
+    if (t_geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
     }
     if (toUnknown) return RsErrUnknownTo;
     char out[128] = {0};
     const int status =
-        backend.GetInfo(query.c_str(), out, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3);
+        t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) *impl_ = next;
@@ -199,14 +327,14 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
 int CTarvexCdr::SetDate(const CTime& time, unsigned hour, unsigned minute) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
     const CTime::Parts parts = time.GetParts();
-    impl_->time = CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
-                        static_cast<int>(minute), 0);
+    impl_->SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
+                          static_cast<int>(minute), 0));
     return 0;
 }
 
 int CTarvexCdr::SetDate(const CTime& time) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
-    impl_->time = time;
+    impl_->SetStart(time);
     return 0;
 }
 

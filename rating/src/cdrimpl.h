@@ -13,7 +13,7 @@ public:
     std::int32_t rateClass = -1;
     std::uint32_t straightMiles = 0;
     std::uint32_t tariffMiles = 0;
-    CTime time;
+    CTime time;  // set through SetStart, which keeps its local fields with it
     std::int32_t region = -1;
     std::int32_t firstIncrement = 0;
     std::int32_t nextIncrement = 0;
@@ -21,7 +21,14 @@ public:
     std::string planName;
     std::int32_t planNumber = -1;
     std::string displayText;
+    std::int32_t customerClass = 0;  // 1 residential, 2 business (as the plan catalogue)
+    std::int32_t startYear = 0;      // local fields of time
+    std::int32_t startDate = 0;      // MMDD
+    std::int32_t startTime = 0;      // HHMM
 
+    // Sets the start and works out its local date and time once, so that rating the
+    // record again and again (on any thread) never asks the time zone.
+    void SetStart(const CTime& start);
     bool IsValid() const;
     // The engine's input for this call; CdrErrUninitialized for an invalid record.
     int FillCallRecord(CallRecord& out) const;

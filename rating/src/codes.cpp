@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "pomelor/cdr.h"
 #include "pomelor/service.h"
+#include "productionbackend.h"
 #include "text.h"
 
 namespace pomelor {
@@ -63,16 +64,32 @@ bool IsDontKnowPlan(const std::string& name) {
 }
 
 int LookupPlan(const std::string& name, std::string* carrier, int* first, int* next) {
+    // The engine's catalogue never changes: the last plan found on this thread is kept,
+    // as a list's calls name the same plan one after another. Another backend is asked
+    // every time (a test's catalogue may change).
+    struct Found {
+        std::string name;
+        int number = 0;
+        std::string carrier;
+        PlanInfo plan{};
+    };
+    thread_local Found last;
+    auto answer = [carrier, first, next](const Found& found) {
+        if (carrier != nullptr) *carrier = found.carrier;
+        if (first != nullptr) *first = found.plan.firstIncrement;
+        if (next != nullptr) *next = found.plan.nextIncrement;
+        return found.number;
+    };
+    RatingBackend& backend = Backend();
+    const bool keep = &backend == &ProductionBackend();
+    if (keep && last.number > 0 && last.name == name) return answer(last);
     char carrierBuf[128] = {0};
     char info[128] = {0};
-    const int number = Backend().GetPlanNumber(name.c_str(), carrierBuf, info);
-    if (number <= 0) return RsErrPlanNotSupported;
-    PlanInfo plan;
-    if (!BrixReadPlanInfo(info, &plan)) return CdrErrGetGuiPlan;
-    if (carrier != nullptr) *carrier = carrierBuf;
-    if (first != nullptr) *first = plan.firstIncrement;
-    if (next != nullptr) *next = plan.nextIncrement;
-    return number;
+    Found found{name, backend.GetPlanNumber(name.c_str(), carrierBuf, info), carrierBuf, {}};
+    if (found.number <= 0) return RsErrPlanNotSupported;
+    if (!BrixReadPlanInfo(info, &found.plan)) return CdrErrGetGuiPlan;
+    if (keep) last = found;
+    return answer(found);
 }
 
 }  // namespace pomelor

@@ -15,6 +15,43 @@ struct tm LocalParts(std::int64_t t) {
     return parts;
 }
 
+// The fields read as a UTC time: seconds since the epoch, fields beyond their range
+// carried as mktime carries them (days from the civil calendar, 64 bits).
+std::int64_t UtcSeconds(const struct tm& f) {
+    std::int64_t y = std::int64_t{f.tm_year} + 1900;
+    const std::int64_t m = f.tm_mon + 1;  // 1..12
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = era * 146097 + doe - 719468 + (f.tm_mday - 1);
+    return days * 86400 + std::int64_t{f.tm_hour} * 3600 + std::int64_t{f.tm_min} * 60 + f.tm_sec;
+}
+
+// mktime's answer for local fields whose offset from UTC does not change within three
+// hours either side (so that the local time names exactly one moment), found with
+// localtime_r alone: mktime reads the zone's file again on every call. False when the
+// time is near a change of offset, or when a conversion fails: then ask mktime.
+bool QuickLocalTime(const struct tm& fields, std::int64_t& out) {
+    const std::int64_t wanted = UtcSeconds(fields);
+    auto offset = [](std::int64_t t, struct tm* local) {
+        const time_t value = static_cast<time_t>(t);
+        return localtime_r(&value, local) != nullptr;
+    };
+    struct tm local {};
+    if (!offset(wanted, &local)) return false;
+    const std::int64_t t = wanted - local.tm_gmtoff;
+    struct tm at {
+    }, before{}, after{};
+    if (!offset(t, &at) || !offset(t - 3 * 3600, &before) || !offset(t + 3 * 3600, &after))
+        return false;
+    if (before.tm_gmtoff != at.tm_gmtoff || after.tm_gmtoff != at.tm_gmtoff) return false;
+    if (UtcSeconds(at) != wanted || t == -1) return false;
+    out = t;
+    return true;
+}
+
 }  // namespace
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
@@ -31,6 +68,11 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     parts.tm_min = minute;
     parts.tm_sec = second;
     parts.tm_isdst = -1;
+    std::int64_t quick = 0;
+    if (QuickLocalTime(parts, quick)) {
+        t_ = quick;
+        return;
+    }
     const time_t value = mktime(&parts);
     t_ = value == static_cast<time_t>(-1) ? 0 : static_cast<std::int64_t>(value);
 }

@@ -15,6 +15,11 @@ public:
         return ::KqGetResults(position, out);
     }
     int UnratedCount(int planNumber) override { return ::BrixUnratedCount(planNumber); }
+    bool KeepsRunsApart() const override { return true; }
+    int Rate(BrixRunResults& results, int mode, int mask, int planNumber, int recordCount,
+             const CallRecord* records, int* outPlan, double* outCost) override {
+        return ::BrixRate(&results, mode, mask, planNumber, recordCount, records, outPlan, outCost);
+    }
     int GetGuiPlan(int planNumber, char* name, char* carrier, char* info) override {
         return ::GetGuiPlan(planNumber, name, carrier, info);
     }

@@ -3,8 +3,11 @@
 #include <brix/planinfo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "backend.h"
 #include "carrierrows.h"
@@ -28,13 +31,57 @@ public:
 
 namespace {
 
-// The engine keeps its results in process-wide state: every run and the reads of
-// its results happen under this lock.
+// A backend that keeps one table for the last run: every run and the reads of its
+// results happen under this lock.
 std::recursive_mutex& EngineMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
-using EngineLock = std::lock_guard<std::recursive_mutex>;
+
+// Engine runs and the reads of their results, with the backend's names. With a backend
+// that keeps runs apart (the engine's BrixRate) each run goes into this session's own
+// table and nothing is locked, so sessions on several threads rate at once; with any
+// other the session holds the engine lock, as every run shares the backend's one table.
+class EngineSession {
+public:
+    explicit EngineSession(RatingBackend& backend)
+        : backend_(backend), apart_(backend.KeepsRunsApart()) {
+        if (!apart_) lock_ = std::unique_lock<std::recursive_mutex>(EngineMutex());
+    }
+
+    int BrixHandler(int mode, int mask, int planNumber, int recordCount, const CallRecord* records,
+                    int* outPlan, double* outCost) {
+        if (!apart_)
+            return backend_.BrixHandler(mode, mask, planNumber, recordCount, records, outPlan,
+                                        outCost);
+        return backend_.Rate(results_, mode, mask, planNumber, recordCount, records, outPlan,
+                             outCost);
+    }
+    int KqGetResults(int position, PlanResultSummary* out) {
+        if (!apart_) return backend_.KqGetResults(position, out);
+        if (position < 1 || position > BrixResultPositions || out == nullptr)
+            return RateErrBadArgument;
+        *out = results_.positions[position - 1];
+        return 0;
+    }
+    int UnratedCount(int planNumber) {
+        if (!apart_) return backend_.UnratedCount(planNumber);
+        if (planNumber < 1 || planNumber > BrixPlanCount) return RateErrBadArgument;
+        return results_.unrated[planNumber - 1];
+    }
+    int GetGuiPlan(int planNumber, char* name, char* carrier, char* info) {
+        return backend_.GetGuiPlan(planNumber, name, carrier, info);
+    }
+    int GetPlanNumber(const char* name, char* carrier, char* info) {
+        return backend_.GetPlanNumber(name, carrier, info);
+    }
+
+private:
+    RatingBackend& backend_;
+    const bool apart_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    BrixRunResults results_{};
+};
 
 // One ranked position of the last run with its catalogue row.
 struct RankedPlan {
@@ -46,7 +93,7 @@ struct RankedPlan {
 
 // Reads a ranked position: -206 when the engine refuses it, the catalogue's own code
 // when the catalogue refuses its plan.
-int ReadPosition(RatingBackend& backend, int position, RankedPlan& out) {
+int ReadPosition(EngineSession& backend, int position, RankedPlan& out) {
     if (backend.KqGetResults(position, &out.summary) < 0) return RsErrResultPosition;
     out.number = static_cast<int>(out.summary.plan);
     char name[128] = {0}, carrier[128] = {0}, info[128] = {0};
@@ -71,7 +118,7 @@ int BuildInput(const CTarvexCdr& cdr, int& plan, CallRecord& record) {
 }
 
 // One engine run over one record; the run's result.
-int RunOne(RatingBackend& backend, int mode, int mask, int plan, const CallRecord& record,
+int RunOne(EngineSession& backend, int mode, int mask, int plan, const CallRecord& record,
            double* cost = nullptr) {
     int outPlan = 0;
     double outCost = 0.0;
@@ -82,7 +129,7 @@ int RunOne(RatingBackend& backend, int mode, int mask, int plan, const CallRecor
 
 // The record under the user's own plan: the run's result, where a negative cost (the
 // placeholder plan's -999.0) counts as no rate for the plan (-120), never as a price.
-int RunUserPlan(RatingBackend& backend, int plan, const CallRecord& record, double& cost) {
+int RunUserPlan(EngineSession& backend, int plan, const CallRecord& record, double& cost) {
     const int result = RunOne(backend, RateOnePlan, PlanKindMaskAll, plan, record, &cost);
     return result == 1 && cost < 0 ? RateErrZeroCost : result;
 }
@@ -139,13 +186,12 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, double* cost) const {
     CallRecord record;
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
-    EngineLock lock(EngineMutex());
+    EngineSession engine(Backend());
     double total = 0.0;
     // Without a cost to answer the question is only whether the call is valid, which the
     // engine's result 1 says for the placeholder plan too.
-    const int result = cost == nullptr
-                           ? RunOne(Backend(), RateOnePlan, PlanKindMaskAll, plan, record)
-                           : RunUserPlan(Backend(), plan, record, total);
+    const int result = cost == nullptr ? RunOne(engine, RateOnePlan, PlanKindMaskAll, plan, record)
+                                       : RunUserPlan(engine, plan, record, total);
     if (result != 1) return MapEngineCode(result);
     if (cost != nullptr) *cost = total;
     return 0;
@@ -180,8 +226,7 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
         if (status != 0) return status;
     }
 
-    RatingBackend& backend = Backend();
-    EngineLock lock(EngineMutex());
+    EngineSession backend(Backend());
     int outPlan = 0;
     double outCost = 0.0;
     const int ranked =
@@ -191,11 +236,21 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
     char carrier[128] = {0}, info[128] = {0};
     const int userPlan = backend.GetPlanNumber(planName.c_str(), carrier, info);
     if (userPlan <= 0) return RsErrUserPlanUnknown;
+    // Every plan of the line's customer class that the run left out, also one that rates
+    // none of the calls (Canada on a plan without Canada rates); not the placeholder, nor
+    // plans of the other class, whose rate classes the calls never have.
+    unsigned classes = 0;
+    for (const CTarvexCdr& call : calls) classes |= 1u << call.GetImpl()->customerClass;
     for (int plan = 1; plan <= BrixPlanCount; ++plan) {
         const int unrated = backend.UnratedCount(plan);
-        if (unrated <= 0 || unrated >= static_cast<int>(records.size())) continue;
-        char name[128] = {0};
-        if (backend.GetGuiPlan(plan, name, carrier, info) == 0) leftOut.push_back({name, unrated});
+        if (unrated <= 0) continue;
+        char name[128] = {0}, planInfo[128] = {0};
+        PlanInfo kind;
+        if (backend.GetGuiPlan(plan, name, carrier, planInfo) != 0 || IsDontKnowPlan(name) ||
+            !BrixReadPlanInfo(planInfo, &kind))
+            continue;
+        if (kind.customerClass == 3 || (classes & (1u << kind.customerClass)) != 0)
+            leftOut.push_back({name, unrated});
     }
     int userRow = RsErrUserPlanNotRanked;
     for (int position = 1; position <= ranked; ++position) {
@@ -213,14 +268,49 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
     return userRow;
 }
 
+int CTarvexSh::GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
+                       std::vector<ListRating>& answers, unsigned threads) const {
+    answers.clear();
+    try {
+        answers.resize(lists.size());
+    } catch (const std::bad_alloc&) {
+        answers.clear();
+        return RsErrNoRecordMemory;
+    }
+    const std::size_t count = lists.size();
+    std::atomic<std::size_t> next{0};
+    auto work = [&]() {
+        for (std::size_t i = next++; i < count; i = next++) {
+            ListRating& answer = answers[i];
+            try {
+                answer.result = lists[i] == nullptr
+                                    ? RsErrEmptyList
+                                    : GetRate(*lists[i], answer.rows, answer.leftOut);
+            } catch (const std::bad_alloc&) {
+                answer.result = RsErrNoRecordMemory;
+            }
+        }
+    };
+    std::size_t workers = threads != 0 ? threads : std::thread::hardware_concurrency();
+    workers = std::min(std::max<std::size_t>(workers, 1), count);
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(work);
+    } catch (const std::exception&) {
+        // fewer threads than asked for: those started and this one share the lists
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return 0;
+}
+
 int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {
     int plan = 0;
     CallRecord record;
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
     if (!HasNumberToDial(cdr)) return RsErrPreDialIncomplete;
-    RatingBackend& backend = Backend();
-    EngineLock lock(EngineMutex());
+    EngineSession backend(Backend());
     double userCost = 0.0;
     int run = RunUserPlan(backend, plan, record, userCost);
     if (run != 1) return MapEngineCode(run);
@@ -245,8 +335,7 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char*
     int userPlan = 0;
     CallRecord record;
     const bool built = BuildInput(cdr, userPlan, record) == 0;
-    RatingBackend& backend = Backend();
-    EngineLock lock(EngineMutex());
+    EngineSession backend(Backend());
 
     // The call under the user's own plan.
     bool userDone = false;
@@ -368,8 +457,7 @@ int CTarvexSh::GetRate(const CTarvexCdrHandler& cdrs, CQuorRecord& sum) const {
         return RsErrNoRecordMemory;
     }
 
-    RatingBackend& backend = Backend();
-    EngineLock lock(EngineMutex());
+    EngineSession backend(Backend());
     for (const auto& [plan, records] : groups) {
         int outPlan = 0;
         double outCost = 0.0;
@@ -545,8 +633,7 @@ int CTarvexSh::GetPhoneNumber(const CTarvexCdr& cdr, std::string& number, int al
     const int status = BuildInput(cdr, plan, record);
     if (status != 0) return status;
     if (!HasNumberToDial(cdr)) return RsErrPreDialIncomplete;
-    RatingBackend& backend = Backend();
-    EngineLock lock(EngineMutex());
+    EngineSession backend(Backend());
     int run = RunOne(backend, RateAllPlans, PlanKindMaskDefault, plan, record);
     if (run <= 0) return MapRankedCode(run);
     RankedPlan best;

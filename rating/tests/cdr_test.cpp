@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cdrimpl.h"
@@ -362,6 +364,46 @@ TEST_F(CdrTest, ErrorTexts) {
         {-1, "Unknown error"},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(cdr.GetError(code), text) << code;
+}
+
+// The geography's call-information line is read as sscanf reads "%lu %lu %d %u %d",
+// whether it is one as the geography writes it or not.
+TEST_F(CdrTest, InformationLineReadAsScanfReadsIt) {
+    const char* lines[] = {"2500 2600 4 5 31",
+                           "0 0 21 1 -156",
+                           "1 2 9 5 7 and more",
+                           " 12 3 4 5 6",
+                           "12  3 4 5 6",
+                           "1234567890 1 4 5 31",
+                           "1 1 4 5 999999999",
+                           "1 1 4 5 1234567890",
+                           "-5 1 4 5 31",
+                           "+1 2 4 5 3",
+                           "1 2 4 5",
+                           "1 2 4 5 -",
+                           "1 2 4 5 --3",
+                           "1\t2 4 5 3",
+                           "4294967296 1 4 5 3"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        unsigned long straight = 0, tariff = 0;
+        int rateClass = 0, region = 0;
+        unsigned jurisdiction = 0;
+        const bool read = std::sscanf(line, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
+                                      &jurisdiction, &region) == 5;
+        fake.infoLine = line;
+        CTarvexCdr cdr;
+        const int status = cdr.SetInfo(300, 'R', "Alpha Basic", CTime(1998, 3, 5, 10, 0, 0),
+                                       "2012001234", "12125551234", 1);
+        EXPECT_EQ(status, read ? 0 : -261);
+        if (!read || status != 0) continue;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%d %lu %lu %d %d %d %u ", rateClass,
+                      static_cast<unsigned long>(static_cast<std::uint32_t>(straight)),
+                      static_cast<unsigned long>(static_cast<std::uint32_t>(tariff)), 1000, 305, 98,
+                      static_cast<unsigned>(region));
+        EXPECT_EQ(Buffer(cdr).substr(0, std::strlen(expected)), expected);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The rating service over the real engine and geography library.
 #include <brix.h>
 #include <gtest/gtest.h>
+#include <torvik.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,38 @@ TEST(EndToEnd, PlansThatCannotRateEveryCallAreLeftOut) {
     CWhatIfResult whatIf;
     ASSERT_EQ(sh.GetRate(Call("AT&T Basic", toronto, 1, 600), whatIf, nullptr, 0), 0);
     for (const UnratedPlan& plan : leftOut) EXPECT_NE(whatIf.GetBestOcpPlan(), plan.plan);
+}
+
+// A line whose only calls go to Canada: the plans of its class that rate none of them (the
+// Excel plans) are named too, with every call; the placeholder plan never is, nor plans
+// for businesses only.
+TEST(EndToEnd, PlansThatRateNoneOfTheCallsAreNamedToo) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    CTarvexCdrHandler calls;
+    calls.Add(Call("AT&T Basic", "14163631234", 1, 600));
+    calls.Add(Call("AT&T Basic", "15143631234", 1, 300));  // Montreal
+    CQuorRecordHandler rows;
+    std::vector<UnratedPlan> leftOut;
+    ASSERT_GE(sh.GetRate(calls, rows, leftOut), 0);
+    std::vector<std::string> residential;
+    ASSERT_EQ(sh.GetPlanList(residential, 0), 0);
+    auto named = [&](const std::string& plan) {
+        return std::find_if(leftOut.begin(), leftOut.end(),
+                            [&](const UnratedPlan& p) { return p.plan == plan; });
+    };
+    ASSERT_NE(named("Excel Basic"), leftOut.end());
+    EXPECT_EQ(named("Excel Basic")->unratedCalls, 2);
+    for (const UnratedPlan& plan : leftOut) {
+        EXPECT_TRUE(std::find(residential.begin(), residential.end(), plan.plan) !=
+                    residential.end())
+            << plan.plan << " is no plan of a home line";
+        EXPECT_GE(plan.unratedCalls, 1);
+        EXPECT_LE(plan.unratedCalls, 2);
+    }
+    EXPECT_EQ(named(" Don't know"), leftOut.end());
+    EXPECT_EQ(named("AT&T CustomNet"), leftOut.end());  // a business plan
+    // Every plan of the class is either ranked or named.
+    EXPECT_EQ(static_cast<std::size_t>(rows.GetSize()) + leftOut.size(), residential.size());
 }
 
 TEST(EndToEnd, WhatIfAnswer) {
@@ -317,6 +352,70 @@ TEST(EndToEnd, ConcurrentRatingsGetTheSingleThreadAnswers) {
         lists[1].Add(Call("MCI Basic", "14162031234", 1, 600 + 61 * i, 98, 8, 1));
     }
     ExpectConcurrentRatingsMatch(lists, 200);
+}
+
+// Records built again and again, from more numbers than a thread keeps the geography's
+// answers for, hold the geography's own answers every time.
+TEST(EndToEnd, RecordsHoldTheGeographysAnswers) {
+    const char* prefixes[] = {"1212555", "1415555", "1609252", "1713218", "1305207", "1206215",
+                              "1312555", "1617225", "1404209", "1602200", "1907212", "1999555"};
+    std::vector<std::string> numbers;
+    for (const char* prefix : prefixes)
+        for (int line = 0; line < 10; ++line)
+            numbers.push_back(prefix + std::to_string(1000 + line));
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n = 0; n < numbers.size(); ++n) {
+            const std::string& to =
+                numbers[(n * 7 + static_cast<std::size_t>(round) * 13) % numbers.size()];
+            SCOPED_TRACE(to);
+            CTarvexCdr cdr;
+            const int status =
+                cdr.SetInfo(300, 'B', "AT&T Basic", 98, 3, 5, 10, 15, 0, kHome, to, 1);
+            char info[128] = {0};
+            const std::string query = std::string(kHome) + " " + to;
+            const int geography = Torvik_GetInfo(query.c_str(), info, 2, 1);
+            if (geography != 0) {
+                EXPECT_NE(status, 0);
+                continue;
+            }
+            ASSERT_EQ(status, 0);
+            unsigned long straight = 0, tariff = 0;
+            int rateClass = 0, region = 0;
+            unsigned jurisdiction = 0;
+            ASSERT_EQ(std::sscanf(info, "%lu %lu %d %u %d", &straight, &tariff, &rateClass,
+                                  &jurisdiction, &region),
+                      5);
+            char buffer[128] = {0};
+            ASSERT_EQ(cdr.GetBuffer(buffer), 0);
+            char expected[128];
+            std::snprintf(expected, sizeof expected, "%d %lu %lu 1015 305 98 %d ", rateClass,
+                          straight, tariff, region);
+            EXPECT_EQ(std::string(buffer).substr(0, std::strlen(expected)), expected);
+        }
+    }
+}
+
+// A year of a small office's lines rated together on several threads: every line gets
+// the answer it gets alone, in its place.
+TEST(EndToEnd, LinesRatedTogetherAnswerAsAlone) {
+    const char* plans[] = {"AT&T Basic", "MCI Basic", "Sprint Sense", "AT&T One Rate"};
+    const char* dialled[] = {kDialled, "14155551234", "16092521234", "14162031234"};
+    std::vector<CTarvexCdrHandler> lines(12);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (int i = 0; i < 40 + static_cast<int>(line) * 7; ++i) {
+            lines[line].Add(Call(plans[line % 4], dialled[(line + static_cast<std::size_t>(i)) % 4],
+                                 1, 30 + 53 * static_cast<unsigned long>(i), 97 + (i % 2),
+                                 1 + static_cast<unsigned>(i % 12), i % 2));
+        }
+        if (line % 5 == 2) lines[line].Add(Call(plans[line % 4], "Mexico City", 0));
+    }
+    std::vector<const CTarvexCdrHandler*> lists;
+    for (const CTarvexCdrHandler& line : lines) {
+        CQuorRecordHandler rows;
+        EXPECT_GE(CTarvexSh::GetSh().GetRate(line, rows), 0);
+        lists.push_back(&line);
+    }
+    ExpectBatchAnswersAsAlone(lists);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pomelor/service.h"
 
@@ -48,4 +49,40 @@ inline void ExpectConcurrentRatingsMatch(const CTarvexCdrHandler (&lists)[2], in
     second.join();
     EXPECT_EQ(mismatches[0], 0);
     EXPECT_EQ(mismatches[1], 0);
+}
+
+// Every list of a batch gets, in its place, the very answer it gets alone (to the last bit
+// of every sum), whatever the number of threads.
+inline void ExpectBatchAnswersAsAlone(const std::vector<const CTarvexCdrHandler*>& lists) {
+    CTarvexSh& sh = CTarvexSh::GetSh();
+    auto describe = [](int result, const CQuorRecordHandler& rows,
+                       const std::vector<UnratedPlan>& leftOut) {
+        std::string out = std::to_string(result) + ":";
+        char line[300];
+        for (int i = 0; i < rows.GetSize(); ++i) {
+            const CQuorRecord row = rows.GetAt(i);
+            std::snprintf(line, sizeof line, "%s %a %a %a;", row.GetPlan().c_str(), row.GetTotal(),
+                          row.GetLd(), row.GetIntl());
+            out += line;
+        }
+        for (const UnratedPlan& plan : leftOut)
+            out += " left out " + plan.plan + " " + std::to_string(plan.unratedCalls);
+        return out;
+    };
+    std::vector<std::string> alone;
+    for (const CTarvexCdrHandler* list : lists) {
+        CQuorRecordHandler rows;
+        std::vector<UnratedPlan> leftOut;
+        const int result = list == nullptr ? RsErrEmptyList : sh.GetRate(*list, rows, leftOut);
+        alone.push_back(describe(result, rows, leftOut));
+    }
+    for (unsigned threads : {1u, 3u, 0u}) {
+        std::vector<ListRating> answers;
+        ASSERT_EQ(sh.GetRate(lists, answers, threads), 0);
+        ASSERT_EQ(answers.size(), lists.size());
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            EXPECT_EQ(describe(answers[i].result, answers[i].rows, answers[i].leftOut), alone[i])
+                << "list " << i << ", " << threads << " threads";
+        }
+    }
 }

@@ -515,4 +515,20 @@ TEST_F(ServiceTest, ConcurrentRatingsDoNotMix) {
     ExpectConcurrentRatingsMatch(lists, 300);
 }
 
+// The form over several lists: each list's own answer in its place, codes included.
+TEST_F(ServiceTest, ListsRatedTogetherAnswerAsAlone) {
+    const CTarvexCdrHandler alpha = List({"Alpha Basic", "Alpha Basic"});
+    const CTarvexCdrHandler delta = List({"Delta Business"});
+    const CTarvexCdrHandler mixed = List({"Alpha Basic", "Beta Basic"});
+    const CTarvexCdrHandler empty;
+    ExpectBatchAnswersAsAlone({&alpha, &delta, &mixed, &empty, nullptr, &delta, &alpha});
+    std::vector<ListRating> answers;
+    EXPECT_EQ(sh.GetRate(std::vector<const CTarvexCdrHandler*>{&mixed, nullptr}, answers, 2), 0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].result, RsErrSeveralPlans);
+    EXPECT_EQ(answers[1].result, RsErrEmptyList);
+    sh.GetRate(std::vector<const CTarvexCdrHandler*>{}, answers, 4);
+    EXPECT_TRUE(answers.empty());
+}
+
 }  // namespace

@@ -14,7 +14,30 @@
 #define TARVEX_CONFIG_FROM_PROGRAM "../etc/xdg"
 #endif
 
+#ifndef TARVEX_BUILD_WEB_SITE
+#define TARVEX_BUILD_WEB_SITE ""
+#endif
+
 namespace tarvex::installation {
+
+namespace {
+QString& BuildWebSiteValue() {
+    static QString address = QStringLiteral(TARVEX_BUILD_WEB_SITE).trimmed();
+    return address;
+}
+}  // namespace
+
+QString BuildWebSite() {
+    return BuildWebSiteValue();
+}
+
+void SetBuildWebSite(const QString& address) {
+    BuildWebSiteValue() = address;
+}
+
+bool HasWebAddress(const QString& installed) {
+    return !installed.trimmed().isEmpty() || !BuildWebSite().isEmpty();
+}
 
 QString DataFilePath(const QString& name, const QString& programFolder) {
     const QDir program(programFolder);

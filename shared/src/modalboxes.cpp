@@ -52,29 +52,40 @@ void KeepOwnLineBreaks(QMessageBox& box) {
     label->setMinimumWidth(qMin(widest + 2, limit));
 }
 
-// A message box holds its text whole. When shown it sizes itself, to at most a limit
-// of its own (about 800 pixels on a screen 1280 wide), and would then cut a label that
-// KeepOwnLineBreaks made wider: the label gives up the excess and wraps there instead.
+// The widest a message box makes itself: when shown, and on every layout request, it
+// sizes itself to its layout, to at most this width (800 pixels on a screen 1280 wide,
+// the whole screen on one of 1024 or less), and cuts what is wider.
+int BoxWidthLimit(const QWidget& box) {
+    const QScreen* screen = box.screen();
+    const int width = screen ? screen->availableGeometry().width() : 1280;
+    return width <= 1024 ? width : qMin(width - 480, 1000);
+}
+
+// A message box holds its text whole: a label that KeepOwnLineBreaks made wider than the
+// box may grow gives up the excess and wraps there instead. The excess is measured
+// against that limit, never against the box's present width: under a window manager a
+// layout request can come before the box is shown, while the window still has a small
+// first size, and the label was squeezed to a sliver (a box some 120 pixels wide, its
+// text and title cut; now and then, as the events fell).
 class WholeTextMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
     bool event(QEvent* event) override {
-        const bool done = QMessageBox::event(event);  // a layout request sizes the box
         if (event->type() == QEvent::LayoutRequest) FitLabel();
-        return done;
+        return QMessageBox::event(event);  // a layout request sizes the box
     }
     void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
         FitLabel();
+        QMessageBox::showEvent(event);
     }
 
 private:
     void FitLabel() {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (!label || !layout()) return;
-        const int excess = layout()->totalMinimumSize().width() - width();
+        const int excess = layout()->totalMinimumSize().width() - BoxWidthLimit(*this);
         if (excess <= 0 || label->minimumWidth() == 0) return;
         label->setWordWrap(true);
         label->setMinimumWidth(qMax(0, label->minimumWidth() - excess));

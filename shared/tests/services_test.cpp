@@ -17,12 +17,15 @@ class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void settingsKeepUserAndMachineApart();
+    void settingsThatCannotBeWrittenAreKeptAndSaidOnce_data();
+    void settingsThatCannotBeWrittenAreKeptAndSaidOnce();
     void installedTreeFindsItsOwnFilesAndValuesFirst();
     void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
     void messageBoxHoldsItsTextWhole();
     void messageBoxIsAsWideAsItsTitle();
+    void messageBoxSizedBeforeShownStaysWhole();
 };
 
 void ServicesTest::settingsKeepUserAndMachineApart() {
@@ -43,6 +46,63 @@ void ServicesTest::settingsKeepUserAndMachineApart() {
     s.Sync();
     QCOMPARE(temp.UserValue("Tarvex!Ovra", "Settings/ToolTips").toInt(), 0);
     QCOMPARE(s.GetProfileInt("Settings", "ToolTips", 1), 0);
+}
+
+// A profile that cannot be written: what the user set is still read back for the rest of
+// the run, the first failed write is said once with the file and the reason, and once the
+// folder takes files again the values reach the file.
+void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce_data() {
+    QTest::addColumn<bool>("readOnly");  // else a file stands where the folder belongs
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("a file in the folder's place") << false;
+}
+
+void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce() {
+    QFETCH(bool, readOnly);
+    QCoreApplication::setOrganizationName("Halvorix");
+    QCoreApplication::setApplicationName("Calderin!");
+    TemporarySettings temp;
+    const QString folder = temp.Folder() + "/user/Halvorix";
+    QVERIFY(QDir().mkpath(folder));
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(folder).isWritable()) {  // the superuser writes anyway
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into read-only folders");
+        }
+    } else {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList said;
+    Settings::SetWriteFailureHandler(
+        [&said](const QString& file, const QString& reason) { said << file + ": " + reason; });
+    Settings& s = Settings::Get();
+    s.WriteProfileString("QuickDial0", "Title", "Mom");
+    s.WriteProfileString("QuickDial0", "PhoneNumber", "6172530000");
+    QVERIFY(!s.Sync());
+    s.WriteProfileInt("Settings", "ShowTips", 0);
+    QVERIFY(!s.Sync());
+    QCOMPARE(s.GetProfileString("QuickDial0", "Title"), QString("Mom"));
+    QCOMPARE(s.GetProfileString("QuickDial0", "PhoneNumber"), QString("6172530000"));
+    QCOMPARE(s.GetProfileInt("Settings", "ShowTips", 1), 0);
+    const QString file = folder + "/Calderin!.conf";
+    QCOMPARE(said, QStringList(file + ": " +
+                               (readOnly ? qt_error_string(EACCES)
+                                         : QString("a file stands where a folder of its path "
+                                                   "should be"))));
+    // The folder takes files again: the next Sync writes what was kept.
+    if (readOnly)
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QFile::remove(folder));
+    QVERIFY(s.Sync());
+    QCOMPARE(temp.UserValue("Calderin!", "QuickDial0/Title").toString(), QString("Mom"));
+    QCOMPARE(temp.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+    QCOMPARE(said.size(), 1);
+    Settings::SetWriteFailureHandler(nullptr);
 }
 
 namespace {
@@ -207,6 +267,70 @@ void ServicesTest::messageBoxIsAsWideAsItsTitle() {
     QCOMPARE(RealModalBoxes().Message(nullptr, "The line is busy.", title, MB_OK), IDOK);
     QVERIFY2(boxWidth > titleWidth + 60 && titleWidth > 0,
              qPrintable(QString("box %1, title %2").arg(boxWidth).arg(titleWidth)));
+}
+
+// Hands each message box a layout request before it first sizes itself (as the event
+// loop may do, between the box's making and its showing).
+// Hands each message box, as it is about to show, the small first size a window can
+// have under a window manager and a layout request.
+class EarlyLayoutRequest : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Polish) {
+            box->resize(100, 30);
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(box, &request);
+        }
+        return false;
+    }
+};
+
+void ServicesTest::messageBoxSizedBeforeShownStaysWhole() {
+    // A box that handled a layout request while it was still small squeezed its text to
+    // a sliver: a "How?" answer 118 pixels wide, "No calls Entered" with its title cut.
+    EarlyLayoutRequest early;
+    qApp->installEventFilter(&early);
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    struct Case {
+        QString title, text;
+    };
+    const Case cases[] = {
+        {"Tarvex!Ovra",
+         "Dial 1010288 before the number.\nThe call costs $0.42 less.\n\nNote: "
+         "Halvorix is not affiliated with this carrier."},
+        {"No calls Entered", "You didn't enter any calls,\nwould you like to continue anyway?"},
+    };
+    for (const Case& c : cases) {
+        int boxWidth = -1, labelWidth = -1, widest = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                labelWidth = label->width();
+                for (const QString& line : c.text.split('\n'))
+                    widest = qMax(widest, QFontMetrics(label->font()).horizontalAdvance(line));
+            }
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(c.title);
+            boxWidth = box->width();
+            box->buttons().first()->click();
+        });
+        RealModalBoxes().Message(
+            nullptr, c.text, c.title,
+            c.title == "Tarvex!Ovra" ? MB_OK | MB_ICONINFORMATION : MB_YESNO | MB_ICONQUESTION);
+        QVERIFY2(labelWidth >= widest && boxWidth > titleWidth + 60 && widest > 0,
+                 qPrintable(QString("%1: box %2, label %3, widest line %4, title %5")
+                                .arg(c.title)
+                                .arg(boxWidth)
+                                .arg(labelWidth)
+                                .arg(widest)
+                                .arg(titleWidth)));
+    }
+    qApp->removeEventFilter(&early);
 }
 
 QTEST_MAIN(ServicesTest)

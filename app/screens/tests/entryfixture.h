@@ -148,6 +148,29 @@ void RenameInList(List* list, const QString& from, const QString& to) {
     }
 }
 
+// A document with the lines Home and Office and the invoice "March" (as of 15 March
+// 1998) of a fill style, handed to the next entry screen.
+inline CTarvexInvoice& SetupMarch(
+    CTarvexDoc& doc, int style, double ld = 20.0, double intl = 5.0,
+    const CTarvexCallDetailHandler& calls = CTarvexCallDetailHandler()) {
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    lines.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+    for (int i = 0; i < lines.GetSize(); ++i) doc.GetPhoneHandler().Add(lines[i]);
+    CTarvexInvoice march;
+    march.SetName("March");
+    march.SetDateAsOf(3, 15, 1998);
+    march.SetLdTotalCharges(ld);
+    march.SetIntlTotalCharges(intl);
+    march.SetPhoneHandler(lines);
+    march.SetInvoiceType(style);
+    march.SetCallDetailHandler(calls, style);
+    CTarvexInvoiceHandler& invoices = doc.GetInvoiceHandler();
+    CTarvexInvoice& invoice = invoices.ElementAt(invoices.Add(march));
+    doc.SetCurrentInvoice(&invoice);
+    return invoice;
+}
+
 inline tarvex::ScriptedBoxes::DialogHandler Cancel() {
     return [](QDialog&) { return int(QDialog::Rejected); };
 }

@@ -549,7 +549,7 @@ void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
     QVERIFY(QDir(data.filePath("invoice-0001.json")).removeRecursively());
     CTarvexInvoice april;
     april.SetName("April");
-    SaveInvoice(invoices, invoices.Add(april), nullptr);  // any later save writes it too
+    SaveInvoice(app.Document(), invoices.Add(april), nullptr);  // any later save writes it too
     CTarvexInvoiceHandler reread;
     QList<unsigned> failed;
     QCOMPARE(reread.Load(failed), 2);

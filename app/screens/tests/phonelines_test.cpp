@@ -1,6 +1,9 @@
 // The "Phone Lines" screen and the line dialog offscreen: the five-line limit, default
 // names, the dialog's sentences, renames and deletes in place, and a line's new values
 // carried into the invoices (Yes and No).
+#include <grendal/layout.h>
+
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -12,6 +15,7 @@
 #include "screens/phonemgr.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
+#include "wholetext.h"
 
 using namespace tarvex;
 using namespace entrytest;
@@ -58,6 +62,7 @@ private slots:
     void lineEditsReachTheInvoices();
     void failedSaveIsReported();
     void snapshots();
+    void longPlanNameIsCutWithATooltip();
 };
 
 void PhoneLinesTest::createsLinesUpToTheLimit() {
@@ -421,6 +426,37 @@ void PhoneLinesTest::snapshots() {
         auto& dialog = static_cast<PhoneLineDialog&>(d);
         AppFixture::ProcessEvents();
         [&] { TARVEX_COMPARE_SNAPSHOT(render(&dialog), "linedialog_business"); }();
+        return int(QDialog::Rejected);
+    });
+    screen->OnPhoneDetails();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A plan name longer than the plan box: cut with "...", whole in the box's tooltip and in
+// its list, which opens as wide as its widest plan.
+void PhoneLinesTest::longPlanNameIsCutWithATooltip() {
+    AppFixture::Options options;
+    options.realRating = true;
+    AppFixture app(options);
+    const QString plan = "MCI Friends and Family - Non Calling Circle";
+    app.Document().GetPhoneHandler().Add(CTarvexPhone("Home", "2012001234", 'R', plan));
+    app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    screen->List()->setCurrentItem(Item(screen->List(), "Home"));
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) {
+        auto& dialog = static_cast<PhoneLineDialog&>(d);
+        AppFixture::ProcessEvents();
+        [&] {
+            QComboBox* combo = dialog.PlanCombo();
+            QCOMPARE(combo->currentText(), plan);
+            QVERIFY(ShowsCurrentCut(combo));
+            QVERIFY(combo->property(grendal::kWholeTextTips).toBool());
+            QCOMPARE(combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString(), plan);
+            QVERIFY(combo->view()->minimumWidth() >
+                    combo->view()->fontMetrics().horizontalAdvance(plan));
+            TARVEX_COMPARE_SNAPSHOT(render(&dialog), "linedialog_longplan");
+        }();
         return int(QDialog::Rejected);
     });
     screen->OnPhoneDetails();

@@ -138,6 +138,7 @@ private slots:
     void toggles();
     void settingsAfterRestart();
     void printsOnePage();
+    void unpricedCallsAreLeftOutAndNamed();
 };
 
 void ReportsTest::initTestCase() {
@@ -425,6 +426,13 @@ void ReportsTest::dontKnowLineOffersHabitsOnly() {
     QCOMPARE(r.TypeTexts().size(), 6);
     QCOMPARE(r.Types()->currentText(), QString("Avg. Daily Spendings"));
     QCOMPARE(r.screen->GetShownGraph().title, QString("Avg. Daily Spendings"));
+    // The analysis' rule: a line without a plan name, or the name in other case and
+    // blanks, is a plan the user does not know as well.
+    for (const QString& plan : {QString(), QString("DON'T KNOW ")}) {
+        ReportsScreen other({Invoice("Unknown plan", MarchCalls(), plan)});
+        QVERIFY(other.Open());
+        QCOMPARE(other.TypeTexts().size(), 3);
+    }
 }
 
 void ReportsTest::handOverInvoice() {
@@ -497,6 +505,32 @@ void ReportsTest::settingsAfterRestart() {
     QCOMPARE(again->Graph()->GetGraphStyle(), GRAPH_STYLE_LINES);
     QCOMPARE(again->Graph()->GetGraphDisplayStyle(), GRAPH_DISPLAY_FLAT);
     frame.close();
+}
+
+void ReportsTest::unpricedCallsAreLeftOutAndNamed() {
+    // A call of 4 March that AT&T Basic could not price, with a figure it came with: the
+    // spendings are those of the other calls alone, the minutes count it, the graph says so.
+    CTarvexCallDetailHandler calls = MarchCalls();
+    CTarvexCallDetail unpriced = Call(At(3, 4, 10, 0), CallLongDistance, 600, 2.50);
+    unpriced.SetUserPlan("AT&T Basic");
+    unpriced.SetUnpriced(true);
+    calls.Add(unpriced);
+    ReportsScreen r({Invoice("March", calls)});
+    QVERIFY(r.Open());
+    r.Types()->setCurrentIndex(TotalSpendings);
+    ReportRow without;
+    QCOMPARE(BuildReportRow(without, Invoice("March", MarchCalls()), MarchCalls()), 1);
+    const ReportGraph expected =
+        BuildReportGraph(TotalSpendings, "Total Invoice Spendings", without);
+    const ReportGraph& shown = r.screen->GetShownGraph();
+    QCOMPARE(shown.series[0].values, expected.series[0].values);
+    QCOMPARE(shown.note,
+             QString("1 call could not be priced under AT&T Basic: left out of these sums."));
+    TARVEX_COMPARE_SNAPSHOT(render(r.screen), "reports_unpriced");
+    r.Types()->setCurrentIndex(TotalCallingHabits);
+    QCOMPARE(r.screen->GetShownGraph().series[0].values[17], 10.0);  // 4 March, slot 17
+    QVERIFY(r.screen->GetShownGraph().note.isEmpty());
+    QVERIFY(r.screen->Graph()->GetNote().isEmpty());
 }
 
 void ReportsTest::printsOnePage() {

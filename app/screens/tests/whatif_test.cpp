@@ -114,6 +114,7 @@ private slots:
     void answerEqualsService();
     void planNotListed();
     void planIsBest();
+    void planWithoutARateForTheCall();
     void databaseErrorAndShortNames();
     void refusalsNameTheField_data();
     void refusalsNameTheField();
@@ -262,10 +263,10 @@ void WhatIfTest::lines_data() {
         << 1.0 << 0.8 << 1.2 << false << Lines{false, true, true, false, false};
     QTest::newRow("only best plan cheaper")
         << 1.0 << 1.2 << 0.8 << false << Lines{false, true, false, true, false};
-    QTest::newRow("user failed") << -1.0 << 0.8 << 0.9 << false
-                                 << Lines{false, false, true, true, false};
+    QTest::newRow("user failed: his plan has no rate for the call")
+        << -1.0 << 0.8 << 0.9 << false << Lines{false, false, true, true, false, true};
     QTest::newRow("user and best failed")
-        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false};
+        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false, true};
     QTest::newRow("dial-around and best failed")
         << 1.0 << -1.0 << -1.0 << false << Lines{false, true, false, false, true};
     QTest::newRow("plan unknown shows both")
@@ -417,6 +418,35 @@ void WhatIfTest::planNotListed() {
     QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
     QCOMPARE(w.screen->ResultToolText(4), QString());  // no user cost, no saving
     QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+}
+
+void WhatIfTest::planWithoutARateForTheCall() {
+    // Excel Basic has no rate for Canada: the user line names the plan and says so, with no
+    // cost, and the other lines stand as the service gives them.
+    WhatIfScreen w;
+    w.DescribeCall("Excel Basic");
+    w.Type(CTarvexWhatIf::IDC_TO, "416363");  // Toronto
+    w.app.boxes.Expect("single call", IDOK);
+    QTest::mouseClick(w.Calculate(), Qt::LeftButton);
+    CWhatIfResult expected;
+    QCOMPARE(CTarvexSh::GetSh().GetRate(600, 'R', "Excel Basic", 98, 3, 5, 10, 15, 0, "201200",
+                                        "416363", 1, expected, nullptr, 1),
+             0);
+    QVERIFY(expected.GetUserRate() < 0);
+    QVERIFY(expected.GetBestOcpRate() > 0);
+    const CTarvexWhatIf::Results& shown = w.screen->GetResults();
+    QCOMPARE(shown.userPlan, QString("Excel Basic"));
+    QVERIFY(shown.userNoRate);
+    QCOMPARE(shown.userCost, QString());
+    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    const QList<CTarvexWhatIf::PaintedLine> lines = w.screen->LayoutResultLines();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines[0].line, 0);
+    QCOMPARE(lines[0].label1 + lines[0].plan + lines[0].label2,
+             QString("You currently use Excel Basic, which has no rate for this call."));
+    QCOMPARE(w.screen->ResultToolText(5), QString());  // no cost of his own, no saving
+    QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+    TARVEX_COMPARE_SNAPSHOT(render(w.screen), "whatif_norate");
 }
 
 void WhatIfTest::planIsBest() {

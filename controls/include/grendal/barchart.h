@@ -53,6 +53,8 @@ public:
     unsigned GetDlgCtrlID() const;
 
 protected:
+    // A label cut with "..." shows whole in a tooltip.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

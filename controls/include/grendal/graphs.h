@@ -33,6 +33,9 @@ public:
     void SetLeftTextFormat(const QString& format);
     void SetTitle(const QString& title);
     void SetXTitle(const QString& title);
+    // A line of text under the title, above the chart (empty: none).
+    void SetNote(const QString& note);
+    QString GetNote() const;
     QString GetTitle() const;
     // A new empty series with its name and colour words (QRgb); its index.
     int InsertGraph(int index, const QString& name, unsigned colourA, unsigned colourB);

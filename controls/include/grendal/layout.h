@@ -49,6 +49,10 @@ GRENDAL_API int ComputeScrollTarget(ScrollAction action, int pos, int thumb, int
 
 // ---- Text --------------------------------------------------------------------
 
+// The dynamic property of a control that shows the whole of a text it cuts with "..." in
+// a tooltip: a filter that hides the program's tooltips lets these through.
+inline constexpr char kWholeTextTips[] = "grendalWholeTextTips";
+
 // The text itself when width(text) <= available; else the longest prefix (at
 // least one character) that with "..." appended fits, followed by "...".
 GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
@@ -160,6 +164,10 @@ GRENDAL_API BarChartMetrics BarChartMetricsFor(int cx);
 // plotting width W: value / middle * ((W - depth) / 2). 0 when the middle number
 // is 0 or below (nothing sensible to scale against) or the value is not positive.
 GRENDAL_API int BarLength(double value, double middle, int plotWidth, int depth);
+// A bar of length `length` when the longest bar of the chart is `longest` and no bar may
+// be longer than `room`: unchanged when the longest fits, else every bar shortened in the
+// same ratio, so that the bars keep the order (and the proportions) of their values.
+GRENDAL_API int FitBarLength(int length, int longest, int room);
 
 // ---- Multi-series graph ------------------------------------------------------
 

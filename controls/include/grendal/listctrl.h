@@ -59,6 +59,9 @@ public:
     QRect GetStateImageRect(int row) const;
     QRect GetIconRect(int row) const;
     QRect GetLabelRect(int row) const;
+    // The text of a cell as the row shows it (cut with "..." when its cell is too
+    // narrow), with the cell's place in the viewport.
+    QString ShownText(int row, int column, QRect* cell) const;
     // What the first column needs beside its text: the room of the state image (once
     // the list has state images) and of the icon, and the label's insets.
     int GetFirstColumnRoom() const;
@@ -71,6 +74,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A text cut with "..." shows whole in a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void Init();

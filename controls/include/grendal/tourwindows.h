@@ -65,6 +65,9 @@ public:
     // activated anyway (by the window manager on showing it, by a drag of its caption),
     // the activation goes back to it. A click into the window gives the keyboard to it.
     void SetFocusReturn(QWidget* widget) { m_returnTo = widget; }
+    // Gives widget the keyboard as if the user had tabbed there: a field's text is selected,
+    // so that typing replaces it.
+    static void FocusAsTabbed(QWidget* widget);
 
     void setVisible(bool visible) override;
     QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
@@ -87,6 +90,9 @@ protected:
 private:
     int SendNotify(int code, int a, int b);
     void MoveProgram(const QPoint& at);
+    // Whether a move away from the program's place by `shift` is the window manager's
+    // adjustment for its frame rather than the user's drag.
+    bool FramedByWindowManager(const QPoint& shift) const;
     bool IsProgramBox(const QWidget* window) const;
     void BoxGone(QObject* box);
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,

@@ -55,6 +55,16 @@ const QString kBusyBox = "box Unable to make the call: The line is busy.";
 const QString kNoDialToneBox =
     "box Unable to make the call: No dial tone detected, please verify that the phone is "
     "currently available.";
+const QString kNoCarrierBox =
+    "box Unable to make the call: The call could not be connected (NO CARRIER).\nPlease "
+    "verify the number and try again.";
+const QString kErrorBox =
+    "box Unable to make the call: The modem refused to dial the number (ERROR).\nPlease "
+    "verify the number and the modem's settings.";
+const QString kNoAnswerBox = "box Unable to make the call: There was no answer (NO ANSWER).";
+const QString kNotConnectedBox =
+    "box Unable to make the call: The call could not be connected.\nPlease verify that the "
+    "modem is connected to the phone line.";
 const QString kNoModemBox =
     "box Unable to make the call: No available modem found.   Please verify that no other "
     "application is currently using the modem.";
@@ -170,13 +180,14 @@ TEST_F(LineHandlerTest, DialOutcomes) {
         {"busy", {"BUSY"}, {kEnded, kBusyBox}},
         // The modem is set to verbose codes: numbers are no results, so the
         // dial ends by its time limit.
-        {"numbers only", {"0", "7"}, {kEnded}},
+        {"numbers only", {"0", "7"}, {kEnded, kNotConnectedBox}},
         {"no dial tone", {"NO DIALTONE"}, {kEnded, kNoDialToneBox}},
         {"no dial tone spaced", {"NO DIAL TONE"}, {kEnded, kNoDialToneBox}},
-        {"no carrier", {"NO CARRIER"}, {kEnded}},
-        {"no answer", {"NO ANSWER"}, {kEnded}},
-        {"error", {"ERROR"}, {kEnded}},
-        {"silence", {}, {kEnded}},
+        // A dial that ends without a call says why.
+        {"no carrier", {"NO CARRIER"}, {kEnded, kNoCarrierBox}},
+        {"no answer", {"NO ANSWER"}, {kEnded, kNoAnswerBox}},
+        {"error", {"ERROR"}, {kEnded, kErrorBox}},
+        {"silence", {}, {kEnded, kNotConnectedBox}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

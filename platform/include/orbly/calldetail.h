@@ -42,6 +42,10 @@ public:
     // Cost in dollars under the user's plan.
     double GetAmount() const { return m_amount; }
     void SetAmount(double dollars) { m_amount = dollars; }
+    // Set on a generated call that the plan of its line could not price: its amount is
+    // then no cost of that plan (0, or a figure it came with) and counts in no sum.
+    bool IsUnpriced() const { return m_unpriced; }
+    void SetUnpriced(bool unpriced) { m_unpriced = unpriced; }
 
     bool operator==(const CTarvexCallDetail&) const = default;
 
@@ -57,6 +61,7 @@ private:
     unsigned m_durationSec = 0;
     unsigned m_estimateNumOfCalls = 0;
     double m_amount = 0.0;
+    bool m_unpriced = false;
 };
 
 // The local date and time of a call in the current time zone. A time that the

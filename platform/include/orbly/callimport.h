@@ -30,7 +30,7 @@ public:
         ErrNotCallFile = -6,
         ErrNewerFormat = -7,
         ErrNotAFile = -8,  // a folder, a pipe or a device in the call file's place
-        ErrTooLarge = -9,  // larger than kOrblyMaxFileBytes: none of the dialer's
+        ErrTooLarge = -9,  // no longer answered: a call file of any size is read whole
     };
 
     CTarvexImport() = default;

@@ -31,9 +31,14 @@ public:
 
     // The end of the run's save, taken in hand by the program: writes invoices,
     // then phone lines, as the destructor would, and answers what could not be
-    // written (empty: everything was). It may be called again to try once more;
-    // once it was called the destructor writes nothing.
+    // written (empty: everything was). Only files whose contents changed are
+    // written, so a user who only looked writes nothing. It may be called again to
+    // try once more; once it was called the destructor writes nothing.
     QList<OrblyFileFailure> SaveForExit();
+    // Tries again every file of the data folder whose last save failed (invoices,
+    // then phone lines that differ from their file); every save of the
+    // user-interface thread calls it after its own. Appends what still failed.
+    void SaveUnsaved(QList<OrblyFileFailure>* failures);
 
     CTarvexInvoiceHandler& GetInvoiceHandler() { return m_invoices; }
     CTarvexPhoneHandler& GetPhoneHandler() { return m_phones; }

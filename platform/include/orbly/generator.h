@@ -14,18 +14,27 @@ using CallPricer = std::function<int(const CTarvexCallDetail& call, double& doll
 class CTarvexGm {
 public:
     enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3, ErrTooManyCalls = -4 };
-    // No invoice is generated into more calls than this.
-    static constexpr qint64 kMaxCalls = 1000000;
+    // The most calls an invoice holds: its entered calls of every fill style and its
+    // generated calls, counted together. Its file then stays within what the store
+    // reads back (kOrblyMaxFileBytes), for names of ordinary length; the entry screens
+    // refuse a call that would pass it, and the generator refuses to make more.
+    static constexpr qint64 kMaxCalls = 200000;
+    // The calls the invoice would hold once `entered` were its current fill style's
+    // calls and it were built: the entered calls of every style plus those generated
+    // (calls a month of the estimate rows; the typical day's calls on every day of the
+    // period; one for each of all calls).
+    static qint64 CountStoredCalls(const CTarvexInvoice& invoice,
+                                   const CTarvexCallDetailHandler& entered);
 
     CTarvexGm();  // prices with the default pricer, when one is installed
     explicit CTarvexGm(CallPricer pricer);
     virtual ~CTarvexGm() = default;
 
     // Replaces the invoice's generated calls; with priceCalls nonzero each one's
-    // amount becomes its cost under its user plan. Answers the number of calls
-    // generated (>= 0) or a negative Error; on failure the invoice is unchanged.
+    // amount becomes its cost under its user plan, or it is marked unpriced. Answers the number of
+    // calls generated (>= 0) or a negative Error; on failure the invoice is unchanged.
     int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
-    // Calls of the last generation that the pricer refused (their amount kept).
+    // Calls of the last generation that the pricer refused (marked, their amount kept).
     int GetUnpricedCalls() const { return m_unpriced; }
 
     // The pricer that default-constructed generators use (the programs install

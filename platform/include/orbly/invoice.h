@@ -118,6 +118,10 @@ public:
     // Writes again every invoice whose last save failed (the program does so with each
     // save of its user-interface thread; a build thread saves its own invoice only).
     int SaveUnsaved(QList<OrblyFileFailure>* failures = nullptr);
+    // Writes every invoice that differs from what its file holds (as loaded or last
+    // written): a new one, a changed one, one whose save failed. An invoice the user
+    // only looked at is not written again. Answers as Save().
+    int SaveChanged(QList<OrblyFileFailure>* failures = nullptr);
 
     int GetSize() const;
     CTarvexInvoice operator[](int index) const { return GetAt(index); }
@@ -138,5 +142,8 @@ private:
     QHash<unsigned, QString> m_failedProblems;  // what is wrong with each of them
     QList<unsigned> m_newerNumbers;             // those of a newer format
     QList<const CTarvexInvoice*> m_unsaved;     // invoices whose last save failed
+    // What each invoice's file holds, as loaded or last written (shared, not copied,
+    // while the invoice is unchanged).
+    QHash<const CTarvexInvoice*, CTarvexInvoice> m_inFile;
     mutable QMutex m_mutex;
 };

@@ -66,6 +66,10 @@ public:
     // `failures` when given), or ErrFileUnread while the file that Load could not
     // read awaits the user's answer.
     int Save(QList<OrblyFileFailure>* failures = nullptr) const;
+    // Saves only when the lines differ from what the file holds (as loaded or last
+    // written; no file counts as an empty list): a failed save is tried again, lines
+    // the user only looked at are not written. Answers as Save().
+    int SaveChanged(QList<OrblyFileFailure>* failures = nullptr) const;
 
     // ErrDamaged or ErrNewerFormat while the file the last Load could not read
     // is left untouched and saves are refused; 0 otherwise.
@@ -103,4 +107,7 @@ private:
     bool m_stored = false;
     int m_loadError = 0;
     QString m_loadProblem;
+    // What the file holds, when known (loaded, kept aside or written).
+    mutable QList<CTarvexPhone> m_inFile;
+    mutable bool m_fileKnown = false;
 };

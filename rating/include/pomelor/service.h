@@ -2,8 +2,10 @@
 // turns call detail records into engine input, rates them and answers questions
 // on plans, carriers, dial-around codes, countries and places.
 //
-// Every engine run and every read of its results is serialised inside the
-// service, so any thread may call it; results of two threads never mix.
+// Each engine run and the reads of its results belong to the call that made them (the
+// engine writes them into the call's own table), so any number of threads may call the
+// service at once and their results never mix; the form over several lists uses that to
+// rate them on several threads.
 #pragma once
 
 #include <string>
@@ -49,11 +51,18 @@ enum RatingServiceError {
 class CUserPlanInfo;
 class CTarvexShImpl;
 
-// A plan that the all-plans form left out of its ranking: it rates some of the calls but
-// not all, so its total is no price for them.
+// A plan that the all-plans form left out of its ranking: it cannot rate every call (some
+// of them, or none), so its total is no price for them.
 struct UnratedPlan {
     std::string plan;
     int unratedCalls = 0;  // calls of the list it cannot rate
+};
+
+// The all-plans answer for one list of several (the form of GetRate over lists).
+struct ListRating {
+    int result = 0;  // as the all-plans form returns it: the user's row, or a code
+    CQuorRecordHandler rows;
+    std::vector<UnratedPlan> leftOut;
 };
 
 class POMELOR_API CTarvexSh {
@@ -118,10 +127,17 @@ public:
     virtual int IsContract(const std::string& plan) const;
     virtual int IsContract(int plan) const;
     // All-plans form that also names the plans left out of the ranking because they
-    // cannot rate every call of the list (only plans that rate some of them; catalogue
-    // order). The other operations leave such plans out the same way.
+    // cannot rate every call of the list: every plan of the run's kinds and of the calls'
+    // customer class (or of both), not the placeholder plan; catalogue order. The other
+    // operations leave such plans out the same way.
     virtual int GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows,
                         std::vector<UnratedPlan>& leftOut) const;
+    // All-plans form over several lists (every line of every invoice, say): each list
+    // rated as the form above rates it alone, on up to `threads` threads at once (0: one
+    // per core), the answers in the order of the lists. A null list answers -216. Returns
+    // 0, or -201 (answers left empty) when there is no memory for the answers.
+    virtual int GetRate(const std::vector<const CTarvexCdrHandler*>& lists,
+                        std::vector<ListRating>& answers, unsigned threads = 0) const;
 
     CTarvexShImpl* GetImpl() const { return impl_; }
 

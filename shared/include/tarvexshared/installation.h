@@ -30,4 +30,14 @@ QString ReadConfigValue(const QString& folder, const QString& application, const
 // neither has it.
 QString MachineValue(const QString& programFolder, const QString& application, const QString& key);
 
+// The web address the build was configured with (-DTARVEX_WEB_SITE), empty without one.
+// Tests set another.
+QString BuildWebSite();
+void SetBuildWebSite(const QString& address);
+
+// Whether the commands that open the maker's web address have one to open: the
+// installation's value (`installed`, a machine-wide "Web Site"), or else a build made with
+// one (whose installation then lacks its value: the commands say so when used).
+bool HasWebAddress(const QString& installed);
+
 }  // namespace tarvex::installation

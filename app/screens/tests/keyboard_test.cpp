@@ -1,0 +1,331 @@
+// The program at the keyboard. The order in which Tab walks every screen and dialog: the
+// form as it is read, the entry fields first, then Add / Update / Remove, then the
+// buttons at the bottom; each chain is what a person pressing Tab meets (shown, enabled
+// controls), with the screen in a state where its buttons are enabled. And the managers'
+// rename editor: in its item's cell, and Enter after a click that opened it by chance.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "entryfixture.h"
+#include "screens/basicsetup.h"
+#include "screens/callentry.h"
+#include "screens/invoicemgr.h"
+#include "screens/invoicewizard.h"
+#include "screens/linedialog.h"
+#include "screens/mainmenu.h"
+#include "screens/managerlist.h"
+#include "screens/phonemgr.h"
+#include "tabchain.h"
+#include "tarvexfakes/fakeservices.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+using namespace entrytest;
+
+namespace {
+
+// A control's name: its object name, else its parent's with its class (a chart's scroll
+// bar).
+QString NameOf(const QWidget* widget) {
+    if (!widget->objectName().isEmpty()) return widget->objectName();
+    const QWidget* parent = widget->parentWidget();
+    return (parent ? NameOf(parent) : QString()) + "/" + widget->metaObject()->className();
+}
+
+QStringList Names(const QList<QWidget*>& widgets) {
+    QStringList names;
+    for (const QWidget* w : widgets) names.append(NameOf(w));
+    return names;
+}
+
+// What pressing Tab meets inside root from `first` on, once round (the window's chain
+// leads through the frame's other parts too: only root's controls count).
+QStringList PressTab(QWidget* root, QWidget* first) {
+    QStringList met;
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60 && met.size() < 40; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) break;
+        if (root->isAncestorOf(focus)) {
+            if (!met.isEmpty() && focus == first) break;
+            met.append(NameOf(focus));
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return met;
+}
+
+// The chain less the radio buttons Tab passes by: of an exclusive group, Tab stops at
+// the checked one only (the arrow keys choose within the group).
+QStringList TabbedTo(QWidget* root, QStringList chain) {
+    for (auto* radio : root->findChildren<QRadioButton*>())
+        if (radio->group() && radio->group()->exclusive() && !radio->isChecked())
+            chain.removeAll(NameOf(radio));
+    return chain;
+}
+
+const QStringList kBottom = {"1000", "1075", "1238", "1194"};      // Main Menu .. Analyze
+const QStringList kRowButtons = {"1219", "1220", "1221", "1155"};  // Add, Update, Remove, list
+
+}  // namespace
+
+// Compares two chains, both shown whole on a failure.
+#define COMPARE_CHAIN(actual, expected)                                                      \
+    do {                                                                                     \
+        const QStringList a = (actual), e = (expected);                                      \
+        QVERIFY2(a == e, qPrintable("met " + a.join(' ') + "\n   expected " + e.join(' '))); \
+    } while (false)
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entryScreens_data();
+    void entryScreens();
+    void otherScreens_data();
+    void otherScreens();
+    void lineDialog();
+    void invoiceWizard();
+    void sourceDialog();
+    void renameEditorOfAClick();
+    void doubleClickOpensAndRenamesNothing();
+    void mainMenuPictures();
+};
+
+void KeyboardTest::entryScreens_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("fields");
+    // Calls placed from, type, destination, then the screen's own fields row by row.
+    QTest::newRow("rough estimate") << unsigned(ID_SCREEN_ESTIMATE) << int(FillRoughEstimate)
+                                    << QStringList{"1061", "1222", "1004", "1168", "1169", "1170"};
+    QTest::newRow("typical day") << unsigned(ID_SCREEN_SAMPLE) << int(FillTypicalDay)
+                                 << QStringList{"1061", "1222", "1004", "1007",
+                                                "1013", "1005", "1190"};
+    QTest::newRow("all calls") << unsigned(ID_SCREEN_FULL) << int(FillAllCalls)
+                               << QStringList{"1061", "1222", "1004", "1007",
+                                              "1013", "1005", "1190"};
+}
+
+void KeyboardTest::entryScreens() {
+    QFETCH(unsigned, command);
+    QFETCH(int, style);
+    QFETCH(QStringList, fields);
+    AppFixture app;
+    TestSources sources;  // the import button is enabled
+    SetupMarch(app.Document(), style);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(command));
+    auto* screen = qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(command));
+    QVERIFY(screen);
+    // One call in the list, selected: Update, Remove and Analyze are enabled.
+    screen->NumberEdit()->setText("2125551234");
+    screen->OnAdd();
+    QCOMPARE(screen->CallList()->GetItemCount(), 1);
+    const QStringList expected = fields + kRowButtons + kBottom;
+    COMPARE_CHAIN(Names(TabStops(screen)), expected);
+    COMPARE_CHAIN(PressTab(screen, screen->PhoneCombo()), expected);
+    // International: the country stands where the number stood.
+    screen->CallTypeCombo()->setCurrentText("International");
+    screen->CountryCombo()->setCurrentText("France");
+    QStringList international = expected;
+    international[2] = "1011";
+    COMPARE_CHAIN(Names(TabStops(screen)), international);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::otherScreens_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<QStringList>("expected");
+    // The list, the buttons beside it top to bottom, the bottom row.
+    QTest::newRow("phone lines") << unsigned(ID_SCREEN_PHONE_LINES)
+                                 << QStringList{"1061", "1212", "1213", "1214", "1000"};
+    QTest::newRow("invoices") << unsigned(ID_SCREEN_INVOICES)
+                              << QStringList{"1079", "1215", "1216", "1217", "1218", "1000"};
+    // Invoice and line, the grid, the view buttons, Main Menu.
+    QTest::newRow("analysis") << unsigned(ID_SCREEN_ANALYSIS)
+                              << QStringList{"1079", "1061", "1179/QScrollBar", "1080", "1000"};
+    // The two groups, then the bottom row left to right.
+    QTest::newRow("reports") << unsigned(ID_SCREEN_REPORTS)
+                             << QStringList{"1148", "1079", "1000", "1202", "1205"};
+    // Row by row, left to right, then the bottom row.
+    QTest::newRow("what if") << unsigned(ID_SCREEN_WHAT_IF)
+                             << QStringList{"1003", "1001", "1002", "1004", "1008", "1009", "1012",
+                                            "1225", "1005", "1006", "1007", "1013", "1000"};
+}
+
+void KeyboardTest::otherScreens() {
+    QFETCH(unsigned, command);
+    QFETCH(QStringList, expected);
+    AppFixture app;
+    app.boxes.Always("", IDOK);
+    SetupMarch(app.Document(), FillAllCalls);
+    app.Document().SetCurrentInvoice(nullptr);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(command));
+    QWidget* screen = app.Frame().GetScreen(command);
+    if (auto* manager = qobject_cast<CTarvexManagerForm*>(screen)) {
+        // An item chosen: the buttons that act on it are enabled.
+        QListWidget* list = manager->List();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == "March" || list->item(i)->text() == "Home")
+                list->setCurrentRow(i);
+    }
+    const QStringList met = Names(TabStops(screen));
+    COMPARE_CHAIN(met, expected);
+    COMPARE_CHAIN(PressTab(screen, screen->findChild<QWidget*>(expected.first())),
+                  TabbedTo(screen, expected));
+}
+
+void KeyboardTest::lineDialog() {
+    AppFixture app;
+    PhoneLineDialog dialog(&app.Document(), &app.Frame());
+    dialog.show();
+    const QStringList expected = {"1149", "1065", "1066", "1067", "1012", "1225", "1", "2"};
+    COMPARE_CHAIN(Names(TabStops(&dialog)), expected);
+}
+
+void KeyboardTest::invoiceWizard() {
+    // The page's fields, then the buttons at the bottom (the pages are made after them).
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    CTarvexInvoice& invoice = app.Document().GetInvoiceHandler().ElementAt(0);
+    QStringList wizard, properties, summary;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        wizard = Names(TabStops(&d));
+        return int(QDialog::Rejected);
+    });
+    RunInvoiceWizard(screen, &invoice, 1);
+    COMPARE_CHAIN(wizard,
+                  QStringList({"1089", "1108", "1118", "1084", "1061", "1063", "12324", "2"}));
+    // A long name shows from its start in its field (not its end, where the cursor is).
+    invoice.SetName("Invoice of the Upstairs Home Office Line for March 1998 with Extras");
+    int nameShownFrom = -1;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        nameShownFrom =
+            qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0))->NameEdit()->cursorPosition();
+        properties = Names(TabStops(&d));
+        static_cast<CTarvexInvcWzd&>(d).Tabs()->setCurrentIndex(1);  // the next page
+        summary = Names(TabStops(&d));
+        return int(QDialog::Rejected);
+    });
+    RunInvoiceWizard(screen, &invoice, 0);
+    QCOMPARE(nameShownFrom, 0);
+    COMPARE_CHAIN(summary, QStringList({"12320", "1141", "1142", "1", "2"}));
+    COMPARE_CHAIN(properties,
+                  QStringList({"12320", "1089", "1108", "1118", "1084", "1061", "1063", "1", "2"}));
+}
+
+void KeyboardTest::sourceDialog() {
+    SourceApplicationDialog dialog;
+    dialog.m_names = {"Calderin!", "Other"};
+    dialog.show();
+    COMPARE_CHAIN(Names(TabStops(&dialog)), QStringList({"1012", "1", "2"}));
+}
+
+void KeyboardTest::renameEditorOfAClick() {
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    app.Document().SetCurrentInvoice(nullptr);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    ManagerList* list = screen->List();
+    QListWidgetItem* march = list->findItems("March", Qt::MatchExactly).value(0);
+    QVERIFY(march);
+    list->setCurrentItem(march);
+    list->setFocus();
+    const QModelIndex index = list->indexFromItem(march);
+    // A click on the selected item's icon renames nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(index).center() - QPoint(0, 20));
+    QVERIFY(!list->IsEditing());
+    // A click on its label opens a framed editor inside the item's cell.
+    // (Long after the first click: no double click.)
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LabelRect(index).center(),
+                      2 * QApplication::doubleClickInterval());
+    QTRY_VERIFY(list->IsEditing());
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->hasFrame());
+    const QRect cell = list->visualRect(index);
+    QVERIFY2(editor->geometry().left() >= cell.left() && editor->geometry().right() <= cell.right(),
+             qPrintable(QString("editor %1..%2, cell %3..%4")
+                            .arg(editor->geometry().left())
+                            .arg(editor->geometry().right())
+                            .arg(cell.left())
+                            .arg(cell.right())));
+    // Enter with the name unchanged: no rename, no box; the invoice's calls open.
+    QTest::keyClick(editor, Qt::Key_Return);
+    AppFixture::ProcessEvents();
+    QVERIFY(!list->IsEditing());
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::doubleClickOpensAndRenamesNothing() {
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    app.Document().SetCurrentInvoice(nullptr);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    ManagerList* list = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List();
+    QListWidgetItem* march = list->findItems("March", Qt::MatchExactly).value(0);
+    list->setCurrentItem(march);
+    const QPoint label = list->LabelRect(list->indexFromItem(march)).center();
+    // A double click on the selected item's label: the item opens; no editor, then or
+    // after the double-click time.
+    int doubles = 0;
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [&] { ++doubles; });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, label);
+    QCOMPARE(doubles, 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!list->IsEditing());
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::mainMenuPictures() {
+    // Tab lights the pictures as they are read: the four steps row by row, then the side
+    // panel; Shift+Tab goes back; Enter opens the lit one.
+    AppFixture app;
+    app.Frame();
+    auto* menu = app.Screen<CTarvexMainMenu>(ID_SCREEN_MAIN_MENU);
+    QVERIFY(menu);
+    menu->setFocus();
+    auto lit = [menu] {
+        QList<unsigned> commands;
+        for (const auto& item : menu->Items())
+            if (item->IsHover()) commands.append(item->GetCommand());
+        return commands;
+    };
+    const QList<unsigned> reading = {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES, ID_SCREEN_ANALYSIS,
+                                     ID_SCREEN_REPORTS,     ID_SCREEN_WHAT_IF,  ID_RUN_DIALER,
+                                     ID_SHOW_TIPS};
+    for (unsigned command : reading) {
+        QTest::keyClick(menu, Qt::Key_Tab);
+        QCOMPARE(lit(), QList<unsigned>({command}));
+    }
+    QTest::keyClick(menu, Qt::Key_Tab);  // round again
+    QCOMPARE(lit(), QList<unsigned>({ID_SCREEN_PHONE_LINES}));
+    QTest::keyClick(menu, Qt::Key_Tab);
+    QTest::keyClick(menu, Qt::Key_Backtab);
+    QCOMPARE(lit(), QList<unsigned>({ID_SCREEN_PHONE_LINES}));
+    QTest::keyClick(menu, Qt::Key_Return);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES));
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"

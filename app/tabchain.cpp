@@ -1,0 +1,49 @@
+#include "tabchain.h"
+
+#include <QWidget>
+
+namespace tarvex {
+
+namespace {
+bool TakesTab(const QWidget* widget, const QWidget* root) {
+    return widget != root && root->isAncestorOf(widget) && !widget->focusProxy() &&
+           (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// The controls inside root that pass `keep`, each once, in chain order from root on (the
+// chain is a ring through the whole window: one round is enough).
+template <class Keep>
+QList<QWidget*> Walk(QWidget* root, Keep keep) {
+    QList<QWidget*> found;
+    if (!root) return found;
+    for (QWidget* widget = root->nextInFocusChain(); widget && widget != root;
+         widget = widget->nextInFocusChain())
+        if (TakesTab(widget, root) && keep(widget) && !found.contains(widget)) found.append(widget);
+    return found;
+}
+}  // namespace
+
+void SetTabChain(const QList<QWidget*>& controls) {
+    QList<QWidget*> stops;
+    for (QWidget* control : controls) {
+        if (!control) continue;
+        // A control that takes no focus itself (a chart, a page) stands for those inside
+        // it that do (its scroll bar, its fields): Qt chains only controls that take focus.
+        if (control->focusPolicy() == Qt::NoFocus)
+            stops += FocusableIn(control);
+        else
+            stops.append(control);
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+QList<QWidget*> FocusableIn(QWidget* root) {
+    return Walk(root, [](QWidget*) { return true; });
+}
+
+QList<QWidget*> TabStops(QWidget* root) {
+    return Walk(
+        root, [root](QWidget* widget) { return widget->isVisibleTo(root) && widget->isEnabled(); });
+}
+
+}  // namespace tarvex
