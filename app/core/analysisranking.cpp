@@ -1,4 +1,4 @@
-#include "core/analysisranking.h"
+#include "tarvexcore/analysisranking.h"
 
 #include <pomelor/results.h>
 

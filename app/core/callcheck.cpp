@@ -1,6 +1,6 @@
-#include "core/callcheck.h"
+#include "tarvexcore/callcheck.h"
 
-#include "core/phonerules.h"
+#include "tarvexcore/phonerules.h"
 
 namespace tarvex {
 

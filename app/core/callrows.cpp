@@ -1,4 +1,4 @@
-#include "core/callrows.h"
+#include "tarvexcore/callrows.h"
 
 #include <orbly/billingperiod.h>
 

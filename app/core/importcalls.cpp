@@ -1,4 +1,4 @@
-#include "core/importcalls.h"
+#include "tarvexcore/importcalls.h"
 
 #include <orbly/billingperiod.h>
 #include <orbly/rating.h>
@@ -8,8 +8,8 @@
 #include <set>
 #include <tuple>
 
-#include "core/callcheck.h"
-#include "core/callrows.h"
+#include "tarvexcore/callcheck.h"
+#include "tarvexcore/callrows.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "core/phonerules.h"
+#include "tarvexcore/phonerules.h"
 
 namespace tarvex {
 

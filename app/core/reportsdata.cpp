@@ -1,4 +1,4 @@
-#include "core/reportsdata.h"
+#include "tarvexcore/reportsdata.h"
 
 #include <orbly/billingperiod.h>
 #include <orbly/calldetail.h>

@@ -1,4 +1,4 @@
-#include "core/userplan.h"
+#include "tarvexcore/userplan.h"
 
 #include <orbly/calldetail.h>
 

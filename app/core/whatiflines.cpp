@@ -1,4 +1,4 @@
-#include "core/whatiflines.h"
+#include "tarvexcore/whatiflines.h"
 
 #include <pomelor/cdr.h>
 

@@ -1,4 +1,4 @@
-#include "core/wizarddates.h"
+#include "tarvexcore/wizarddates.h"
 
 #include <QLocale>
 

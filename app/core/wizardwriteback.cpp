@@ -1,9 +1,9 @@
-#include "core/wizardwriteback.h"
+#include "tarvexcore/wizardwriteback.h"
 
 #include <orbly/billingperiod.h>
 
-#include "core/callrows.h"
-#include "core/phonerules.h"
+#include "tarvexcore/callrows.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {

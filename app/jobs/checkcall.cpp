@@ -6,9 +6,9 @@
 
 #include <QDate>
 
-#include "core/callcheck.h"
 #include "jobs/jobrating.h"
 #include "stringtable.h"
+#include "tarvexcore/callcheck.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/numbertext.h"
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "core/whatiflines.h"
+#include "tarvexcore/whatiflines.h"
 
 class CRatingService;
 

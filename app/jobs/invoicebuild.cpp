@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "core/userplan.h"
+#include "tarvexcore/userplan.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/userplan.h"
 #include "jobs/jobrating.h"
+#include "tarvexcore/userplan.h"
 
 class CTarvexInvoice;
 class CTarvexInvoiceHandler;

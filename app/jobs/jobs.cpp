@@ -3,12 +3,12 @@
 #include <orbly/document.h>
 #include <orbly/rating.h>
 
-#include "core/userplan.h"
 #include "jobs/checkcall.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "stringtable.h"
+#include "tarvexcore/userplan.h"
 #include "tarvexshared/modalboxes.h"
 
 using namespace tarvex;

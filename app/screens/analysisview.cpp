@@ -2,8 +2,8 @@
 
 #include <grendal/layout.h>
 
-#include "core/userplan.h"
 #include "stringtable.h"
+#include "tarvexcore/userplan.h"
 
 namespace tarvex::analysis {
 

@@ -7,7 +7,7 @@
 #include <QRgb>
 #include <QString>
 
-#include "core/analysisranking.h"
+#include "tarvexcore/analysisranking.h"
 
 namespace tarvex::analysis {
 

@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QSet>
 
-#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/updown.h"
 #include "stringtable.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/modalboxes.h"

@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QString>
 
-#include "core/wizarddates.h"
 #include "screens/invoicewizard.h"
+#include "tarvexcore/wizarddates.h"
 
 class CTarvexListCtrl;
 class QListWidget;

@@ -21,7 +21,6 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "core/importcalls.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
@@ -29,6 +28,7 @@
 #include "screens/updown.h"
 #include "stringtable.h"
 #include "tabchain.h"
+#include "tarvexcore/importcalls.h"
 #include "tarvexshared/keys.h"
 #include "tarvexshared/modalboxes.h"
 #include "wholetext.h"

@@ -21,7 +21,7 @@
 #include <QStringList>
 
 #include "baseform.h"
-#include "core/callrows.h"
+#include "tarvexcore/callrows.h"
 #include "tarvexshared/masks.h"
 
 class CTarvexInvoice;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "commands.h"
-#include "core/callrows.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
@@ -14,6 +13,7 @@
 #include "screens/invoicewizard.h"
 #include "screens/managerlist.h"
 #include "stringtable.h"
+#include "tarvexcore/callrows.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

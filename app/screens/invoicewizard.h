@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/wizardwriteback.h"
 #include "screens/dialogtour.h"
+#include "tarvexcore/wizardwriteback.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/resourcedib.h"
 

@@ -14,13 +14,13 @@
 #include <QRadioButton>
 
 #include "commands.h"
-#include "core/phonerules.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "stringtable.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexshared/modalboxes.h"
 #include "wholetext.h"
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/managerlist.h"
 #include "stringtable.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

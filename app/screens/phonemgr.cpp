@@ -6,13 +6,13 @@
 #include <QPushButton>
 
 #include "commands.h"
-#include "core/phonerules.h"
 #include "mainframe.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/managerlist.h"
 #include "stringtable.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

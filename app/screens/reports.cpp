@@ -14,10 +14,10 @@
 #include <cmath>
 
 #include "commands.h"
-#include "core/userplan.h"
 #include "mainframe.h"
 #include "paint3d.h"
 #include "stringtable.h"
+#include "tarvexcore/userplan.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 #include "wholetext.h"

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "baseform.h"
-#include "core/reportsdata.h"
 #include "screenregistry.h"
+#include "tarvexcore/reportsdata.h"
 
 class CTarvexGraphs;
 class QComboBox;

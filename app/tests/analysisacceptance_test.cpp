@@ -27,11 +27,11 @@
 #include <QTest>
 #include <cmath>
 
-#include "core/phonerules.h"
 #include "jobs/jobs.h"
 #include "mainframe.h"
 #include "screens/analysis.h"
 #include "screens/reports.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvextestsupport/appfixture.h"
 
 using namespace tarvex;

@@ -5,9 +5,9 @@
 
 #include <QMap>
 
-#include "core/callcheck.h"
-#include "core/callrows.h"
-#include "core/importcalls.h"
+#include "tarvexcore/callcheck.h"
+#include "tarvexcore/callrows.h"
+#include "tarvexcore/importcalls.h"
 
 using namespace tarvex;
 

@@ -7,7 +7,7 @@
 
 #include <QSet>
 
-#include "core/reportsdata.h"
+#include "tarvexcore/reportsdata.h"
 
 using namespace tarvex::reports;
 

@@ -1,11 +1,11 @@
 // The one rule of a plan the user does not know, and the calls without a price: counted by
 // plan for the build's box, left out of the report sums and named on the spendings graphs.
-#include "core/userplan.h"
+#include "tarvexcore/userplan.h"
 
 #include <gtest/gtest.h>
 #include <orbly/invoice.h>
 
-#include "core/reportsdata.h"
+#include "tarvexcore/reportsdata.h"
 
 using namespace tarvex;
 

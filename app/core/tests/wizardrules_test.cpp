@@ -3,10 +3,10 @@
 // wizard's write-back.
 #include <gtest/gtest.h>
 
-#include "core/callrows.h"
-#include "core/phonerules.h"
-#include "core/wizarddates.h"
-#include "core/wizardwriteback.h"
+#include "tarvexcore/callrows.h"
+#include "tarvexcore/phonerules.h"
+#include "tarvexcore/wizarddates.h"
+#include "tarvexcore/wizardwriteback.h"
 
 using namespace tarvex;
 

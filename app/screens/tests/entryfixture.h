@@ -14,10 +14,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "core/importcalls.h"
 #include "framejobs.h"
 #include "mainframe.h"
 #include "screens/linedialog.h"
+#include "tarvexcore/importcalls.h"
 #include "tarvexfakes/scriptedboxes.h"
 
 namespace entrytest {

@@ -9,10 +9,10 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "core/phonerules.h"
 #include "entryfixture.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "wholetext.h"

@@ -19,8 +19,8 @@
 #include <QtTest>
 #include <numeric>
 
-#include "core/reportsdata.h"
 #include "stringtable.h"
+#include "tarvexcore/reportsdata.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 

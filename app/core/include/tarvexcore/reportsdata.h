@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/argb.h"
-#include "core/userplan.h"
+#include "tarvexcore/argb.h"
+#include "tarvexcore/userplan.h"
 
 class CTarvexCallDetailHandler;
 class CTarvexInvoice;
