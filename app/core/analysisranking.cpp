@@ -192,6 +192,7 @@ Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
     ranking.bestPlan = top.cells[0];
     ranking.bestCost = best < 0 ? QStringLiteral("0") : top.cells[1];
     ranking.bestSavings = top.cells[4];
+    ranking.saving = best < 0 ? 0.0 : mine.total - top.total;
     return ranking;
 }
 

@@ -106,8 +106,8 @@ public:
     void OnFilePrintPreview();
     bool PrintChart(QPrinter& printer);
     bool HasResult() const { return !m_ranking.rows.isEmpty(); }
-    // The saving that summary line 3 shows: " $2.25" for "$12.50" against "$10.25".
-    static QString SavingText(const QString& userCost, const QString& bestCost);
+    // The saving that summary line 3 shows: " $2.25" for the ranking's saving of 2.25.
+    static QString SavingText(double saving);
 
     // ---- what the screen holds (tests, tour)
     QWidget* Control(unsigned id) const;

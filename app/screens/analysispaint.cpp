@@ -217,7 +217,7 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const Q
                                  0, &m_strBestTip);
         return;
     }
-    const QString saving = SavingText(r.userCost, r.bestCost);
+    const QString saving = SavingText(r.saving);
     m_bestTipRect = DrawLine(painter, third,
                              {{r.bestPlan, &emphasized, kBlack},
                               {three.value(0), &plain, kBlack},
@@ -228,9 +228,8 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const Q
                              0, &m_strBestTip);
 }
 
-QString CTarvexAnalysis::SavingText(const QString& userCost, const QString& bestCost) {
-    return QString::asprintf(" $%0.02lf",
-                             grendal::MoneyValue(userCost) - grendal::MoneyValue(bestCost));
+QString CTarvexAnalysis::SavingText(double saving) {
+    return QString::asprintf(" $%0.02lf", saving);
 }
 
 void CTarvexAnalysis::DrawLegend(QPainter& painter) {

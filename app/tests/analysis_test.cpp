@@ -230,6 +230,17 @@ private slots:
             QStringList({ranking.bestPlan, ranking.bestCost, ranking.bestSavings, ranking.userCost})
                 .join('|'),
             summary);
+        // The dollar saving of line 3 comes from the totals, and agrees with the texts.
+        if (ranking.untold.isEmpty() && ranking.bestCost != "0") {
+            const auto dollars = [](QString text) {
+                return text.remove('$').remove(',').toDouble();
+            };
+            QCOMPARE(
+                QString::asprintf("%.2f", ranking.saving),
+                QString::asprintf("%.2f", dollars(ranking.userCost) - dollars(ranking.bestCost)));
+        } else {
+            QCOMPARE(ranking.saving, 0.0);
+        }
         QCOMPARE(ranking.rows[ranking.userRow].kind, YourPlan);
         QCOMPARE(ranking.userPlan, ranking.rows[ranking.userRow].cells[0]);
         QCOMPARE(ranking.middle, middle);

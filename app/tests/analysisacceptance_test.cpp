@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(ranking.userCost, QString::asprintf("$%0.02lf", userTotal));
         QCOMPARE(ranking.bestPlan, best.plan);
         QCOMPARE(ranking.bestCost, bestCost);
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.userCost, ranking.bestCost),
+        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
                  QString::asprintf(" $%0.02lf", userTotal - best.total));
         const QImage painted = screen->grab().toImage();
         QVERIFY(!painted.isNull());
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(best > 0.0 && user > best);
         QCOMPARE(ranking.bestCost, analysis::MoneyText(best));
         QCOMPARE(ranking.userCost, analysis::MoneyText(user));
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.userCost, ranking.bestCost),
+        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
                  QString::asprintf(" $%0.02lf", user - best));
         for (int i = 0; i < screen->GetChart()->GetItemCount(); ++i)
             QVERIFY(ratesToronto(screen->GetChart()->GetItemLabel(i)));
@@ -510,7 +510,7 @@ private slots:
                 QVERIFY(ranking.untold.isEmpty());
                 const double best = grendal::MoneyValue(ranking.bestCost);
                 QVERIFY(best > 0.0 && best < 10.00 - office);
-                QCOMPARE(CTarvexAnalysis::SavingText(ranking.userCost, ranking.bestCost),
+                QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
                          QString::asprintf(" $%0.02lf", 10.00 - office - best));
             } else {
                 QVERIFY(ranking.userCost.isEmpty());

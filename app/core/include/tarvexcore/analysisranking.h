@@ -66,6 +66,9 @@ struct Ranking {
     // The summary: best plan name, best cost ("0": the user's plan is the best), best
     // savings, the user's cost and the user's plan name.
     QString bestPlan, bestCost, bestSavings, userCost, userPlan;
+    // What the best plan saves in dollars: the user's total less its total (0 when the
+    // user's plan is the best, or no saving can be told).
+    double saving = 0.0;
     // Set when the saving cannot be told (one line of a shared bill): what line 1 says
     // instead of the user's plan and cost. userRow is -1, no saving is shown.
     QString untold;
