@@ -69,12 +69,6 @@ void CTarvexBaseForm::AddToolTip(QWidget* control, unsigned stringId) {
     if (control) control->setToolTip(LoadToolTip(stringId));
 }
 
-void CTarvexBaseForm::NameControls(const QMap<unsigned, QWidget*>& byId) {
-    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
-        if (it.value() && it.value()->objectName().isEmpty())
-            it.value()->setObjectName(QString::number(it.key()));
-}
-
 QRect CTarvexBaseForm::MapDialogRect(const QRect& du) {
     auto x = [](int v) { return (v * 6 + 2) / 4; };
     auto y = [](int v) { return (v * 13 + 4) / 8; };

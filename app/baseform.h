@@ -75,9 +75,21 @@ public:
     // The header control drawn as the "&Goto" drop-down (control 1078 of the managers): a
     // placeholder widget whose rectangle the form paints and hit-tests.
     void SetGotoButton(QWidget* placeholder) { m_pGotoButton = placeholder; }
-    // Names each control that has no name after its control id (as the screens built
-    // from a table of ids are found by name).
-    static void NameControls(const QMap<unsigned, QWidget*>& byId);
+    // Makes a control of the form: a child of the form at rect (form coordinates), named
+    // after its control id (0: no name), handed back typed. args come before the parent
+    // (a label's or a button's text).
+    template <class T, class... Args>
+    T* AddControl(unsigned id, const QRect& rect, Args&&... args) {
+        auto* control = new T(std::forward<Args>(args)..., this);
+        control->setGeometry(rect);
+        if (id) control->setObjectName(QString::number(id));
+        return control;
+    }
+    // The form's control named after id, when it is a T (else null).
+    template <class T = QWidget>
+    T* FindControl(unsigned id) const {
+        return id ? findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly) : nullptr;
+    }
     // The control that gets a sunken double frame.
     void SetFramedControl(QWidget* control) { m_pFramedCtrl = control; }
 

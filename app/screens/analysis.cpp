@@ -104,7 +104,7 @@ CTarvexAnalysis::CTarvexAnalysis() : CTarvexBaseForm(kDialog) {
     m_strTitleText = LoadString(kTitleSavings);
     m_strInvoice = Settings::Get().GetProfileString(kSection, QStringLiteral("Invoice"), QString());
     BuildControls();
-    m_pFramedCtrl = m_byId.value(IDC_HEADER);
+    m_pFramedCtrl = FindControl(IDC_HEADER);
     // The form's own tooltips show the plan names it cuts whole, even with help tips off.
     setProperty(grendal::kWholeTextTips, true);
 }
@@ -115,7 +115,7 @@ CTarvexAnalysis::~CTarvexAnalysis() {
 }
 
 QWidget* CTarvexAnalysis::Control(unsigned id) const {
-    return m_byId.value(id);
+    return FindControl(id);
 }
 
 // ---------------------------------------------------------------- controls
@@ -123,26 +123,15 @@ QWidget* CTarvexAnalysis::Control(unsigned id) const {
 void CTarvexAnalysis::BuildControls() {
     // Statics that only lend the form a rectangle, a font and a text to paint.
     auto area = [this](unsigned id, const QString& text, const QRect& r) {
-        auto* label = new QLabel(text, this);
-        label->setGeometry(r);
-        label->hide();
-        m_byId[id] = label;
-        return label;
+        AddControl<QLabel>(id, r, text)->hide();
     };
     auto button = [this](unsigned id, const QString& text, const QRect& r) {
-        auto* b = new QPushButton(text, this);
-        b->setGeometry(r);
-        m_byId[id] = b;
-        return b;
+        return AddControl<QPushButton>(id, r, text);
     };
 
-    m_invoices = new QComboBox(this);
-    m_invoices->setGeometry(kInvoiceComboRect);
-    m_byId[IDC_INVOICES] = m_invoices;
-    m_phones = new QComboBox(this);
-    m_phones->setGeometry(kPhoneComboRect);
+    m_invoices = AddControl<QComboBox>(IDC_INVOICES, kInvoiceComboRect);
+    m_phones = AddControl<QComboBox>(IDC_PHONES, kPhoneComboRect);
     m_phones->setMaxVisibleItems(kMaxPhones);
-    m_byId[IDC_PHONES] = m_phones;
     area(IDC_CHART, QString(), kChartRect);
     area(IDC_HEADER, QString(), kHeaderRect);
     area(IDC_INVOICE_LABEL, QStringLiteral("Invoice to analyze:"), kInvoiceLabelRect);
@@ -157,21 +146,19 @@ void CTarvexAnalysis::BuildControls() {
 
     // The label of each view button's place, under the button: the place of the hidden
     // button shows it on a flat face.
-    auto place = [this](const QString& text, const QRect& r) {
-        auto* label = new QLabel(text, this);
-        label->setGeometry(r.adjusted(2, 2, -2, -2));
-        label->setAlignment(Qt::AlignCenter);
-        return label;
+    auto place = [this](unsigned id, const QString& text, const QRect& r) {
+        AddControl<QLabel>(0x10000 + id, r.adjusted(2, 2, -2, -2), text)
+            ->setAlignment(Qt::AlignCenter);
     };
-    m_byId[0x10000 + IDC_BAR] = place(QStringLiteral("Bar"), kBarRect);
-    m_byId[0x10000 + IDC_LIST] = place(QStringLiteral("List"), kListRect);
+    place(IDC_BAR, QStringLiteral("Bar"), kBarRect);
+    place(IDC_LIST, QStringLiteral("List"), kListRect);
 
     m_list = button(IDC_LIST, QStringLiteral("&List"), kListRect);
     m_bar = button(IDC_BAR, QStringLiteral("&Bar"), kBarRect);
     m_bar->hide();
     m_analyze = button(IDC_ANALYZE, QStringLiteral("&Analyze"), kAnalyzeRect);
     m_analyze->hide();
-    button(IDC_MAIN_MENU, QStringLiteral("&Main Menu"), kMainMenuRect);
+    QPushButton* mainMenu = button(IDC_MAIN_MENU, QStringLiteral("&Main Menu"), kMainMenuRect);
     button(IDC_GOTO, QStringLiteral("&Goto"), kGotoRect)->hide();
     m_how = button(IDC_HOW, QStringLiteral("&How"), kHowRect);
     m_how->hide();
@@ -182,9 +169,7 @@ void CTarvexAnalysis::BuildControls() {
     connect(m_list, &QPushButton::clicked, this, [this] { OnListButton(); });
     connect(m_bar, &QPushButton::clicked, this, [this] { OnBarButton(); });
     connect(m_analyze, &QPushButton::clicked, this, [this] { OnAnalyzeButton(); });
-    connect(static_cast<QPushButton*>(m_byId[IDC_MAIN_MENU]), &QPushButton::clicked, this,
-            [this] { OnMainMenu(); });
-    NameControls(m_byId);
+    connect(mainMenu, &QPushButton::clicked, this, [this] { OnMainMenu(); });
 }
 
 // The grid and the chart over the chart area, each a whole number of size units high.
@@ -229,7 +214,7 @@ void CTarvexAnalysis::CreateResultViews() {
     // The views are made last: Tab walks the choices, the view on show, then the buttons
     // under it from left to right.
     SetTabChain(
-        {m_invoices, m_phones, m_chart, m_sheet, m_bar, m_list, m_byId.value(IDC_MAIN_MENU)});
+        {m_invoices, m_phones, m_chart, m_sheet, m_bar, m_list, FindControl(IDC_MAIN_MENU)});
 }
 
 // ---------------------------------------------------------------- base form
@@ -258,10 +243,10 @@ void CTarvexAnalysis::AddToolTips() {
     CTarvexBaseForm::AddToolTips();
     for (unsigned id :
          {IDC_MAIN_MENU, IDC_INVOICES, IDC_PHONES, IDC_BAR, IDC_LIST, IDC_ANALYZE, IDC_HOW})
-        AddToolTip(m_byId.value(id), id);
+        AddToolTip(FindControl(id), id);
     // Over the place of a hidden view button as well.
-    AddToolTip(m_byId.value(0x10000 + IDC_BAR), IDC_BAR);
-    AddToolTip(m_byId.value(0x10000 + IDC_LIST), IDC_LIST);
+    AddToolTip(FindControl(0x10000 + IDC_BAR), IDC_BAR);
+    AddToolTip(FindControl(0x10000 + IDC_LIST), IDC_LIST);
 }
 
 void CTarvexAnalysis::OnActivateView(bool activate) {
@@ -294,7 +279,7 @@ void CTarvexAnalysis::OnActivateView(bool activate) {
             m_phones->setCurrentIndex(0);
         }
     }
-    if (!m_pGotoButton) m_pGotoButton = m_byId.value(IDC_GOTO);
+    if (!m_pGotoButton) m_pGotoButton = FindControl(IDC_GOTO);
     if (m_bAnalyzeOnActivation) {
         m_bAnalyzeOnActivation = false;
         OnAnalyze();

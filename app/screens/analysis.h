@@ -146,7 +146,6 @@ private:
     QFont PaintFont(QFont font) const;
     void DrawButtonFrames(QPainter& painter);
 
-    QMap<unsigned, QWidget*> m_byId;
     QComboBox* m_invoices = nullptr;
     QComboBox* m_phones = nullptr;
     QPushButton* m_list = nullptr;

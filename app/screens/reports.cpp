@@ -65,41 +65,32 @@ CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
     m_strSection = kSection;
 
     auto area = [this](unsigned id, const QRect& r) {
-        auto* w = new QWidget(this);
-        w->setGeometry(r);
+        auto* w = AddControl<QWidget>(id, r);
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
         w->hide();  // only its rectangle counts: the form draws there
-        m_byId[id] = w;
         return w;
     };
     auto button = [this](unsigned id, const QString& text, const QRect& r) {
-        auto* b = new QPushButton(text, this);
-        b->setGeometry(r);
-        m_byId[id] = b;
-        return b;
+        return AddControl<QPushButton>(id, r, text);
     };
 
     m_pGotoButton = area(IDC_GOTO, QRect(471, 14, 90, 26));
     area(IDC_TYPE_GROUP, kTypeGroup);
     area(IDC_INVOICE_GROUP, kInvoiceGroup);
-    auto* see = new QLabel(QStringLiteral("I want to see my:"), this);
-    see->setGeometry(kTypeGroup.left() + 10, kTypeGroup.top() + 6, 250, 18);
-    m_byId[IDC_SEE] = see;
-    m_types = new QComboBox(this);
-    m_types->setGeometry(kTypeGroup.left() + 10, kTypeGroup.top() + 26, kTypeGroup.width() - 20,
-                         24);
-    m_byId[IDC_REPORT_TYPE] = m_types;
-    auto* from = new QLabel(QStringLiteral("From invoice:"), this);
-    from->setGeometry(kInvoiceGroup.left() + 10, kInvoiceGroup.top() + 6, 249, 18);
-    m_byId[IDC_FROM_INVOICE] = from;
-    m_invoices = new QComboBox(this);
-    m_invoices->setGeometry(kInvoiceGroup.left() + 10, kInvoiceGroup.top() + 26,
-                            kInvoiceGroup.width() - 20, 24);
-    m_byId[IDC_INVOICE] = m_invoices;
+    AddControl<QLabel>(IDC_SEE, QRect(kTypeGroup.left() + 10, kTypeGroup.top() + 6, 250, 18),
+                       QStringLiteral("I want to see my:"));
+    m_types = AddControl<QComboBox>(
+        IDC_REPORT_TYPE,
+        QRect(kTypeGroup.left() + 10, kTypeGroup.top() + 26, kTypeGroup.width() - 20, 24));
+    AddControl<QLabel>(IDC_FROM_INVOICE,
+                       QRect(kInvoiceGroup.left() + 10, kInvoiceGroup.top() + 6, 249, 18),
+                       QStringLiteral("From invoice:"));
+    m_invoices = AddControl<QComboBox>(
+        IDC_INVOICE,
+        QRect(kInvoiceGroup.left() + 10, kInvoiceGroup.top() + 26, kInvoiceGroup.width() - 20, 24));
 
     // The graph stands over its placeholder, which the form frames.
     QWidget* placeholder = area(IDC_GRAPH, kGraphArea);
-    m_byId[1211] = placeholder;
     m_pFramedCtrl = placeholder;
     m_graph = new CTarvexGraphs;
     m_graph->Create(1, kGraphArea, this, IDC_GRAPH);
@@ -126,7 +117,6 @@ CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
     m_b3D = s.GetProfileInt(kSection, QStringLiteral("3D View"), 0) ? 0 : 1;
     Toggle3D();
     ToggleBarLine();
-    NameControls(m_byId);
 }
 
 CTarvexReports::~CTarvexReports() {
@@ -138,7 +128,7 @@ CTarvexReports::~CTarvexReports() {
 }
 
 QWidget* CTarvexReports::Control(unsigned id) const {
-    return m_byId.value(id);
+    return FindControl(id);
 }
 
 unsigned CTarvexReports::GetOptionsMenuId() const {

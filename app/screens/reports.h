@@ -92,7 +92,6 @@ private:
     QPushButton* m_bar = nullptr;
     QPushButton* m_2d = nullptr;
     QPushButton* m_3d = nullptr;
-    QMap<unsigned, QWidget*> m_byId;
 
     QString m_strInvoice;    // the invoice to select (the profile's, then the user's)
     QString m_strType;       // the report type to select (the profile's, then the user's)

@@ -122,11 +122,9 @@ CTarvexWhatIf::~CTarvexWhatIf() {
 // ---------------------------------------------------------------- controls
 
 void CTarvexWhatIf::BuildControls() {
-    m_framed = new QWidget(this);
-    m_framed->setGeometry(kFramedArea);
+    m_framed = AddControl<QWidget>(1211, kFramedArea);
     m_framed->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_framed->hide();  // only its rectangle counts: the form frames it
-    m_byId[1211] = m_framed;
 
     // The form's labels and fields, in their order on the form (the keyboard's order).
     QFont hintFont = font();
@@ -134,55 +132,51 @@ void CTarvexWhatIf::BuildControls() {
     QMap<unsigned, QLabel*> buddyLabels;
     for (const ControlRow& row : kControls) {
         const QString text = row.text ? QString::fromLatin1(row.text) : QString();
-        QWidget* control = nullptr;
         switch (row.kind) {
             case ControlRow::Label:
             case ControlRow::Hint: {
-                auto* label = new QLabel(text, this);
+                auto* label = AddControl<QLabel>(row.id, row.rect, text);
                 if (row.kind == ControlRow::Hint) {
                     label->setFont(hintFont);
                     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
                 }
                 if (row.buddy) buddyLabels[row.buddy] = label;
-                control = label;
                 break;
             }
             case ControlRow::Edit: {
-                auto* edit = new QLineEdit(this);
+                auto* edit = AddControl<QLineEdit>(row.id, row.rect);
                 if (row.maxLength > 0) edit->setMaxLength(row.maxLength);
-                control = edit;
                 break;
             }
             case ControlRow::Radio:
-                control = new QRadioButton(text, this);
+                AddControl<QRadioButton>(row.id, row.rect, text);
                 break;
             case ControlRow::Combo:
-                control = new QComboBox(this);
+                AddControl<QComboBox>(row.id, row.rect);
                 break;
             case ControlRow::Check:
-                control = new QCheckBox(text, this);
+                AddControl<QCheckBox>(row.id, row.rect, text);
                 break;
         }
-        control->setGeometry(row.rect);
-        if (row.id) m_byId[row.id] = control;
     }
     for (auto it = buddyLabels.cbegin(); it != buddyLabels.cend(); ++it)
-        it.value()->setBuddy(m_byId.value(it.key()));
-    m_from = static_cast<QLineEdit*>(m_byId[IDC_FROM]);
-    m_to = static_cast<QLineEdit*>(m_byId[IDC_TO]);
-    m_duration = static_cast<QLineEdit*>(m_byId[IDC_DURATION]);
-    m_date = static_cast<QLineEdit*>(m_byId[IDC_DATE]);
-    m_time = static_cast<QLineEdit*>(m_byId[IDC_TIME]);
-    m_fromPlace = static_cast<QLabel*>(m_byId[IDC_FROM_PLACE]);
-    m_toPlace = static_cast<QLabel*>(m_byId[IDC_TO_PLACE]);
-    m_longDistance = static_cast<QRadioButton*>(m_byId[IDC_LONG_DISTANCE]);
-    m_international = static_cast<QRadioButton*>(m_byId[IDC_INTERNATIONAL]);
-    m_residential = static_cast<QRadioButton*>(m_byId[IDC_RESIDENTIAL]);
-    m_business = static_cast<QRadioButton*>(m_byId[IDC_BUSINESS]);
-    m_country = static_cast<QComboBox*>(m_byId[IDC_COUNTRY]);
-    m_plan = static_cast<QComboBox*>(m_byId[IDC_PLAN]);
-    m_amPm = static_cast<QComboBox*>(m_byId[IDC_AM_PM]);
-    m_planNotListed = static_cast<QCheckBox*>(m_byId[IDC_PLAN_NOT_LISTED]);
+        it.value()->setBuddy(FindControl(it.key()));
+    // The fields by their names, each checked for its kind.
+    m_from = FindControl<QLineEdit>(IDC_FROM);
+    m_to = FindControl<QLineEdit>(IDC_TO);
+    m_duration = FindControl<QLineEdit>(IDC_DURATION);
+    m_date = FindControl<QLineEdit>(IDC_DATE);
+    m_time = FindControl<QLineEdit>(IDC_TIME);
+    m_fromPlace = FindControl<QLabel>(IDC_FROM_PLACE);
+    m_toPlace = FindControl<QLabel>(IDC_TO_PLACE);
+    m_longDistance = FindControl<QRadioButton>(IDC_LONG_DISTANCE);
+    m_international = FindControl<QRadioButton>(IDC_INTERNATIONAL);
+    m_residential = FindControl<QRadioButton>(IDC_RESIDENTIAL);
+    m_business = FindControl<QRadioButton>(IDC_BUSINESS);
+    m_country = FindControl<QComboBox>(IDC_COUNTRY);
+    m_plan = FindControl<QComboBox>(IDC_PLAN);
+    m_amPm = FindControl<QComboBox>(IDC_AM_PM);
+    m_planNotListed = FindControl<QCheckBox>(IDC_PLAN_NOT_LISTED);
     m_amPm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     auto* kind = new QButtonGroup(this);
     kind->addButton(m_longDistance, 0);
@@ -191,9 +185,7 @@ void CTarvexWhatIf::BuildControls() {
     customer->addButton(m_residential, 0);
     customer->addButton(m_business, 1);
 
-    m_spin = new QWidget(this);
-    m_spin->setGeometry(kInputX + 46, kRow[7], 16, 22);
-    m_byId[IDC_SPIN] = m_spin;
+    m_spin = AddControl<QWidget>(IDC_SPIN, QRect(kInputX + 46, kRow[7], 16, 22));
     m_spinUp = new QToolButton(m_spin);
     m_spinUp->setArrowType(Qt::UpArrow);
     m_spinUp->setGeometry(0, 0, 16, 11);
@@ -205,29 +197,25 @@ void CTarvexWhatIf::BuildControls() {
         b->setFocusPolicy(Qt::NoFocus);
     }
 
-    m_resultPanel = new QWidget(this);
-    m_resultPanel->setGeometry(kResultPanel);
+    m_resultPanel = AddControl<QWidget>(IDC_RESULTS, kResultPanel);
     m_resultPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_resultPanel->hide();  // the form paints the answer there
-    m_byId[IDC_RESULTS] = m_resultPanel;
     const int howX = kResultPanel.right() - 6 - kHowWidth;
-    m_howToCall = new QPushButton(QStringLiteral("&How?"), this);
-    m_howToCall->setGeometry(howX, kResultPanel.top() + 5 + kLineHeight, kHowWidth, 19);
-    m_howToChange = new QPushButton(QStringLiteral("Ho&w?"), this);
-    m_howToChange->setGeometry(howX, kResultPanel.top() + 5 + 2 * kLineHeight, kHowWidth, 19);
-    m_byId[IDC_HOW_TO_CALL] = m_howToCall;
-    m_byId[IDC_HOW_TO_CHANGE] = m_howToChange;
+    m_howToCall = AddControl<QPushButton>(
+        IDC_HOW_TO_CALL, QRect(howX, kResultPanel.top() + 5 + kLineHeight, kHowWidth, 19),
+        QStringLiteral("&How?"));
+    m_howToChange = AddControl<QPushButton>(
+        IDC_HOW_TO_CHANGE, QRect(howX, kResultPanel.top() + 5 + 2 * kLineHeight, kHowWidth, 19),
+        QStringLiteral("Ho&w?"));
     m_howToCall->hide();
     m_howToChange->hide();
 
-    m_mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
-    m_mainMenu->setGeometry(12, 359, 80, 26);
-    m_byId[1000] = m_mainMenu;
-    m_calculate = new QPushButton(QStringLiteral("&Calculate Call cost"), this);
-    m_calculate->setGeometry(410, 359, 155, 26);
+    m_mainMenu =
+        AddControl<QPushButton>(1000, QRect(12, 359, 80, 26), QStringLiteral("&Main Menu"));
+    m_calculate = AddControl<QPushButton>(IDC_CALCULATE, QRect(410, 359, 155, 26),
+                                          QStringLiteral("&Calculate Call cost"));
     m_calculate->setDefault(true);
     m_calculate->setEnabled(false);
-    m_byId[IDC_CALCULATE] = m_calculate;
 
     // Masks of the user's edits.
     m_fromMask = new MaskedEdit(m_from, MaskedEdit::LocalNumber, m_fromPlace);
@@ -261,11 +249,10 @@ void CTarvexWhatIf::BuildControls() {
     connect(m_howToCall, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToCall);
     connect(m_howToChange, &QPushButton::clicked, this, &CTarvexWhatIf::OnHowToChange);
     connect(m_mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
-    NameControls(m_byId);
 }
 
 QWidget* CTarvexWhatIf::Control(unsigned id) const {
-    return m_byId.value(id);
+    return FindControl(id);
 }
 
 QRect CTarvexWhatIf::ResultPanelRect() const {

@@ -152,7 +152,6 @@ private:
     QPushButton* m_howToChange = nullptr;
     QPushButton* m_mainMenu = nullptr;
     QWidget* m_framed = nullptr;  // 1211
-    QMap<unsigned, QWidget*> m_byId;
 
     tarvex::MaskedEdit* m_fromMask = nullptr;
     tarvex::MaskedEdit* m_toMask = nullptr;
