@@ -1,5 +1,7 @@
 #include "orblyfakes/fakerating.h"
 
+#include <pomelor/service.h>
+
 int FakeRatingService::GetCountryCode(const QString& country) {
     return countries.contains(country) ? 1 + static_cast<int>(countries.indexOf(country)) : -214;
 }
@@ -22,6 +24,16 @@ int FakeRatingService::GetHowToChange(const QString&, QString&, QString&) {
 int FakeRatingService::RateAllPlans(const CTarvexCdrHandler&, CQuorRecordHandler&,
                                     std::vector<UnratedPlan>&) {
     return rateResult;
+}
+
+int FakeRatingService::RateAllPlans(const std::vector<const CTarvexCdrHandler*>& lists,
+                                    std::vector<ListRating>& answers, unsigned) {
+    answers.clear();
+    answers.resize(lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        answers[i].result = lists[i] ? RateAllPlans(*lists[i], answers[i].rows, answers[i].leftOut)
+                                     : RsErrEmptyList;
+    return 0;
 }
 
 int FakeRatingService::RateOwnPlans(const CTarvexCdrHandler&, CQuorRecord&) {
