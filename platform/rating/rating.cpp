@@ -153,6 +153,11 @@ int CTarvexShRating::RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordH
     return CTarvexSh::GetSh().GetRate(records, rows, leftOut);
 }
 
+int CTarvexShRating::RateAllPlans(const std::vector<const CTarvexCdrHandler*>& lists,
+                                  std::vector<ListRating>& answers, unsigned threads) {
+    return CTarvexSh::GetSh().GetRate(lists, answers, threads);
+}
+
 int CTarvexShRating::RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) {
     return CTarvexSh::GetSh().GetRate(records, sum);
 }

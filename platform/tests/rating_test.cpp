@@ -3,6 +3,10 @@
 #include <pomelor/cdr.h>
 #include <pomelor/service.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "testsupport.h"
 
 namespace {
@@ -108,6 +112,63 @@ TEST(CallToRecord, ThePricerAndTheDocumentListsUseTheService) {
     EXPECT_TRUE(countries.contains(QStringLiteral("France")));
     EXPECT_GE(rating.GetCountryCode(QStringLiteral("France")), 0);
     EXPECT_LT(rating.GetCountryCode(QStringLiteral("Atlantis")), 0);
+}
+
+// The answer of one list to the all-plans form, every sum to the last bit.
+std::string Describe(int result, const CQuorRecordHandler& rows,
+                     const std::vector<UnratedPlan>& leftOut) {
+    std::string out = std::to_string(result) + ":";
+    char row[300];
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        const CQuorRecord r = rows.GetAt(i);
+        std::snprintf(row, sizeof row, "%s %a %a %a;", r.GetPlan().c_str(), r.GetTotal(), r.GetLd(),
+                      r.GetIntl());
+        out += row;
+    }
+    for (const UnratedPlan& plan : leftOut)
+        out += " left out " + plan.plan + " " + std::to_string(plan.unratedCalls);
+    return out;
+}
+
+TEST(CallToRecord, SeveralLinesRatedAtOnceAnswerAsEachAloneOnAnyNumberOfThreads) {
+    if (!ServiceRates()) GTEST_SKIP() << "the rating service of this build cannot rate";
+    // Lines of an office's invoices: each on its own plan, with calls of its own.
+    const char* const plans[] = {"AT&T Basic", "MCI Basic", "Sprint Sense", "AT&T One Rate",
+                                 "MCI One Net"};
+    const char* const numbers[] = {"3125551234", "4155551234", "6092521234", "9072121234"};
+    std::vector<CTarvexCdrHandler> lines(10);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        CTarvexCallDetailHandler calls;
+        for (int n = 0; n < 20 + 7 * static_cast<int>(l); ++n) {
+            CTarvexCallDetail call = GoodCall();
+            call.SetUserPlan(QString::fromLatin1(plans[l % 5]));
+            call.SetTnTo(QString::fromLatin1(numbers[(n + l) % 4]));
+            call.SetTime(Local(1998, 1 + static_cast<int>(l), 1 + n % 28, n % 24, n % 60));
+            call.SetDurationSec(30 + 97 * static_cast<unsigned>(n));
+            calls.Add(call);
+        }
+        ASSERT_EQ(FillCdrHandler(calls, lines[l]), calls.GetSize());
+    }
+    std::vector<const CTarvexCdrHandler*> lists;
+    for (const CTarvexCdrHandler& line : lines) lists.push_back(&line);
+    lists.insert(lists.begin() + 3, nullptr);  // answers a code in its place
+
+    CTarvexShRating rating;
+    std::vector<std::string> alone;
+    for (const CTarvexCdrHandler* list : lists) {
+        CQuorRecordHandler rows;
+        std::vector<UnratedPlan> leftOut;
+        const int result = list ? rating.RateAllPlans(*list, rows, leftOut) : RsErrEmptyList;
+        alone.push_back(Describe(result, rows, leftOut));
+    }
+    for (unsigned threads : {1u, 4u, 0u}) {
+        std::vector<ListRating> answers;
+        ASSERT_EQ(rating.RateAllPlans(lists, answers, threads), 0);
+        ASSERT_EQ(answers.size(), lists.size());
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            EXPECT_EQ(Describe(answers[i].result, answers[i].rows, answers[i].leftOut), alone[i])
+                << "line " << i << " on " << threads << " threads";
+    }
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
     next.customerClass = customer == 'R' ? 1 : 2;
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = next;
+    if (result == 0) *impl_ = std::move(next);
     return result;
 }
 
@@ -311,7 +311,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = next;
+    if (result == 0) *impl_ = std::move(next);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace pomelor {
 
@@ -63,17 +64,24 @@ bool Space(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// Where s starts and ends without its leading and trailing blanks (empty when all blank),
+// found without a copy.
+std::pair<std::string::const_iterator, std::string::const_iterator> Trimmed(const std::string& s) {
+    const auto first = std::find_if_not(s.begin(), s.end(), Space);
+    const auto last = std::find_if_not(s.rbegin(), s.rend(), Space).base();
+    return first < last ? std::make_pair(first, last) : std::make_pair(first, first);
+}
+
 }  // namespace
 
 std::string Trim(const std::string& s) {
-    const auto first = std::find_if_not(s.begin(), s.end(), Space);
-    const auto last = std::find_if_not(s.rbegin(), s.rend(), Space).base();
-    return first < last ? std::string(first, last) : std::string();
+    const auto [first, last] = Trimmed(s);
+    return std::string(first, last);
 }
 
 bool HasInnerSpace(const std::string& s) {
-    const std::string text = Trim(s);
-    return std::find_if(text.begin(), text.end(), Space) != text.end();
+    const auto [first, last] = Trimmed(s);
+    return std::find_if(first, last, Space) != last;
 }
 
 std::string DigitsOnly(const std::string& s) {

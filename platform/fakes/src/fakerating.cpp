@@ -1,5 +1,7 @@
 #include "orblyfakes/fakerating.h"
 
+#include <pomelor/service.h>
+
 int FakeRatingService::GetCountryCode(const QString& country) {
     if (passOn) return passOn->GetCountryCode(country);
     return countries.contains(country) ? 1 + static_cast<int>(countries.indexOf(country)) : -214;
@@ -32,6 +34,18 @@ QString FakeRatingService::GetCountry(const QString& number) {
 
 QString FakeRatingService::CicNumToDefaultPlan(const QString& number) {
     return passOn ? passOn->CicNumToDefaultPlan(number) : QString();
+}
+
+// Each list through the one-list form, so that a fake deriving from this one answers
+// every list its own way (and passOn each list the fake does not answer).
+int FakeRatingService::RateAllPlans(const std::vector<const CTarvexCdrHandler*>& lists,
+                                    std::vector<ListRating>& answers, unsigned) {
+    answers.clear();
+    answers.resize(lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        answers[i].result = lists[i] ? RateAllPlans(*lists[i], answers[i].rows, answers[i].leftOut)
+                                     : RsErrEmptyList;
+    return 0;
 }
 
 int FakeRatingService::GetHowToChange(const QString& plan, QString& phone, QString& carrier) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <vector>
 
+struct ListRating;
 struct UnratedPlan;
 class CMonResult;
 class CQuorRecord;
@@ -61,6 +62,12 @@ public:
     // plans left out of the ranking because they cannot rate every call.
     virtual int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
                              std::vector<UnratedPlan>& leftOut) = 0;
+    // All-plans form over several independent lists (every line of every invoice, say):
+    // each list answered as the form above answers it alone, in the order of the lists, on
+    // up to `threads` threads at once (0: one per core); 0, or a negative code when there
+    // was no room for the answers.
+    virtual int RateAllPlans(const std::vector<const CTarvexCdrHandler*>& lists,
+                             std::vector<ListRating>& answers, unsigned threads) = 0;
     // Own-plan form: the sums of every call under its own plan; 0 or a negative code.
     virtual int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) = 0;
     // Single-call form: the call under its own plan (cost may be null); 0 (or positive)

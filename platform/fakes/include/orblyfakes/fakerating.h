@@ -35,6 +35,9 @@ public:
     int GetHowToChange(const QString& plan, QString& phone, QString& carrier) override;
     int RateAllPlans(const CTarvexCdrHandler& records, CQuorRecordHandler& rows,
                      std::vector<UnratedPlan>& leftOut) override;
+    // The lists one after another through the one-list form, on this thread.
+    int RateAllPlans(const std::vector<const CTarvexCdrHandler*>& lists,
+                     std::vector<ListRating>& answers, unsigned threads) override;
     int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override;
     int RateCall(const CTarvexCdr& record, double* cost) override;
     int RatePreDial(const CTarvexCdr& record, CMonResult& result) override;
