@@ -107,27 +107,6 @@ QString SavingsTip(const QString& userCost, const QString& lineCost) {
     return QStringLiteral("Save $%1, %2%").arg(QString::number(saved / 100.0, 'f', 2)).arg(percent);
 }
 
-QString FormatStrings(const QString& format, const QStringList& args) {
-    QString out;
-    int next = 0;
-    for (int i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == 's') {
-                out += args.value(next++);
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 FieldFault FaultOfCode(int code, const QString& minutes) {
     switch (code) {
         case CdrErrIllegalMonth:

@@ -21,6 +21,7 @@
 #include "mainframe.h"
 #include "stringtable.h"
 #include "tabchain.h"
+#include "tarvexcore/formatstrings.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 #include "wholetext.h"
@@ -35,6 +36,7 @@ const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kHowToChange = 61206;
+constexpr unsigned kNoHowToChange = 61390;
 constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;
 
@@ -73,21 +75,6 @@ void FillSorted(QComboBox* combo, QStringList names) {
 
 int FindExact(const QComboBox* combo, const QString& text) {
     return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// The printf-style "%s" placeholders of a string-table text filled in order.
-QString FillIn(const QString& format, const QStringList& values) {
-    QString out;
-    int next = 0;
-    for (int i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            out += values.value(next++);
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
 }
 
 // The size unit of the grid and the chart: the style's scroll-bar extent, raised so that
@@ -644,11 +631,9 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
     } else {
         QString phone, carrier;
         if (CRatingService::Get().GetHowToChange(plan, phone, carrier) == 0)
-            text = FillIn(LoadString(kHowToChange), {plan, carrier, phone, plan});
+            text = FormatStrings(LoadString(kHowToChange), {plan, carrier, phone, plan});
         else
-            text = QStringLiteral(
-                "Sorry currently Tarvex!Ovra does not contain the information "
-                "on how to change to this plan.");
+            text = LoadString(kNoHowToChange);
     }
     ModalBoxes::Get().Message(this, text, kProduct, MB_OK | MB_ICONINFORMATION);
 }

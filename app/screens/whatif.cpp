@@ -24,6 +24,7 @@
 #include "mainframe.h"
 #include "paint3d.h"
 #include "stringtable.h"
+#include "tarvexcore/formatstrings.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/keys.h"
@@ -606,9 +607,7 @@ void CTarvexWhatIf::OnHowToChange() {
         text = FormatStrings(LoadString(61206), {plan, c, phone, plan}) +
                FormatStrings(LoadString(61228), {c});
     } else {
-        text = QStringLiteral(
-            "Sorry currently Tarvex!Ovra does not contain the information on how to change to "
-            "this plan.");
+        text = LoadString(61390);
     }
     ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
 }

@@ -18,6 +18,7 @@
 #include "framejobs.h"
 #include "screens/whatiffields.h"
 #include "stringtable.h"
+#include "tarvexcore/formatstrings.h"
 #include "tarvexshared/keys.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"

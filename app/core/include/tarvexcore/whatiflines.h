@@ -68,9 +68,6 @@ QString Money(double dollars);
 // $0.00). Empty without a user cost.
 QString SavingsTip(const QString& userCost, const QString& lineCost);
 
-// A printf-like text whose "%s" are replaced by args in order ("%%" is "%").
-QString FormatStrings(const QString& format, const QStringList& args);
-
 // A field of the question that the rating service would refuse: the month (not 1 to
 // 12), the day (one its month lacks), the time of day (hours 1 to 12, minutes 0 to 59),
 // the duration (no number of minutes above 0, or less than one second).
