@@ -33,10 +33,6 @@ QString MyPlanName() {
     return QStringLiteral("My Plan");
 }
 
-QString MoneyText(double dollars) {
-    return QString::asprintf("$%0.02lf", dollars);
-}
-
 QList<PlanCost> PlanCosts(const CQuorRecordHandler& rows) {
     QList<PlanCost> costs;
     for (int i = 0; i < rows.GetSize(); ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tarvexcore/money.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex::whatif {
@@ -90,21 +91,17 @@ QString SpinDuration(const QString& text, int steps) {
     return QString::number(value, 'f', 1);
 }
 
-QString Money(double dollars) {
-    return QLatin1Char('$') + QString::number(dollars, 'f', 2);
-}
-
 QString SavingsTip(const QString& userCost, const QString& lineCost) {
     if (userCost.isEmpty()) return QString();
     // Both texts show whole cents: compare cents, so that no rounding error truncates
     // the percentage one point low.
     const auto cents = [](const QString& money) {
-        return static_cast<long long>(std::llround(LeadingDouble(money.mid(1)) * 100.0));
+        return static_cast<long long>(std::llround(MoneyValue(money) * 100.0));
     };
     const long long user = cents(userCost);
     const long long saved = user - cents(lineCost);
     const long long percent = user > 0 ? saved * 100 / user : 0;
-    return QStringLiteral("Save $%1, %2%").arg(QString::number(saved / 100.0, 'f', 2)).arg(percent);
+    return QStringLiteral("Save %1, %2%").arg(MoneyText(saved / 100.0)).arg(percent);
 }
 
 FieldFault FaultOfCode(int code, const QString& minutes) {

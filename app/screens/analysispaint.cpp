@@ -229,7 +229,7 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const Q
 }
 
 QString CTarvexAnalysis::SavingText(double saving) {
-    return QString::asprintf(" $%0.02lf", saving);
+    return QLatin1Char(' ') + MoneyText(saving);
 }
 
 void CTarvexAnalysis::DrawLegend(QPainter& painter) {

@@ -22,6 +22,7 @@
 #include "screens/dialogtour.h"
 #include "stringtable.h"
 #include "tabchain.h"
+#include "tarvexcore/money.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/numbertext.h"
 #include "view.h"
@@ -30,12 +31,6 @@ using namespace tarvex;
 
 namespace {
 constexpr QSize kPageSize(464, 300);
-
-QString Money(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "$%.02f", value);
-    return QString::fromLatin1(buffer);
-}
 
 double AmountOf(const QString& text) {
     return LeadingDouble(text.mid(1));
@@ -359,7 +354,7 @@ void CTarvexInvcWzdSummary::OnAmountEdited(QLineEdit*) {
 }
 
 void CTarvexInvcWzdSummary::Recompute() {
-    m_total->setText(Money(Total()));
+    m_total->setText(MoneyText(Total()));
     m_sheet->EnableOk(Total() > 0);
 }
 
@@ -414,7 +409,7 @@ void CTarvexInvcWzdSummary::OnAmountLeft(QLineEdit* edit) {
         hasCalls = 0;
         return;
     }
-    last = Money(value);
+    last = MoneyText(value);
     edit->setText(last);
     mask->Stored() = last;
     Recompute();
@@ -530,8 +525,8 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode)
                          invoice->GetNumberOfCalls(FillAllCalls) > 0;
 
     auto* summary = new CTarvexInvcWzdSummary(&sheet);
-    summary->m_strLd = Money(invoice->GetLdTotalCharges());
-    summary->m_strIntl = Money(invoice->GetIntlTotalCharges());
+    summary->m_strLd = MoneyText(invoice->GetLdTotalCharges());
+    summary->m_strIntl = MoneyText(invoice->GetIntlTotalCharges());
     for (const CTarvexCallDetail& call : invoice->GetCallDetailHandler(-1).Calls()) {
         if (summary->m_bHasLdCalls && summary->m_bHasIntlCalls) break;
         if (call.GetCallType() == CallInternational) summary->m_bHasIntlCalls = 1;

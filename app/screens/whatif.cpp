@@ -25,6 +25,7 @@
 #include "paint3d.h"
 #include "stringtable.h"
 #include "tarvexcore/formatstrings.h"
+#include "tarvexcore/money.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/keys.h"
@@ -547,18 +548,18 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
     m_results.howToChange = QString::fromStdString(result.GetHowToChange());
     if (lines.user) {
         m_results.userPlan = plan;
-        m_results.userCost = Money(user);
+        m_results.userCost = MoneyText(user);
     } else if (lines.userNoRate) {
         m_results.userPlan = plan;
         m_results.userNoRate = true;
     }
     if (lines.dialAround) {
         m_results.dialAroundPlan = QString::fromStdString(result.GetBest10xxxPlan());
-        m_results.dialAroundCost = Money(dialAround);
+        m_results.dialAroundCost = MoneyText(dialAround);
     }
     if (lines.best) {
         m_results.bestPlan = QString::fromStdString(result.GetBestOcpPlan());
-        m_results.bestCost = Money(best);
+        m_results.bestCost = MoneyText(best);
     }
     if (lines.planIsBest) m_results.bestCost = LoadString(kPlanIsBest);
     UpdateResultButtons();

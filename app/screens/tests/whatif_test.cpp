@@ -19,6 +19,7 @@
 #include "screens/whatiffields.h"
 #include "stringtable.h"
 #include "tarvexcore/formatstrings.h"
+#include "tarvexcore/money.h"
 #include "tarvexshared/keys.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -349,18 +350,18 @@ void WhatIfTest::answerEqualsService() {
     QVERIFY(lines.user && lines.dialAround && lines.best);  // the call has all three lines
     const CTarvexWhatIf::Results& shown = w.screen->GetResults();
     QCOMPARE(shown.userPlan, plan);
-    QCOMPARE(shown.userCost, Money(expected.GetUserRate()));
+    QCOMPARE(shown.userCost, MoneyText(expected.GetUserRate()));
     QCOMPARE(shown.dialAroundPlan, QString::fromStdString(expected.GetBest10xxxPlan()));
-    QCOMPARE(shown.dialAroundCost, Money(expected.GetBest10xxxRate()));
+    QCOMPARE(shown.dialAroundCost, MoneyText(expected.GetBest10xxxRate()));
     QCOMPARE(shown.bestPlan, QString::fromStdString(expected.GetBestOcpPlan()));
-    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    QCOMPARE(shown.bestCost, MoneyText(expected.GetBestOcpRate()));
     // The single-call form prices the call alike.
     CTarvexCdr call;
     QCOMPARE(call.SetInfo(600, 'R', plan.toStdString(), 98, 3, 5, 10, 15, 0, "201200", "212555", 1),
              0);
     double cost = -1.0;
     QCOMPARE(CTarvexSh::GetSh().GetRate(call, &cost), 0);
-    QCOMPARE(shown.userCost, Money(cost));
+    QCOMPARE(shown.userCost, MoneyText(cost));
 
     // Painted lines, tooltips and buttons.
     const auto painted = w.screen->LayoutResultLines();
@@ -414,9 +415,9 @@ void WhatIfTest::planNotListed() {
     const CTarvexWhatIf::Results& shown = w.screen->GetResults();
     QCOMPARE(shown.userCost, QString());
     QCOMPARE(shown.dialAroundPlan, QString::fromStdString(expected.GetBest10xxxPlan()));
-    QCOMPARE(shown.dialAroundCost, Money(expected.GetBest10xxxRate()));
+    QCOMPARE(shown.dialAroundCost, MoneyText(expected.GetBest10xxxRate()));
     QCOMPARE(shown.bestPlan, QString::fromStdString(expected.GetBestOcpPlan()));
-    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    QCOMPARE(shown.bestCost, MoneyText(expected.GetBestOcpRate()));
     QCOMPARE(w.screen->ResultToolText(4), QString());  // no user cost, no saving
     QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
 }
@@ -439,7 +440,7 @@ void WhatIfTest::planWithoutARateForTheCall() {
     QCOMPARE(shown.userPlan, QString("Excel Basic"));
     QVERIFY(shown.userNoRate);
     QCOMPARE(shown.userCost, QString());
-    QCOMPARE(shown.bestCost, Money(expected.GetBestOcpRate()));
+    QCOMPARE(shown.bestCost, MoneyText(expected.GetBestOcpRate()));
     const QList<CTarvexWhatIf::PaintedLine> lines = w.screen->LayoutResultLines();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines[0].line, 0);
@@ -470,7 +471,7 @@ void WhatIfTest::planIsBest() {
     QTest::mouseClick(w.Calculate(), Qt::LeftButton);
     const CTarvexWhatIf::Results& shown = w.screen->GetResults();
     QCOMPARE(shown.userPlan, cheapest);
-    QCOMPARE(shown.userCost, Money(ServiceAnswer(cheapest).GetUserRate()));
+    QCOMPARE(shown.userCost, MoneyText(ServiceAnswer(cheapest).GetUserRate()));
     QCOMPARE(shown.bestCost, QString("The plan you have is the BEST!"));
     QVERIFY(!w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CALL)->isVisible());
     QVERIFY(!w.Get<QPushButton>(CTarvexWhatIf::IDC_HOW_TO_CHANGE)->isVisible());

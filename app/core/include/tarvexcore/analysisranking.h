@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "tarvexcore/money.h"
+
 class CQuorRecordHandler;
 
 namespace tarvex::analysis {
@@ -99,7 +101,6 @@ struct RankingRules {
 
 Ranking RankPlans(const RankingInput& input, const RankingRules& rules);
 
-// "$12.50"
-QString MoneyText(double dollars);
+using tarvex::MoneyText;  // "$12.50"
 
 }  // namespace tarvex::analysis

@@ -60,9 +60,6 @@ QString FillDuration(const QString& text);
 // 9999.0 and written with one decimal.
 QString SpinDuration(const QString& text, int steps);
 
-// Dollars with two decimals behind a "$".
-QString Money(double dollars);
-
 // "Save $%.2f, %d%%" of the user's cost and a cheaper line's cost as shown ("$" texts):
 // the amount saved and its share of the user's cost, truncated (0 for a user cost of
 // $0.00). Empty without a user cost.
