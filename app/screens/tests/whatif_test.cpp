@@ -18,7 +18,6 @@
 #include "framejobs.h"
 #include "screens/whatiffields.h"
 #include "stringtable.h"
-#include "tarvexcore/formatstrings.h"
 #include "tarvexcore/money.h"
 #include "tarvexshared/keys.h"
 #include "tarvextesting/snapshot.h"
@@ -26,8 +25,6 @@
 
 using namespace tarvex;
 using namespace tarvex::whatif;
-
-Q_DECLARE_METATYPE(tarvex::whatif::Lines)
 
 namespace {
 AppFixture::Options RealRating() {
@@ -109,9 +106,6 @@ private slots:
     void maskDateLeavesAcceptedText();
     void fills();
     void spin();
-    void lines_data();
-    void lines();
-    void savingsTip();
     void calculateEnabling();
     void answerEqualsService();
     void planNotListed();
@@ -186,31 +180,7 @@ void WhatIfTest::maskDateLeavesAcceptedText() {
 }
 
 void WhatIfTest::fills() {
-    const QDateTime leapDay(QDate(2028, 2, 29), QTime(0, 5));
-    const QDateTime noon(QDate(2028, 5, 31), QTime(12, 40));
-    const QDateTime evening(QDate(2028, 5, 31), QTime(23, 7));
-    // The date: empty parts from the clock, always the rated year 98, a day the month
-    // lacks in 1998 cut to its last day.
-    QCOMPARE(FillDate("", leapDay), QString("02/28/98"));
-    QCOMPARE(FillDate("00/00/00", leapDay), QString("02/28/98"));
-    QCOMPARE(FillDate("4//98", noon), QString("04/30/98"));
-    QCOMPARE(FillDate("7/4/97", noon), QString("07/04/98"));
-    QCOMPARE(FillDate("/9/98", noon), QString("05/09/98"));
-    // The time: 12 AM and 12 PM, the minute from the clock only when empty.
-    QCOMPARE(FillTime("", leapDay).text, QString("12:05"));
-    QCOMPARE(FillTime("", leapDay).amPm, QString("AM"));
-    QCOMPARE(FillTime(":", noon).text, QString("12:40"));
-    QCOMPARE(FillTime(":", noon).amPm, QString("PM"));
-    QCOMPARE(FillTime("0:5", evening).text, QString("11:05"));
-    QCOMPARE(FillTime("0:5", evening).amPm, QString("PM"));
-    QCOMPARE(FillTime("3:", evening).text, QString("03:07"));
-    QCOMPARE(FillTime("3:", evening).amPm, QString());
-    QCOMPARE(FillTime("9:00", evening).text, QString("09:00"));
-    // The duration.
-    QCOMPARE(FillDuration(""), QString("5"));
-    QCOMPARE(FillDuration("0.0"), QString("5"));
-    QCOMPARE(FillDuration("2.5"), QString("2.5"));
-
+    // The rules of the fills: tarvex_whatiflines_test.
     // On the screen: an untouched date always rates (the year 98, a day 1998 has).
     WhatIfScreen w;
     QCOMPARE(w.Edit(CTarvexWhatIf::IDC_DATE)->text(), QString("02/28/98"));
@@ -224,13 +194,7 @@ void WhatIfTest::fills() {
 }
 
 void WhatIfTest::spin() {
-    QCOMPARE(SpinDuration("", 1), QString("0.5"));
-    QCOMPARE(SpinDuration("0.5", -1), QString("0.5"));
-    QCOMPARE(SpinDuration("3", -1), QString("2.5"));
-    QCOMPARE(SpinDuration("3", 1), QString("3.5"));
-    QCOMPARE(SpinDuration("9998.7", 1), QString("9999.0"));
-    QCOMPARE(SpinDuration("9999", 1), QString("9999.0"));
-
+    // The rule of the spin: tarvex_whatiflines_test.
     WhatIfScreen w;
     QLineEdit* duration = w.Edit(CTarvexWhatIf::IDC_DURATION);
     auto arrows = w.screen->Control(CTarvexWhatIf::IDC_SPIN)->findChildren<QToolButton*>();
@@ -244,57 +208,6 @@ void WhatIfTest::spin() {
     QCOMPARE(duration->text(), QString("0.5"));
     QTest::mouseClick(up, Qt::LeftButton);
     QCOMPARE(duration->text(), QString("1.0"));
-}
-
-void WhatIfTest::lines_data() {
-    QTest::addColumn<double>("user");
-    QTest::addColumn<double>("dialAround");
-    QTest::addColumn<double>("best");
-    QTest::addColumn<bool>("unknown");
-    QTest::addColumn<Lines>("lines");
-    // Lines: databaseError, user, dialAround, best, planIsBest.
-    QTest::newRow("all three failed") << -1.0 << -1.0 << -1.0 << false << Lines{true};
-    QTest::newRow("all three failed, plan unknown") << -1.0 << -1.0 << -1.0 << true << Lines{true};
-    QTest::newRow("both cheaper") << 1.0 << 0.8 << 0.9 << false
-                                  << Lines{false, true, true, true, false};
-    QTest::newRow("user cheapest")
-        << 0.5 << 0.8 << 0.9 << false << Lines{false, true, false, false, true};
-    QTest::newRow("equal costs save nothing")
-        << 0.8 << 0.8 << 0.8 << false << Lines{false, true, false, false, true};
-    QTest::newRow("only dial-around cheaper")
-        << 1.0 << 0.8 << 1.2 << false << Lines{false, true, true, false, false};
-    QTest::newRow("only best plan cheaper")
-        << 1.0 << 1.2 << 0.8 << false << Lines{false, true, false, true, false};
-    QTest::newRow("user failed: his plan has no rate for the call")
-        << -1.0 << 0.8 << 0.9 << false << Lines{false, false, true, true, false, true};
-    QTest::newRow("user and best failed")
-        << -1.0 << 0.8 << -1.0 << false << Lines{false, false, true, false, false, true};
-    QTest::newRow("dial-around and best failed")
-        << 1.0 << -1.0 << -1.0 << false << Lines{false, true, false, false, true};
-    QTest::newRow("plan unknown shows both")
-        << -1.0 << 0.8 << 0.9 << true << Lines{false, false, true, true, false};
-    QTest::newRow("plan unknown never shows a user line")
-        << 0.5 << 0.8 << 0.9 << true << Lines{false, false, true, true, false};
-    QTest::newRow("free calls") << 0.0 << 0.0 << 0.0 << false
-                                << Lines{false, true, false, false, true};
-}
-
-void WhatIfTest::lines() {
-    QFETCH(double, user);
-    QFETCH(double, dialAround);
-    QFETCH(double, best);
-    QFETCH(bool, unknown);
-    QFETCH(Lines, lines);
-    QVERIFY(ChooseLines(user, dialAround, best, unknown) == lines);
-}
-
-void WhatIfTest::savingsTip() {
-    QCOMPARE(SavingsTip("$1.00", "$0.70"), QString("Save $0.30, 30%"));
-    QCOMPARE(SavingsTip("$3.33", "$1.11"), QString("Save $2.22, 66%"));
-    QCOMPARE(SavingsTip("$0.29", "$0.00"), QString("Save $0.29, 100%"));
-    QCOMPARE(SavingsTip("$0.00", "$0.00"), QString("Save $0.00, 0%"));  // no division by 0
-    QCOMPARE(SavingsTip("", "$0.50"), QString());
-    QCOMPARE(FormatStrings("%s and %s, 100%%", {"a", "b"}), QString("a and b, 100%"));
 }
 
 void WhatIfTest::calculateEnabling() {
