@@ -1,7 +1,7 @@
-// The reports screen: rows, series, divisors and labels without widgets, then the
-// screen over a document with hand-set generated calls as of 15 March 1998: every report
-// type through the combo with its picture, one drawing per entry and selection, the
-// cache, the " Don't know" lines, the settings and printing to a one-page PDF.
+// The reports screen (its sums without widgets: tarvex_reportsums_test) over a document
+// with hand-set generated calls as of 15 March 1998: every report type through the combo
+// with its picture, one drawing per entry and selection, the cache, the " Don't know"
+// lines, the settings and printing to a one-page PDF.
 #include "screens/reports.h"
 
 #include <grendal/graphs.h>
@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <numeric>
 
+#include "reportcalls.h"
 #include "stringtable.h"
 #include "tarvexcore/reportsdata.h"
 #include "tarvextesting/snapshot.h"
@@ -26,67 +27,14 @@
 
 using namespace tarvex;
 using namespace tarvex::reports;
+using namespace tarvex::reportstest;
 
 namespace {
-CTarvexCallDetail Call(const QDateTime& time, int type, unsigned seconds, double dollars) {
-    CTarvexCallDetail call;
-    call.SetTime(time);
-    call.SetCallType(type);
-    call.SetDurationSec(seconds);
-    call.SetAmount(dollars);
-    return call;
-}
-
-QDateTime At(int month, int day, int hour, int minute) {
-    return QDateTime(QDate(1998, month, day), QTime(hour, minute));
-}
-
-// Generated calls as of 15 March 1998 (a period of 28 days, 15 February to 14 March):
-// long distance on its first and last day, international on 2 March, a call of another
-// type on 3 March, one on the as-of day itself and one before the period.
-CTarvexCallDetailHandler MarchCalls() {
-    CTarvexCallDetailHandler calls;
-    calls.Add(Call(At(2, 15, 0, 30), CallLongDistance, 600, 1.00));   // Sunday, slot 0
-    calls.Add(Call(At(3, 14, 23, 10), CallLongDistance, 120, 0.50));  // Saturday, slot 27
-    calls.Add(Call(At(3, 2, 13, 0), CallInternational, 300, 3.00));   // Monday, slot 15
-    calls.Add(Call(At(3, 3, 8, 0), 1, 60, 0.10));                     // Tuesday, slot 16
-    calls.Add(Call(At(3, 15, 9, 0), CallLongDistance, 60, 0.25));     // the as-of Sunday
-    calls.Add(Call(At(2, 10, 10, 0), CallLongDistance, 180, 0.40));   // before the period
-    return calls;
-}
-
-CTarvexInvoice Invoice(const QString& name, const CTarvexCallDetailHandler& calls,
-                       const QString& plan = "AT&T Basic") {
-    CTarvexInvoice invoice;
-    invoice.SetName(name);
-    invoice.SetInvoiceType(FillAllCalls);
-    invoice.SetDateAsOf(3, 15, 1998);
-    CTarvexPhoneHandler phones;
-    CTarvexPhone phone;
-    phone.SetName("Home");
-    phone.SetNumber("2012001234");
-    phone.SetPlanName(plan);
-    phones.Add(phone);
-    invoice.SetPhoneHandler(phones);
-    invoice.SetGeneratedCallDetailHandler(calls);
-    return invoice;
-}
-
-std::vector<double> Doubles(std::initializer_list<double> values) {
-    return values;
-}
-
 bool HasColour(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
     return false;
-}
-
-QStringList Names(const QList<ReportSeries>& series) {
-    QStringList names;
-    for (const ReportSeries& s : series) names << s.name;
-    return names;
 }
 
 // The reports screen over a document holding the given invoices.
@@ -123,10 +71,6 @@ class ReportsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void row();
-    void seriesOrderAndColours();
-    void divisors();
-    void labels();
     void graphsOfEveryType();
     void printTarget();
     void everyTypeThroughTheCombo();
@@ -144,127 +88,6 @@ private slots:
 void ReportsTest::initTestCase() {
     QString why;
     QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
-}
-
-void ReportsTest::row() {
-    const CTarvexCallDetailHandler calls = MarchCalls();
-    const CTarvexInvoice invoice = Invoice("March", calls);
-    ReportRow row;
-    row.invoiceName = "untouched";
-    QCOMPARE(BuildReportRow(row, invoice, CTarvexCallDetailHandler()), 0);
-    QCOMPARE(row.invoiceName, QString("untouched"));
-
-    QCOMPARE(BuildReportRow(row, invoice, calls), 1);
-    QCOMPARE(row.invoiceName, QString("March"));
-    QCOMPARE(row.origin, QDate(1998, 3, 15));
-    QCOMPARE(row.days, 28);
-    QCOMPARE(row.perDay.seconds[Total].size(), size_t(28));
-    // Per day: only calls inside the period; the as-of day's call is in no slot.
-    std::vector<unsigned> day(28, 0);
-    day[0] = 600;
-    day[27] = 120;
-    day[15] = 300;
-    day[16] = 60;
-    QCOMPARE(row.perDay.seconds[Total], day);
-    std::vector<unsigned> international(28, 0);
-    international[15] = 300;
-    QCOMPARE(row.perDay.seconds[International], international);
-    QCOMPARE(row.perDay.cost[LongDistance][0], 1.00);
-    QCOMPARE(row.perDay.cost[LongDistance][27], 0.50);
-    QCOMPARE(row.perDay.cost[Total][16], 0.10);  // another type counts in the total only
-    QCOMPARE(row.perDay.cost[LongDistance][16], 0.0);
-    // Per weekday: the as-of Sunday counts, the call before the period does not.
-    QCOMPARE(row.perWeekday.seconds[Total], (std::vector<unsigned>{660, 300, 60, 0, 0, 0, 120}));
-    // Per hour: every call.
-    QCOMPARE(row.perHour.seconds[Total][9], 60u);
-    QCOMPARE(row.perHour.seconds[Total][10], 180u);
-    QCOMPARE(row.perHour.seconds[Total][23], 120u);
-    const double hourSum =
-        std::accumulate(row.perHour.cost[Total].begin(), row.perHour.cost[Total].end(), 0.0);
-    QCOMPARE(hourSum, 5.25);  // the sum of every call's amount
-
-    QList<ReportRow> cache = {row};
-    ReportRow found;
-    QCOMPARE(FindCachedReportRow(cache, found, "March"), 1);
-    QVERIFY(found == row);
-    QCOMPARE(FindCachedReportRow(cache, found, "march"), 0);  // names are exact
-}
-
-void ReportsTest::seriesOrderAndColours() {
-    const QDate origin(1998, 3, 15);
-    const std::vector<double> zero(3, 0.0);
-    // Long distance only: total and long distance.
-    const std::vector<double> ldOnly[] = {Doubles({1, 2, 3}), zero, Doubles({1, 2, 3})};
-    QList<ReportSeries> s = AddSpendingSeries(ldOnly, origin, 3, 1, 0);
-    QCOMPARE(Names(s), QStringList({"Total Call Spendings", "Long Distance Calls"}));
-    QCOMPARE(s[0].colourA, kTotalColour);
-    QCOMPARE(s[0].colourB, kTotalColour);
-    QCOMPARE(s[1].colourA, kLongDistanceColour);
-    QCOMPARE(s[1].colourB, kLongDistanceColour);
-    QCOMPARE(s[1].values, QList<double>({1, 2, 3}));
-    // Equal averages: international first.
-    const std::vector<double> equal[] = {Doubles({2, 2, 2}), Doubles({1, 1, 1}),
-                                         Doubles({0, 0, 3})};
-    s = AddSpendingSeries(equal, origin, 3, 1, 0);
-    QCOMPARE(Names(s),
-             QStringList({"Total Call Spendings", "International Calls", "Long Distance Calls"}));
-    QCOMPARE(s[1].colourB, kInternationalColour);
-    QCOMPARE(s[2].colourB, kLongDistanceColour);
-    // The larger average first.
-    const std::vector<double> ldLarger[] = {Doubles({5, 0, 0}), Doubles({1, 0, 0}),
-                                            Doubles({4, 0, 0})};
-    QCOMPARE(Names(AddSpendingSeries(ldLarger, origin, 3, 1, 0)),
-             QStringList({"Total Call Spendings", "Long Distance Calls", "International Calls"}));
-    // Calls of neither kind: the total alone.
-    const std::vector<double> other[] = {Doubles({5, 0, 0}), zero, zero};
-    QCOMPARE(Names(AddSpendingSeries(other, origin, 3, 1, 0)),
-             QStringList({"Total Call Spendings"}));
-    // Durations are minutes.
-    const std::vector<unsigned> seconds[] = {{120, 30}, {0, 0}, {120, 30}};
-    s = AddDurationSeries(seconds, origin, 2, 1, 0);
-    QCOMPARE(s[0].name, QString("Total Call Duration"));
-    QCOMPARE(s[0].values, QList<double>({2.0, 0.5}));
-}
-
-void ReportsTest::divisors() {
-    // 28 days before 15 March 1998: every weekday 4 times.
-    const std::vector<double> perWeekday[] = {Doubles({4, 8, 12, 16, 20, 24, 28}),
-                                              std::vector<double>(7, 0.0),
-                                              Doubles({4, 8, 12, 16, 20, 24, 28})};
-    QList<ReportSeries> s = AddSpendingSeries(perWeekday, QDate(1998, 3, 15), 7, 1, 28);
-    QCOMPARE(s[0].values, QList<double>({1, 2, 3, 4, 5, 6, 7}));
-    // 31 days before 1 April 1998 (March, which starts on a Sunday): Sunday, Monday and
-    // Tuesday 5 times, the others 4; the counts add up to the days.
-    const std::vector<double> march[] = {Doubles({10, 10, 10, 8, 8, 8, 8}),
-                                         std::vector<double>(7, 0.0), std::vector<double>(7, 0.0)};
-    s = AddSpendingSeries(march, QDate(1998, 4, 1), 7, 1, 31);
-    QCOMPARE(s[0].values, QList<double>({2, 2, 2, 2, 2, 2, 2}));
-    int total = 0;
-    for (int w = 1; w <= 7; ++w) total += CountWeekdayInPeriod(QDate(1998, 4, 1), 31, w);
-    QCOMPARE(total, 31);
-    // Hours: each sum over the days of the period.
-    const std::vector<unsigned> hours[] = {std::vector<unsigned>(24, 28 * 60),
-                                           std::vector<unsigned>(24, 0),
-                                           std::vector<unsigned>(24, 28 * 60)};
-    s = AddDurationSeries(hours, QDate(1998, 3, 15), 24, 28, 0);
-    QCOMPARE(s[0].values, QList<double>(24, 1.0));
-    // A period without days: sums, no division by zero.
-    s = AddDurationSeries(hours, QDate(), 24, 0, 0);
-    QCOMPARE(s[0].values, QList<double>(24, 28.0));
-}
-
-void ReportsTest::labels() {
-    const QStringList dates = DateLabels(QDate(1998, 3, 15), 28);
-    QCOMPARE(dates.size(), 28);
-    QCOMPARE(dates.first(), QString("02/15/98"));
-    QCOMPARE(dates.last(), QString("03/14/98"));
-    QCOMPARE(WeekdayLabels(), QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
-    QStringList hours;
-    for (const char* h :
-         {"12am", "1am", "2am", "3am", "4am", "5am", "6am", "7am", "8am", "9am", "10am", "11am",
-          "12pm", "1pm", "2pm", "3pm", "4pm", "5pm", "6pm", "7pm", "8pm", "9pm", "10pm", "11pm"})
-        hours << h;
-    QCOMPARE(HourLabels(), hours);
 }
 
 void ReportsTest::graphsOfEveryType() {
