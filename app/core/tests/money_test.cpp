@@ -1,8 +1,8 @@
 // Money as the screens show it and read it back.
 
-#include <gtest/gtest.h>
-
 #include "tarvexcore/money.h"
+
+#include <gtest/gtest.h>
 
 using namespace tarvex;
 
@@ -10,7 +10,10 @@ TEST(Money, ShownWithTwoDecimalsAndReadBack) {
     const struct {
         double dollars;
         const char* text;
-    } cases[] = {{0.0, "$0.00"}, {2.25, "$2.25"}, {12.5, "$12.50"}, {1234.567, "$1234.57"},
+    } cases[] = {{0.0, "$0.00"},
+                 {2.25, "$2.25"},
+                 {12.5, "$12.50"},
+                 {1234.567, "$1234.57"},
                  {-1.5, "$-1.50"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -38,7 +38,7 @@ inline CTarvexCallDetailHandler MarchCalls() {
 }
 
 inline CTarvexInvoice Invoice(const QString& name, const CTarvexCallDetailHandler& calls,
-                       const QString& plan = "AT&T Basic") {
+                              const QString& plan = "AT&T Basic") {
     CTarvexInvoice invoice;
     invoice.SetName(name);
     invoice.SetInvoiceType(FillAllCalls);

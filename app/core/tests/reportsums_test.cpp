@@ -87,18 +87,18 @@ TEST(ReportSums, OrdersTheSeriesAndColoursThem) {
                                          Doubles({0, 0, 3})};
     s = AddSpendingSeries(equal, origin, 3, 1, 0);
     EXPECT_EQ(Names(s),
-             QStringList({"Total Call Spendings", "International Calls", "Long Distance Calls"}));
+              QStringList({"Total Call Spendings", "International Calls", "Long Distance Calls"}));
     EXPECT_EQ(s[1].colourB, kInternationalColour);
     EXPECT_EQ(s[2].colourB, kLongDistanceColour);
     // The larger average first.
     const std::vector<double> ldLarger[] = {Doubles({5, 0, 0}), Doubles({1, 0, 0}),
                                             Doubles({4, 0, 0})};
     EXPECT_EQ(Names(AddSpendingSeries(ldLarger, origin, 3, 1, 0)),
-             QStringList({"Total Call Spendings", "Long Distance Calls", "International Calls"}));
+              QStringList({"Total Call Spendings", "Long Distance Calls", "International Calls"}));
     // Calls of neither kind: the total alone.
     const std::vector<double> other[] = {Doubles({5, 0, 0}), zero, zero};
     EXPECT_EQ(Names(AddSpendingSeries(other, origin, 3, 1, 0)),
-             QStringList({"Total Call Spendings"}));
+              QStringList({"Total Call Spendings"}));
     // Durations are minutes.
     const std::vector<unsigned> seconds[] = {{120, 30}, {0, 0}, {120, 30}};
     s = AddDurationSeries(seconds, origin, 2, 1, 0);

@@ -1,10 +1,11 @@
 // What-If's rules without the screen: which result lines show, the fills of the date,
 // time and duration, the duration's spin, the savings tip and the texts' filler.
 
+#include "tarvexcore/whatiflines.h"
+
 #include <gtest/gtest.h>
 
 #include "tarvexcore/formatstrings.h"
-#include "tarvexcore/whatiflines.h"
 
 using namespace tarvex;
 using namespace tarvex::whatif;
