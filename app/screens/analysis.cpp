@@ -22,6 +22,7 @@
 #include "stringtable.h"
 #include "tabchain.h"
 #include "tarvexcore/formatstrings.h"
+#include "tarvexcore/sharedbill.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 #include "wholetext.h"
@@ -37,6 +38,8 @@ constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kHowToChange = 61206;
 constexpr unsigned kNoHowToChange = 61390;
+constexpr unsigned kDontKnowPlan = 61212;  // " Don't know"
+
 constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;
 
@@ -455,7 +458,9 @@ bool CTarvexAnalysis::StartRating(const CTarvexCallDetailHandler& calls, const Q
                                   const QString& phoneName) {
     CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
     if (!jobs) return false;
-    const CTarvexCallDetailHandler others = OtherLinesCalls(phoneName);
+    const CTarvexCallDetailHandler others =
+        m_pInvoice ? OtherLinesCalls(*m_pInvoice, phoneName, LoadString(kDontKnowPlan))
+                   : CTarvexCallDetailHandler();
     return jobs->StartRatingJob(
         this, [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); }, calls,
         invoiceName, phoneName, &others);
@@ -479,25 +484,9 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     input.result = job.result;
     for (const UnratedPlan& plan : job.leftOut)
         input.leftOut.append({QString::fromStdString(plan.plan), plan.unratedCalls});
-    if (m_pInvoice) {
-        const CTarvexPhoneHandler lines = m_pInvoice->GetPhoneHandler();
-        // A line that has left the invoice has no plan to read: as " Don't know".
-        const int line = lines.Find(job.phoneName);
-        if (line >= 0) input.userPlan = lines[line].GetPlanName();
-        input.ldTotal = m_pInvoice->GetLdTotalCharges();
-        input.intlTotal = m_pInvoice->GetIntlTotalCharges();
-        input.lineCount = lines.GetSize();
-        input.fillStyle = m_pInvoice->GetInvoiceType();
-        // The bill stands for this line alone only without other lines, or once their
-        // part of it is known.
-        if (lines.GetSize() > 1) {
-            input.othersUntold = !OtherPlansKnown(job.phoneName) || job.othersResult < 0;
-            if (!input.othersUntold) {
-                input.othersIntl = job.others.GetIntl();
-                input.othersLd = job.others.GetTotal() - input.othersIntl;
-            }
-        }
-    }
+    if (m_pInvoice)
+        FillFromBill(input, *m_pInvoice, job.phoneName, job.others, job.othersResult,
+                     LoadString(kDontKnowPlan));
     const Ranking ranking = RankPlans(input);
     if (ranking.failed) {
         ClearResults();
@@ -527,23 +516,6 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     UpdateButtons();
     update();
     return true;
-}
-
-bool CTarvexAnalysis::OtherPlansKnown(const QString& phoneName) const {
-    if (!m_pInvoice) return false;
-    const CTarvexPhoneHandler lines = m_pInvoice->GetPhoneHandler();
-    for (int i = 0; i < lines.GetSize(); ++i)
-        if (lines[i].GetName() != phoneName && IsUnknownPlan(lines[i].GetPlanName())) return false;
-    return true;
-}
-
-CTarvexCallDetailHandler CTarvexAnalysis::OtherLinesCalls(const QString& phoneName) const {
-    CTarvexCallDetailHandler others;
-    if (!m_pInvoice || m_pInvoice->GetPhoneHandler().GetSize() < 2 || !OtherPlansKnown(phoneName))
-        return others;
-    for (const CTarvexCallDetail& call : m_pInvoice->GetGeneratedCallDetailHandler().Calls())
-        if (call.GetCallName() != phoneName) others.Add(call);
-    return others;
 }
 
 RatingJob* CTarvexAnalysis::FindCachedResult(const QString& invoiceName,

@@ -86,10 +86,6 @@ public:
     // A finished rating of the job worker: shown, then cached (or dropped on failure).
     void OnRatingResult(std::unique_ptr<RatingJob> job);
     RatingJob* FindCachedResult(const QString& invoiceName, const QString& phoneName) const;
-    // Whether every other line of the invoice has a known plan; the generated calls of
-    // those lines when there are some and they do (else none).
-    bool OtherPlansKnown(const QString& phoneName) const;
-    CTarvexCallDetailHandler OtherLinesCalls(const QString& phoneName) const;
     void CacheResult(std::unique_ptr<RatingJob> job);
     void ClearCache();
     void ClearResults();
