@@ -10,7 +10,7 @@
 
 #include "mainframe.h"
 #include "paint3d.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/keys.h"
 

@@ -24,7 +24,7 @@
 #include "screens/blankform.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/resourcedib.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "mainframe.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/installation.h"
 #include "tarvexshared/launcher.h"
 #include "tarvexshared/modalboxes.h"

@@ -7,7 +7,7 @@
 
 #include "fileversion.h"
 #include "mainframe.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "vessany.h"
 #include "view.h"

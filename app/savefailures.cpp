@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
 namespace tarvex {

@@ -23,7 +23,7 @@
 #include "helpwindow.h"
 #include "mainframe.h"
 #include "savefailures.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"

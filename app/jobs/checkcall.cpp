@@ -7,8 +7,8 @@
 #include <QDate>
 
 #include "jobs/jobrating.h"
-#include "stringtable.h"
 #include "tarvexcore/callcheck.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/numbertext.h"
 

@@ -7,7 +7,7 @@
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
 #include "savefailures.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 #include "tarvexshared/modalboxes.h"
 

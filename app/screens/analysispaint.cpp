@@ -17,7 +17,7 @@
 #include "mainframe.h"
 #include "paint3d.h"
 #include "screens/analysis.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
 using namespace tarvex;

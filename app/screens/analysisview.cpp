@@ -2,7 +2,7 @@
 
 #include <grendal/layout.h>
 
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 
 namespace tarvex::analysis {

@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "mainframe.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 
 using namespace tarvex;
 

@@ -12,8 +12,8 @@
 #include "screens/imagelist.h"
 #include "screens/invoicewizard.h"
 #include "screens/managerlist.h"
-#include "stringtable.h"
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

@@ -19,8 +19,8 @@
 #include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
-#include "stringtable.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 #include "wholetext.h"
 

@@ -10,8 +10,8 @@
 #include "commands.h"
 #include "mainframe.h"
 #include "screens/managerlist.h"
-#include "stringtable.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

@@ -11,8 +11,8 @@
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/managerlist.h"
-#include "stringtable.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/modalboxes.h"
 

@@ -16,7 +16,7 @@
 #include "commands.h"
 #include "mainframe.h"
 #include "paint3d.h"
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"

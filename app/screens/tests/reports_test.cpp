@@ -20,8 +20,8 @@
 #include <numeric>
 
 #include "reportcalls.h"
-#include "stringtable.h"
 #include "tarvexcore/reportsdata.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 

@@ -17,8 +17,8 @@
 
 #include "framejobs.h"
 #include "screens/whatiffields.h"
-#include "stringtable.h"
 #include "tarvexcore/money.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/keys.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"

@@ -1,7 +1,13 @@
-#include "stringtable.h"
+#include "tarvexcore/stringtable.h"
 
 #include <QFile>
 #include <QStringList>
+
+// The compiled-in table (and the credits) of this library, registered once before the
+// first look (a resource in a static library is not registered by itself).
+static void InitTexts() {
+    Q_INIT_RESOURCE(TarvexTexts);
+}
 
 namespace tarvex {
 
@@ -59,6 +65,8 @@ void SetStringTable(const QMap<unsigned, QString>& table) {
 
 QString LoadString(unsigned id) {
     if (!Loaded()) {
+        static const bool registered = (InitTexts(), true);
+        static_cast<void>(registered);
         QFile file(QString::fromLatin1(kTablePath));
         if (file.open(QIODevice::ReadOnly))
             Table() = ParseStringTable(QString::fromUtf8(file.readAll()));
