@@ -228,12 +228,26 @@ CTarvexCdr& CTarvexCdr::operator=(const CTarvexCdr& other) {
     return *this;
 }
 
+CTarvexCdr::CTarvexCdr(CTarvexCdr&& other) noexcept : impl_(other.impl_) {
+    other.impl_ = nullptr;
+}
+
+CTarvexCdr& CTarvexCdr::operator=(CTarvexCdr&& other) noexcept {
+    std::swap(impl_, other.impl_);
+    return *this;
+}
+
 CTarvexCdr::~CTarvexCdr() {
     delete impl_;
 }
 
 void CTarvexCdr::Init() {
     impl_ = new CTarvexCdrImpl();
+}
+
+CTarvexCdrImpl* CTarvexCdr::Revive() const {
+    impl_ = new CTarvexCdrImpl();
+    return impl_;
 }
 
 int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
@@ -260,7 +274,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
     next.customerClass = customer == 'R' ? 1 : 2;
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = std::move(next);
+    if (result == 0) Impl() = std::move(next);
     return result;
 }
 
@@ -278,10 +292,11 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
     next.customerClass = customer == 'R' ? 1 : 2;
     bool toUnknown = false;
-    std::string query;
+    // the geography's query, in a text the thread keeps so that it needs no new memory
+    thread_local std::string query;
     if (domestic != 0) {
         toUnknown = t_geography.Place(backend, to) != 0;
-        query = from + " " + to;
+        query.assign(from).append(" ").append(to);
         const std::string number = StripDialAround(Trim(to));
         // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
         next.displayText = "-1-(";
@@ -299,8 +314,10 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
             local = Mid(StripDialAround(Trim(dialled)),
                         3 + static_cast<std::size_t>(CountDigits(dialCode)));
         }
-        next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());
-        query = Format("%s 011%d1234", from.c_str(), dialCode);
+        // "-011-(%d)-%s" and "%s 011%d1234", the texts up to a NUL as %s takes them
+        const std::string code = std::to_string(dialCode);
+        next.displayText.assign("-011-(").append(code).append(")-").append(local.c_str());
+        query.assign(from.c_str()).append(" 011").append(code).append("1234");
     }
     if (t_geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
@@ -311,7 +328,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = std::move(next);
+    if (result == 0) Impl() = std::move(next);
     return result;
 }
 
@@ -327,68 +344,68 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
 int CTarvexCdr::SetDate(const CTime& time, unsigned hour, unsigned minute) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
     const CTime::Parts parts = time.GetParts();
-    impl_->SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
+    Impl().SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
                           static_cast<int>(minute), 0));
     return 0;
 }
 
 int CTarvexCdr::SetDate(const CTime& time) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
-    impl_->SetStart(time);
+    Impl().SetStart(time);
     return 0;
 }
 
 int CTarvexCdr::SetDuration(unsigned long seconds) {
     if (seconds == 0) return CdrErrIllegalDuration;
-    impl_->duration = ClampSeconds(seconds);
+    Impl().duration = ClampSeconds(seconds);
     return 0;
 }
 
 void CTarvexCdr::SetPlanName(const std::string& name) {
     const int number = CTarvexSh::GetSh().GetPlanNumber(name);
     if (number > 0) {
-        impl_->planNumber = number;
-        impl_->planName = name;
+        Impl().planNumber = number;
+        Impl().planName = name;
     }
 }
 
 int CTarvexCdr::GetBuffer(char* out) {
     CallRecord record;
-    const int status = impl_->FillCallRecord(record);
+    const int status = Impl().FillCallRecord(record);
     if (status != 0) return status;
     std::snprintf(
         out, 128, "%d %lu %lu %d %d %d %u %u %u %lu", record.rateClass,
-        static_cast<unsigned long>(impl_->straightMiles),
-        static_cast<unsigned long>(impl_->tariffMiles), record.time, record.date, record.year % 100,
+        static_cast<unsigned long>(Impl().straightMiles),
+        static_cast<unsigned long>(Impl().tariffMiles), record.time, record.date, record.year % 100,
         static_cast<unsigned>(record.region), static_cast<unsigned>(record.firstIncrement),
-        static_cast<unsigned>(record.nextIncrement), static_cast<unsigned long>(impl_->duration));
+        static_cast<unsigned>(record.nextIncrement), static_cast<unsigned long>(Impl().duration));
     return 0;
 }
 
 std::string CTarvexCdr::GetOcpFormat() {
-    return impl_->displayText;
+    return Impl().displayText;
 }
 
 int CTarvexCdr::IsValid() const {
-    return impl_->IsValid() ? 1 : 0;
+    return Impl().IsValid() ? 1 : 0;
 }
 
 int CTarvexCdr::IsInternational() {
-    return StartsWith(impl_->displayText, "-011") ? 1 : 0;
+    return StartsWith(Impl().displayText, "-011") ? 1 : 0;
 }
 
 void CTarvexCdr::Copy(const CTarvexCdr& other) {
-    if (other.impl_ == nullptr || other.impl_ == impl_) return;
-    *impl_ = *other.impl_;
+    if (&other == this) return;
+    Impl() = other.Impl();
 }
 
 int CTarvexCdr::GetUserPlanNum() const {
-    return impl_->IsValid() ? impl_->planNumber : CdrErrUninitialized;
+    return Impl().IsValid() ? Impl().planNumber : CdrErrUninitialized;
 }
 
 int CTarvexCdr::GetUserPlan(std::string& plan) const {
-    if (!impl_->IsValid()) return CdrErrUninitialized;
-    plan = impl_->planName;
+    if (!Impl().IsValid()) return CdrErrUninitialized;
+    plan = Impl().planName;
     return 0;
 }
 
@@ -422,5 +439,5 @@ std::string CTarvexCdr::GetError(int code) {
 }
 
 CTime CTarvexCdr::GetDate() {
-    return impl_->time;
+    return Impl().time;
 }
