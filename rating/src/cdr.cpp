@@ -103,14 +103,13 @@ class GeographyAnswers {
 public:
     // Torvik_GetPlace's status for the number (up to a NUL, as the library reads it).
     int Place(RatingBackend& backend, const std::string& number) {
-        if (!Keeps(backend)) return backend.GetPlace(Buffer(number).data());
-        key_.clear();
-        key_.push_back('P');
-        key_.append(number.c_str());
-        if (const Answer* kept = Find()) return kept->status;
-        const int status = backend.GetPlace(Buffer(number).data());
-        Keep(status, std::string());
-        return status;
+        return Status(backend, 'P', number,
+                      [&] { return backend.GetPlace(Buffer(number).data()); });
+    }
+    // Torvik_GetCountry's dial code for the country named (up to a NUL).
+    int Country(RatingBackend& backend, const std::string& name) {
+        return Status(backend, 'C', name,
+                      [&] { return backend.GetCountry(-1, Buffer(name).data()); });
     }
     // Torvik_GetInfo's status, and on success its line in out (128 bytes).
     int Info(RatingBackend& backend, const std::string& query, int customer, int kind, char* out) {
@@ -143,8 +142,20 @@ private:
         std::string text;
     };
     // Two answers a set; a new one takes the place of the one of its set used longer ago.
-    static constexpr std::size_t kSets = 64;
+    static constexpr std::size_t kSets = 256;
 
+    // The kept status of a question that answers with a status alone.
+    template <typename Ask>
+    int Status(RatingBackend& backend, char kind, const std::string& text, Ask ask) {
+        if (!Keeps(backend)) return ask();
+        key_.clear();
+        key_.push_back(kind);
+        key_.append(text.c_str());
+        if (const Answer* kept = Find()) return kept->status;
+        const int status = ask();
+        Keep(status, std::string());
+        return status;
+    }
     static bool Keeps(RatingBackend& backend) { return &backend == &ProductionBackend(); }
     std::size_t Set() const { return std::hash<std::string>{}(key_) % kSets; }
     const Answer* Find() {
@@ -306,8 +317,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         next.displayText += "-";
         next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
     } else {
-        std::vector<char> country = Buffer(to.substr(0, equals));
-        const int dialCode = backend.GetCountry(-1, country.data());
+        const int dialCode = t_geography.Country(backend, to.substr(0, equals));
         toUnknown = dialCode == -1;
         std::string local = "XXXXXXXX";
         if (equals != std::string::npos) {

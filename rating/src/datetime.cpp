@@ -138,9 +138,11 @@ private:
         if (zone == nullptr) return zoneKnown_ && !zoneSet_;
         return zoneKnown_ && zoneSet_ && std::strcmp(zone, zone_) == 0;
     }
-    // Forgets every day and keeps the zone now named; false for a name too long to keep.
+    // Forgets every day and keeps the zone now named (read again, so that the days found
+    // are that zone's); false for a name too long to keep.
     bool KeepZone() {
         for (Day& day : days_) day.known = false;
+        tzset();
         const char* zone = std::getenv("TZ");
         zoneKnown_ = zone == nullptr || std::strlen(zone) < sizeof zone_;
         if (!zoneKnown_) return false;
