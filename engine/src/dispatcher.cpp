@@ -128,14 +128,14 @@ void Publish(const RunState& run, BrixRunResults& out) {
 // the plans it rates in catalogue order, those that have no rate for the class, and the
 // tariff slots they use with the record of each.
 struct ClassProgram {
-    enum : uint8_t { kTariff, kSurcharge, kOther };
+    enum : uint8_t { kTariff, kOther };
     struct Step {
-        uint8_t plan;  // plan index
+        double surcharge;  // kTariff: added to the tariff's result (0.0: none)
+        uint8_t plan;      // plan index
         uint8_t kind;
-        uint8_t slot;  // kTariff, kSurcharge: the tariff's slot
+        uint8_t slot;  // kTariff: the tariff's slot
         bool mciSunday;
         bool carrierMatches;
-        int16_t variant;  // kSurcharge: into kSurchargeVariants
     };
     int stepCount;
     int emptyCount;
@@ -184,11 +184,14 @@ struct RunPlans {
             step.carrierMatches = carrierMatches[p - 1];
             step.kind = ClassProgram::kOther;
             step.slot = cell.slot;
-            step.variant = cell.index;
+            step.surcharge = 0.0;
             bool shared = cell.tariff >= 0 && cell.slot < 64;
-            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge))
-                step.kind = cell.kind == CellKind::Tariff ? ClassProgram::kTariff
-                                                          : ClassProgram::kSurcharge;
+            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge)) {
+                step.kind = ClassProgram::kTariff;
+                // x + 0.0 differs from x only for -0.0, which every use takes as 0.0
+                if (cell.kind == CellKind::Surcharge && !step.carrierMatches)
+                    step.surcharge = kSurchargeVariants[cell.index].amount;
+            }
             if (shared) {
                 program.slots |= uint64_t{1} << cell.slot;
                 program.slotRecords[cell.slot] = cell.tariff;
@@ -252,10 +255,7 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
             const ClassProgram::Step& step = program.steps[k];
             double x;
             if (step.kind == ClassProgram::kTariff) {
-                x = call.TariffAt(step.slot);
-            } else if (step.kind == ClassProgram::kSurcharge) {
-                x = call.TariffAt(step.slot);
-                if (!step.carrierMatches) x = x + kSurchargeVariants[step.variant].amount;
+                x = call.TariffAt(step.slot) + step.surcharge;
             } else {
                 call.args.planIndex = step.plan;
                 x = RateCell(kCells[step.plan][classIndex], call, step.carrierMatches);

@@ -56,7 +56,8 @@ CallState::CallState(const RateArgs& a)
                      ? kRegionSlots[a.region - kRegionSlotLow]
                      : 0),
       defaultPrice(DefaultPrice(a)),
-      startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))) {}
+      startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))),
+      sundayMinutes(a.rateClassIndex < 6 && dayOfWeek == 1) {}
 
 int CallState::FindDayKind(int offset, int32_t calendarOffset) {
     int calendar = FindCalendar(int64_t{args.year} + calendarOffset);
