@@ -134,6 +134,9 @@ public:
         return kept->status;
     }
 
+    // A text for the thread's next query.
+    std::string& Query() { return query_; }
+
 private:
     struct Answer {
         bool used = false;
@@ -182,6 +185,7 @@ private:
     }
 
     std::string key_;
+    std::string query_;
     Answer answers_[kSets * 2];
     int recent_[kSets] = {};
 };
@@ -303,10 +307,10 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
     next.customerClass = customer == 'R' ? 1 : 2;
     bool toUnknown = false;
-    // the geography's query, in a text the thread keeps so that it needs no new memory
-    thread_local std::string query;
+    GeographyAnswers& geography = t_geography;
+    std::string& query = geography.Query();  // kept: it needs no new memory
     if (domestic != 0) {
-        toUnknown = t_geography.Place(backend, to) != 0;
+        toUnknown = geography.Place(backend, to) != 0;
         query.assign(from).append(" ").append(to);
         const std::string number = StripDialAround(Trim(to));
         // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
@@ -317,7 +321,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         next.displayText += "-";
         next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
     } else {
-        const int dialCode = t_geography.Country(backend, to.substr(0, equals));
+        const int dialCode = geography.Country(backend, to.substr(0, equals));
         toUnknown = dialCode == -1;
         std::string local = "XXXXXXXX";
         if (equals != std::string::npos) {
@@ -329,13 +333,13 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
         next.displayText.assign("-011-(").append(code).append(")-").append(local.c_str());
         query.assign(from.c_str()).append(" 011").append(code).append("1234");
     }
-    if (t_geography.Place(backend, from) != 0) {
+    if (geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
     }
     if (toUnknown) return RsErrUnknownTo;
     char out[128] = {0};
     const int status =
-        t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
+        geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
     if (result == 0) Impl() = std::move(next);
