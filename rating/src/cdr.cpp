@@ -208,6 +208,25 @@ void CTarvexCdrImpl::SetStart(const CTime& start) {
     startYear = parts.year;
 }
 
+std::string CTarvexCdrImpl::DisplayText() const {
+    std::string text;
+    if (shown == Shown::Domestic) {
+        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
+        const std::string& number = shownNumber;
+        text = "-1-(";
+        text += Left(number, 3).c_str();
+        text += ")-";
+        text += Mid(number, 3, 3).c_str();
+        text += "-";
+        text += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
+    } else if (shown == Shown::International) {
+        // "-011-(%d)-%s", the local part up to a NUL
+        text.assign("-011-(").append(std::to_string(dialCode)).append(")-");
+        text.append(shownNumber.c_str());
+    }
+    return text;
+}
+
 bool CTarvexCdrImpl::IsValid() const {
     return rateClass != -1 && region != -1 && firstIncrement != 0 && nextIncrement != 0 &&
            duration != 0 && time.GetTime() != 0 && planNumber > 0 && !planName.empty();
@@ -312,14 +331,8 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     if (domestic != 0) {
         toUnknown = geography.Place(backend, to) != 0;
         query.assign(from).append(" ").append(to);
-        const std::string number = StripDialAround(Trim(to));
-        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
-        next.displayText = "-1-(";
-        next.displayText += Left(number, 3).c_str();
-        next.displayText += ")-";
-        next.displayText += Mid(number, 3, 3).c_str();
-        next.displayText += "-";
-        next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
+        next.shown = CTarvexCdrImpl::Shown::Domestic;
+        next.shownNumber = StripDialAround(Trim(to));
     } else {
         const int dialCode = geography.Country(backend, to.substr(0, equals));
         toUnknown = dialCode == -1;
@@ -328,10 +341,11 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
             local = Mid(StripDialAround(Trim(dialled)),
                         3 + static_cast<std::size_t>(CountDigits(dialCode)));
         }
-        // "-011-(%d)-%s" and "%s 011%d1234", the texts up to a NUL as %s takes them
-        const std::string code = std::to_string(dialCode);
-        next.displayText.assign("-011-(").append(code).append(")-").append(local.c_str());
-        query.assign(from.c_str()).append(" 011").append(code).append("1234");
+        next.shown = CTarvexCdrImpl::Shown::International;
+        next.dialCode = dialCode;
+        next.shownNumber = std::move(local);
+        // "%s 011%d1234", from up to a NUL as %s takes it
+        query.assign(from.c_str()).append(" 011").append(std::to_string(dialCode)).append("1234");
     }
     if (geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
@@ -397,7 +411,7 @@ int CTarvexCdr::GetBuffer(char* out) {
 }
 
 std::string CTarvexCdr::GetOcpFormat() {
-    return Impl().displayText;
+    return Impl().DisplayText();
 }
 
 int CTarvexCdr::IsValid() const {
@@ -405,7 +419,7 @@ int CTarvexCdr::IsValid() const {
 }
 
 int CTarvexCdr::IsInternational() {
-    return StartsWith(Impl().displayText, "-011") ? 1 : 0;
+    return Impl().shown == CTarvexCdrImpl::Shown::International ? 1 : 0;
 }
 
 void CTarvexCdr::Copy(const CTarvexCdr& other) {
