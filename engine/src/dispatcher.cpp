@@ -125,8 +125,9 @@ void Publish(const RunState& run, BrixRunResults& out) {
 }
 
 // What a run does per call of one rate class, worked out at its first call of the class:
-// the plans it rates in catalogue order, those that have no rate for the class, and the
-// tariff slots they use with the record of each.
+// the plans it rates, first those that take a shared tariff's result and then the others
+// (each in catalogue order), those that have no rate for the class, and the tariff slots
+// they use with the record of each.
 struct ClassProgram {
     enum : uint8_t { kTariff, kOther };
     struct Step {
@@ -136,7 +137,9 @@ struct ClassProgram {
         uint8_t slot;  // kTariff: the tariff's slot
         bool mciSunday;
         bool carrierMatches;
+        uint8_t order;  // the plan's place among the plans rated, in catalogue order
     };
+    int tariffCount;  // steps[0, tariffCount) are kTariff, the others kOther
     int stepCount;
     int emptyCount;
     Step steps[kPlanCount];
@@ -171,6 +174,8 @@ struct RunPlans {
         classKnown[classIndex] = true;
         program.stepCount = program.emptyCount = 0;
         program.slots = 0;
+        ClassProgram::Step steps[kPlanCount];
+        int count = 0;
         for (int p = first; p <= last; ++p) {
             if (!on[p - 1]) continue;
             const Cell& cell = kCells[p - 1][classIndex];
@@ -178,7 +183,8 @@ struct RunPlans {
                 program.empty[program.emptyCount++] = static_cast<uint8_t>(p - 1);
                 continue;
             }
-            ClassProgram::Step& step = program.steps[program.stepCount++];
+            ClassProgram::Step& step = steps[count];
+            step.order = static_cast<uint8_t>(count++);
             step.plan = static_cast<uint8_t>(p - 1);
             step.mciSunday = mciSunday[p - 1];
             step.carrierMatches = carrierMatches[p - 1];
@@ -197,6 +203,13 @@ struct RunPlans {
                 program.slotRecords[cell.slot] = cell.tariff;
             }
         }
+        for (int k = 0; k < count; ++k)
+            if (steps[k].kind == ClassProgram::kTariff)
+                program.steps[program.stepCount++] = steps[k];
+        program.tariffCount = program.stepCount;
+        for (int k = 0; k < count; ++k)
+            if (steps[k].kind != ClassProgram::kTariff)
+                program.steps[program.stepCount++] = steps[k];
         return program;
     }
 };
@@ -251,23 +264,32 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
         const ClassProgram& program = plans.Program(classIndex);
         call.RateTariffs(program.slotRecords, program.slots);
         ++run.classCalls[classIndex];
-        for (int k = 0; k < program.stepCount; ++k) {
-            const ClassProgram::Step& step = program.steps[k];
-            double x;
-            if (step.kind == ClassProgram::kTariff) {
-                x = call.TariffAt(step.slot) + step.surcharge;
-            } else {
-                call.args.planIndex = step.plan;
-                x = RateCell(kCells[step.plan][classIndex], call, step.carrierMatches);
-            }
+        // a failed plan's result becomes the run's error when no plan after it in catalogue
+        // order fails on a later call or this one
+        int lastFailed = -1;
+        double failed = 0.0;
+        auto take = [&](const ClassProgram::Step& step, double x) {
             x = PostRateAdjust(x, call, step.mciSunday);
             if (x > 0) {
                 run.cost[classIndex][step.plan] += x;
             } else {
-                runError = static_cast<int>(x);
                 ++run.unrated[step.plan];
+                if (step.order > lastFailed) {
+                    lastFailed = step.order;
+                    failed = x;
+                }
             }
+        };
+        for (int k = 0; k < program.tariffCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            take(step, call.TariffAt(step.slot) + step.surcharge);
         }
+        for (int k = program.tariffCount; k < program.stepCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            call.args.planIndex = step.plan;
+            take(step, RateCell(kCells[step.plan][classIndex], call, step.carrierMatches));
+        }
+        if (lastFailed >= 0) runError = static_cast<int>(failed);
     }
 
     plans.CountEmptyCells(run);
