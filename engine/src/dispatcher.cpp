@@ -125,18 +125,21 @@ void Publish(const RunState& run, BrixRunResults& out) {
 }
 
 // What a run does per call of one rate class, worked out at its first call of the class:
-// the plans it rates in catalogue order, those that have no rate for the class, and the
-// tariff slots they use with the record of each.
+// the plans it rates, first those that take a shared tariff's result and then the others
+// (each in catalogue order), those that have no rate for the class, and the tariff slots
+// they use with the record of each.
 struct ClassProgram {
-    enum : uint8_t { kTariff, kSurcharge, kOther };
+    enum : uint8_t { kTariff, kOther };
     struct Step {
-        uint8_t plan;  // plan index
+        double surcharge;  // kTariff: added to the tariff's result (0.0: none)
+        uint8_t plan;      // plan index
         uint8_t kind;
-        uint8_t slot;  // kTariff, kSurcharge: the tariff's slot
+        uint8_t slot;  // kTariff: the tariff's slot
         bool mciSunday;
         bool carrierMatches;
-        int16_t variant;  // kSurcharge: into kSurchargeVariants
+        uint8_t order;  // the plan's place among the plans rated, in catalogue order
     };
+    int tariffCount;  // steps[0, tariffCount) are kTariff, the others kOther
     int stepCount;
     int emptyCount;
     Step steps[kPlanCount];
@@ -171,6 +174,8 @@ struct RunPlans {
         classKnown[classIndex] = true;
         program.stepCount = program.emptyCount = 0;
         program.slots = 0;
+        ClassProgram::Step steps[kPlanCount];
+        int count = 0;
         for (int p = first; p <= last; ++p) {
             if (!on[p - 1]) continue;
             const Cell& cell = kCells[p - 1][classIndex];
@@ -178,22 +183,33 @@ struct RunPlans {
                 program.empty[program.emptyCount++] = static_cast<uint8_t>(p - 1);
                 continue;
             }
-            ClassProgram::Step& step = program.steps[program.stepCount++];
+            ClassProgram::Step& step = steps[count];
+            step.order = static_cast<uint8_t>(count++);
             step.plan = static_cast<uint8_t>(p - 1);
             step.mciSunday = mciSunday[p - 1];
             step.carrierMatches = carrierMatches[p - 1];
             step.kind = ClassProgram::kOther;
             step.slot = cell.slot;
-            step.variant = cell.index;
+            step.surcharge = 0.0;
             bool shared = cell.tariff >= 0 && cell.slot < 64;
-            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge))
-                step.kind = cell.kind == CellKind::Tariff ? ClassProgram::kTariff
-                                                          : ClassProgram::kSurcharge;
+            if (shared && (cell.kind == CellKind::Tariff || cell.kind == CellKind::Surcharge)) {
+                step.kind = ClassProgram::kTariff;
+                // x + 0.0 differs from x only for -0.0, which every use takes as 0.0
+                if (cell.kind == CellKind::Surcharge && !step.carrierMatches)
+                    step.surcharge = kSurchargeVariants[cell.index].amount;
+            }
             if (shared) {
                 program.slots |= uint64_t{1} << cell.slot;
                 program.slotRecords[cell.slot] = cell.tariff;
             }
         }
+        for (int k = 0; k < count; ++k)
+            if (steps[k].kind == ClassProgram::kTariff)
+                program.steps[program.stepCount++] = steps[k];
+        program.tariffCount = program.stepCount;
+        for (int k = 0; k < count; ++k)
+            if (steps[k].kind != ClassProgram::kTariff)
+                program.steps[program.stepCount++] = steps[k];
         return program;
     }
 };
@@ -248,26 +264,32 @@ int Run(BrixRunResults& out, int mode, int mask, int planNumber, int recordCount
         const ClassProgram& program = plans.Program(classIndex);
         call.RateTariffs(program.slotRecords, program.slots);
         ++run.classCalls[classIndex];
-        for (int k = 0; k < program.stepCount; ++k) {
-            const ClassProgram::Step& step = program.steps[k];
-            double x;
-            if (step.kind == ClassProgram::kTariff) {
-                x = call.TariffAt(step.slot);
-            } else if (step.kind == ClassProgram::kSurcharge) {
-                x = call.TariffAt(step.slot);
-                if (!step.carrierMatches) x = x + kSurchargeVariants[step.variant].amount;
-            } else {
-                call.args.planIndex = step.plan;
-                x = RateCell(kCells[step.plan][classIndex], call, step.carrierMatches);
-            }
+        // a failed plan's result becomes the run's error when no plan after it in catalogue
+        // order fails on a later call or this one
+        int lastFailed = -1;
+        double failed = 0.0;
+        auto take = [&](const ClassProgram::Step& step, double x) {
             x = PostRateAdjust(x, call, step.mciSunday);
             if (x > 0) {
                 run.cost[classIndex][step.plan] += x;
             } else {
-                runError = static_cast<int>(x);
                 ++run.unrated[step.plan];
+                if (step.order > lastFailed) {
+                    lastFailed = step.order;
+                    failed = x;
+                }
             }
+        };
+        for (int k = 0; k < program.tariffCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            take(step, call.TariffAt(step.slot) + step.surcharge);
         }
+        for (int k = program.tariffCount; k < program.stepCount; ++k) {
+            const ClassProgram::Step& step = program.steps[k];
+            call.args.planIndex = step.plan;
+            take(step, RateCell(kCells[step.plan][classIndex], call, step.carrierMatches));
+        }
+        if (lastFailed >= 0) runError = static_cast<int>(failed);
     }
 
     plans.CountEmptyCells(run);

@@ -1,5 +1,6 @@
 // The tariff interpreter: rates one call with one tariff record.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "brix.h"
@@ -23,7 +24,37 @@ bool ValidDateTime(const RateArgs& a) {
     return day <= days;
 }
 
+namespace {
+
+// The first calendar of each code between the lowest and the highest code, found once.
+struct CalendarIndex {
+    static constexpr int64_t kSpan = 32768;
+    int64_t low = 0;
+    int64_t span = 0;  // 0: the codes are too far apart, they are searched
+    int8_t first[kSpan];
+
+    CalendarIndex() {
+        int64_t high = low = kCalendarCodes[0];
+        for (int i = 1; i < kCalendarCount; ++i) {
+            low = std::min<int64_t>(low, kCalendarCodes[i]);
+            high = std::max<int64_t>(high, kCalendarCodes[i]);
+        }
+        if (high - low >= kSpan || kCalendarCount > INT8_MAX) return;
+        span = high - low + 1;
+        std::fill(first, first + span, int8_t{-1});
+        for (int i = kCalendarCount - 1; i >= 0; --i)
+            first[kCalendarCodes[i] - low] = static_cast<int8_t>(i);
+    }
+};
+
+}  // namespace
+
 int FindCalendar(int64_t code) {
+    static const CalendarIndex index;
+    if (index.span != 0) {
+        if (code < index.low || code >= index.low + index.span) return -1;
+        return index.first[code - index.low];
+    }
     for (int i = 0; i < kCalendarCount; ++i)
         if (kCalendarCodes[i] == code) return i;
     return -1;
@@ -56,7 +87,8 @@ CallState::CallState(const RateArgs& a)
                      ? kRegionSlots[a.region - kRegionSlotLow]
                      : 0),
       defaultPrice(DefaultPrice(a)),
-      startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))) {}
+      startedMinutes(static_cast<double>(CeilDiv(a.duration, 60))),
+      sundayMinutes(a.rateClassIndex < 6 && dayOfWeek == 1) {}
 
 int CallState::FindDayKind(int offset, int32_t calendarOffset) {
     int calendar = FindCalendar(int64_t{args.year} + calendarOffset);

@@ -61,6 +61,7 @@ public:
     int regionSlot;         // the region's key slot, 0 when no tariff lists it
     double defaultPrice;    // 0.20 or 1.50 per started minute
     double startedMinutes;  // ceil(duration / 60)
+    bool sundayMinutes;     // a Sunday call of rate classes 1 to 6 (the MCI Sunday rule)
 
     // The day kind under the tariffs' calendar offset `offset` (kCalendarOffsets), or -1
     // when there is no calendar for the call's year.
@@ -135,8 +136,7 @@ double RateCell(const Cell& cell, const RateArgs& a, bool carrierMatches);
 // every plan of the carrier "MCI" except its default rates, the plan named "MCI".
 bool MciSundayRule(int planIndex);
 inline double PostRateAdjust(double x, const CallState& call, bool mciSundayRule) {
-    if (mciSundayRule && call.args.rateClassIndex < 6 && call.dayOfWeek == 1)
-        x = call.startedMinutes * 0.05;
+    if (mciSundayRule && call.sundayMinutes) x = call.startedMinutes * 0.05;
     if (x == 0.0) x = call.defaultPrice;
     return x;
 }

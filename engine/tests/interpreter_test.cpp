@@ -2,7 +2,9 @@
 // the Mexico add-on, filled rows and the error results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "brix.h"
 #include "rate.h"
@@ -130,6 +132,23 @@ TEST(Calendars, DayKindsFollowTheRealCalendarAndTheHolidays) {
     EXPECT_EQ(brix::kCalendars[c20697][5][7], 2);                  // June 8 1997, Sunday
     EXPECT_EQ(brix::kCalendars[c20697][1][28], brix::kNoDayKind);  // Feb 29 1997
     EXPECT_EQ(brix::FindCalendar(97), -1);
+    // every code, and every number between and around them, finds the first calendar of
+    // its code as a search from the start does
+    int64_t low = brix::kCalendarCodes[0], high = low;
+    for (int32_t code : brix::kCalendarCodes) {
+        low = std::min<int64_t>(low, code);
+        high = std::max<int64_t>(high, code);
+    }
+    int mismatches = 0;
+    for (int64_t code = low - 3; code <= high + 3; ++code) {
+        int first = -1;
+        for (int i = brix::kCalendarCount - 1; i >= 0; --i)
+            if (brix::kCalendarCodes[i] == code) first = i;
+        mismatches += brix::FindCalendar(code) != first;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(brix::FindCalendar(INT64_MIN), -1);
+    EXPECT_EQ(brix::FindCalendar(INT64_MAX), -1);
 }
 
 TEST(Dispatcher, PrefersTheUsersCarrierAmongTiedPlans) {

@@ -103,14 +103,13 @@ class GeographyAnswers {
 public:
     // Torvik_GetPlace's status for the number (up to a NUL, as the library reads it).
     int Place(RatingBackend& backend, const std::string& number) {
-        if (!Keeps(backend)) return backend.GetPlace(Buffer(number).data());
-        key_.clear();
-        key_.push_back('P');
-        key_.append(number.c_str());
-        if (const Answer* kept = Find()) return kept->status;
-        const int status = backend.GetPlace(Buffer(number).data());
-        Keep(status, std::string());
-        return status;
+        return Status(backend, 'P', number,
+                      [&] { return backend.GetPlace(Buffer(number).data()); });
+    }
+    // Torvik_GetCountry's dial code for the country named (up to a NUL).
+    int Country(RatingBackend& backend, const std::string& name) {
+        return Status(backend, 'C', name,
+                      [&] { return backend.GetCountry(-1, Buffer(name).data()); });
     }
     // Torvik_GetInfo's status, and on success its line in out (128 bytes).
     int Info(RatingBackend& backend, const std::string& query, int customer, int kind, char* out) {
@@ -135,6 +134,9 @@ public:
         return kept->status;
     }
 
+    // A text for the thread's next query.
+    std::string& Query() { return query_; }
+
 private:
     struct Answer {
         bool used = false;
@@ -143,8 +145,20 @@ private:
         std::string text;
     };
     // Two answers a set; a new one takes the place of the one of its set used longer ago.
-    static constexpr std::size_t kSets = 64;
+    static constexpr std::size_t kSets = 256;
 
+    // The kept status of a question that answers with a status alone.
+    template <typename Ask>
+    int Status(RatingBackend& backend, char kind, const std::string& text, Ask ask) {
+        if (!Keeps(backend)) return ask();
+        key_.clear();
+        key_.push_back(kind);
+        key_.append(text.c_str());
+        if (const Answer* kept = Find()) return kept->status;
+        const int status = ask();
+        Keep(status, std::string());
+        return status;
+    }
     static bool Keeps(RatingBackend& backend) { return &backend == &ProductionBackend(); }
     std::size_t Set() const { return std::hash<std::string>{}(key_) % kSets; }
     const Answer* Find() {
@@ -171,6 +185,7 @@ private:
     }
 
     std::string key_;
+    std::string query_;
     Answer answers_[kSets * 2];
     int recent_[kSets] = {};
 };
@@ -191,6 +206,25 @@ void CTarvexCdrImpl::SetStart(const CTime& start) {
     startTime = parts.hour * 100 + parts.minute;
     startDate = parts.month * 100 + parts.day;
     startYear = parts.year;
+}
+
+std::string CTarvexCdrImpl::DisplayText() const {
+    std::string text;
+    if (shown == Shown::Domestic) {
+        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
+        const std::string& number = shownNumber;
+        text = "-1-(";
+        text += Left(number, 3).c_str();
+        text += ")-";
+        text += Mid(number, 3, 3).c_str();
+        text += "-";
+        text += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
+    } else if (shown == Shown::International) {
+        // "-011-(%d)-%s", the local part up to a NUL
+        text.assign("-011-(").append(std::to_string(dialCode)).append(")-");
+        text.append(shownNumber.c_str());
+    }
+    return text;
 }
 
 bool CTarvexCdrImpl::IsValid() const {
@@ -228,12 +262,26 @@ CTarvexCdr& CTarvexCdr::operator=(const CTarvexCdr& other) {
     return *this;
 }
 
+CTarvexCdr::CTarvexCdr(CTarvexCdr&& other) noexcept : impl_(other.impl_) {
+    other.impl_ = nullptr;
+}
+
+CTarvexCdr& CTarvexCdr::operator=(CTarvexCdr&& other) noexcept {
+    std::swap(impl_, other.impl_);
+    return *this;
+}
+
 CTarvexCdr::~CTarvexCdr() {
     delete impl_;
 }
 
 void CTarvexCdr::Init() {
     impl_ = new CTarvexCdrImpl();
+}
+
+CTarvexCdrImpl* CTarvexCdr::Revive() const {
+    impl_ = new CTarvexCdrImpl();
+    return impl_;
 }
 
 int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string& plan,
@@ -260,7 +308,7 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays, the number least of all
     next.customerClass = customer == 'R' ? 1 : 2;
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = std::move(next);
+    if (result == 0) Impl() = std::move(next);
     return result;
 }
 
@@ -278,40 +326,37 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
     CTarvexCdrImpl next;  // nothing of an earlier SetInfo stays
     next.customerClass = customer == 'R' ? 1 : 2;
     bool toUnknown = false;
-    std::string query;
+    GeographyAnswers& geography = t_geography;
+    std::string& query = geography.Query();  // kept: it needs no new memory
     if (domestic != 0) {
-        toUnknown = t_geography.Place(backend, to) != 0;
-        query = from + " " + to;
-        const std::string number = StripDialAround(Trim(to));
-        // "-1-(%s)-%s-%s" of the area code, the exchange and the rest (to a NUL, as %s)
-        next.displayText = "-1-(";
-        next.displayText += Left(number, 3).c_str();
-        next.displayText += ")-";
-        next.displayText += Mid(number, 3, 3).c_str();
-        next.displayText += "-";
-        next.displayText += number.size() > 6 ? Mid(number, 6).c_str() : "XXXX";
+        toUnknown = geography.Place(backend, to) != 0;
+        query.assign(from).append(" ").append(to);
+        next.shown = CTarvexCdrImpl::Shown::Domestic;
+        next.shownNumber = StripDialAround(Trim(to));
     } else {
-        std::vector<char> country = Buffer(to.substr(0, equals));
-        const int dialCode = backend.GetCountry(-1, country.data());
+        const int dialCode = geography.Country(backend, to.substr(0, equals));
         toUnknown = dialCode == -1;
         std::string local = "XXXXXXXX";
         if (equals != std::string::npos) {
             local = Mid(StripDialAround(Trim(dialled)),
                         3 + static_cast<std::size_t>(CountDigits(dialCode)));
         }
-        next.displayText = Format("-011-(%d)-%s", dialCode, local.c_str());
-        query = Format("%s 011%d1234", from.c_str(), dialCode);
+        next.shown = CTarvexCdrImpl::Shown::International;
+        next.dialCode = dialCode;
+        next.shownNumber = std::move(local);
+        // "%s 011%d1234", from up to a NUL as %s takes it
+        query.assign(from.c_str()).append(" 011").append(std::to_string(dialCode)).append("1234");
     }
-    if (t_geography.Place(backend, from) != 0) {
+    if (geography.Place(backend, from) != 0) {
         return toUnknown ? RsErrUnknownBoth : RsErrUnknownFrom;
     }
     if (toUnknown) return RsErrUnknownTo;
     char out[128] = {0};
     const int status =
-        t_geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
+        geography.Info(backend, query, customer == 'R' ? 1 : 2, domestic != 0 ? 1 : 3, out);
     if (status != 0) return MapGeographyCode(status);
     const int result = Complete(next, out, plan, duration, start);
-    if (result == 0) *impl_ = std::move(next);
+    if (result == 0) Impl() = std::move(next);
     return result;
 }
 
@@ -327,68 +372,68 @@ int CTarvexCdr::SetInfo(unsigned long duration, char customer, const std::string
 int CTarvexCdr::SetDate(const CTime& time, unsigned hour, unsigned minute) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
     const CTime::Parts parts = time.GetParts();
-    impl_->SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
+    Impl().SetStart(CTime(parts.year, parts.month, parts.day, static_cast<int>(hour),
                           static_cast<int>(minute), 0));
     return 0;
 }
 
 int CTarvexCdr::SetDate(const CTime& time) {
     if (time.GetTime() == 0) return CdrErrIllegalDate;
-    impl_->SetStart(time);
+    Impl().SetStart(time);
     return 0;
 }
 
 int CTarvexCdr::SetDuration(unsigned long seconds) {
     if (seconds == 0) return CdrErrIllegalDuration;
-    impl_->duration = ClampSeconds(seconds);
+    Impl().duration = ClampSeconds(seconds);
     return 0;
 }
 
 void CTarvexCdr::SetPlanName(const std::string& name) {
     const int number = CTarvexSh::GetSh().GetPlanNumber(name);
     if (number > 0) {
-        impl_->planNumber = number;
-        impl_->planName = name;
+        Impl().planNumber = number;
+        Impl().planName = name;
     }
 }
 
 int CTarvexCdr::GetBuffer(char* out) {
     CallRecord record;
-    const int status = impl_->FillCallRecord(record);
+    const int status = Impl().FillCallRecord(record);
     if (status != 0) return status;
     std::snprintf(
         out, 128, "%d %lu %lu %d %d %d %u %u %u %lu", record.rateClass,
-        static_cast<unsigned long>(impl_->straightMiles),
-        static_cast<unsigned long>(impl_->tariffMiles), record.time, record.date, record.year % 100,
+        static_cast<unsigned long>(Impl().straightMiles),
+        static_cast<unsigned long>(Impl().tariffMiles), record.time, record.date, record.year % 100,
         static_cast<unsigned>(record.region), static_cast<unsigned>(record.firstIncrement),
-        static_cast<unsigned>(record.nextIncrement), static_cast<unsigned long>(impl_->duration));
+        static_cast<unsigned>(record.nextIncrement), static_cast<unsigned long>(Impl().duration));
     return 0;
 }
 
 std::string CTarvexCdr::GetOcpFormat() {
-    return impl_->displayText;
+    return Impl().DisplayText();
 }
 
 int CTarvexCdr::IsValid() const {
-    return impl_->IsValid() ? 1 : 0;
+    return Impl().IsValid() ? 1 : 0;
 }
 
 int CTarvexCdr::IsInternational() {
-    return StartsWith(impl_->displayText, "-011") ? 1 : 0;
+    return Impl().shown == CTarvexCdrImpl::Shown::International ? 1 : 0;
 }
 
 void CTarvexCdr::Copy(const CTarvexCdr& other) {
-    if (other.impl_ == nullptr || other.impl_ == impl_) return;
-    *impl_ = *other.impl_;
+    if (&other == this) return;
+    Impl() = other.Impl();
 }
 
 int CTarvexCdr::GetUserPlanNum() const {
-    return impl_->IsValid() ? impl_->planNumber : CdrErrUninitialized;
+    return Impl().IsValid() ? Impl().planNumber : CdrErrUninitialized;
 }
 
 int CTarvexCdr::GetUserPlan(std::string& plan) const {
-    if (!impl_->IsValid()) return CdrErrUninitialized;
-    plan = impl_->planName;
+    if (!Impl().IsValid()) return CdrErrUninitialized;
+    plan = Impl().planName;
     return 0;
 }
 
@@ -422,5 +467,5 @@ std::string CTarvexCdr::GetError(int code) {
 }
 
 CTime CTarvexCdr::GetDate() {
-    return impl_->time;
+    return Impl().time;
 }

@@ -1,68 +1,81 @@
 #include "lists.h"
 
+#include <utility>
+
 // CTarvexCdrHandler
 
 CTarvexCdrHandler::CTarvexCdrHandler() : impl_(new CTarvexCdrHandlerImpl()) {}
 CTarvexCdrHandler::CTarvexCdrHandler(const CTarvexCdrHandler& other)
-    : impl_(new CTarvexCdrHandlerImpl(*other.impl_)) {}
+    : impl_(new CTarvexCdrHandlerImpl(other.Impl())) {}
 CTarvexCdrHandler& CTarvexCdrHandler::operator=(const CTarvexCdrHandler& other) {
     if (this != &other) Copy(other);
+    return *this;
+}
+CTarvexCdrHandler::CTarvexCdrHandler(CTarvexCdrHandler&& other) noexcept : impl_(other.impl_) {
+    other.impl_ = nullptr;
+}
+CTarvexCdrHandler& CTarvexCdrHandler::operator=(CTarvexCdrHandler&& other) noexcept {
+    std::swap(impl_, other.impl_);
     return *this;
 }
 CTarvexCdrHandler::~CTarvexCdrHandler() {
     delete impl_;
 }
+CTarvexCdrHandlerImpl& CTarvexCdrHandler::Impl() const {
+    if (impl_ == nullptr) impl_ = new CTarvexCdrHandlerImpl();
+    return *impl_;
+}
 
 int CTarvexCdrHandler::GetSize() const {
-    return impl_->Size();
+    return Impl().Size();
 }
 CTarvexCdr* CTarvexCdrHandler::CreateNew() {
-    return impl_->CreateNew();
+    return Impl().CreateNew();
 }
 int CTarvexCdrHandler::Add(const CTarvexCdr& cdr) {
-    return impl_->Add(cdr);
+    return Impl().Add(cdr);
 }
 int CTarvexCdrHandler::Add(const CTarvexCdr* cdr) {
-    return cdr == nullptr ? -1 : impl_->Add(*cdr);
+    return cdr == nullptr ? -1 : Impl().Add(*cdr);
 }
 void CTarvexCdrHandler::RemoveAt(int index) {
-    impl_->RemoveAt(index);
+    Impl().RemoveAt(index);
 }
 void CTarvexCdrHandler::RemoveAll() {
-    impl_->RemoveAll();
+    Impl().RemoveAll();
 }
 void CTarvexCdrHandler::Copy(const CTarvexCdrHandler& other) {
     if (this == &other) return;
-    impl_->RemoveAll();
-    impl_->Append(*other.impl_);
+    Impl().RemoveAll();
+    Impl().Append(other.Impl());
 }
 CTarvexCdr CTarvexCdrHandler::operator[](int index) const {
-    return impl_->Get(index);
+    return Impl().Get(index);
 }
 CTarvexCdr& CTarvexCdrHandler::operator[](int index) {
-    return impl_->Element(index);
+    return Impl().Element(index);
 }
 int CTarvexCdrHandler::Append(const CTarvexCdrHandler& other) {
     if (this == &other) {
-        const CTarvexCdrHandlerImpl copy(*other.impl_);
-        impl_->Append(copy);
+        const CTarvexCdrHandlerImpl copy(other.Impl());
+        Impl().Append(copy);
     } else {
-        impl_->Append(*other.impl_);
+        Impl().Append(other.Impl());
     }
-    return impl_->Size();
+    return Impl().Size();
 }
 CTarvexCdr CTarvexCdrHandler::GetAt(int index) const {
-    return impl_->Get(index);
+    return Impl().Get(index);
 }
 CTarvexCdr& CTarvexCdrHandler::ElementAt(int index) {
-    return impl_->Element(index);
+    return Impl().Element(index);
 }
 void CTarvexCdrHandler::SetSize(int size) {
     if (size > kMaxSize) return;  // no invoice holds more calls
-    impl_->Resize(size);
+    Impl().Resize(size);
 }
 CTarvexCdrHandlerImpl* CTarvexCdrHandler::GetImpl() const {
-    return impl_;
+    return &Impl();
 }
 
 // CQuorRecordHandler

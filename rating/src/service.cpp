@@ -136,12 +136,12 @@ int RunUserPlan(EngineSession& backend, int plan, const CallRecord& record, doub
 
 // A record made from a call type has no number: nothing can be dialled for it.
 bool HasNumberToDial(const CTarvexCdr& cdr) {
-    return !cdr.GetImpl()->displayText.empty();
+    return cdr.GetImpl()->shown != CTarvexCdrImpl::Shown::Nothing;
 }
 
 // The digits to dial for a carrier's code and a record's display text.
 std::string DialAroundText(const std::string& code, const CTarvexCdr& cdr) {
-    return code + cdr.GetImpl()->displayText;
+    return code + cdr.GetImpl()->DisplayText();
 }
 
 // A failed part of a what-if answer: -140 ends the whole answer (returned nonzero);

@@ -61,7 +61,9 @@ std::string StripDialAround(const std::string& number) {
 namespace {
 
 bool Space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) return std::isspace(byte) != 0;  // as the locale says
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 // Where s starts and ends without its leading and trailing blanks (empty when all blank),

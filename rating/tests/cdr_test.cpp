@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cdrimpl.h"
 #include "fakebackend.h"
@@ -350,6 +351,36 @@ TEST_F(CdrTest, CopiesAreIndependentValues) {
         EXPECT_EQ(Buffer(*cdr), "4 2500 2600 1015 305 98 31 60 60 120");
         EXPECT_EQ(cdr->GetOcpFormat(), "-1-(212)-555-1234");
     }
+}
+
+// A move hands the call over; what was moved from is an empty record again, usable as new,
+// and an emptied list takes records again.
+TEST_F(CdrTest, MovesHandOverAndLeaveEmptyRecords) {
+    CTarvexCdr original;
+    ASSERT_EQ(MakeCall(original, "Alpha Basic"), 0);
+    CTarvexCdr moved(std::move(original));
+    CTarvexCdr assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(Buffer(assigned), "4 2500 2600 1015 305 98 31 60 60 120");
+    for (CTarvexCdr* empty : {&original, &moved}) {
+        EXPECT_EQ(empty->IsValid(), 0);  // NOLINT(bugprone-use-after-move)
+        EXPECT_EQ(empty->GetOcpFormat(), "");
+        EXPECT_EQ(CTarvexCdr(*empty).IsValid(), 0);
+        ASSERT_EQ(MakeCall(*empty, "Alpha Basic"), 0);
+        EXPECT_EQ(Buffer(*empty), Buffer(assigned));
+    }
+
+    CTarvexCdrHandler list;
+    for (int i = 0; i < 40; ++i) list.Add(assigned);  // grows several times
+    CTarvexCdrHandler taken(std::move(list));
+    EXPECT_EQ(taken.GetSize(), 40);
+    EXPECT_EQ(Buffer(taken[39]), Buffer(assigned));
+    EXPECT_EQ(list.GetSize(), 0);  // NOLINT(bugprone-use-after-move)
+    list.Add(assigned);
+    CTarvexCdrHandler other;
+    other = std::move(taken);
+    EXPECT_EQ(other.GetSize(), 40);
+    EXPECT_EQ(list.GetSize(), 1);
 }
 
 TEST_F(CdrTest, ErrorTexts) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -78,6 +79,37 @@ TEST(DateTime, LocalFieldsAsMktimeReadsThem) {
                       ByMktime(o.year, o.month, o.day, o.hour, o.minute, o.second))
                 << zone << " " << o.year << "-" << o.month << "-" << o.day << " " << o.hour << ":"
                 << o.minute << ":" << o.second;
+        }
+        EXPECT_EQ(mismatches, 0) << zone;
+    }
+}
+
+// The local fields of moments near a time just built (the same day or the next, around the
+// changes of offset) are those localtime_r gives.
+TEST(DateTime, PartsAsLocaltimeReadsThem) {
+    for (const char* zone :
+         {"America/New_York", "Australia/Lord_Howe", "Europe/London", "Asia/Kathmandu", "UTC"}) {
+        ZoneScope scope(zone);
+        int mismatches = 0;
+        for (int year : {1998, 2024}) {
+            for (int month = 1; month <= 12; ++month) {
+                for (int day = 1; day <= 31; ++day) {
+                    for (int hour : {0, 1, 2, 3, 12, 23}) {
+                        const CTime built(year, month, day, hour, 30, 15);
+                        for (int shift : {-7200, -1800, 0, 1800, 3600, 7200, 86399}) {
+                            const std::int64_t t = built.GetTime() + shift;
+                            const CTime::Parts p = CTime(t).GetParts();
+                            struct tm l {};
+                            const time_t value = static_cast<time_t>(t);
+                            localtime_r(&value, &l);
+                            if (p.year != l.tm_year + 1900 || p.month != l.tm_mon + 1 ||
+                                p.day != l.tm_mday || p.hour != l.tm_hour || p.minute != l.tm_min ||
+                                p.second != l.tm_sec || p.dayOfWeek != l.tm_wday + 1)
+                                ++mismatches;
+                        }
+                    }
+                }
+            }
         }
         EXPECT_EQ(mismatches, 0) << zone;
     }

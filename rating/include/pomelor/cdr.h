@@ -31,6 +31,10 @@ public:
     CTarvexCdr();
     CTarvexCdr(const CTarvexCdr& other);
     CTarvexCdr& operator=(const CTarvexCdr& other);
+    // A move hands over the state without copying it; the record moved from is left empty,
+    // as a new one.
+    CTarvexCdr(CTarvexCdr&& other) noexcept;
+    CTarvexCdr& operator=(CTarvexCdr&& other) noexcept;
     virtual ~CTarvexCdr();
 
     // A call described by its kind only: call type 1 interstate, 2 intrastate,
@@ -65,12 +69,15 @@ public:
     virtual std::string GetError(int code);
     virtual CTime GetDate();
 
-    CTarvexCdrImpl* GetImpl() const { return impl_; }
+    CTarvexCdrImpl* GetImpl() const { return impl_ != nullptr ? impl_ : Revive(); }
 
 private:
     void Init();
+    // The state of a record moved from is made again when it is next used.
+    CTarvexCdrImpl* Revive() const;
+    CTarvexCdrImpl& Impl() const { return *GetImpl(); }
 
-    CTarvexCdrImpl* impl_ = nullptr;
+    mutable CTarvexCdrImpl* impl_ = nullptr;
 };
 
 class CTarvexCdrHandlerImpl;
@@ -80,6 +87,9 @@ public:
     CTarvexCdrHandler();
     CTarvexCdrHandler(const CTarvexCdrHandler& other);
     CTarvexCdrHandler& operator=(const CTarvexCdrHandler& other);
+    // A move hands over the records; the list moved from is left empty.
+    CTarvexCdrHandler(CTarvexCdrHandler&& other) noexcept;
+    CTarvexCdrHandler& operator=(CTarvexCdrHandler&& other) noexcept;
     virtual ~CTarvexCdrHandler();
 
     virtual int GetSize() const;
@@ -108,5 +118,7 @@ public:
     static constexpr int kMaxSize = 1000000;
 
 private:
-    CTarvexCdrHandlerImpl* impl_ = nullptr;
+    CTarvexCdrHandlerImpl& Impl() const;
+
+    mutable CTarvexCdrHandlerImpl* impl_ = nullptr;
 };
