@@ -150,6 +150,8 @@ namespace {
 // Rating one call with one tariff goes in three steps, so that a call rating several
 // tariffs can take each step for all of them in turn: the reads of one step (rows, band
 // limits, prices) are then under way together instead of one after the other.
+// The first and last steps are inlined into the loops of RateTariffs (about a tenth of
+// the engine's time went into the calls and the spilling around them).
 struct TariffJob {
     const TariffRecord* t;
     const TariffRow* row;
@@ -163,7 +165,8 @@ struct TariffJob {
 };
 
 // Step 1: the period (and the split at the hour) and the row of the call's region.
-void StartTariff(const TariffRecord& t, CallState& call, TariffJob& job) {
+[[gnu::always_inline]] inline void StartTariff(const TariffRecord& t, CallState& call,
+                                               TariffJob& job) {
     job.t = &t;
     job.done = true;
     if (!call.validMoment) {
@@ -242,7 +245,7 @@ void FindBand(const CallState& call, TariffJob& job) {
 }
 
 // Step 3: the price.
-void FinishTariff(CallState& call, TariffJob& job) {
+[[gnu::always_inline]] inline void FinishTariff(CallState& call, TariffJob& job) {
     const TariffRecord& t = *job.t;
     const RateArgs& a = call.args;
     int column = Column(job.period, t.columns);
