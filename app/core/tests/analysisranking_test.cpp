@@ -73,46 +73,45 @@ TEST(AnalysisRanking, RowsSummaryAndMiddleOfEachCase) {
         {"Don't know: My Plan before equal totals", "A 10; B 12.5; C 14", -213, kDontKnow, 10.0,
          2.5, 2, 2, "A B $10.00 20%, My Plan Y $12.50 0%, B C $12.50 0%, C C $14.00 -12%",
          "A|$10.00|20%|$12.50", 12.5},
-        {"My Plan already in the rows (cached)", "A 10; My Plan 12.5; C 14", -213, kDontKnow,
-         10.0, 2.5, 2, 2, "A B $10.00 20%, My Plan Y $12.50 0%, C C $14.00 -12%",
-         "A|$10.00|20%|$12.50", 12.5},
-        {"a line that left the invoice counts as Don't know", "A 10; B 14", 1, "", 10.0, 2.5, 2,
-         2, "A B $10.00 20%, My Plan Y $12.50 0%, B C $14.00 -12%", "A|$10.00|20%|$12.50", 12.5},
-        {"one line, estimate: the entered totals, 0.00 kept", "B 18; A 20", 1, "A", 25.0, 3.0, 1,
-         0, "B B $18.00 28%, A Y $25.00 0%", "B|$18.00|28%|$25.00", 25.0},
+        {"My Plan already in the rows (cached)", "A 10; My Plan 12.5; C 14", -213, kDontKnow, 10.0,
+         2.5, 2, 2, "A B $10.00 20%, My Plan Y $12.50 0%, C C $14.00 -12%", "A|$10.00|20%|$12.50",
+         12.5},
+        {"a line that left the invoice counts as Don't know", "A 10; B 14", 1, "", 10.0, 2.5, 2, 2,
+         "A B $10.00 20%, My Plan Y $12.50 0%, B C $14.00 -12%", "A|$10.00|20%|$12.50", 12.5},
+        {"one line, estimate: the entered totals, 0.00 kept", "B 18; A 20", 1, "A", 25.0, 3.0, 1, 0,
+         "B B $18.00 28%, A Y $25.00 0%", "B|$18.00|28%|$25.00", 25.0},
         {"two lines: no adjustment", "B 18; A 20", 1, "A", 25.0, 3.0, 2, 0,
          "B B $18.00 10%, A Y $20.00 0%", "B|$18.00|10%|$20.00", 20.0},
         {"all calls: no adjustment", "B 18; A 20", 1, "A", 25.0, 3.0, 1, 2,
          "B B $18.00 10%, A Y $20.00 0%", "B|$18.00|10%|$20.00", 20.0},
         {"the adjustment makes a plan below the user's better", "A 10; B 12; C 15", 0, "A", 14.0,
-         0.0, 1, 0, "B B $12.00 14%, A Y $14.00 0%, C C $15.00 -7%", "B|$12.00|14%|$14.00",
-         14.0},
-        {"a reference of 0: no savings, bars by the largest", "A 5; B 8", -213, kDontKnow, 0, 0,
-         2, 2, "My Plan Y $0.00 0%, A C $5.00 0%, B C $8.00 0%", "My Plan|0|0%|$0.00", 8.0},
+         0.0, 1, 0, "B B $12.00 14%, A Y $14.00 0%, C C $15.00 -7%", "B|$12.00|14%|$14.00", 14.0},
+        {"a reference of 0: no savings, bars by the largest", "A 5; B 8", -213, kDontKnow, 0, 0, 2,
+         2, "My Plan Y $0.00 0%, A C $5.00 0%, B C $8.00 0%", "My Plan|0|0%|$0.00", 8.0},
         {"everything 0", "A 0; B 0", -213, kDontKnow, 0, 0, 2, 2,
          "My Plan Y $0.00 0%, A C $0.00 0%, B C $0.00 0%", "My Plan|0|0%|$0.00", 1.0},
         // The grid's quirks, kept: it reads a negative total ("$-1.50") as 0, and its
         // selection sort may swap rows of equal amount and kind.
-        {"a negative total reads as 0: it ties, the user's row first", "A 0; B -1.5", 0, "A", 0,
-         0, 2, 2, "A Y $0.00 0%, B B $-1.50 0%", "B|$-1.50|0%|$0.00", 1.0},
+        {"a negative total reads as 0: it ties, the user's row first", "A 0; B -1.5", 0, "A", 0, 0,
+         2, 2, "A Y $0.00 0%, B B $-1.50 0%", "B|$-1.50|0%|$0.00", 1.0},
         {"negative totals keep the service's order; the first is the best", "A 5; C -1; B -3", 0,
-         "A", 0, 0, 2, 2, "C B $-1.00 120%, B B $-3.00 160%, A Y $5.00 0%",
-         "C|$-1.00|120%|$5.00", 5.0},
+         "A", 0, 0, 2, 2, "C B $-1.00 120%, B B $-3.00 160%, A Y $5.00 0%", "C|$-1.00|120%|$5.00",
+         5.0},
         {"equal costly totals swapped by the walk", "A 1; B 3; C 3; D 2", 0, "A", 0, 0, 2, 2,
          "A Y $1.00 0%, D C $2.00 -100%, C C $3.00 -200%, B C $3.00 -200%", "A|0|0%|$1.00", 1.0},
         {"the cents shown: $1.996 ties with $2.00", "A 1.996; B 2", 1, "B", 0, 0, 2, 2,
          "B Y $2.00 0%, A B $2.00 0%", "A|$2.00|0%|$2.00", 2.0},
         {"-212 for a known plan", "A 10", -212, "A", 0, 0, 2, 2, "", "212", 0},
         {"-213 for a known plan", "A 10", -213, "A", 0, 0, 2, 2, "", "213", 0},
-        {"-206 with rows for Don't know: no partial ranking", "A 10", -206, kDontKnow, 5.0, 0, 2,
-         2, "", "206", 0},
+        {"-206 with rows for Don't know: no partial ranking", "A 10", -206, kDontKnow, 5.0, 0, 2, 2,
+         "", "206", 0},
         {"-212 with rows for Don't know", "A 10", -212, kDontKnow, 5.0, 0, 2, 2, "", "212", 0},
         {"no rows", "", 0, "A", 0, 0, 2, 2, "", "0", 0},
     };
     for (const RankingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ranking ranking = RankPlans(
-            Input(Plans(c.plans), c.result, c.plan, c.ld, c.intl, c.lines, c.style));
+        const Ranking ranking =
+            RankPlans(Input(Plans(c.plans), c.result, c.plan, c.ld, c.intl, c.lines, c.style));
         if (QString(c.sheet).isEmpty()) {
             EXPECT_TRUE(ranking.failed);
             EXPECT_EQ(QString::number(ranking.errorNumber), c.summary);
@@ -121,10 +120,10 @@ TEST(AnalysisRanking, RowsSummaryAndMiddleOfEachCase) {
         }
         ASSERT_FALSE(ranking.failed);
         EXPECT_EQ(Sheet(ranking), c.sheet);
-        EXPECT_EQ(QStringList({ranking.bestPlan, ranking.bestCost, ranking.bestSavings,
-                               ranking.userCost})
-                      .join('|'),
-                  c.summary);
+        EXPECT_EQ(
+            QStringList({ranking.bestPlan, ranking.bestCost, ranking.bestSavings, ranking.userCost})
+                .join('|'),
+            c.summary);
         // The dollar saving of line 3 comes from the totals, and agrees with the texts.
         if (ranking.bestCost != "0") {
             const auto dollars = [](QString text) { return text.remove('$').toDouble(); };
