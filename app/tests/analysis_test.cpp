@@ -155,12 +155,12 @@ private slots:
         QVERIFY(chart->isVisible() && !sheet->isVisible());
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_bar");
 
-        static_cast<QPushButton*>(screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         QVERIFY(sheet->isVisible() && !chart->isVisible());
         QVERIFY(screen->Control(CTarvexAnalysis::IDC_BAR)->isVisible());
         QCOMPARE(screen->GetTitleText(), "Cost Savings by Carrier Plan");
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_list");
-        static_cast<QPushButton*>(screen->Control(CTarvexAnalysis::IDC_BAR))->click();
+        screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_BAR)->click();
         QCOMPARE(screen->GetTitleText(), "Cost by Carrier Plan");
         QVERIFY(chart->isVisible());
         QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
@@ -428,7 +428,7 @@ private slots:
     void printingThroughThePrintKey() {
         Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
         QVERIFY(s.Open());
-        static_cast<QPushButton*>(s.screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         QTemporaryDir folder;
         const QString pdf = folder.filePath("analysis.pdf");
         s.app.boxes.ExpectDialog("Print", [&](QDialog&) {
@@ -461,7 +461,7 @@ private slots:
             QVERIFY2(s.app.boxes.Done(), where);
         };
         press(s.screen->GetChart(), "the chart");
-        static_cast<QPushButton*>(s.screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         press(s.screen->GetSheet(), "the list");
         for (QWidget* inside : s.screen->GetSheet()->findChildren<QWidget*>())
             if (inside->isVisible() && inside->focusPolicy() != Qt::NoFocus) {
