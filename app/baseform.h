@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "tarvexshared/namedcontrols.h"
 #include "view.h"
 
 class QMenu;
@@ -80,15 +81,12 @@ public:
     // (a label's or a button's text).
     template <class T, class... Args>
     T* AddControl(unsigned id, const QRect& rect, Args&&... args) {
-        auto* control = new T(std::forward<Args>(args)..., this);
-        control->setGeometry(rect);
-        if (id) control->setObjectName(QString::number(id));
-        return control;
+        return tarvex::AddNamedControl<T>(this, id, rect, std::forward<Args>(args)...);
     }
     // The form's control named after id, when it is a T (else null).
     template <class T = QWidget>
     T* FindControl(unsigned id) const {
-        return id ? findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly) : nullptr;
+        return tarvex::FindNamedControl<T>(this, id);
     }
     // The control that gets a sunken double frame.
     void SetFramedControl(QWidget* control) { m_pFramedCtrl = control; }

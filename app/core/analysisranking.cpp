@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tarvexcore/stringtable.h"
+#include "tarvexcore/userplan.h"
+
 namespace tarvex::analysis {
 
 namespace {
@@ -13,6 +16,29 @@ namespace {
 constexpr int kUserPlanNotRanked = -213;
 // The service's code for a ranked position it could not read.
 constexpr int kResultPosition = -206;
+
+constexpr unsigned kDontKnow = 61212;
+constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
+constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
+constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
+constexpr unsigned kOwnLeftOut = 61365;   // "\t has no rate for %1 of your calls, so ..."
+
+// The texts of the tip on plans not ranked (its head, and one line per plan with %s and
+// %d), of a shared bill's untold saving and of line 1 when the user's own plan is left
+// out; and the name of a plan the user does not know.
+struct RankingRules {
+    QString dontKnow = LoadString(kDontKnow);
+    QString leftOutTip = LoadString(kLeftOutTip);
+    QString leftOutPlan = LoadString(kLeftOutPlan);
+    QString sharedBill = LoadString(kSharedBill);
+    QString ownLeftOut = LoadString(kOwnLeftOut);
+};
+
+// The amount the grid reads from a total's cell: the number right after the "$" of the
+// cents shown, 0 where no digit follows it (a negative total, one not finite).
+double SheetAmount(double total) {
+    return std::isfinite(total) && total >= 0.0 ? MoneyValue(MoneyText(total)) : 0.0;
+}
 
 // The percentage of the user's cost that a plan saves, truncated toward zero, worked out
 // on the cents the sheet shows (so $11.20 against $10.00 is -12%, not -11.99...). A
@@ -28,6 +54,28 @@ int Savings(double reference, double total) {
     return static_cast<int>(std::clamp<long long>(percent, -2147483647LL, 2147483647LL));
 }
 }  // namespace
+
+unsigned TieRank(RowKind kind) {
+    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : kind == Costly ? 1u : 0u;
+}
+
+void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin) {
+    QList<double> amounts;
+    for (const RankedRow& row : rows) amounts.append(SheetAmount(row.total));
+    const auto better = [&](qsizetype j, qsizetype best) {
+        return amounts[j] < amounts[best] ||
+               (amounts[j] == amounts[best] && TieRank(rows[j].kind) > TieRank(rows[best].kind));
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        qsizetype best = i;
+        for (qsizetype j = i + 1; j < rows.size(); ++j)
+            if (better(j, best)) best = j;
+        if (best == i) continue;
+        rows.swapItemsAt(i, best);
+        amounts.swapItemsAt(i, best);
+        origin.swapItemsAt(i, best);
+    }
+}
 
 QString MyPlanName() {
     return QStringLiteral("My Plan");
@@ -70,7 +118,7 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const Rankin
         ranking.rows.append(row);
         origin.append(i);
     }
-    rules.sortLikeTheGrid(ranking.rows, origin);
+    SortLikeTheGrid(ranking.rows, origin);
     const RankedRow& best = ranking.rows[0];
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
@@ -81,7 +129,8 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const Rankin
 
 }  // namespace
 
-Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
+Ranking RankPlans(const RankingInput& input) {
+    const RankingRules rules;
     Ranking ranking;
     QList<PlanCost> rows = input.rows;
     // A plan that cannot rate every call has no comparable total, the user's own neither.
@@ -98,7 +147,7 @@ Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
             ranking.ownLeftOutLine = rules.ownLeftOut.arg(calls);
         }
     }
-    const bool known = !rules.isUnknownPlan(input.userPlan) && !ownLeftOut;
+    const bool known = !IsUnknownPlan(input.userPlan, rules.dontKnow) && !ownLeftOut;
     // A plan the user does not know is never ranked: that answer alone comes with a
     // ranking to show. Any other failure shows none, never a partial one.
     const bool failed = rows.isEmpty() || (known && input.result < 0) ||
@@ -174,7 +223,7 @@ Ranking RankPlans(const RankingInput& input, const RankingRules& rules) {
     }
 
     QList<RankedRow>& sheet = ranking.rows;
-    rules.sortLikeTheGrid(sheet, origin);
+    SortLikeTheGrid(sheet, origin);
     ranking.userRow = static_cast<int>(origin.indexOf(user));
 
     // The best plan is the cheapest better plan of the sorted sheet; none: the user's.

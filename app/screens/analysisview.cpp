@@ -9,16 +9,8 @@ namespace tarvex::analysis {
 
 namespace {
 constexpr unsigned kDontKnow = 61212;
-constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
-constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
-constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
-constexpr unsigned kOwnLeftOut = 61365;   // "\t has no rate for %1 of your calls, so ..."
 
-// The tie order of the kinds (higher first) in the alpha byte of the colour words.
-constexpr unsigned TieRank(RowKind kind) {
-    return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : kind == Costly ? 1u : 0u;
-}
-
+// The tie order of the kinds rides in the alpha byte of the colour words.
 QRgb WithRank(RowKind kind, int red, int green, int blue) {
     return (TieRank(kind) << 24) | (qRgb(red, green, blue) & 0xFFFFFFu);
 }
@@ -37,23 +29,6 @@ double PercentValue(const QString& text) {
     bool ok = false;
     const double value = (percent < 0 ? text : text.left(percent)).trimmed().toDouble(&ok);
     return ok ? value : 0.0;
-}
-
-// The grid's own sort by total (ascending, ties by colour word), so that the rows stand
-// here as they will in the grid; origin follows the rows.
-void SortLikeTheGrid(QList<RankedRow>& sheet, QList<int>& origin) {
-    grendal::SelectionSort(
-        static_cast<int>(sheet.size()),
-        [&](int j, int best) {
-            const int cmp = CompareCells(sheet[best].cells[1], sheet[j].cells[1], 1);
-            return cmp > 0 ||
-                   (cmp == 0 && grendal::ColourDifference(TextColour(sheet[j].kind),
-                                                          TextColour(sheet[best].kind)) > 0);
-        },
-        [&](int i, int best) {
-            sheet.swapItemsAt(i, best);
-            origin.swapItemsAt(i, best);
-        });
 }
 
 }  // namespace
@@ -110,17 +85,6 @@ int CompareCells(const QString& a, const QString& b, int column) {
     if (column == 0) return Sign(grendal::CompareBytes(a, b));
     if (column >= 1 && column <= 3) return Compare(grendal::MoneyValue(a), grendal::MoneyValue(b));
     return -Compare(PercentValue(a), PercentValue(b));
-}
-
-Ranking RankPlans(const RankingInput& input) {
-    RankingRules rules;
-    rules.isUnknownPlan = &IsUnknownPlan;
-    rules.sortLikeTheGrid = &SortLikeTheGrid;
-    rules.leftOutTip = LoadString(kLeftOutTip);
-    rules.leftOutPlan = LoadString(kLeftOutPlan);
-    rules.sharedBill = LoadString(kSharedBill);
-    rules.ownLeftOut = LoadString(kOwnLeftOut);
-    return RankPlans(input, rules);
 }
 
 }  // namespace tarvex::analysis

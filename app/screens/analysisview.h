@@ -1,7 +1,6 @@
 #pragma once
 // The analysis ranking as the screen shows it: the colours and names of the row kinds, the
-// sheet's comparison of cells, and the ranking (core/analysisranking.h) with the grid's own
-// sort and the texts of the string table.
+// sheet's comparison of cells; the ranking itself is the core's (tarvexcore/analysisranking.h).
 
 #include <QList>
 #include <QRgb>
@@ -26,8 +25,5 @@ bool IsUnknownPlan(const QString& plan);
 // The sheet's comparison of two cell texts of a column: -1, 0 or 1. Plan names byte by
 // byte; money columns by amount, ascending; savings by number, descending.
 int CompareCells(const QString& a, const QString& b, int column);
-
-// The ranking with the rules of this screen: the grid's sort and the string table's texts.
-Ranking RankPlans(const RankingInput& input);
 
 }  // namespace tarvex::analysis

@@ -23,15 +23,14 @@
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/namedcontrols.h"
 
 using namespace tarvex;
 using L = InvoiceDateLists;
 
 namespace {
-QListWidget* OneLineList(QWidget* parent, const QRect& r, const char* id) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(id));
-    list->setGeometry(r);
+QListWidget* OneLineList(QWidget* parent, const QRect& r, unsigned id) {
+    auto* list = AddNamedControl<QListWidget>(parent, id, r);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -53,33 +52,29 @@ void FitItems(QListWidget* list) {
 
 CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
     : CTarvexBaseInvcWzd(171, 172, sheet) {
-    auto* dateLabel =
-        new QLabel(QStringLiteral("Invoice date (the \"as of\" date of the bill):"), this);
-    dateLabel->setGeometry(156, 8, 300, 18);
+    AddNamedControl<QLabel>(this, 0, QRect(156, 8, 300, 18),
+                            QStringLiteral("Invoice date (the \"as of\" date of the bill):"));
     const struct {
         L::List list;
         QRect rect;
-        const char* id;
-        const char* arrowsId;
-    } lists[] = {{L::Month, QRect(156, 28, 104, 22), "1089", "1124"},
-                 {L::Day, QRect(282, 28, 40, 22), "1108", "1125"},
-                 {L::Year, QRect(344, 28, 58, 22), "1118", "1126"}};
+        unsigned id;
+        unsigned arrowsId;
+    } lists[] = {{L::Month, QRect(156, 28, 104, 22), 1089, 1124},
+                 {L::Day, QRect(282, 28, 40, 22), 1108, 1125},
+                 {L::Year, QRect(344, 28, 58, 22), 1118, 1126}};
     for (const auto& l : lists) {
         m_lists[l.list] = OneLineList(this, l.rect, l.id);
         m_lists[l.list]->installEventFilter(this);
         m_lists[l.list]->viewport()->installEventFilter(this);
-        m_arrows[l.list] = new UpDownControl(this);
-        m_arrows[l.list]->setObjectName(QString::fromLatin1(l.arrowsId));
-        m_arrows[l.list]->setGeometry(l.rect.right() + 1, l.rect.top(), 16, l.rect.height());
+        m_arrows[l.list] = AddNamedControl<UpDownControl>(
+            this, l.arrowsId, QRect(l.rect.right() + 1, l.rect.top(), 16, l.rect.height()));
         const L::List which = l.list;
         connect(m_arrows[l.list], &UpDownControl::deltaPos, this,
                 [this, which](int delta) { OnStep(which, delta); });
     }
-    auto* nameLabel = new QLabel(QStringLiteral("Invoice n&ame:"), this);
-    nameLabel->setGeometry(156, 60, 300, 18);
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("1084"));
-    m_name->setGeometry(156, 78, 290, 22);
+    auto* nameLabel =
+        AddNamedControl<QLabel>(this, 0, QRect(156, 60, 300, 18), QStringLiteral("Invoice n&ame:"));
+    m_name = AddNamedControl<QLineEdit>(this, 1084, QRect(156, 78, 290, 22));
     m_name->setMaxLength(kMaxNameLength);
     nameLabel->setBuddy(m_name);
     m_name->installEventFilter(this);
@@ -89,11 +84,9 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
         m_sheet->SetModified();
     });
 
-    auto* phonesLabel = new QLabel(QStringLiteral("Phone lines of this invoice:"), this);
-    phonesLabel->setGeometry(156, 110, 300, 18);
-    m_phones = new CTarvexListCtrl(this);
-    m_phones->setObjectName(QStringLiteral("1061"));
-    m_phones->setGeometry(156, 128, 200, 150);
+    AddNamedControl<QLabel>(this, 0, QRect(156, 110, 300, 18),
+                            QStringLiteral("Phone lines of this invoice:"));
+    m_phones = AddNamedControl<CTarvexListCtrl>(this, 1061, QRect(156, 128, 200, 150));
     m_phones->InsertColumn(0, QStringLiteral("Phone line"), 0, 176);
     // The one column takes the list's whole width, so that a long line name loses as
     // little as it can (and shows whole in its tooltip).
@@ -108,12 +101,10 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
     connect(m_phones, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item && item->isSelected()) OnEditPhone();
     });
-    m_newPhone = new QPushButton(QStringLiteral("&New Phone..."), this);
-    m_newPhone->setObjectName(QStringLiteral("1063"));
-    m_newPhone->setGeometry(366, 128, 90, 26);
-    m_editPhone = new QPushButton(QStringLiteral("&Edit Phone..."), this);
-    m_editPhone->setObjectName(QStringLiteral("1064"));
-    m_editPhone->setGeometry(366, 162, 90, 26);
+    m_newPhone = AddNamedControl<QPushButton>(this, 1063, QRect(366, 128, 90, 26),
+                                              QStringLiteral("&New Phone..."));
+    m_editPhone = AddNamedControl<QPushButton>(this, 1064, QRect(366, 162, 90, 26),
+                                               QStringLiteral("&Edit Phone..."));
     connect(m_newPhone, &QPushButton::clicked, this, &CTarvexInvcWzdBasic::OnNewPhone);
     connect(m_editPhone, &QPushButton::clicked, this, &CTarvexInvcWzdBasic::OnEditPhone);
 }

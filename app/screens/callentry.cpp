@@ -85,19 +85,15 @@ SourceApplicationDialog::SourceApplicationDialog(QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Source Application"));
     AddHelpKey(this, HID_BASE_RESOURCE + kSourceDialog);
     setFixedSize(380, 110);
-    auto* text = new QLabel(
-        QStringLiteral("Please choose from which application you want to import:"), this);
-    text->setGeometry(12, 10, 356, 20);
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("1012"));
-    m_combo->setGeometry(12, 34, 356, 24);
-    auto* import = new QPushButton(QStringLiteral("Import"), this);
-    import->setGeometry(196, 74, 80, 26);
-    import->setObjectName(QStringLiteral("1"));
+    AddNamedControl<QLabel>(
+        this, 0, QRect(12, 10, 356, 20),
+        QStringLiteral("Please choose from which application you want to import:"));
+    m_combo = AddNamedControl<QComboBox>(this, 1012, QRect(12, 34, 356, 24));
+    auto* import =
+        AddNamedControl<QPushButton>(this, 1, QRect(196, 74, 80, 26), QStringLiteral("Import"));
     import->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setGeometry(288, 74, 80, 26);
-    cancel->setObjectName(QStringLiteral("2"));
+    auto* cancel =
+        AddNamedControl<QPushButton>(this, 2, QRect(288, 74, 80, 26), QStringLiteral("Cancel"));
     connect(import, &QPushButton::clicked, this, [this] {
         m_strChosen = m_combo->currentText();
         accept();
@@ -123,16 +119,14 @@ void SourceApplicationDialog::Initialize() {
 CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyle,
                                                  unsigned durationId)
     : CTarvexBaseForm(dialogId), m_nFillStyle(fillStyle), m_lookups(ServiceLookups()) {
-    auto area = [this](const QRect& r) {
-        auto* w = new QWidget(this);
-        w->setGeometry(r);
+    auto area = [this](const QRect& r, unsigned id = 0) {
+        auto* w = AddControl<QWidget>(id, r);
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
         w->hide();  // only its rectangle counts: the form draws there
         return w;
     };
     m_phoneLabelPlace = area(QRect(20, 51, 110, 20));
-    m_phone = new QComboBox(this);
-    Place(m_phone, IDC_PHONE, QRect(132, 48, 170, 24));
+    m_phone = AddControl<QComboBox>(IDC_PHONE, QRect(132, 48, 170, 24));
     m_lineNumberPlace = area(QRect(312, 51, 150, 20));
     m_invoiceNamePlace = area(QRect(20, 76, 540, 20));
     setProperty(grendal::kWholeTextTips, true);  // the form's own tip: the invoice name
@@ -140,39 +134,30 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     m_entryFrame = area(QRect(10, 96, 561, 140));
     m_pFramedCtrl = m_entryFrame;
     AddLabel(QStringLiteral("Type of Calls:"), 26, kRowA, 130);
-    m_callType = new QComboBox(this);
-    Place(m_callType, IDC_CALL_TYPE, QRect(26, kRowA, 130, 24));
+    m_callType = AddControl<QComboBox>(IDC_CALL_TYPE, QRect(26, kRowA, 130, 24));
     AddLabel(QStringLiteral("Destination:"), 168, kRowA, 150);
-    m_number = new QLineEdit(this);
-    Place(m_number, IDC_NUMBER, QRect(168, kRowA, 150, 24));
-    m_country = new QComboBox(this);
-    Place(m_country, IDC_COUNTRY, QRect(168, kRowA, 150, 24));
+    m_number = AddControl<QLineEdit>(IDC_NUMBER, QRect(168, kRowA, 150, 24));
+    m_country = AddControl<QComboBox>(IDC_COUNTRY, QRect(168, kRowA, 150, 24));
     m_country->hide();
-    m_location = new QLabel(this);
-    Place(m_location, IDC_LOCATION, QRect(168, kRowA + 26, 250, 18));
+    m_location = AddControl<QLabel>(IDC_LOCATION, QRect(168, kRowA + 26, 250, 18));
     m_numberMask = new MaskedEdit(m_number, MaskedEdit::PhoneNumber, m_location);
 
-    m_duration = new QLineEdit(this);
-    m_duration->setObjectName(QString::number(durationId));
+    // Each screen places the duration and its spin.
+    m_duration = AddControl<QLineEdit>(durationId, QRect());
     m_durationMask = new MaskedEdit(m_duration, MaskedEdit::Minutes);
-    m_durationSpin = new UpDownControl(this);
-    m_durationSpin->setObjectName(QString::number(IDC_DURATION_SPIN));
+    m_durationSpin = AddControl<UpDownControl>(IDC_DURATION_SPIN, QRect());
 
     auto button = [this](unsigned id, const QString& text, const QRect& r) {
-        auto* b = new QPushButton(text, this);
-        Place(b, id, r);
-        m_buttons.append(b);
+        auto* b = AddControl<QPushButton>(id, r, text);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return b;
     };
     button(IDC_ADD, QStringLiteral("&Add New Call"), QRect(472, 104, 92, 26));
     button(IDC_UPDATE, QStringLiteral("&Update Call"), QRect(472, 140, 92, 26));
     button(IDC_REMOVE, QStringLiteral("&Remove Call"), QRect(472, 176, 92, 26));
-    m_listPlace = area(QRect(10, 242, 561, 108));
-    m_listPlace->setObjectName(QString::number(IDC_LIST));
-    auto* mainMenu = new QPushButton(QStringLiteral("&Main Menu"), this);
-    Place(mainMenu, 1000, QRect(10, 359, 80, 26));
-    m_buttons.append(mainMenu);
+    m_listPlace = area(QRect(10, 242, 561, 108), IDC_LIST);
+    auto* mainMenu =
+        AddControl<QPushButton>(1000, QRect(10, 359, 80, 26), QStringLiteral("&Main Menu"));
     connect(mainMenu, &QPushButton::clicked, this, &CTarvexBaseForm::OnMainMenu);
     button(IDC_INVOICES, QStringLiteral("&Invoices"), QRect(98, 359, 80, 26));
     button(IDC_IMPORT, QStringLiteral("Import &Calls..."), QRect(303, 359, 120, 26));
@@ -197,30 +182,20 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
 CTarvexInvoiceEntryBase::~CTarvexInvoiceEntryBase() = default;
 
 QLabel* CTarvexInvoiceEntryBase::AddLabel(const QString& text, int x, int controlY, int width) {
-    auto* label = new QLabel(text, this);
-    label->setGeometry(x, controlY - 30, width, 28);  // one or two lines, above the control
+    // One or two lines, above the control.
+    auto* label = AddControl<QLabel>(0, QRect(x, controlY - 30, width, 28), text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
-QWidget* CTarvexInvoiceEntryBase::Place(QWidget* control, unsigned id, const QRect& rect) {
-    control->setObjectName(QString::number(id));
-    control->setGeometry(rect);
-    return control;
-}
-
 QPushButton* CTarvexInvoiceEntryBase::Button(unsigned id) const {
-    for (QPushButton* b : m_buttons)
-        if (b->objectName() == QString::number(id)) return b;
-    return nullptr;
+    return FindControl<QPushButton>(id);
 }
 
 void CTarvexInvoiceEntryBase::CreateList() {
-    m_list = new CTarvexListCtrl(this);
-    m_list->setObjectName(QString::number(IDC_LIST));
-    m_list->setGeometry(m_listPlace->geometry());
+    m_list = AddControl<CTarvexListCtrl>(IDC_LIST, m_listPlace->geometry());
     m_list->stackUnder(m_listPlace);
     m_list->SetShowSelAlways(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -183,10 +183,8 @@ protected:
     // The two rows of entry controls (their top edges); labels stand above them.
     static constexpr int kRowA = 126;
     static constexpr int kRowB = 204;
-    // Layout helpers for the screens: a label above a control whose top is controlY,
-    // and a control placed with its id.
+    // Layout helper for the screens: a label above a control whose top is controlY.
     QLabel* AddLabel(const QString& text, int x, int controlY, int width);
-    QWidget* Place(QWidget* control, unsigned id, const QRect& rect);
     // The current line of the invoice (an empty line when none).
     CTarvexPhone CurrentLine() const;
     bool IsLongDistance() const;
@@ -254,6 +252,5 @@ private:
     bool m_bSaved = false;
     QHash<quintptr, CTarvexCallDetail> m_rowCalls;
     quintptr m_nextRowId = 1;
-    QList<QPushButton*> m_buttons;
     tarvex::RowLookups m_lookups;
 };

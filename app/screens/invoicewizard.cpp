@@ -24,6 +24,7 @@
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/namedcontrols.h"
 #include "tarvexshared/numbertext.h"
 #include "view.h"
 
@@ -45,9 +46,7 @@ CTarvexBaseInvcWzd::CTarvexBaseInvcWzd(unsigned dialogId, unsigned pictureId, CT
       m_nHelpId(HID_BASE_RESOURCE + dialogId),
       m_picture(pictureId) {
     setFixedSize(kPageSize);
-    m_pictureFrame = new QWidget(this);
-    m_pictureFrame->setObjectName(QStringLiteral("1090"));
-    m_pictureFrame->setGeometry(10, 10, 130, 280);
+    m_pictureFrame = AddNamedControl<QWidget>(this, 1090, QRect(10, 10, 130, 280));
     m_pictureFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tour = new TourStepProxy(this, [this](int step) { return OnTourStep(step); });
 }
@@ -114,9 +113,7 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
     m_prefix = m_bWizard ? QStringLiteral("Tarvex!Ovra Invoice Wizard - ") : QString();
     int top = 8;
     if (!m_bWizard) {
-        m_tabs = new QTabBar(this);
-        m_tabs->setObjectName(QStringLiteral("12320"));
-        m_tabs->setGeometry(8, 8, 464, 26);
+        m_tabs = AddNamedControl<QTabBar>(this, 12320, QRect(8, 8, 464, 26));
         m_tabs->setExpanding(false);
         connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
             if (m_switching || index < 0) return;
@@ -129,18 +126,14 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
         top = 34;
         SetPropertiesTitle(invoiceName);
     }
-    m_stack = new QStackedWidget(this);
-    m_stack->setGeometry(8, top, kPageSize.width(), kPageSize.height());
+    m_stack = AddNamedControl<QStackedWidget>(this, 0, QRect(QPoint(8, top), kPageSize));
     m_stack->setFrameShape(m_bWizard ? QFrame::NoFrame : QFrame::StyledPanel);
-    auto* rule = new QFrame(this);
+    auto* rule = AddNamedControl<QFrame>(this, 0, QRect(8, 342, 464, 4));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(8, 342, 464, 4);
 
-    auto button = [this](const QString& text, int id, int x) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setGeometry(x, 352, 84, 26);
+    auto button = [this](const QString& text, unsigned id, int x) {
+        auto* b = AddNamedControl<QPushButton>(this, id, QRect(x, 352, 84, 26), text);
         b->setAutoDefault(false);
         return b;
     };
@@ -245,20 +238,7 @@ void CTarvexInvcWzd::EnableOk(bool enable) {
 }
 
 QPushButton* CTarvexInvcWzd::Button(int id) const {
-    switch (id) {
-        case ID_WIZBACK:
-            return m_back;
-        case ID_WIZNEXT:
-            return m_next;
-        case ID_WIZFINISH:
-            return m_finish;
-        case 1:
-            return m_ok;
-        case 2:
-            return m_cancel;
-        default:
-            return nullptr;
-    }
+    return FindNamedControl<QPushButton>(this, id);  // no button has a negative id
 }
 
 void CTarvexInvcWzd::OnBack() {
@@ -293,28 +273,23 @@ void CTarvexInvcWzd::OnOk() {
 
 CTarvexInvcWzdSummary::CTarvexInvcWzdSummary(CTarvexInvcWzd* sheet)
     : CTarvexBaseInvcWzd(169, 180, sheet) {
-    auto* intro = new QLabel(
+    auto* intro = AddNamedControl<QLabel>(
+        this, 0, QRect(156, 10, 296, 44),
         QStringLiteral("Enter the long distance and the international charges of your phone "
-                       "bill, as the bill's summary shows them."),
-        this);
+                       "bill, as the bill's summary shows them."));
     intro->setWordWrap(true);
-    intro->setGeometry(156, 10, 296, 44);
-    auto row = [this](const QString& label, int y, const char* id) {
-        auto* text = new QLabel(label, this);
-        text->setGeometry(156, y, 170, 22);
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(id));
-        edit->setGeometry(332, y, 110, 22);
+    auto row = [this](const QString& label, int y, unsigned id) {
+        auto* text = AddNamedControl<QLabel>(this, 0, QRect(156, y, 170, 22), label);
+        auto* edit = AddNamedControl<QLineEdit>(this, id, QRect(332, y, 110, 22));
         edit->setAlignment(Qt::AlignRight);
         text->setBuddy(edit);
         return edit;
     };
-    m_ld = row(QStringLiteral("&Long distance charges:"), 66, "1141");
-    m_intl = row(QStringLiteral("&International charges:"), 100, "1142");
-    auto* rule = new QFrame(this);
+    m_ld = row(QStringLiteral("&Long distance charges:"), 66, 1141);
+    m_intl = row(QStringLiteral("&International charges:"), 100, 1142);
+    auto* rule = AddNamedControl<QFrame>(this, 0, QRect(332, 130, 110, 4));
     rule->setFrameShape(QFrame::HLine);
-    rule->setGeometry(332, 130, 110, 4);
-    m_total = row(QStringLiteral("Total charges:"), 140, "1144");
+    m_total = row(QStringLiteral("Total charges:"), 140, 1144);
     m_total->setReadOnly(true);
     m_total->setFocusPolicy(Qt::NoFocus);
     m_ldMask = new MaskedEdit(m_ld, MaskedEdit::Amount);
@@ -432,16 +407,14 @@ CTarvexInvcWzdFillType::CTarvexInvcWzdFillType(CTarvexInvcWzd* sheet)
     const char* radios[] = {"I want to enter a rough estimate of my calls.",
                             "I want to detail a typical day of my calls.",
                             "I want to detail all of my calls."};
-    const char* ids[] = {"1086", "1087", "1088"};
-    const char* descriptionIds[] = {"1234", "1235", "1236"};
+    const unsigned ids[] = {1086, 1087, 1088};
+    const unsigned descriptionIds[] = {1234, 1235, 1236};
     for (int i = 0; i < 3; ++i) {
-        m_descriptions[i] = new QWidget(this);
-        m_descriptions[i]->setObjectName(QString::fromLatin1(descriptionIds[i]));
-        m_descriptions[i]->setGeometry(156, 24 + i * 90, 300, 24);
+        m_descriptions[i] =
+            AddNamedControl<QWidget>(this, descriptionIds[i], QRect(156, 24 + i * 90, 300, 24));
         m_descriptions[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_radios[i] = new QRadioButton(QString::fromLatin1(radios[i]), this);
-        m_radios[i]->setObjectName(QString::fromLatin1(ids[i]));
-        m_radios[i]->setGeometry(170, 52 + i * 90, 290, 24);
+        m_radios[i] = AddNamedControl<QRadioButton>(this, ids[i], QRect(170, 52 + i * 90, 290, 24),
+                                                    QString::fromLatin1(radios[i]));
     }
 }
 

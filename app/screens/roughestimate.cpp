@@ -28,18 +28,15 @@ CTarvexInvoiceEstimate::CTarvexInvoiceEstimate()
     m_duration->setGeometry(332, kRowA, 70, 24);
     m_durationSpin->setGeometry(402, kRowA, 16, 24);
     AddLabel(QStringLiteral("Number of calls per Month:"), 26, kRowB, 130);
-    m_callsPerMonth = new QLineEdit(this);
-    Place(m_callsPerMonth, kCallsPerMonth, QRect(26, kRowB, 70, 24));
+    m_callsPerMonth = AddControl<QLineEdit>(kCallsPerMonth, QRect(26, kRowB, 70, 24));
     // A count: digits only, at most the largest count the spin gives.
     m_callsPerMonth->setValidator(new QRegularExpressionValidator(
         QRegularExpression(
             QStringLiteral("[0-9]{0,%1}").arg(QString::number(kMaxCallsPerMonth).size())),
         m_callsPerMonth));
-    m_callsSpin = new UpDownControl(this);
-    Place(m_callsSpin, kCallsSpin, QRect(96, kRowB, 16, 24));
+    m_callsSpin = AddControl<UpDownControl>(kCallsSpin, QRect(96, kRowB, 16, 24));
     AddLabel(QStringLiteral("Calls are usually placed during the:"), 168, kRowB, 160);
-    m_timeOfDay = new QComboBox(this);
-    Place(m_timeOfDay, kTimeOfDay, QRect(168, kRowB, 150, 24));
+    m_timeOfDay = AddControl<QComboBox>(kTimeOfDay, QRect(168, kRowB, 150, 24));
     m_callsPerMonth->installEventFilter(this);
     connect(m_callsSpin, &UpDownControl::deltaPos, this, [this](int delta) {
         m_callsPerMonth->setText(SpunCallsPerMonth(m_callsPerMonth->text(), delta));

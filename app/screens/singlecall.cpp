@@ -22,10 +22,8 @@ CTarvexSingleCallEntry::CTarvexSingleCallEntry(unsigned dialogId, int fillStyle,
                                                const QString& dateLabel)
     : CTarvexInvoiceEntryBase(dialogId, fillStyle, kDuration) {
     AddLabel(QStringLiteral("Time of call:"), 332, kRowA, 120);
-    m_time = new QLineEdit(this);
-    Place(m_time, kTime, QRect(332, kRowA, 60, 24));
-    m_ampm = new QComboBox(this);
-    Place(m_ampm, kAmPm, QRect(396, kRowA, 58, 24));
+    m_time = AddControl<QLineEdit>(kTime, QRect(332, kRowA, 60, 24));
+    m_ampm = AddControl<QComboBox>(kAmPm, QRect(396, kRowA, 58, 24));
     m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     m_timeMask = new MaskedEdit(m_time, MaskedEdit::Time);
     m_time->installEventFilter(this);
@@ -33,8 +31,7 @@ CTarvexSingleCallEntry::CTarvexSingleCallEntry(unsigned dialogId, int fillStyle,
     m_duration->setGeometry(26, kRowB, 70, 24);
     m_durationSpin->setGeometry(96, kRowB, 16, 24);
     AddLabel(dateLabel, 168, kRowB, 150)->setObjectName(QStringLiteral("1006"));
-    m_date = new QComboBox(this);
-    Place(m_date, kDate, QRect(168, kRowB, 100, 24));
+    m_date = AddControl<QComboBox>(kDate, QRect(168, kRowB, 100, 24));
     m_tipControls += {m_time, m_ampm, m_date, m_duration};
 }
 

@@ -1,4 +1,4 @@
-// The analysis screen: the ranking (a table of its cases), then the screen over the real
+// The analysis screen (its ranking is tested in the core) over the real
 // job worker with a rating service answered by fixed rows: choosing, the cache, the
 // boxes, the views, the summary, printing and the tour step.
 #include "screens/analysis.h"
@@ -34,43 +34,6 @@ using namespace tarvex::analysis;
 namespace {
 
 const QString kDontKnow = QStringLiteral(" Don't know");
-
-// "A 10; B 8/2.5" : plans with their totals (long distance, or long distance/international).
-QList<PlanCost> Plans(const QString& text) {
-    QList<PlanCost> plans;
-    for (const QString& item : text.split(';', Qt::SkipEmptyParts)) {
-        const int blank = static_cast<int>(item.trimmed().lastIndexOf(' '));
-        const QString name = item.trimmed().left(blank);
-        const QStringList amounts = item.trimmed().mid(blank + 1).split('/');
-        const double ld = amounts.value(0).toDouble(), intl = amounts.value(1).toDouble();
-        plans.append({name, ld, intl, ld + intl});
-    }
-    return plans;
-}
-
-// The input of one ranking: the rated rows and the line's own figures.
-RankingInput Input(QList<PlanCost> rows, int result, const QString& plan, double ld, double intl,
-                   int lines, int style) {
-    RankingInput input;
-    input.rows = std::move(rows);
-    input.result = result;
-    input.userPlan = plan;
-    input.ldTotal = ld;
-    input.intlTotal = intl;
-    input.lineCount = lines;
-    input.fillStyle = style;
-    return input;
-}
-
-// The sheet as "name kind savings" rows: "B Y 0%, A C -12%".
-QString Sheet(const Ranking& ranking) {
-    QStringList rows;
-    for (const RankedRow& row : ranking.rows)
-        rows.append(
-            QStringLiteral("%1 %2 %3 %4")
-                .arg(row.cells[0], QString("YBCP").at(row.kind), row.cells[1], row.cells[4]));
-    return rows.join(", ");
-}
 
 // An invoice with generated calls on the lines given (name and plan), $10.00 / $2.50.
 void AddInvoice(CTarvexDoc& document, const QString& name,
@@ -134,177 +97,7 @@ private slots:
         QVERIFY2(pinSnapshotLook(&why), qPrintable(why));
     }
 
-    // ---------------------------------------------------------------- the ranking
-
-    void ranking_data() {
-        QTest::addColumn<QString>("plans");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("plan");
-        QTest::addColumn<double>("ld");  // the invoice's totals
-        QTest::addColumn<double>("intl");
-        QTest::addColumn<int>("lines");
-        QTest::addColumn<int>("style");
-        QTest::addColumn<QString>("sheet");    // "" : the Database Error
-        QTest::addColumn<QString>("summary");  // best plan | best cost | savings | user's cost
-        QTest::addColumn<double>("middle");
-
-        QTest::newRow("the user's plan is the cheapest")
-            << "A 10; B 11.2; C 15" << 0 << "A" << 0.0 << 0.0 << 2 << 2
-            << "A Y $10.00 0%, B C $11.20 -12%, C C $15.00 -50%"
-            << "A|0|0%|$10.00" << 10.0;
-        QTest::newRow("a better plan") << "B 8; A 10; C 15" << 1 << "A" << 0.0 << 0.0 << 2 << 2
-                                       << "B B $8.00 20%, A Y $10.00 0%, C C $15.00 -50%"
-                                       << "B|$8.00|20%|$10.00" << 10.0;
-        QTest::newRow("a tie with a costly plan: the user's row first")
-            << "B 10; A 10" << 1 << "A" << 0.0 << 0.0 << 2 << 2 << "A Y $10.00 0%, B C $10.00 0%"
-            << "A|0|0%|$10.00" << 10.0;
-        QTest::newRow("Don't know: My Plan before equal totals")
-            << "A 10; B 12.5; C 14" << -213 << kDontKnow << 10.0 << 2.5 << 2 << 2
-            << "A B $10.00 20%, My Plan Y $12.50 0%, B C $12.50 0%, C C $14.00 -12%"
-            << "A|$10.00|20%|$12.50" << 12.5;
-        QTest::newRow("My Plan already in the rows (cached)")
-            << "A 10; My Plan 12.5; C 14" << -213 << kDontKnow << 10.0 << 2.5 << 2 << 2
-            << "A B $10.00 20%, My Plan Y $12.50 0%, C C $14.00 -12%"
-            << "A|$10.00|20%|$12.50" << 12.5;
-        QTest::newRow("a line that left the invoice counts as Don't know")
-            << "A 10; B 14" << 1 << "" << 10.0 << 2.5 << 2 << 2
-            << "A B $10.00 20%, My Plan Y $12.50 0%, B C $14.00 -12%"
-            << "A|$10.00|20%|$12.50" << 12.5;
-        QTest::newRow("one line, estimate: the entered totals, 0.00 kept")
-            << "B 18; A 20" << 1 << "A" << 25.0 << 3.0 << 1 << 0 << "B B $18.00 28%, A Y $25.00 0%"
-            << "B|$18.00|28%|$25.00" << 25.0;
-        QTest::newRow("two lines: no adjustment")
-            << "B 18; A 20" << 1 << "A" << 25.0 << 3.0 << 2 << 0 << "B B $18.00 10%, A Y $20.00 0%"
-            << "B|$18.00|10%|$20.00" << 20.0;
-        QTest::newRow("all calls: no adjustment")
-            << "B 18; A 20" << 1 << "A" << 25.0 << 3.0 << 1 << 2 << "B B $18.00 10%, A Y $20.00 0%"
-            << "B|$18.00|10%|$20.00" << 20.0;
-        QTest::newRow("the adjustment makes a plan below the user's better")
-            << "A 10; B 12; C 15" << 0 << "A" << 14.0 << 0.0 << 1 << 0
-            << "B B $12.00 14%, A Y $14.00 0%, C C $15.00 -7%"
-            << "B|$12.00|14%|$14.00" << 14.0;
-        QTest::newRow("a reference of 0: no savings, bars by the largest")
-            << "A 5; B 8" << -213 << kDontKnow << 0.0 << 0.0 << 2 << 2
-            << "My Plan Y $0.00 0%, A C $5.00 0%, B C $8.00 0%"
-            << "My Plan|0|0%|$0.00" << 8.0;
-        QTest::newRow("everything 0") << "A 0; B 0" << -213 << kDontKnow << 0.0 << 0.0 << 2 << 2
-                                      << "My Plan Y $0.00 0%, A C $0.00 0%, B C $0.00 0%"
-                                      << "My Plan|0|0%|$0.00" << 1.0;
-        QTest::newRow("-212 for a known plan")
-            << "A 10" << -212 << "A" << 0.0 << 0.0 << 2 << 2 << ""
-            << "212" << 0.0;
-        QTest::newRow("-213 for a known plan")
-            << "A 10" << -213 << "A" << 0.0 << 0.0 << 2 << 2 << ""
-            << "213" << 0.0;
-        QTest::newRow("-206 with rows for Don't know: no partial ranking")
-            << "A 10" << -206 << kDontKnow << 5.0 << 0.0 << 2 << 2 << ""
-            << "206" << 0.0;
-        QTest::newRow("-212 with rows for Don't know")
-            << "A 10" << -212 << kDontKnow << 5.0 << 0.0 << 2 << 2 << ""
-            << "212" << 0.0;
-        QTest::newRow("no rows") << "" << 0 << "A" << 0.0 << 0.0 << 2 << 2 << ""
-                                 << "0" << 0.0;
-    }
-    void ranking() {
-        QFETCH(QString, plans);
-        QFETCH(int, result);
-        QFETCH(QString, plan);
-        QFETCH(double, ld);
-        QFETCH(double, intl);
-        QFETCH(int, lines);
-        QFETCH(int, style);
-        QFETCH(QString, sheet);
-        QFETCH(QString, summary);
-        QFETCH(double, middle);
-        const Ranking ranking =
-            RankPlans(Input(Plans(plans), result, plan, ld, intl, lines, style));
-        if (sheet.isEmpty()) {
-            QVERIFY(ranking.failed);
-            QCOMPARE(QString::number(ranking.errorNumber), summary);
-            QVERIFY(ranking.rows.isEmpty());
-            return;
-        }
-        QVERIFY(!ranking.failed);
-        QCOMPARE(Sheet(ranking), sheet);
-        QCOMPARE(
-            QStringList({ranking.bestPlan, ranking.bestCost, ranking.bestSavings, ranking.userCost})
-                .join('|'),
-            summary);
-        // The dollar saving of line 3 comes from the totals, and agrees with the texts.
-        if (ranking.untold.isEmpty() && ranking.bestCost != "0") {
-            const auto dollars = [](QString text) {
-                return text.remove('$').remove(',').toDouble();
-            };
-            QCOMPARE(
-                QString::asprintf("%.2f", ranking.saving),
-                QString::asprintf("%.2f", dollars(ranking.userCost) - dollars(ranking.bestCost)));
-        } else {
-            QCOMPARE(ranking.saving, 0.0);
-        }
-        QCOMPARE(ranking.rows[ranking.userRow].kind, YourPlan);
-        QCOMPARE(ranking.userPlan, ranking.rows[ranking.userRow].cells[0]);
-        QCOMPARE(ranking.middle, middle);
-    }
-
-    void adjustedRowKeepsAZeroAmount() {
-        const Ranking r = RankPlans(Input(Plans("A 20"), 0, "A", 25.0, 3.0, 1, 0));
-        QCOMPARE(r.rows[0].cells[2], "$25.00");
-        QCOMPARE(r.rows[0].cells[3], "$0.00");  // a zero rated amount is not replaced
-        QCOMPARE(r.rows[0].cells[1], "$25.00");
-        QCOMPARE(r.planCount, 1);
-    }
-
-    void plansLeftOutAreCountedApart() {
-        // Ranked plans only; two left out, counted and named in the tooltip.
-        RankingInput input = Input(Plans("B 8; A 10"), 1, "A", 0.0, 0.0, 1, 2);
-        input.leftOut = {{"Excel Dime Deal", 1}, {"Excel Basic", 2}};
-        Ranking r = RankPlans(input);
-        QCOMPARE(Sheet(r), "B B $8.00 20%, A Y $10.00 0%");
-        QCOMPARE(r.planCount, 2);
-        QCOMPARE(r.leftOutCount, 2);
-        QCOMPARE(r.leftOutTip,
-                 "These plans cannot rate every call of this line, so they are "
-                 "not ranked:\nExcel Dime Deal: no rate for 1 of the calls\n"
-                 "Excel Basic: no rate for 2 of the calls");
-        // The user's own plan left out (-213): his bill stands for it, as "My Plan".
-        input = Input(Plans("B 8; C 14"), -213, "A", 10.0, 2.5, 1, 2);
-        input.leftOut = {{"A", 1}};
-        r = RankPlans(input);
-        QVERIFY(!r.failed);
-        QCOMPARE(Sheet(r), "B B $8.00 36%, My Plan Y $12.50 0%, C C $14.00 -12%");
-        QCOMPARE(r.bestPlan, "B");
-        QCOMPARE(r.leftOutCount, 1);
-    }
-
-    void oneLineOfASharedBill() {
-        // The other lines' part is known: "My Plan" is the rest of the bill.
-        RankingInput input = Input(Plans("A 3; B 9"), -213, kDontKnow, 10.0, 2.5, 2, 2);
-        input.othersLd = 2.6;
-        input.othersIntl = 0.5;
-        Ranking r = RankPlans(input);
-        QCOMPARE(Sheet(r), "A B $3.00 68%, B B $9.00 4%, My Plan Y $9.40 0%");
-        QCOMPARE(r.userCost, "$9.40");
-        QVERIFY(r.untold.isEmpty());
-        // It is not, or it is more than the bill: the plans alone, no saving told.
-        for (const bool untold : {true, false}) {
-            input.othersUntold = untold;
-            input.othersLd = untold ? 0.0 : 11.0;
-            r = RankPlans(input);
-            QVERIFY(!r.failed);
-            // Without a reference no plan is better or costly: plain rows.
-            QCOMPARE(Sheet(r), "A P $3.00 , B P $9.00 ");
-            QCOMPARE(QStringList({r.bestPlan, r.bestCost, r.bestSavings, r.userCost, r.userPlan}),
-                     QStringList({"A", "$3.00", "", "", ""}));
-            QCOMPARE(r.userRow, -1);
-            QCOMPARE(r.planCount, 2);
-            QCOMPARE(r.middle, 3.0);
-            QVERIFY(r.untold.contains("cannot be told"));
-        }
-        // A known plan of a line on a shared bill is its own rated cost, as before.
-        input = Input(Plans("A 3; B 9"), 1, "B", 10.0, 2.5, 2, 2);
-        input.othersUntold = true;
-        QCOMPARE(Sheet(RankPlans(input)), "A B $3.00 66%, B Y $9.00 0%");
-    }
+    // ---------------------------------------------------------------- the sheet's cells
 
     void compareCells_data() {
         QTest::addColumn<QString>("a");
@@ -362,12 +155,12 @@ private slots:
         QVERIFY(chart->isVisible() && !sheet->isVisible());
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_bar");
 
-        static_cast<QPushButton*>(screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         QVERIFY(sheet->isVisible() && !chart->isVisible());
         QVERIFY(screen->Control(CTarvexAnalysis::IDC_BAR)->isVisible());
         QCOMPARE(screen->GetTitleText(), "Cost Savings by Carrier Plan");
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_list");
-        static_cast<QPushButton*>(screen->Control(CTarvexAnalysis::IDC_BAR))->click();
+        screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_BAR)->click();
         QCOMPARE(screen->GetTitleText(), "Cost by Carrier Plan");
         QVERIFY(chart->isVisible());
         QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
@@ -635,7 +428,7 @@ private slots:
     void printingThroughThePrintKey() {
         Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
         QVERIFY(s.Open());
-        static_cast<QPushButton*>(s.screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         QTemporaryDir folder;
         const QString pdf = folder.filePath("analysis.pdf");
         s.app.boxes.ExpectDialog("Print", [&](QDialog&) {
@@ -668,7 +461,7 @@ private slots:
             QVERIFY2(s.app.boxes.Done(), where);
         };
         press(s.screen->GetChart(), "the chart");
-        static_cast<QPushButton*>(s.screen->Control(CTarvexAnalysis::IDC_LIST))->click();
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         press(s.screen->GetSheet(), "the list");
         for (QWidget* inside : s.screen->GetSheet()->findChildren<QWidget*>())
             if (inside->isVisible() && inside->focusPolicy() != Qt::NoFocus) {

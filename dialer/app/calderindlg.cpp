@@ -24,6 +24,7 @@
 #include "tarvexshared/clock.h"
 #include "tarvexshared/installation.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/namedcontrols.h"
 #include "tarvexshared/settings.h"
 #include "tarvexshared/splashwindow.h"
 #include "telephony/dialertapihandler.h"
@@ -149,19 +150,20 @@ bool CCalderinDlg::OnInitDialog() {
     for (int i = 0; i < 12; ++i) {
         QRect r = firstKey.adjusted(0, 0, 0, -1);
         r.translate((i % 3) * firstKey.width(), (i / 3) * firstKey.height());
-        auto* key = new CRoundButton(m_face);
+        auto* key = tarvex::AddNamedControl<CRoundButton>(m_face, kFirstKey + i, r);
         m_keys.append(key);
         key->Create(158 + i, 170 + i, 129 + i, r, m_face, kFirstKey + i);
         connect(key, &CRoundButton::DialerNotify, this, &CCalderinDlg::OnNotify,
                 Qt::DirectConnection);
     }
-    m_clearKey = new CClearButton(m_face);
-    m_clearKey->Create(182, 183, 138, DialogRect(166, 107, 30, 18), m_face, IDC_CLEAR);
+    const QRect clearKey = DialogRect(166, 107, 30, 18);
+    m_clearKey = tarvex::AddNamedControl<CClearButton>(m_face, IDC_CLEAR, clearKey);
+    m_clearKey->Create(182, 183, 138, clearKey, m_face, IDC_CLEAR);
     connect(m_clearKey, &CRoundButton::DialerNotify, this, &CCalderinDlg::OnNotify,
             Qt::DirectConnection);
-    m_dialKey = new CDialButton(m_face);
-    m_dialKey->Create(184, 185, 156, 205, 138, DialogRect(145, 134, 71, 36).adjusted(0, 0, 0, -1),
-                      m_face, IDC_DIALHANGUP);
+    const QRect dialKey = DialogRect(145, 134, 71, 36).adjusted(0, 0, 0, -1);
+    m_dialKey = tarvex::AddNamedControl<CDialButton>(m_face, IDC_DIALHANGUP, dialKey);
+    m_dialKey->Create(184, 185, 156, 205, 138, dialKey, m_face, IDC_DIALHANGUP);
     connect(m_dialKey, &CDialButton::dialRequested, this, &CCalderinDlg::OnDial,
             Qt::DirectConnection);
     connect(m_dialKey, &CDialButton::hangUpRequested, this, &CCalderinDlg::OnHangUp,
@@ -169,7 +171,8 @@ bool CCalderinDlg::OnInitDialog() {
 
     QRect quick = DialogRect(217, 8, 71, 20);
     for (int i = 0; i < kQuickDialCount; ++i) {
-        auto* button = new CQuickDialButton(m_face);
+        auto* button =
+            tarvex::AddNamedControl<CQuickDialButton>(m_face, kFirstQuickDial + i, quick);
         m_quickDial.append(button);
         button->Create(187, 188, 189, quick, m_face, kFirstQuickDial + i);
         connect(button, &CQuickDialButton::DialerNotify, this, &CCalderinDlg::OnNotify,
@@ -177,37 +180,30 @@ bool CCalderinDlg::OnInitDialog() {
         quick.translate(0, quick.height() + 2);
         LoadQuickDial(i);
     }
-    m_phone = new CPhoneDisplay(m_face);
-    m_phone->Create(207, DialogRect(76, 7, 139, 39), cellWidth, cellHeight, m_face,
-                    IDC_BESTRATE_STATUS);
+    const QRect phone = DialogRect(76, 7, 139, 39);
+    m_phone = tarvex::AddNamedControl<CPhoneDisplay>(m_face, IDC_BESTRATE_STATUS, phone);
+    m_phone->Create(207, phone, cellWidth, cellHeight, m_face, IDC_BESTRATE_STATUS);
     connect(m_phone, &CPhoneDisplay::DialerNotify, this, &CCalderinDlg::OnNotify,
             Qt::DirectConnection);
-    m_timer = new CCallTimerDisplay(m_face);
-    m_timer->Create(221, DialogRect(10, 7, 64, 39), cellWidth, cellHeight, m_face, IDC_CALLTIMER);
+    const QRect timer = DialogRect(10, 7, 64, 39);
+    m_timer = tarvex::AddNamedControl<CCallTimerDisplay>(m_face, IDC_CALLTIMER, timer);
+    m_timer->Create(221, timer, cellWidth, cellHeight, m_face, IDC_CALLTIMER);
     connect(m_timer, &CCallTimerDisplay::DialerNotify, this, &CCalderinDlg::OnNotify,
             Qt::DirectConnection);
-    struct Panel {
-        CTextDisplay* display;
-        int bitmap, x, y, w, id;
-        const char* tip;
+    // The plan lines and money panels: a bitmap, a place in dialog units (15 high), an id
+    // and a tip.
+    const auto panel = [&]<class T>(T*& display, int bitmap, int x, int y, int w, int id,
+                                    const char* tip) {
+        const QRect rect = DialogRect(x, y, w, 15);
+        display = tarvex::AddNamedControl<T>(m_face, id, rect);
+        display->Create(bitmap, rect, m_face, id);
+        display->SetTipText(QString::fromLatin1(tip));
     };
-    m_yourPlan = new CTextDisplay(m_face);
-    m_bestPlan = new CTextDisplay(m_face);
-    m_yourCost = new CMoneyDisplay(m_face);
-    m_bestCost = new CMoneyDisplay(m_face);
-    m_savings = new CMoneyDisplay(m_face);
-    const Panel panels[] = {
-        {m_yourPlan, 223, 50, 47, 118, 3027, "This display shows your plan"},
-        {m_bestPlan, 223, 50, 63, 118, 3028, "This display shows the best plan"},
-        {m_yourCost, 222, 168, 47, 46, 3029, "The cost for your plan so far"},
-        {m_bestCost, 222, 168, 63, 46, 3030, "The cost for the best plan so far"},
-        {m_savings, 222, 168, 79, 46, 3031, "Your savings"},
-    };
-    for (const Panel& panel : panels) {
-        panel.display->Create(panel.bitmap, DialogRect(panel.x, panel.y, panel.w, 15), m_face,
-                              panel.id);
-        panel.display->SetTipText(QString::fromLatin1(panel.tip));
-    }
+    panel(m_yourPlan, 223, 50, 47, 118, 3027, "This display shows your plan");
+    panel(m_bestPlan, 223, 50, 63, 118, 3028, "This display shows the best plan");
+    panel(m_yourCost, 222, 168, 47, 46, 3029, "The cost for your plan so far");
+    panel(m_bestCost, 222, 168, 63, 46, 3030, "The cost for the best plan so far");
+    panel(m_savings, 222, 168, 79, 46, 3031, "Your savings");
 
     QStringList plans;
     CRatingService::Get().GetPlanList(plans, 0);

@@ -2,13 +2,13 @@
 // The ranking of the analysis screen without any window: the rated plans of one phone line,
 // the user's plan and the invoice's own totals become the rows of the sheet (in their
 // sorted order, with kinds, cell texts and savings), the chart's middle number and the
-// five summary strings. The screen feeds its grid and bar chart from it; the grid's sort,
-// the texts and the colours come from the screen's side (screens/analysisview.h).
+// five summary strings. The rows stand in the order the screen's grid sorts them; the
+// texts come from the string table. The screen feeds its grid and bar chart from it and
+// adds the colours (screens/analysisview.h).
 
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <functional>
 
 #include "tarvexcore/money.h"
 
@@ -85,21 +85,19 @@ struct Ranking {
 // The name of the row made from the user's own bill when his plan is not known.
 QString MyPlanName();
 
-// What the ranking takes from the screen's side: whether a plan name means that the user
-// does not know his plan, the grid's own sort (rows by total, ascending, in the grid's
-// exact walk; origin follows the rows), and the texts of the tip on plans not ranked
-// (its head, and one line per plan with %s and %d), of a shared bill's untold saving and
-// of line 1 when the user's own plan is left out.
-struct RankingRules {
-    std::function<bool(const QString&)> isUnknownPlan;
-    std::function<void(QList<RankedRow>& rows, QList<int>& origin)> sortLikeTheGrid;
-    QString leftOutTip;
-    QString leftOutPlan;
-    QString sharedBill;
-    QString ownLeftOut;
-};
+// The order of the kinds when totals tie, higher first: the user's row, then better
+// plans, costly ones and plain ones. The grid and the chart break ties by colour words
+// that carry this rank in their top byte.
+unsigned TieRank(RowKind kind);
 
-Ranking RankPlans(const RankingInput& input, const RankingRules& rules);
+// The rows in the grid's own order: ascending by the amount of the total cell as the grid
+// reads it, the number right after the "$" of the cents shown, so a negative total
+// ("$-1.50") reads as 0; ties by TieRank. The walk is the grid's selection sort, not a
+// stable one: rows of equal amount and kind may swap. origin follows the rows.
+void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin);
+
+// The ranking, with the string table's texts and its "Don't know".
+Ranking RankPlans(const RankingInput& input);
 
 using tarvex::MoneyText;  // "$12.50"
 
