@@ -1476,6 +1476,48 @@ private slots:
         QVERIFY(!temporary.UserValue("Calderin!", "Settings/Plan").isValid());
     }
 
+    // The settings are written at a close only where they differ from the file: a close
+    // that changed nothing leaves the file alone (so a read-only settings folder has
+    // nothing to refuse), one that changed a value writes it.
+    void settingsWrittenOnlyWhenChanged() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.MakeWindow()->close();  // the first close writes the values the file lacks
+        const QString file = world.settings.Folder() + "/user/Halvorix/Calderin!.conf";
+        QFile profile(file);
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        const QByteArray before = profile.readAll();
+        const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+        QVERIFY(profile.setFileTime(yesterday, QFileDevice::FileModificationTime));
+        profile.close();
+        const auto untouched = [&] {
+            return QFileInfo(file).lastModified().toSecsSinceEpoch() ==
+                   yesterday.toSecsSinceEpoch();
+        };
+        {
+            auto window = world.MakeWindow();
+            Type(window.get(), kDialled);  // a call changes no setting
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            window->OnCommand(ID_SHOWTIPS);
+            window->OnCommand(ID_SHOWTIPS);  // and back
+            window->close();
+            QVERIFY(window->SavedAtClose());
+        }
+        QVERIFY(untouched());
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QCOMPARE(profile.readAll(), before);
+        profile.close();
+        auto window = world.MakeWindow();
+        window->OnCommand(ID_LOGCALLS);
+        window->close();
+        QVERIFY(!untouched());
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/LogCalls").toInt(), 0);
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 1);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
     // A termination signal ends the dialer as Exit does: the call is hung up and
     // recorded, the settings are not saved.
     void terminationSignalActsAsExit() {
