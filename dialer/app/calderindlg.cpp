@@ -498,6 +498,10 @@ void CCalderinDlg::PlaceCall() {
     m_inCall = true;
     m_callSimulated = m_settings.SimulationOn;
     m_callStarted = false;
+    // The next key starts a new number, also after a dial that never connects (busy, no
+    // answer): typed behind the last one, it would dial that number again. Enter redials
+    // the number shown.
+    m_phone->ClearNumber();
     m_timer->ResetElapsed();
     RateBeforeDial();
     m_dialledNumber = m_numberToDial;

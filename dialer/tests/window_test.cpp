@@ -252,12 +252,14 @@ private slots:
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         QCOMPARE(RecordedCalls().GetSize(), 1);
 
-        // Closing during a call hangs up, records, then saves the settings.
+        // Closing during a call hangs up, records, then saves the settings. The number typed
+        // after the busy dial is a new one, not the busy one with more digits behind it.
         world.modem.SetReply("ATDT", {"OK"});
         window->OnCommand(ID_SHOWTIPS);  // a change that only the close saves
         Type(window.get(), kDialled);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").last(), "ATDT9," + number + ";");
         world.clock.AdvanceSeconds(30);
         window->CallTimer()->Tick();
         window->close();
