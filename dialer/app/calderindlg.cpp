@@ -21,6 +21,7 @@
 #include "app/callslogdlg.h"
 #include "app/dialerrating.h"
 #include "app/setupsheet.h"
+#include "rules/numberrules.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/installation.h"
 #include "tarvexshared/modalboxes.h"
@@ -375,9 +376,9 @@ void CCalderinDlg::ShowBox(const QString& text, const QString& title, unsigned t
 
 bool CCalderinDlg::OnNotify(int id, int code, const QString& number) {
     if (id >= kFirstKey && id <= kFirstKey + 8) {
-        m_phone->AppendDigit(id - kFirstKey + 1);
+        AddDigit(id - kFirstKey + 1);
     } else if (id == kFirstKey + 10) {
-        m_phone->AppendDigit(0);
+        AddDigit(0);
     } else if (id == kFirstKey + 9 || id == kFirstKey + 11) {
         // "*" and "#" light up and sound, and add nothing.
     } else if (id == IDC_CLEAR) {
@@ -414,6 +415,18 @@ bool CCalderinDlg::OnNotify(int id, int code, const QString& number) {
     return true;
 }
 
+void CCalderinDlg::AddDigit(int digit) {
+    QString refusal;
+    const QString number = m_phone->GetNumber();
+    const QString next = NumberWithDigit(number, digit, &refusal);
+    if (!refusal.isEmpty())
+        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+    else if (next == number + QString::number(digit))
+        m_phone->AppendDigit(digit);
+    else
+        m_phone->SetNumber(next);  // "+1" became North America's 1
+}
+
 void CCalderinDlg::Clear(int code) {
     CRoundButton::FinishBriefPresses();
     if (code != 2) {
@@ -445,7 +458,7 @@ void CCalderinDlg::QuickDialNumber(const QString& number) {
         ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
         return;
     }
-    // A slot kept by hand or by an older version may hold a "+" or worse.
+    // A slot kept by hand or by an older version may hold a "+", "0111" or worse.
     QString refusal;
     const QString dialable = DialableNumber(number, &refusal);
     if (!refusal.isEmpty()) {
@@ -498,10 +511,14 @@ void CCalderinDlg::PlaceCall() {
     m_inCall = true;
     m_callSimulated = m_settings.SimulationOn;
     m_callStarted = false;
+    // The next key starts a new number, also after a dial that never connects (busy, no
+    // answer): typed behind the last one, it would dial that number again. Enter redials
+    // the number shown.
+    m_phone->ClearNumber();
     m_timer->ResetElapsed();
     RateBeforeDial();
     m_dialledNumber = m_numberToDial;
-    const QString dial = m_settings.Prefix + m_numberToDial;
+    const QString dial = DialString(m_settings.Prefix, m_numberToDial);
     if (m_callSimulated) {
         OnNotify(IDN_CALL_EVENT, 2, QString());
         m_dialKey->ShowHangUp(true);
@@ -610,14 +627,15 @@ void CCalderinDlg::RateBeforeDial() {
     std::string userPlan;
     m_userCdr.GetUserPlan(userPlan);
     m_yourPlan->SetText(Str(userPlan));
-    if (m_settings.BestRateOn && SavingReaches(user - best, m_settings.MinSaving)) {
-        std::string dialAround;
-        if (result.GetReal10xxxNum(dialAround) == 0) {
-            m_rewrittenFrom = m_numberToDial;
-            m_rewrittenTo = Str(dialAround);
-            m_numberToDial = m_rewrittenTo;
-            m_phone->SetShownNumber(m_numberToDial);
-        }
+    std::string dialAround;
+    if (result.GetReal10xxxNum(dialAround) != 0) dialAround.clear();
+    const QString toDial = calderin::NumberToDial(
+        m_numberToDial, Str(dialAround), m_settings.BestRateOn, user, best, m_settings.MinSaving);
+    if (toDial != m_numberToDial) {
+        m_rewrittenFrom = m_numberToDial;
+        m_rewrittenTo = toDial;
+        m_numberToDial = toDial;
+        m_phone->SetShownNumber(m_numberToDial);
     }
     m_bestCdr.SetInfo(duration, customer, m_bestPlanName, ratedAt, from, Std(toRate), domestic);
 }
@@ -805,10 +823,6 @@ void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
         m_clearKey->PressBriefly();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        m_dialKey->Toggle();
-        return;
-    }
     if (key == Qt::Key_Delete) {
         m_clearKey->NotifyClearAll();
         return;
@@ -817,39 +831,47 @@ void CCalderinDlg::keyPressEvent(QKeyEvent* event) {
         PasteNumber(QGuiApplication::clipboard()->text());
         return;
     }
-    const QString text = event->text();
-    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const int index = KeypadIndexOf(text.at(0));
-        if (index >= 0) {
-            m_keys[index]->PressBriefly();
-            return;
-        }
-        if (text.at(0).isPrint()) {
-            TypeCharacter(text.at(0));
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CCalderinDlg::TypeCharacter(QChar c) {
-    // The digits pressed just before count first: a "+" starts a number only.
-    CRoundButton::FinishBriefPresses();
-    const QString refusal = CharacterRefusal(c, m_phone->GetNumber().isEmpty());
-    if (!refusal.isEmpty()) {
-        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space && !plain) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    if (c != QLatin1Char('+')) return;  // a separator: nothing to add
-    for (const QChar digit : DialableNumber(QStringLiteral("+")))
-        m_phone->AppendDigit(digit.digitValue());
+    // The digits pressed just before count first: a "+" starts a number only, and the
+    // number dialled is the number shown.
+    CRoundButton::FinishBriefPresses();
+    const KeyAction action =
+        ActionOfKey(key, plain ? event->text() : QString(), m_phone->GetNumber(), m_inCall);
+    switch (action.kind) {
+        case KeyAction::Keypad:
+            m_keys[action.key]->PressBriefly();
+            break;
+        case KeyAction::ToggleDial:
+            m_dialKey->Toggle();
+            break;
+        case KeyAction::HangUp:
+            if (m_dialKey->IsReady())
+                OnHangUp();
+            else
+                m_dialKey->Toggle();  // shows the dial face and hangs up
+            break;
+        case KeyAction::SetNumber:
+            m_phone->SetNumber(action.number);
+            break;
+        case KeyAction::Refuse:
+            ShowBox(action.refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+            break;
+        case KeyAction::Nothing:  // a blank, a hyphen, a bracket: nothing to add
+            break;
+        case KeyAction::NotMine:
+            QDialog::keyPressEvent(event);
+            break;
+    }
 }
 
 void CCalderinDlg::PasteNumber(const QString& text) {
     CRoundButton::FinishBriefPresses();
-    // Pasted after what is typed: a "+" only into an empty number.
     QString refusal;
-    const QString number = DialableNumber(m_phone->GetNumber() + text.trimmed(), &refusal);
+    const QString number = NumberWithPaste(m_phone->GetNumber(), text, &refusal);
     if (!refusal.isEmpty()) {
         ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
         return;

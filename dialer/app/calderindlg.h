@@ -109,11 +109,10 @@ public:
     QStringList BusinessPlans() const { return m_businessPlans; }
 
 protected:
+    // The keyboard: what each key does is ActionOfKey's (rules/numberrules.h); Escape
+    // and Backspace delete the last digit, Delete clears, Ctrl+V pastes.
     void keyPressEvent(QKeyEvent* event) override;
-    // A printable character that presses no keypad key: a "+" that starts the number
-    // adds 011, a separator nothing; any other is refused with a box.
-    void TypeCharacter(QChar c);
-    // A number pasted (Ctrl+V) after the digits typed, as DialableNumber makes it.
+    // A number pasted (Ctrl+V) after the digits typed, as NumberWithPaste makes it.
     void PasteNumber(const QString& text);
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}  // Escape never closes the window
@@ -129,6 +128,8 @@ private:
     void CallStarted();
     void CallEnded();
     void ShowRateError();
+    // A keypad digit (typed, clicked) added to the number, or refused when too many.
+    void AddDigit(int digit);
     void Clear(int code);
     void ToggleBestRate();
     void QuickDialNumber(const QString& number);

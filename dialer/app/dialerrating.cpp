@@ -2,11 +2,6 @@
 
 namespace calderin {
 
-bool SavingReaches(double saving, int minSavingCents) {
-    constexpr double kTolerance = 1e-6;  // dollars
-    return saving >= static_cast<unsigned>(minSavingCents) * 0.01 - kTolerance;
-}
-
 QDateTime RatingTimeFor(const QDateTime& start) {
     const QDate date = start.date();
     if (date.year() == 1997 || date.year() == 1998) return start;

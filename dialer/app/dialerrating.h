@@ -1,6 +1,6 @@
-// The dates the dialer rates under and its saving threshold. The dialer prices a call
-// through the programs' one CRatingService (orbly/ratingservice.h), which tests replace
-// with exact costs.
+// The dates the dialer rates under. The dialer prices a call through the programs' one
+// CRatingService (orbly/ratingservice.h), which tests replace with exact costs; Best
+// Rate's threshold is a number rule (rules/numberrules.h).
 #pragma once
 
 #include <pomelor/service.h>
@@ -8,11 +8,6 @@
 #include <QDateTime>
 
 namespace calderin {
-
-// Best Rate's threshold: whether a saving in dollars on the whole expected call
-// reaches minSaving cents. Costs are binary fractions (0.30 - 0.28 is a hair
-// under 0.02), so the saving may fall short by a ten-thousandth of a cent.
-bool SavingReaches(double saving, int minSavingCents);
 
 // The rates cover 1997 and 1998 only. A call in another year is rated as of
 // the same time of day on the day of 1998 with the same weekday nearest its

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/calderindlg.h"
+#include "rules/numberrules.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"

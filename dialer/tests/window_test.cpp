@@ -56,6 +56,8 @@ using namespace calderin;
 namespace {
 
 const QString kDialled = QStringLiteral("2125551234");  // New York, from Jersey City
+const QString kLondon = QStringLiteral("011441712345678");
+const QString kChicago = QStringLiteral("3125551212");
 
 // The costs the rating service gives for a call of the test's day and time.
 double ServiceCost(const std::string& plan, unsigned seconds, const std::string& to) {
@@ -252,12 +254,14 @@ private slots:
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         QCOMPARE(RecordedCalls().GetSize(), 1);
 
-        // Closing during a call hangs up, records, then saves the settings.
+        // Closing during a call hangs up, records, then saves the settings. The number typed
+        // after the busy dial is a new one, not the busy one with more digits behind it.
         world.modem.SetReply("ATDT", {"OK"});
         window->OnCommand(ID_SHOWTIPS);  // a change that only the close saves
         Type(window.get(), kDialled);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").last(), "ATDT9," + number + ";");
         world.clock.AdvanceSeconds(30);
         window->CallTimer()->Tick();
         window->close();
@@ -763,30 +767,98 @@ private slots:
         QCOMPARE(world.tones.played, int(characters.size() - characters.count('-')));
     }
 
-    // A "+" that starts a number is 011, the international access code: typed, pasted
-    // or kept in a quick-dial slot, the number shown is the one the modem dials and the
-    // call file records.
-    void plusIsTheInternationalAccessCode_data() {
-        QTest::addColumn<QString>("road");
-        QTest::newRow("typed") << "typed";
-        QTest::newRow("pasted") << "pasted";
-        QTest::newRow("quick dial") << "quick dial";
+    // A number is typed as it is printed: its blanks, hyphens and brackets add nothing
+    // and never dial, at any pace (faster than a key's brief press, about as fast, or
+    // slower). Enter dials the whole number once; during the call Space hangs up.
+    void typedNumbersDialWholeAtAnyPace_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("paceMs");
+        QTest::addColumn<QString>("dialled");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("international, slower than a press")
+            << "+44 171 234 5678" << 110 << kLondon << kLondon;
+        QTest::newRow("brackets and a hyphen, as fast as a press")
+            << "(312) 555-1212" << 60 << kChicago << kChicago;
+        QTest::newRow("+1, faster than a press")
+            << "+1 (312) 555-1212" << 0 << QString("1" + kChicago) << kChicago;
     }
-    void plusIsTheInternationalAccessCode() {
-        QFETCH(QString, road);
-        const QString international = QStringLiteral("011441712345678");
+    void typedNumbersDialWholeAtAnyPace() {
+        QFETCH(QString, keys);
+        QFETCH(int, paceMs);
+        QFETCH(QString, dialled);
+        QFETCH(QString, recorded);
         DialerTestWorld world;
         world.WriteReadyProfile();
         world.SetUser("Settings/Prefix", "9,");
         world.SetUser("Settings/BestRateOn", 0);
-        world.SetUser("QuickDial0/Title", "London");
-        world.SetUser("QuickDial0/PhoneNumber", "+44 (171) 234-5678");
+        auto window = world.MakeWindow();
+        for (const QChar c : keys) {
+            QTest::keyClick(window.get(), c.toLatin1());
+            if (paceMs) QTest::qWait(paceMs);
+        }
+        QTest::qWait(150);  // the last key's brief press ends
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList());
+        QVERIFY(!window->InCall());
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), dialled);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+        world.clock.AdvanceSeconds(30);
+        window->CallTimer()->Tick();
+        QVERIFY(window->YourCost()->GetValue() > 0.0);  // rated as the call it is
+        QTest::keyClick(window.get(), ' ');
+        QVERIFY(WaitFor([&] { return !window->InCall(); }));
+        QCOMPARE(world.modem.Commands().last(), QString("ATH0"));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT9," + dialled + ";"});
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetTnTo(), recorded);
+        QCOMPARE(calls[0].GetDurationSec(), 30u);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // Numbers pasted or kept in a quick-dial slot as they are written: a "+" is 011, the
+    // international access code, but "+1" (and the "0111" an older version kept for it) is
+    // North America's 1; every kind of blank and dash, and tabs, are left out. The number
+    // shown is the one the modem dials and the call file records.
+    void numbersDialAsWritten_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("dialled");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<bool>("international");
+        const QString london = kLondon, chicago = kChicago, chicagoWith1 = "1" + kChicago;
+        const QString typed = QStringLiteral("typed"), pasted = QStringLiteral("pasted"),
+                      quick = QStringLiteral("quick dial");
+        QTest::newRow("typed +44") << typed << "+441712345678" << london << london << true;
+        QTest::newRow("pasted +44") << pasted << " +44 (171) 234-5678 " << london << london << true;
+        QTest::newRow("quick dial +44")
+            << quick << "+44 (171) 234-5678" << london << london << true;
+        QTest::newRow("pasted no-break space and en dash")
+            << pasted << QString::fromUtf16(u"(312)\u00a0555\u20131212") << chicago << chicago
+            << false;
+        QTest::newRow("pasted tabs") << pasted << "312\t555\t1212" << chicago << chicago << false;
+        QTest::newRow("quick dial +1")
+            << quick << "+1 (312) 555-1212" << chicagoWith1 << chicago << false;
+        QTest::newRow("quick dial kept as 0111")
+            << quick << "01113125551212" << chicagoWith1 << chicago << false;
+    }
+    void numbersDialAsWritten() {
+        QFETCH(QString, road);
+        QFETCH(QString, given);
+        QFETCH(QString, dialled);
+        QFETCH(QString, recorded);
+        QFETCH(bool, international);
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/Prefix", "9,");
+        world.SetUser("Settings/BestRateOn", 0);
+        world.SetUser("QuickDial0/Title", "Far away");
+        world.SetUser("QuickDial0/PhoneNumber", given);
         auto window = world.MakeWindow();
         if (road == "typed") {
-            for (const QChar c : QStringLiteral("+441712345678"))
-                QTest::keyClick(window.get(), c.toLatin1());
+            for (const QChar c : given) QTest::keyClick(window.get(), c.toLatin1());
         } else if (road == "pasted") {
-            QGuiApplication::clipboard()->setText(" +44 (171) 234-5678 ");
+            QGuiApplication::clipboard()->setText(given);
             QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
         }
         if (road == "quick dial") {
@@ -796,9 +868,9 @@ private slots:
             QTest::keyClick(window.get(), Qt::Key_Return);
         }
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
-        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), international);
-        QCOMPARE(world.modem.CommandsStartingWith("ATD"),
-                 QStringList{"ATDT9," + international + ";"});
+        QCOMPARE(window->PhoneDisplay()->GetShownNumber(), dialled);
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT9," + dialled + ";"});
+        QCOMPARE(window->YourPlanLine()->GetText(), QString("AT&T Basic"));
         world.clock.AdvanceSeconds(60);
         window->CallTimer()->Tick();
         QVERIFY(window->YourCost()->GetValue() > 0.0);  // rated as the call it is
@@ -806,8 +878,8 @@ private slots:
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 1);
-        QCOMPARE(calls[0].GetTnTo(), international);
-        QCOMPARE(calls[0].GetCallType(), int(CallInternational));
+        QCOMPARE(calls[0].GetTnTo(), recorded);
+        QCOMPARE(calls[0].GetCallType(), int(international ? CallInternational : CallLongDistance));
         QVERIFY(calls[0].GetAmount() > 0.0);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
@@ -827,9 +899,21 @@ private slots:
         QGuiApplication::clipboard()->setText("555-CALL-NOW?");
         QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
+        // A character that does not show is named, not shown.
+        world.boxes.Expect("A line break cannot be dialled.", tarvex::IDOK);
+        QGuiApplication::clipboard()->setText("555\n0000");
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
+        // Pasted behind the digits typed: behind 1234 a whole number is too many digits
+        // for one; behind a 1 it is the number with its 1.
+        world.boxes.Expect("14 digits are too many for one telephone number.", tarvex::IDOK);
         QGuiApplication::clipboard()->setText("(212) 555-0000");
         QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("12342125550000"));
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        QTest::keyClick(window.get(), '1');
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("12125550000"));
         QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 0);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
@@ -1474,6 +1558,48 @@ private slots:
         }
         QCOMPARE(temporary.UserValue("Calderin!", "Settings/LdDuration").toInt(), 7);
         QVERIFY(!temporary.UserValue("Calderin!", "Settings/Plan").isValid());
+    }
+
+    // The settings are written at a close only where they differ from the file: a close
+    // that changed nothing leaves the file alone (so a read-only settings folder has
+    // nothing to refuse), one that changed a value writes it.
+    void settingsWrittenOnlyWhenChanged() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.MakeWindow()->close();  // the first close writes the values the file lacks
+        const QString file = world.settings.Folder() + "/user/Halvorix/Calderin!.conf";
+        QFile profile(file);
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        const QByteArray before = profile.readAll();
+        const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+        QVERIFY(profile.setFileTime(yesterday, QFileDevice::FileModificationTime));
+        profile.close();
+        const auto untouched = [&] {
+            return QFileInfo(file).lastModified().toSecsSinceEpoch() ==
+                   yesterday.toSecsSinceEpoch();
+        };
+        {
+            auto window = world.MakeWindow();
+            Type(window.get(), kDialled);  // a call changes no setting
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            window->OnCommand(ID_SHOWTIPS);
+            window->OnCommand(ID_SHOWTIPS);  // and back
+            window->close();
+            QVERIFY(window->SavedAtClose());
+        }
+        QVERIFY(untouched());
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QCOMPARE(profile.readAll(), before);
+        profile.close();
+        auto window = world.MakeWindow();
+        window->OnCommand(ID_LOGCALLS);
+        window->close();
+        QVERIFY(!untouched());
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/LogCalls").toInt(), 0);
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 1);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
 
     // A termination signal ends the dialer as Exit does: the call is hung up and

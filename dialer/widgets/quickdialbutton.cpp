@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "rules/numberrules.h"
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
 
@@ -36,7 +37,7 @@ CQuickDialDlg::CQuickDialDlg(QWidget* parent) : QDialog(parent) {
     m_number = new QLineEdit(this);
     // The Number field takes a telephone number as it is written: digits, letters (each
     // becomes the digit of its key as it is typed, "1-800-FLOWERS" is 1-800-3569377), a
-    // "+" at its start, and the blanks, hyphens, brackets and dots between them.
+    // "+" at its start, and the separators between them (DialableNumber's rules).
     connect(m_number, &QLineEdit::textEdited, this, &CQuickDialDlg::OnNumberEdited);
     m_comment = new QPlainTextEdit(this);
     auto* form = new QFormLayout;

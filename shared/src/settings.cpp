@@ -35,6 +35,12 @@ QString Key(const QString& section, const QString& entry) {
     return section + '/' + entry;
 }
 
+// Whether a stored value is value, read as the profile's readers read it (an INI file
+// gives every value back as text).
+bool Holds(const QVariant& stored, const QVariant& value) {
+    return stored.isValid() && stored.toString() == value.toString();
+}
+
 // The system's reason why the profile could not be written: Qt only says that it
 // could not, so a trial file in its folder (as Qt's own save makes one) asks again.
 QString WriteReason(const QString& file) {
@@ -105,11 +111,20 @@ QVariant Settings::Read(const QString& key) {
 void Settings::Write(const QString& key, const QVariant& value) {
     QMutexLocker lock(&m_mutex);
     UserProfile p;
+    QHash<QString, QVariant>& unwritten = m_unwritten[p.settings.fileName()];
+    // Only what differs from the file is written: a program that saves all its values
+    // leaves the file alone when nothing changed, and says nothing of a file it could
+    // not have written (a read-only folder) then.
+    if (Holds(p.settings.value(key), value)) {
+        unwritten.remove(key);
+        return;
+    }
+    if (const auto kept = unwritten.constFind(key); kept != unwritten.cend() && Holds(*kept, value))
+        return;  // still waiting for the next Sync
     p.settings.setValue(key, value);
     p.settings.sync();
     // A value the file did not take is kept here: the profile still answers what the
     // user set, for the rest of the run, and the next Sync tries it again.
-    QHash<QString, QVariant>& unwritten = m_unwritten[p.settings.fileName()];
     if (p.settings.status() == QSettings::NoError)
         unwritten.remove(key);
     else

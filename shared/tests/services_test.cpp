@@ -19,6 +19,7 @@ private slots:
     void settingsKeepUserAndMachineApart();
     void settingsThatCannotBeWrittenAreKeptAndSaidOnce_data();
     void settingsThatCannotBeWrittenAreKeptAndSaidOnce();
+    void settingsWriteOnlyWhatDiffersFromTheFile();
     void installedTreeFindsItsOwnFilesAndValuesFirst();
     void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
@@ -103,6 +104,37 @@ void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce() {
     QCOMPARE(temp.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
     QCOMPARE(said.size(), 1);
     Settings::SetWriteFailureHandler(nullptr);
+}
+
+// A program that saves every value at its end leaves the file untouched when nothing
+// changed (a read-only folder then has nothing to refuse), and writes what did.
+void ServicesTest::settingsWriteOnlyWhatDiffersFromTheFile() {
+    QCoreApplication::setOrganizationName("Halvorix");
+    QCoreApplication::setApplicationName("Calderin!");
+    TemporarySettings temp;
+    Settings& s = Settings::Get();
+    s.WriteProfileInt("Settings", "LdDuration", 3);
+    s.WriteProfileString("Settings", "Plan", " Don't know");
+    QVERIFY(s.Sync());
+    const QString file = temp.Folder() + "/user/Halvorix/Calderin!.conf";
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile profile(file);
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QVERIFY(profile.setFileTime(yesterday, QFileDevice::FileModificationTime));
+    }
+    const auto untouched = [&] {
+        return QFileInfo(file).lastModified().toSecsSinceEpoch() == yesterday.toSecsSinceEpoch();
+    };
+    s.WriteProfileInt("Settings", "LdDuration", 3);
+    s.WriteProfileString("Settings", "Plan", " Don't know");
+    QVERIFY(s.Sync());
+    QVERIFY(untouched());
+    s.WriteProfileInt("Settings", "LdDuration", 4);
+    QVERIFY(s.Sync());
+    QVERIFY(!untouched());
+    QCOMPARE(temp.UserValue("Calderin!", "Settings/LdDuration").toInt(), 4);
+    QCOMPARE(temp.UserValue("Calderin!", "Settings/Plan").toString(), QString(" Don't know"));
 }
 
 namespace {

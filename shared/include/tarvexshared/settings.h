@@ -29,6 +29,7 @@ public:
                                      const QString& defaultValue = QString());
     virtual void WriteProfileString(const QString& section, const QString& entry,
                                     const QString& value);
+    // Both writes leave the file alone when it holds the value already.
     // Writes pending values to disk (the programs call it at exit and after a change
     // the user made on purpose). False when the profile could not be written: the
     // first such failure of the run goes to the write-failure handler, once; the
