@@ -137,6 +137,13 @@ void CTarvexInvcWzdBasic::OnSetActive() {
 }
 
 bool CTarvexInvcWzdBasic::OnKillActive() {
+    if (const QString refusal = NameFaultText(CheckName(m_name->text())); !refusal.isEmpty()) {
+        ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
+                                  MB_OK | MB_ICONEXCLAMATION);
+        m_name->setFocus();
+        m_name->selectAll();
+        return false;
+    }
     if (TickedLines().isEmpty()) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("You must choose at least one phone for this "

@@ -19,6 +19,7 @@
 #include "screens/phonemgr.h"
 #include "screens/roughestimate.h"
 #include "screens/updown.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -108,6 +109,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void nameWithALineBreakIsRefused();
     void longNamesShowWhole();
     void failedSaveIsSaidAndTriedAgain();
     void buttonsHoldTheirCaptions();
@@ -440,6 +442,35 @@ void InvoicesTest::otherFillStyleFromGeneratedCalls() {
     QCOMPARE(jobs->builds.size(), 1);
     QCOMPARE(jobs->builds[0].command, ID_SCREEN_FULL);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);  // when the build ended
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A name pasted with a line break stays on the page with a box; typed again it is stored.
+void InvoicesTest::nameWithALineBreakIsRefused() {
+    AppFixture app;
+    Setup(app, true);
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            basic->NameEdit()->selectAll();
+            basic->NameEdit()->insert("March\nApril");
+            app.boxes.Expect(LoadString(61371), IDOK);
+            sheet.Button(1)->click();
+            QVERIFY(sheet.isVisible());
+            app.boxes.Expect(LoadString(61371), IDOK);
+            sheet.Tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet.GetActiveIndex(), 0);
+            QCOMPARE(basic->NameEdit()->selectedText(), QString("March\nApril"));
+            basic->NameEdit()->insert("March and April");
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    QCOMPARE(app.Document().GetInvoiceHandler()[0].GetName(), QString("March and April"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
