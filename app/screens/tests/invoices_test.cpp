@@ -4,10 +4,12 @@
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "entryfixture.h"
@@ -60,6 +62,50 @@ CTarvexCallDetail Call(const QString& line, const QDateTime& start, int type = C
     return c;
 }
 
+// Types into the focused control as a person does: each character a key, "\t" Tab,
+// "{Home}", "{End}", "{PageUp}", "{PageDown}", "{Up}", "{Down}" those keys,
+// "{WheelUp}" and "{WheelDown}" a notch of the wheel over the focused list.
+void TypeKeys(const QString& keys) {
+    static const QMap<QString, Qt::Key> named = {
+        {"Home", Qt::Key_Home},         {"End", Qt::Key_End}, {"PageUp", Qt::Key_PageUp},
+        {"PageDown", Qt::Key_PageDown}, {"Up", Qt::Key_Up},   {"Down", Qt::Key_Down}};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return;
+        if (keys[i] == '\t') {
+            QTest::keyClick(focus, Qt::Key_Tab);
+        } else if (keys[i] == '{') {
+            const qsizetype end = keys.indexOf('}', i);
+            const QString name = keys.mid(i + 1, end - i - 1);
+            i = end;
+            if (name.startsWith("Wheel")) {
+                auto* list = qobject_cast<QAbstractScrollArea*>(focus);
+                QWidget* target = list ? list->viewport() : focus;
+                const QPointF at = QRectF(target->rect()).center();
+                QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(),
+                                  QPoint(0, name == "WheelUp" ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(target, &wheel);
+            } else {
+                QTest::keyClick(focus, named.value(name));
+            }
+        } else {
+            QTest::keyClicks(focus, QString(keys[i]));
+        }
+    }
+}
+
+// The date the Basic Setup page's three lists show.
+QDate ShownDate(CTarvexInvcWzdBasic* basic) {
+    auto text = [&](InvoiceDateLists::List list) {
+        QListWidgetItem* item = basic->DateList(list)->currentItem();
+        return item ? item->text() : QString();
+    };
+    int month = 1;
+    while (month <= 12 && MonthName(month) != text(InvoiceDateLists::Month)) ++month;
+    return QDate(text(InvoiceDateLists::Year).toInt(), month, text(InvoiceDateLists::Day).toInt());
+}
+
 // A document with two lines and, when asked, an all-calls invoice "March" holding Home.
 void Setup(AppFixture& app, bool invoice) {
     CTarvexDoc& doc = app.Document();
@@ -106,6 +152,8 @@ private slots:
     void propertiesRefuseToLeaveAPage();
     void propertiesKeepBothSummaryAmounts();
     void dateChangeOfAnInvoiceWithCalls();
+    void everyRoadOfTheDateListsIsStored_data();
+    void everyRoadOfTheDateListsIsStored();
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
@@ -336,6 +384,12 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
         [&] {
             auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
             QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
+            // No to a month typed: the list shows the month it showed before.
+            QListWidget* months = basic->DateList(InvoiceDateLists::Month);
+            app.boxes.Expect("Invoice contains calls", IDNO);
+            QTest::keyClick(months, Qt::Key_J);
+            QCOMPARE(months->currentItem()->text(), QString("March"));
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
             app.boxes.Expect(
                 "This invoice already contains calls that may be efected by this "
                 "operation\nAre you sure you want to continue?",
@@ -354,6 +408,70 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
     // No call falls outside the new period: the date stands without a question.
     QCOMPARE(app.Document().GetInvoiceHandler()[0].GetDateAsOf(), QDate(1998, 3, 17));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::everyRoadOfTheDateListsIsStored_data() {
+    // Typed from the month list on, Tab to the day and the year lists; both skins start
+    // on 10 March 1998.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("type-ahead") << "Jun\t15\t1997" << QDate(1997, 6, 15);
+    QTest::newRow("Home and End") << "{End}\t{Home}\t{Home}" << QDate(1997, 12, 1);
+    QTest::newRow("page keys") << "{PageDown}{PageDown}\t{PageUp}" << QDate(1998, 5, 9);
+    QTest::newRow("wheel") << "{WheelDown}\t{WheelUp}{WheelUp}\t{WheelDown}" << QDate(1997, 4, 8);
+    QTest::newRow("arrow keys") << "{Up}\t{Down}\t{Up}" << QDate(1997, 2, 11);
+}
+
+// However the shown item of a date list changes, the page keeps that date: the invoice's
+// file holds the date the lists showed at Finish or OK. An invoice with calls asks
+// "Invoice contains calls" once, whichever road changed the date first.
+void InvoicesTest::everyRoadOfTheDateListsIsStored() {
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    for (const bool wizard : {true, false}) {
+        FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+        AppFixture app;
+        Setup(app, !wizard);
+        if (!wizard) app.Document().GetInvoiceHandler().ElementAt(0).SetDateAsOf(3, 10, 1998);
+        auto* screen = OpenInvoices(app, nullptr, wizard ? QString() : QString("March"));
+        QVERIFY(screen);
+        app.boxes.Always("Invalid Calls", IDYES);  // its calls move with the date
+        QDate shown;
+        app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+            auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            if (wizard) basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+            sheet.activateWindow();
+            if (!QTest::qWaitForWindowActive(&sheet)) return int(QDialog::Rejected);
+            basic->DateList(InvoiceDateLists::Month)->setFocus();
+            if (!wizard) app.boxes.Expect("Invoice contains calls", IDYES);
+            TypeKeys(keys);
+            shown = ShownDate(basic);
+            if (!wizard) {
+                sheet.Button(1)->click();
+                return sheet.result();
+            }
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            TypeAmount(qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1))->LdEdit(), "20");
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+            return sheet.result();
+        });
+        wizard ? screen->OnCreateNew() : screen->OnInvoiceDetails();
+        AppFixture::ProcessEvents();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(shown, date);
+        app.Close();
+        CTarvexInvoiceHandler stored;
+        QList<unsigned> failed;
+        QCOMPARE(stored.Load(failed), 1);
+        QCOMPARE(stored[0].GetDateAsOf(), date);
+        if (wizard)  // the default name follows the month and the year
+            QCOMPARE(stored[0].GetName(),
+                     QString("Invoice as of %1 %2").arg(MonthName(date.month())).arg(date.year()));
+        else
+            QCOMPARE(stored[0].GetCallDetailHandler(FillAllCalls).GetSize(), 1);
+    }
 }
 
 void InvoicesTest::phoneExistsLoopEndsOnCancel() {
