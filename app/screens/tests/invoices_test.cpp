@@ -153,6 +153,8 @@ private slots:
     void propertiesKeepBothSummaryAmounts();
     void dateChangeOfAnInvoiceWithCalls();
     void everyRoadOfTheDateListsIsStored_data();
+    void pageReachedStartsInItsFirstField_data();
+    void pageReachedStartsInItsFirstField();
     void everyRoadOfTheDateListsIsStored();
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
@@ -472,6 +474,77 @@ void InvoicesTest::everyRoadOfTheDateListsIsStored() {
         else
             QCOMPARE(stored[0].GetCallDetailHandler(FillAllCalls).GetSize(), 1);
     }
+}
+
+void InvoicesTest::pageReachedStartsInItsFirstField_data() {
+    // Where the focus is on Basic Setup, and how Next is pressed; then whether the
+    // Summary page is left and reached again by Back.
+    QTest::addColumn<QString>("from");  // the focused control's name
+    QTest::addColumn<QString>("next");  // "Enter", "Alt+X" or "click"
+    QTest::addColumn<bool>("back");
+    QTest::newRow("month list, Enter") << "1089"
+                                       << "Enter" << false;
+    QTest::newRow("name, Enter") << "1084"
+                                 << "Enter" << false;
+    QTest::newRow("year list, Alt+X") << "1118"
+                                      << "Alt+X" << false;
+    QTest::newRow("phone list, click") << "1061"
+                                       << "click" << false;
+    QTest::newRow("back from Fill Style") << "1089"
+                                          << "Enter" << true;
+}
+
+// A page reached by Next or Back takes the keys in its first field, its text selected:
+// an amount typed at once replaces "$0.00" and reaches the invoice's file.
+void InvoicesTest::pageReachedStartsInItsFirstField() {
+    QFETCH(QString, from);
+    QFETCH(QString, next);
+    QFETCH(bool, back);
+    AppFixture app;
+    Setup(app, false);
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    QString focused, typed;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+        sheet.activateWindow();
+        if (!QTest::qWaitForWindowActive(&sheet)) return int(QDialog::Rejected);
+        basic->findChild<QWidget*>(from)->setFocus(Qt::MouseFocusReason);
+        if (next == "Enter")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (next == "Alt+X")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        else
+            QTest::mouseClick(sheet.Button(CTarvexInvcWzd::ID_WIZNEXT), Qt::LeftButton);
+        // (A mnemonic clicks its button when the press has shown.)
+        if (!QTest::qWaitFor([&] { return sheet.GetActiveIndex() == 1; }, 2000))
+            return int(QDialog::Rejected);
+        if (back) {
+            TypeKeys("5");  // the first field, left with $5
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QTest::mouseClick(sheet.Button(CTarvexInvcWzd::ID_WIZBACK), Qt::LeftButton);
+            AppFixture::ProcessEvents();
+        }
+        QWidget* focus = QApplication::focusWidget();
+        focused = focus ? focus->objectName() : QString();
+        TypeKeys("20");
+        auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+        typed = summary->LdEdit()->text();
+        sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+        sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+        return sheet.result();
+    });
+    screen->OnCreateNew();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(focused, QString("1141"));
+    QCOMPARE(typed, QString("$20"));  // completed when the field is left
+    app.Close();
+    CTarvexInvoiceHandler stored;
+    QList<unsigned> failed;
+    QCOMPARE(stored.Load(failed), 1);
+    QCOMPARE(stored[0].GetLdTotalCharges(), 20.0);
 }
 
 void InvoicesTest::phoneExistsLoopEndsOnCancel() {
