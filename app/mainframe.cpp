@@ -24,6 +24,7 @@
 #include "screens/blankform.h"
 #include "screens/mainmenu.h"
 #include "screens/tips.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/modalboxes.h"
@@ -105,6 +106,16 @@ CMainFrame::CMainFrame(CTarvexDoc& document, QWidget* parent)
     TarvexInitResources();
     setWindowTitle(kAppName);
     m_jobs = ScreenRegistry::MakeJobs(*this);
+    // Names the files broke the rule with (two lines of one name, a line break in a name)
+    // are mended before any screen reads them, and told at the first data screen.
+    const QList<NameChange> changes =
+        MendNames(document.GetPhoneHandler(), document.GetInvoiceHandler());
+    QStringList& invalidCountries = document.GetInvoicesWithInvalidCountries();
+    for (const NameChange& change : changes)
+        if (change.kind == NameChange::Invoice)
+            if (const qsizetype i = invalidCountries.indexOf(change.from); i >= 0)
+                invalidCountries[i] = change.to;
+    m_mendedNames = NameChangesText(changes);
 }
 
 CMainFrame::~CMainFrame() {
@@ -265,9 +276,11 @@ bool CMainFrame::TourLetsSwitchTo(unsigned command, bool* stepBack) {
 }
 
 void CMainFrame::AskAboutFailedInvoicesOnce(unsigned command) {
-    if (!IsDataScreen(command) || !m_bCheckBadInvoices ||
-        m_document->GetFailedInvoiceFiles().isEmpty())
-        return;
+    if (!IsDataScreen(command)) return;
+    if (!m_mendedNames.isEmpty())
+        ModalBoxes::Get().Message(this, std::exchange(m_mendedNames, QString()), kAppName,
+                                  MB_OK | MB_ICONINFORMATION);
+    if (!m_bCheckBadInvoices || m_document->GetFailedInvoiceFiles().isEmpty()) return;
     m_bCheckBadInvoices = false;
     AskAboutFailedInvoiceFiles(this, m_document->GetInvoiceHandler(),
                                m_document->GetFailedInvoiceFiles());

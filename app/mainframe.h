@@ -151,7 +151,8 @@ private:
     // The tour on: false when the user keeps it rather than switch elsewhere; stepBack
     // set when the switch goes back to the main menu within the tour.
     bool TourLetsSwitchTo(unsigned command, bool* stepBack);
-    // Invoice files that could not be read: asked once per run, before a data screen.
+    // Invoice files that could not be read: asked once per run, before a data screen;
+    // names the frame mended when it was made are told then too.
     void AskAboutFailedInvoicesOnce(unsigned command);
     // The screen of the command, made at its first switch; null when the command is done
     // without one (dialer, tips) or refused.
@@ -189,6 +190,7 @@ private:
     CTarvexTour* m_pTour = nullptr;  // owned; deleted later when ended from its own signal
 
     bool m_bCheckBadInvoices = true;
+    QString m_mendedNames;  // the box telling what MendNames changed; empty once told
     bool m_bCheckNoInvoices = true;
     bool m_bWelcomeChecked = false;
     QProcess* m_dialer = nullptr;

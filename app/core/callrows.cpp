@@ -388,11 +388,13 @@ QDate ShownSampleDay(const CTarvexInvoice& invoice) {
     return asOf.addDays(-1);
 }
 
-void ToSampleDay(CTarvexCallDetailHandler& calls, const QDate& day) {
+int ToSampleDay(CTarvexCallDetailHandler& calls, const QDate& day) {
     CTarvexCallDetailHandler kept;
     for (const CTarvexCallDetail& call : calls.Calls())
         if (call.GetTime().isValid() && call.GetTime().date() == day) kept.Add(call);
+    const int left = calls.GetSize() - kept.GetSize();
     calls = kept;
+    return left;
 }
 
 void ToSampleDay(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& calls) {

@@ -64,7 +64,7 @@ QString ServiceImportRating::Remove10XXX(const QString& number) {
 }
 
 int ImportSkips::Total() const {
-    int total = outsidePeriod + noLine + duration + notTenDigits + international;
+    int total = outsidePeriod + noLine + duration + notTenDigits + international + otherDay;
     for (const int count : refused) total += count;
     return total;
 }
@@ -156,21 +156,32 @@ CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
     return calls;
 }
 
-int DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held) {
+namespace {
+// An estimate row stands for its calls a month.
+int CallsOf(const CTarvexCallDetail& call) {
+    return call.GetEstimateNumOfCalls() > 0 ? static_cast<int>(call.GetEstimateNumOfCalls()) : 1;
+}
+}  // namespace
+
+KnownCalls DropKnownCalls(CTarvexCallDetailHandler& imported,
+                          const CTarvexCallDetailHandler& held) {
     using Key = std::tuple<QString, QString, qint64, unsigned>;
     const auto key = [](const CTarvexCallDetail& call) {
         return Key{call.GetCallName(), call.GetTnTo(), call.GetTime().toSecsSinceEpoch(),
                    call.GetDurationSec()};
     };
-    std::set<Key> known;
-    for (const CTarvexCallDetail& call : held.Calls()) known.insert(key(call));
+    std::set<Key> inInvoice, inFile;
+    for (const CTarvexCallDetail& call : held.Calls()) inInvoice.insert(key(call));
     CTarvexCallDetailHandler kept;
-    int dropped = 0;
+    KnownCalls dropped;
     for (const CTarvexCallDetail& call : imported.Calls()) {
-        if (known.insert(key(call)).second)
-            kept.Add(call);
+        const Key k = key(call);
+        if (inInvoice.count(k))
+            dropped.inInvoice += CallsOf(call);
+        else if (!inFile.insert(k).second)
+            dropped.inFile += CallsOf(call);
         else
-            ++dropped;
+            kept.Add(call);
     }
     imported = kept;
     return dropped;

@@ -1,6 +1,26 @@
 #include "tarvexcore/phonerules.h"
 
+#include <QHash>
+#include <algorithm>
+
+#include "tarvexcore/stringtable.h"
+
 namespace tarvex {
+
+namespace {
+
+// A line break, a tab or another control character (the line and paragraph separators
+// break a line too).
+bool IsControl(QChar c) {
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+}  // namespace
+
+QString DefaultPhoneName() {
+    return QStringLiteral("My Phone");
+}
 
 QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken) {
     QString name = base;
@@ -32,7 +52,21 @@ bool IsBlankName(const QString& name) {
 NameFault CheckName(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return NameFault::Blank;
+    if (std::any_of(trimmed.cbegin(), trimmed.cend(), IsControl))
+        return NameFault::ControlCharacter;
     return trimmed.size() > kMaxNameLength ? NameFault::TooLong : NameFault::None;
+}
+
+QString MendName(const QString& name, const QString& fallback) {
+    QString mended = name;
+    for (QChar& c : mended)
+        if (IsControl(c)) c = QLatin1Char(' ');
+    mended = mended.trimmed();
+    return mended.isEmpty() ? fallback : mended;
+}
+
+QString NameFaultText(NameFault fault) {
+    return fault == NameFault::ControlCharacter ? LoadString(61371) : QString();
 }
 
 QString LineDialogComplaint(const QString& location, const QString& plan,
@@ -86,10 +120,190 @@ bool ApplyLineToInvoice(CTarvexInvoice& invoice, const QString& oldName, const C
     CTarvexPhoneHandler phones = invoice.GetPhoneHandler();
     const int index = phones.Find(oldName);
     if (index == -1) return false;
+    // Two lines of one name: one of them would lose its calls.
+    if (const int holder = phones.Find(line.GetName()); holder != -1 && holder != index)
+        return false;
     phones.SetAt(index, line);
     invoice.SetPhoneHandler(phones);
     ApplyLineToCalls(invoice, oldName, line);
     return true;
+}
+
+QStringList InvoicesRefusingRename(const CTarvexInvoiceHandler& invoices, const QString& oldName,
+                                   const QString& newName) {
+    QStringList refusing;
+    if (newName == oldName) return refusing;
+    for (int i = 0; i < invoices.GetSize(); ++i) {
+        const CTarvexInvoice invoice = invoices[i];
+        const CTarvexPhoneHandler phones = invoice.GetPhoneHandler();
+        if (phones.Find(oldName) != -1 && phones.Find(newName) != -1)
+            refusing.append(invoice.GetName());
+    }
+    return refusing;
+}
+
+LineRenameCheck CheckLineRename(const CTarvexPhoneHandler& phones,
+                                const CTarvexInvoiceHandler& invoices, const QString& oldName,
+                                const QString& newName) {
+    LineRenameCheck check;
+    if (newName == oldName) return check;
+    check.fault = CheckName(newName);
+    if (check.fault != NameFault::None) return check;
+    check.lineExists = phones.Find(newName) != -1;
+    check.invoices = InvoicesRefusingRename(invoices, oldName, newName);
+    return check;
+}
+
+QString InvoicesRefusingText(const QString& oldName, const QString& newName,
+                             const QStringList& invoices) {
+    if (invoices.isEmpty()) return QString();
+    if (invoices.size() == 1) return LoadString(61372).arg(oldName, newName, invoices.first());
+    QStringList quoted;
+    for (const QString& name : invoices)
+        quoted.append(QLatin1Char('\'') + name + QLatin1Char('\''));
+    return LoadString(61373).arg(oldName, newName, quoted.join(QStringLiteral(", ")));
+}
+
+// ---------------------------------------------------------------- names read from files
+
+namespace {
+
+// Mends the names of one list in place (names[i] is entry i's), the entries taken in
+// the order of `first` and then in their own: an entry keeps its name when the rule
+// takes it and no entry taken before has it; else it takes the rule's name, with the
+// first counter that no other entry has. Answers the indexes renamed.
+QList<int> MendList(QStringList& names, const QString& fallback, QList<int> first = {}) {
+    for (int i = 0; i < names.size(); ++i)
+        if (!first.contains(i)) first.append(i);
+    QList<int> renamed;
+    QStringList kept;
+    for (int i : first) {
+        const QString original = names[i];
+        const QString base = MendName(original, fallback);
+        if (base == original && !kept.contains(base)) {
+            kept.append(base);
+            continue;
+        }
+        names[i] = UniqueName(base, [&](const QString& n) {
+            for (int j = 0; j < names.size(); ++j)
+                if (j != i && names[j] == n) return true;
+            return false;
+        });
+        kept.append(names[i]);
+        renamed.append(i);
+    }
+    std::sort(renamed.begin(), renamed.end());
+    return renamed;
+}
+
+// Gives the calls of lines renamed in one invoice their line's new name. `before` holds
+// the lines as they were.
+void FollowLines(CTarvexInvoice& invoice, const CTarvexPhoneHandler& before,
+                 const CTarvexPhoneHandler& after) {
+    // Old name -> the lines that had it, in order.
+    QHash<QString, QList<int>> holders;
+    for (int i = 0; i < before.GetSize(); ++i) holders[before.ElementAt(i).GetName()].append(i);
+    const auto newName = [&](const CTarvexCallDetail& call) {
+        const QList<int> lines = holders.value(call.GetCallName());
+        if (lines.isEmpty()) return call.GetCallName();
+        int chosen = lines.first();
+        for (int i : lines)
+            if (before.ElementAt(i).GetNumber() == call.GetTnFrom()) {
+                chosen = i;
+                break;
+            }
+        return after.ElementAt(chosen).GetName();
+    };
+    const auto follow = [&](CTarvexCallDetailHandler& calls) {
+        bool changed = false;
+        for (int i = 0; i < calls.GetSize(); ++i) {
+            CTarvexCallDetail& call = calls.ElementAt(i);
+            const QString name = newName(call);
+            if (name == call.GetCallName()) continue;
+            call.SetCallName(name);
+            changed = true;
+        }
+        return changed;
+    };
+    for (int style = FillRoughEstimate; style <= FillAllCalls; ++style) {
+        CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(style);
+        if (follow(calls)) invoice.SetCallDetailHandler(calls, style);
+    }
+    CTarvexCallDetailHandler generated = invoice.GetGeneratedCallDetailHandler();
+    if (follow(generated)) invoice.SetGeneratedCallDetailHandler(generated);
+}
+
+}  // namespace
+
+QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices) {
+    QList<NameChange> changes;
+    QStringList names;
+    for (int i = 0; i < phones.GetSize(); ++i) names.append(phones.ElementAt(i).GetName());
+    for (int i : MendList(names, DefaultPhoneName())) {
+        changes.append({NameChange::PhoneLine, QString(), phones.ElementAt(i).GetName(), names[i]});
+        phones.ElementAt(i).SetName(names[i]);
+    }
+
+    QStringList invoiceNames;
+    for (int i = 0; i < invoices.GetSize(); ++i)
+        invoiceNames.append(invoices.ElementAt(i).GetName());
+    for (int i : MendList(invoiceNames, QStringLiteral("Invoice"))) {
+        CTarvexInvoice& invoice = invoices.ElementAt(i);
+        changes.append({NameChange::Invoice, QString(), invoice.GetName(), invoiceNames[i]});
+        invoice.SetName(invoiceNames[i]);
+    }
+
+    for (int i = 0; i < invoices.GetSize(); ++i) {
+        CTarvexInvoice& invoice = invoices.ElementAt(i);
+        const CTarvexPhoneHandler before = invoice.GetPhoneHandler();
+        CTarvexPhoneHandler after = before;
+        QStringList lineNames;
+        // Of lines that share a name, the one that is the phone line of that name keeps it.
+        QList<int> phoneLines;
+        for (int j = 0; j < after.GetSize(); ++j) {
+            const CTarvexPhone& line = after.ElementAt(j);
+            lineNames.append(line.GetName());
+            if (const int k = phones.Find(line.GetName());
+                k != -1 && phones.ElementAt(k).GetNumber() == line.GetNumber())
+                phoneLines.append(j);
+        }
+        const QList<int> renamed = MendList(lineNames, DefaultPhoneName(), phoneLines);
+        if (renamed.isEmpty()) continue;
+        for (int j : renamed) {
+            changes.append({NameChange::InvoiceLine, invoice.GetName(),
+                            after.ElementAt(j).GetName(), lineNames[j]});
+            after.ElementAt(j).SetName(lineNames[j]);
+        }
+        invoice.SetPhoneHandler(after);
+        FollowLines(invoice, before, after);
+    }
+    return changes;
+}
+
+QString NameChangesText(const QList<NameChange>& changes) {
+    if (changes.isEmpty()) return QString();
+    // A control character shows as a dot: the old name is told from the new one.
+    const auto shown = [](QString name) {
+        for (QChar& c : name)
+            if (IsControl(c)) c = QChar(0x00B7);
+        return name;
+    };
+    QString text = LoadString(61374);
+    for (const NameChange& c : changes) {
+        text += QStringLiteral("\n   ");
+        switch (c.kind) {
+            case NameChange::PhoneLine:
+                text += LoadString(61375).arg(shown(c.from), c.to);
+                break;
+            case NameChange::InvoiceLine:
+                text += LoadString(61376).arg(c.invoice, shown(c.from), c.to);
+                break;
+            case NameChange::Invoice:
+                text += LoadString(61377).arg(shown(c.from), c.to);
+                break;
+        }
+    }
+    return text;
 }
 
 }  // namespace tarvex

@@ -47,9 +47,9 @@ void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invo
                       const InvoiceSheetValues& values,
                       const std::function<ShiftAnswer(const QString&)>& ask) {
     // Name.
-    // Trimmed; a blank one keeps the invoice's name (the page refills it anyway).
-    QString name = values.name.trimmed().left(kMaxNameLength);
-    if (name.isEmpty()) name = invoice.GetName();
+    // As the name rule takes it; a blank one keeps the invoice's name (the page refills
+    // it anyway).
+    QString name = MendName(values.name, invoice.GetName()).left(kMaxNameLength);
     if (name != invoice.GetName()) name = UniqueInvoiceName(name, invoices);
     invoice.SetName(name);
 

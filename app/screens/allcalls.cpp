@@ -17,7 +17,7 @@ CTarvexInvoiceFull::CTarvexInvoiceFull()
     m_strTitle = QStringLiteral("Detailed Invoice");
 }
 
-void CTarvexInvoiceFull::ConvertImported(CTarvexCallDetailHandler&) {}
+void CTarvexInvoiceFull::ConvertImported(CTarvexCallDetailHandler&, ImportSkips&) {}
 
 QList<EntryTourRow> CTarvexInvoiceFull::TourRows() {
     const int down = CTarvexArrow::ArrowDown;

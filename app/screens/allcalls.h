@@ -10,6 +10,6 @@ public:
     CTarvexInvoiceFull();
 
 protected:
-    void ConvertImported(CTarvexCallDetailHandler& calls) override;
+    void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) override;
     QList<tarvex::EntryTourRow> TourRows() override;
 };

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
+#include <QWheelEvent>
 
 #include "mainframe.h"
 #include "screens/dialogtour.h"
@@ -71,6 +73,8 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
         const L::List which = l.list;
         connect(m_arrows[l.list], &UpDownControl::deltaPos, this,
                 [this, which](int delta) { OnStep(which, delta); });
+        connect(m_lists[l.list], &QListWidget::currentRowChanged, this,
+                [this, which](int row) { OnShownItemChanged(which, row); });
     }
     auto* nameLabel =
         AddNamedControl<QLabel>(this, 0, QRect(156, 60, 300, 18), QStringLiteral("Invoice n&ame:"));
@@ -137,6 +141,13 @@ void CTarvexInvcWzdBasic::OnSetActive() {
 }
 
 bool CTarvexInvcWzdBasic::OnKillActive() {
+    if (const QString refusal = NameFaultText(CheckName(m_name->text())); !refusal.isEmpty()) {
+        ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
+                                  MB_OK | MB_ICONEXCLAMATION);
+        m_name->setFocus();
+        m_name->selectAll();
+        return false;
+    }
     if (TickedLines().isEmpty()) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("You must choose at least one phone for this "
@@ -159,6 +170,15 @@ void CTarvexInvcWzdBasic::RefreshDates() {
 
 void CTarvexInvcWzdBasic::OnStep(L::List list, int delta) {
     m_dates.Step(list, delta);
+    OnDateMoved(list);
+}
+
+void CTarvexInvcWzdBasic::OnShownItemChanged(L::List list, int row) {
+    if (m_showing || row < 0 || row == m_dates.Selected(list)) return;
+    if (m_dates.Select(list, m_lists[list]->item(row)->text())) OnDateMoved(list);
+}
+
+void CTarvexInvcWzdBasic::OnDateMoved(L::List list) {
     if (list == L::Year) {
         RefreshDates();
         OnDateChanged(L::Year);
@@ -200,6 +220,7 @@ bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
 }
 
 void CTarvexInvcWzdBasic::ShowDateLists() {
+    const QScopedValueRollback showing(m_showing, true);
     for (L::List list : {L::Year, L::Month, L::Day}) {
         QListWidget* widget = m_lists[list];
         const QStringList items = m_dates.Items(list);
@@ -230,6 +251,8 @@ bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
         FillDefaultName();
     for (L::List list : {L::Year, L::Month, L::Day}) {
         QListWidget* widget = m_lists[list];
+        // Up and down step as the arrows do (wrapping); every other key that moves the
+        // shown item reaches the list, and its change reaches OnShownItemChanged.
         if (watched == widget && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -237,7 +260,12 @@ bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        if (watched == widget->viewport() && event->type() == QEvent::Wheel) return true;
+        if (watched == widget->viewport() && event->type() == QEvent::Wheel) {
+            // A notch up: the previous item, as Up; down: the next.
+            if (const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y(); dy != 0)
+                OnStep(list, dy > 0 ? 1 : -1);
+            return true;
+        }
         if (watched == widget->viewport() && event->type() == QEvent::Resize) FitItems(widget);
     }
     if ((watched == m_phones->viewport() && event->type() == QEvent::MouseButtonPress) ||

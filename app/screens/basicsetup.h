@@ -37,7 +37,8 @@ public:
 
     void OnNewPhone();
     void OnEditPhone();
-    // An arrow of a list: -1 up, +1 down.
+    // An arrow of a list (and the up and down keys, the wheel): 1 or more to the previous
+    // item, below 1 to the next, wrapping at both ends.
     void OnStep(tarvex::InvoiceDateLists::List list, int delta);
 
     QLineEdit* NameEdit() const { return m_name; }
@@ -61,6 +62,12 @@ private:
     void FillPhoneList();
     void ShowDateLists();
     void RefreshDates();
+    // The date lists moved in list `list`: its handler (with its question), then the
+    // lists refreshed and shown.
+    void OnDateMoved(tarvex::InvoiceDateLists::List list);
+    // A list's shown item changed by any other road (type-ahead, Home, End, the page
+    // keys, the mouse): as a step to it.
+    void OnShownItemChanged(tarvex::InvoiceDateLists::List list, int row);
     // The handler of a changed list: false when the user kept the old value.
     bool OnDateChanged(tarvex::InvoiceDateLists::List list);
     void FillDefaultName();
@@ -80,4 +87,5 @@ private:
     QPushButton* m_newPhone;
     QPushButton* m_editPhone;
     bool m_started = false;
+    bool m_showing = false;  // the lists are being set from the dates
 };

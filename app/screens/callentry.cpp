@@ -72,6 +72,9 @@ QString SkippedLines(const ImportSkips& skips, int read) {
     line(skips.duration, 61347);
     line(skips.notTenDigits, 61348);
     line(skips.international, 61349);
+    if (skips.otherDay > 0)
+        text += QStringLiteral("\n   ") +
+                LoadString(61351).arg(skips.otherDay).arg(DateText(skips.typicalDay));
     for (auto it = skips.refused.cbegin(); it != skips.refused.cend(); ++it)
         text += QStringLiteral("\n   ") +
                 LoadString(61350).arg(it.value()).arg(CRatingService::Get().ErrorText(it.key()));
@@ -780,14 +783,20 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
     int read = 0;
     CTarvexCallDetailHandler calls = ImportDialerCalls(&skips, &read);
     if (calls.IsEmpty()) return;
-    ConvertImported(calls);
+    // Calls the file holds twice, taken out before they are condensed or put on the day
+    // (a repeat is one call), then the screen's form.
+    const int imported = calls.GetSize();
+    const int repeats = DropKnownCalls(calls, CTarvexCallDetailHandler()).inFile;
+    ConvertImported(calls, skips);
     StoreCalls();  // the rows on show first, so the refill keeps them
     // What was left out, and the calls a file imported again brings a second time.
     QString text = SkippedLines(skips, read);
-    const int found = calls.GetSize();
-    if (const int known = DropKnownCalls(calls, m_calls); known > 0)
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                LoadString(61244).arg(known).arg(found);
+    const auto paragraph = [&text](const QString& more) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + more;
+    };
+    if (repeats > 0) paragraph(LoadString(61245).arg(repeats).arg(imported));
+    if (const int known = DropKnownCalls(calls, m_calls).inInvoice; known > 0)
+        paragraph(LoadString(61244).arg(known).arg(imported));
     if (!text.isEmpty())
         ModalBoxes::Get().Message(this, text, QStringLiteral("Tarvex!Ovra"),
                                   MB_OK | MB_ICONINFORMATION);

@@ -158,8 +158,9 @@ protected:
     virtual void ShowRowExtras(const tarvex::CallRowTexts& texts) = 0;
     // The screen's check of a row through the frame: 0 or a code with the error text.
     virtual int CheckRow(QString* error) = 0;
-    // Imported calls in the screen's form (condensed, on the typical day, as they are).
-    virtual void ConvertImported(CTarvexCallDetailHandler& calls) = 0;
+    // Imported calls in the screen's form (condensed, on the typical day, as they are);
+    // the calls it leaves out are counted in `skips`.
+    virtual void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) = 0;
     // The rows to store, in list order (the typical day puts them on its day).
     virtual QList<CTarvexCallDetail> RowsToStore() const;
     // After StoreCalls wrote the invoice (the typical day sets its sample day).

@@ -215,12 +215,14 @@ void CTarvexInvcWzd::ShowPage(int index) {
     if (m_bWizard) setWindowTitle(m_prefix + page->Caption());
     page->OnSetActive();
     ChainControls();
-    // A page brought by Next or Back takes the keys at its first field (a tab chosen
-    // from the keyboard keeps them).
-    QWidget* focus = QApplication::focusWidget();
-    if (isVisible() && focus != m_tabs && !page->isAncestorOf(focus))
-        if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty())
-            stops.first()->setFocus(Qt::TabFocusReason);
+    // A page brought by Next or Back takes the keys at its first field, its text selected
+    // so that what is typed replaces it, wherever the focus was (the hidden page may have
+    // handed it on into this one); a tab chosen from the keyboard keeps them.
+    if (!isVisible() || (m_tabs && QApplication::focusWidget() == m_tabs)) return;
+    const QList<QWidget*> stops = TabStops(page);
+    if (stops.isEmpty()) return;
+    stops.first()->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
 }
 
 void CTarvexInvcWzd::SetWizardButtons(bool back, bool next, bool finish) {

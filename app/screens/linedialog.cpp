@@ -184,7 +184,16 @@ void PhoneLineDialog::OnOK() {
         m_name->selectAll();
         return;
     }
-    m_strName = m_name->text().trimmed();
+    const QString name = m_name->text().trimmed();
+    QString refusal = NameFaultText(CheckName(name));
+    if (refusal.isEmpty() && m_nameRefusal) refusal = m_nameRefusal(name);
+    if (!refusal.isEmpty()) {
+        ModalBoxes::Get().Message(this, refusal, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
+    m_strName = name;
     m_strNumber = m_number->text();
     m_nLineType = m_business->isChecked() ? 1 : 0;
     m_bNotListed = m_notListed->isChecked();
@@ -251,7 +260,7 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
         return 0;
     }
     PhoneLineDialog dialog(document, frame);
-    dialog.m_strName = UniquePhoneName(name.isEmpty() ? QStringLiteral("My Phone") : name, phones);
+    dialog.m_strName = UniquePhoneName(name.isEmpty() ? DefaultPhoneName() : name, phones);
     dialog.m_strNumber = QStringLiteral("()  -");
     if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Line Information")) != QDialog::Accepted)
         return 0;
@@ -266,11 +275,22 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
 }
 
 int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* frame, QString& name,
-              char& type, const CTarvexPhoneHandler* alsoUnique) {
+              char& type, const CTarvexPhoneHandler* alsoUnique,
+              const std::function<QString(const QString&)>& refuseName) {
     if (name.isEmpty() || !frame) return 0;
     const int index = phones.Find(name);
     if (index == -1) return 0;
+    const QString oldName = phones.ElementAt(index).GetName();
+    // The name the line takes: a new one in use gets a counter.
+    const auto newName = [&](const QString& typed) {
+        if (typed == oldName) return typed;
+        return UniqueName(typed, [&](const QString& n) {
+            return phones.Find(n) != -1 || (alsoUnique && alsoUnique->Find(n) != -1);
+        });
+    };
     PhoneLineDialog dialog(document, frame);
+    if (refuseName)
+        dialog.m_nameRefusal = [&](const QString& typed) { return refuseName(newName(typed)); };
     {
         const CTarvexPhone& phone = phones.ElementAt(index);
         dialog.m_strName = phone.GetName();
@@ -282,11 +302,7 @@ int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* fra
     if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Line Information")) != QDialog::Accepted)
         return 0;
     CTarvexPhone& phone = phones.ElementAt(index);
-    if (dialog.m_strName != phone.GetName()) {
-        phone.SetName(UniqueName(dialog.m_strName, [&](const QString& n) {
-            return phones.Find(n) != -1 || (alsoUnique && alsoUnique->Find(n) != -1);
-        }));
-    }
+    phone.SetName(newName(dialog.m_strName));
     StoreDialogValues(dialog, phone);
     name = phone.GetName();
     type = phone.GetType();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <functional>
 
 #include "tarvexshared/masks.h"
 #include "tarvexshared/resourcedib.h"
@@ -38,6 +39,9 @@ public:
     int m_nLineType = 0;  // 0 Home, 1 Business
     QString m_strPlan;
     bool m_bNotListed = false;
+    // Asked at OK with the name typed (trimmed): the box's text when the name cannot be
+    // taken, else empty. Null: any name the name rule takes.
+    std::function<QString(const QString&)> m_nameRefusal;
 
     QLineEdit* NameEdit() const { return m_name; }
     QLineEdit* NumberEdit() const { return m_number; }
@@ -50,7 +54,7 @@ public:
 
     // Sets up the controls from the values (done when the dialog is shown).
     void Initialize();
-    // OK: checks number and plan; accepts or tells what is missing.
+    // OK: checks name, number and plan; accepts or tells what is missing.
     void OnOK();
     int OnTourStep(int step);
 
@@ -91,7 +95,10 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
 // Changes line `name` of `phones` through the dialog: 1 when changed (name and type then
 // hold the stored values), else 0. A new name in use gets a counter; `alsoUnique`, when
 // given, is a second list of lines whose names the new name avoids as well.
+// `refuseName`, when given, is asked at OK with the new name the line would take (its
+// counter included): a text refuses it, in a box, and the dialog stays open.
 int EditPhone(CTarvexPhoneHandler& phones, CTarvexDoc* document, CMainFrame* frame, QString& name,
-              char& type, const CTarvexPhoneHandler* alsoUnique = nullptr);
+              char& type, const CTarvexPhoneHandler* alsoUnique = nullptr,
+              const std::function<QString(const QString&)>& refuseName = {});
 // Saves the document's phone lines; a failure is reported in a box. True when saved.
 bool SavePhoneLines(CTarvexDoc* document, QWidget* owner);

@@ -189,26 +189,11 @@ void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& te
     m_bEditingLabel = false;
     const QString oldName = item->text();
     const int index = FindStored(oldName);
-    // The name rule of the dialogs: trimmed, not blank, not too long.
+    // The name rule of the dialogs: trimmed, not blank, no control character, not too long.
     const QString name = text.trimmed();
     // The same name again is no rename.
     if (cancelled || index == -1 || text.isEmpty() || name == oldName) return;
-    QString refusal;
-    switch (CheckName(name)) {
-        case NameFault::None:
-            if (FindStored(name) != -1)
-                refusal = QStringLiteral(
-                              "Cannot rename '%1': %2 with the name you specified already "
-                              "exists. Specify a different name.")
-                              .arg(oldName, m_article);
-            break;
-        case NameFault::Blank:
-            refusal = LoadString(61352).arg(oldName);
-            break;
-        case NameFault::TooLong:
-            refusal = LoadString(61353).arg(oldName).arg(kMaxNameLength);
-            break;
-    }
+    const QString refusal = RenameRefusal(oldName, name);
     if (!refusal.isEmpty()) {
         // The old name stays; the label edit reopens on it.
         ModalBoxes::Get().Message(this, refusal, QStringLiteral("Error Renaming %1").arg(m_kind),
@@ -228,6 +213,30 @@ void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& te
     }
     item->setText(name);
     RenameStored(index, oldName, name);
+}
+
+QString CTarvexManagerForm::RenameRefusal(const QString& oldName, const QString& newName) const {
+    const NameFault fault = CheckName(newName);
+    return RenameRefusalText(oldName, fault, fault == NameFault::None && FindStored(newName) != -1);
+}
+
+QString CTarvexManagerForm::RenameRefusalText(const QString& oldName, NameFault fault,
+                                              bool taken) const {
+    switch (fault) {
+        case NameFault::None:
+            return taken ? QStringLiteral(
+                               "Cannot rename '%1': %2 with the name you specified already "
+                               "exists. Specify a different name.")
+                               .arg(oldName, m_article)
+                         : QString();
+        case NameFault::Blank:
+            return LoadString(61352).arg(oldName);
+        case NameFault::ControlCharacter:
+            return LoadString(61370).arg(oldName);
+        case NameFault::TooLong:
+            return LoadString(61353).arg(oldName).arg(kMaxNameLength);
+    }
+    return QString();
 }
 
 void CTarvexManagerForm::DeleteSelected() {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "baseform.h"
+#include "tarvexcore/phonerules.h"
 
 class QListWidgetItem;
 class QPushButton;
@@ -46,6 +47,11 @@ protected:
     // Renames stored item `index` (the new name is free); the item is relabelled after.
     virtual void RenameStored(int index, const QString& oldName, const QString& newName) = 0;
     virtual void DeleteStored(int index) = 0;
+    // Why stored item `oldName` cannot be renamed `newName` (trimmed, another text): the
+    // box's text, empty when it can. Here the name rule and the other items' names.
+    virtual QString RenameRefusal(const QString& oldName, const QString& newName) const;
+    // The box's text for a name the rule refuses (`fault`) or another item has (`taken`).
+    QString RenameRefusalText(const QString& oldName, tarvex::NameFault fault, bool taken) const;
 
     // Empties the list and inserts "Add New ..." (image 0, focused) then the items.
     void FillList(const QList<std::pair<QString, int>>& items);

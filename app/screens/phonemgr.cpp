@@ -135,7 +135,11 @@ void CTarvexPhoneMgr::OnPhoneDetails() {
     QString name = oldName;
     char type = 'R';
     CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
-    if (!EditPhone(phones, doc, GetFrame(), name, type)) return;
+    const auto refusal = [doc, oldName](const QString& newName) {
+        return InvoicesRefusingText(
+            oldName, newName, InvoicesRefusingRename(doc->GetInvoiceHandler(), oldName, newName));
+    };
+    if (!EditPhone(phones, doc, GetFrame(), name, type, nullptr, refusal)) return;
     SavePhoneLines(doc, this);
     item->setText(name);
     item->setIcon(QIcon(m_images.value(ImageOf(type))));
@@ -161,8 +165,9 @@ void CTarvexPhoneMgr::Propagate(const QString& oldName, const CTarvexPhone& line
                     QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
         }
-        ApplyLineToInvoice(invoice, oldName, line);
-        if (!frame) continue;
+        // Refused where the invoice holds another line of the new name (the rename was
+        // refused before; nothing here may give it two).
+        if (!ApplyLineToInvoice(invoice, oldName, line) || !frame) continue;
         if (warnCountries) frame->WarnInvalidCountries(invoice);
         frame->StartInvoiceBuild(this, nullptr, &invoice, 0, false, true);
     }
@@ -171,6 +176,16 @@ void CTarvexPhoneMgr::Propagate(const QString& oldName, const CTarvexPhone& line
 int CTarvexPhoneMgr::FindStored(const QString& label) const {
     CTarvexDoc* doc = GetDocument();
     return doc ? doc->GetPhoneHandler().Find(label) : -1;
+}
+
+QString CTarvexPhoneMgr::RenameRefusal(const QString& oldName, const QString& newName) const {
+    CTarvexDoc* doc = GetDocument();
+    if (!doc) return CTarvexManagerForm::RenameRefusal(oldName, newName);
+    const LineRenameCheck check =
+        CheckLineRename(doc->GetPhoneHandler(), doc->GetInvoiceHandler(), oldName, newName);
+    if (check.fault != NameFault::None || check.lineExists)
+        return RenameRefusalText(oldName, check.fault, check.lineExists);
+    return InvoicesRefusingText(oldName, newName, check.invoices);
 }
 
 void CTarvexPhoneMgr::RenameStored(int index, const QString& oldName, const QString& newName) {

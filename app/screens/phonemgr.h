@@ -1,7 +1,8 @@
 #pragma once
 // The "Phone Lines" screen: the user's phone lines as icons, created, edited, renamed
 // and deleted through the line dialog. A line's new values reach every invoice that
-// holds a copy of it (and the calls of that line) when the user agrees.
+// holds a copy of it (and the calls of that line) when the user agrees; a new name that
+// an invoice holding the line already gives another of its lines is refused.
 
 #include "screenregistry.h"
 #include "screens/managerform.h"
@@ -33,6 +34,8 @@ protected:
     int FindStored(const QString& label) const override;
     void RenameStored(int index, const QString& oldName, const QString& newName) override;
     void DeleteStored(int index) override;
+    // The rule of a line's name: also refused where an invoice would hold two lines of it.
+    QString RenameRefusal(const QString& oldName, const QString& newName) const override;
 
 private:
     void Fill();

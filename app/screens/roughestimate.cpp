@@ -100,7 +100,7 @@ int CTarvexInvoiceEstimate::CheckRow(QString* error) {
                            line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);
 }
 
-void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls) {
+void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls, ImportSkips&) {
     CondenseToEstimates(calls);
 }
 

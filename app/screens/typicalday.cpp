@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "screens/updown.h"
+#include "tarvexcore/importcalls.h"
 
 using namespace tarvex;
 
@@ -34,8 +35,9 @@ QDate CTarvexInvoiceSample::ChosenDay() const {
     return m_date->count() > 0 ? ParseDateText(m_date->currentText()) : QDate();
 }
 
-void CTarvexInvoiceSample::ConvertImported(CTarvexCallDetailHandler& calls) {
-    ToSampleDay(calls, ChosenDay());
+void CTarvexInvoiceSample::ConvertImported(CTarvexCallDetailHandler& calls, ImportSkips& skips) {
+    skips.typicalDay = ChosenDay();
+    skips.otherDay += ToSampleDay(calls, skips.typicalDay);
 }
 
 QList<CTarvexCallDetail> CTarvexInvoiceSample::RowsToStore() const {

@@ -14,7 +14,7 @@ public:
 
 protected:
     void OnInvoiceTakenOver() override;
-    void ConvertImported(CTarvexCallDetailHandler& calls) override;
+    void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) override;
     QList<CTarvexCallDetail> RowsToStore() const override;
     void AfterStore() override;
     QStringList ColumnSamples() const override;

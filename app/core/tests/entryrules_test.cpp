@@ -364,10 +364,13 @@ TEST(BillingPeriod, SampleDayIsTheDayTheScreenShows) {
     calls.Add(Call("2125551234", At(1998, 3, 3, 9, 0), 61));
     calls.Add(Call("3125551234", At(1998, 3, 3, 22, 0), 62));
     calls.Add(Call("3125551234", At(1998, 3, 14, 22, 0), 63));
+    CTarvexCallDetailHandler sameDay = calls;
     ToSampleDay(invoice, calls);
     ASSERT_EQ(calls.GetSize(), 2);
     EXPECT_EQ(calls[0].GetDurationSec(), 61u);
     EXPECT_EQ(calls[1].GetDurationSec(), 62u);
+    EXPECT_EQ(ToSampleDay(sameDay, QDate(1998, 3, 3)), 2);  // the others, counted
+    EXPECT_EQ(sameDay, calls);
 
     // The manager's rebuild of a typical day keeps the generated calls of that day.
     CTarvexCallDetailHandler generated;
@@ -580,12 +583,27 @@ TEST(Import, CallsAlreadyHeldAreNotAddedAgain) {
     };
     CTarvexCallDetailHandler imported;
     for (const Row& r : rows) imported.Add(r.call);
-    EXPECT_EQ(DropKnownCalls(imported, held), 3);
+    const KnownCalls known = DropKnownCalls(imported, held);
+    EXPECT_EQ(known.inInvoice, 2);
+    EXPECT_EQ(known.inFile, 1);
     CTarvexCallDetailHandler expected;
     for (const Row& r : rows)
         if (r.kept) expected.Add(r.call);
     EXPECT_EQ(imported, expected);
-    EXPECT_EQ(DropKnownCalls(imported, CTarvexCallDetailHandler()), 0);
+    const KnownCalls again = DropKnownCalls(imported, CTarvexCallDetailHandler());
+    EXPECT_EQ(again.inInvoice + again.inFile, 0);
+    // Estimate rows count their calls a month.
+    CTarvexCallDetail row = rows[0].call;
+    row.SetEstimateNumOfCalls(3);
+    CTarvexCallDetailHandler rowsHeld, rowsImported;
+    rowsHeld.Add(row);
+    rowsImported.Add(row);
+    rowsImported.Add(rows[2].call);
+    rowsImported.Add(rows[2].call);
+    const KnownCalls counted = DropKnownCalls(rowsImported, rowsHeld);
+    EXPECT_EQ(counted.inInvoice, 3);
+    EXPECT_EQ(counted.inFile, 1);
+    EXPECT_EQ(rowsImported.GetSize(), 1);
 }
 
 // ---------------------------------------------------------------- leaving

@@ -72,6 +72,13 @@ TEST(PhoneRules, OneNameRuleForDialogsAndRenaming) {
         {longest, NameFault::None},
         {longest + "n", NameFault::TooLong},
         {" " + longest + " ", NameFault::None},
+        // A pasted line break or tab inside the name; at its ends they are trimmed.
+        {"Home\tOffice", NameFault::ControlCharacter},
+        {"Home\nOffice", NameFault::ControlCharacter},
+        {"Home\r\n", NameFault::None},
+        {QString("Home") + QChar(0x7f), NameFault::ControlCharacter},
+        {QString("Home") + QChar(QChar::LineSeparator) + "Office", NameFault::ControlCharacter},
+        {"Home\t" + longest, NameFault::ControlCharacter},
     };
     for (const auto& r : rows) EXPECT_EQ(CheckName(r.name), r.fault) << r.name.toStdString();
     // A counter never makes a name longer than the rule allows.
@@ -93,6 +100,165 @@ TEST(PhoneRules, OneNameRuleForDialogsAndRenaming) {
                          [](const QString&) { return ShiftAnswer::Shift; });
         EXPECT_EQ(invoice.GetName(), stored);
     }
+}
+
+// A phone line's rename: the name rule, the other phone lines, and every invoice that
+// holds the line and already another line of the new name.
+TEST(PhoneRules, RenameRefusedWhereAnInvoiceWouldHoldTwoLinesOfOneName) {
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Office", "3127441000", 'B', "Sprint Basic"));
+    CTarvexInvoiceHandler invoices;
+    const auto add = [&](const QString& name, const QStringList& lines) {
+        CTarvexInvoice invoice;
+        invoice.SetName(name);
+        CTarvexPhoneHandler held;
+        for (const QString& line : lines) held.Add(CTarvexPhone(line, "1", 'R', "AT&T Basic"));
+        invoice.SetPhoneHandler(held);
+        invoices.Add(invoice);
+    };
+    add("March", {"Home", "Office"});
+    add("April", {"Home", "Shop"});
+    add("May", {"Office", "Fax"});
+    add("June", {"Fax", "Shop"});
+    const struct {
+        QString from, to;
+        NameFault fault;
+        bool lineExists;
+        QStringList invoices;
+    } rows[] = {
+        {"Home", "Home", NameFault::None, false, {}},
+        {"Home", "House", NameFault::None, false, {}},
+        {"Home", "Office", NameFault::None, true, {"March"}},
+        {"Home", "Shop", NameFault::None, false, {"April"}},
+        {"Home", "Fax", NameFault::None, false, {}},
+        {"Office", "Fax", NameFault::None, false, {"May"}},
+        {"Office", "Shop", NameFault::None, false, {}},
+        // A line deleted from the phone lines lives on in the invoices.
+        {"Fax", "Shop", NameFault::None, false, {"June"}},
+        {"Home", "Ho\tme", NameFault::ControlCharacter, false, {}},
+        {"Home", "   ", NameFault::Blank, false, {}},
+    };
+    for (const auto& r : rows) {
+        const LineRenameCheck check = CheckLineRename(phones, invoices, r.from, r.to);
+        const std::string row = (r.from + " -> " + r.to).toStdString();
+        EXPECT_EQ(check.fault, r.fault) << row;
+        EXPECT_EQ(check.lineExists, r.lineExists) << row;
+        EXPECT_EQ(check.invoices, r.invoices) << row;
+        EXPECT_EQ(check.Allowed(),
+                  r.fault == NameFault::None && !r.lineExists && r.invoices.isEmpty())
+            << row;
+    }
+    EXPECT_EQ(InvoicesRefusingRename(invoices, "Shop", "Fax"), QStringList({"June"}));
+    EXPECT_EQ(InvoicesRefusingText("Home", "Shop", {}), "");
+    EXPECT_EQ(InvoicesRefusingText("Home", "Shop", {"April"}),
+              "Cannot rename 'Home' to 'Shop': the invoice 'April' already has a phone line "
+              "named 'Shop', and an invoice cannot hold two lines of one name. Specify a "
+              "different name.");
+    EXPECT_EQ(InvoicesRefusingText("Home", "Shop", {"April", "June"}),
+              "Cannot rename 'Home' to 'Shop': the invoices 'April', 'June' already have a phone "
+              "line named 'Shop', and an invoice cannot hold two lines of one name. Specify a "
+              "different name.");
+
+    // The update of an invoice refuses the name as well: nothing changes, nothing is lost.
+    CTarvexInvoice march = invoices[0];
+    march.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 2, 9, 0))}), FillAllCalls);
+    const CTarvexInvoice before = march;
+    EXPECT_FALSE(ApplyLineToInvoice(march, "Home", CTarvexPhone("Office", "2012001234", 'R', "")));
+    EXPECT_EQ(march, before);
+}
+
+// What a file holds that breaks the name rule is mended as it is read: the first of two
+// lines of one name keeps it, the second takes the counter and its calls (told apart by
+// their calling number) follow it; control characters become blanks.
+TEST(PhoneRules, NamesReadFromFilesAreMended) {
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone("Office", "3127441000", 'B', "Sprint Basic"));
+    phones.Add(CTarvexPhone("Office", "2012001234", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Office (2)", "2015550000", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("Fax\nLine", "2015550001", 'R', "AT&T Basic"));
+    phones.Add(CTarvexPhone("\t", "2015550002", 'R', "AT&T Basic"));
+
+    CTarvexInvoiceHandler invoices;
+    CTarvexInvoice march;
+    march.SetName("March");
+    march.SetInvoiceType(FillAllCalls);
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Office", "3127441000", 'B', "Sprint Basic"));
+    lines.Add(CTarvexPhone("Office", "2012001234", 'R', "AT&T Basic"));
+    march.SetPhoneHandler(lines);
+    CTarvexCallDetail business = Call("Office", At(1998, 3, 2, 9, 0));
+    business.SetTnFrom("3127441000");
+    const CTarvexCallDetail home = Call("Office", At(1998, 3, 3, 9, 0));  // from 2012001234
+    CTarvexCallDetail unknown = Call("Office", At(1998, 3, 4, 9, 0));
+    unknown.SetTnFrom("9999999999");
+    for (int style = 0; style <= 2; ++style)
+        march.SetCallDetailHandler(Calls({business, home, unknown}), style);
+    march.SetGeneratedCallDetailHandler(Calls({home, business}));
+    invoices.Add(march);
+    // A second invoice of the same name, its lines the other way round: the line with the
+    // number of the phone line "Office" keeps the name.
+    CTarvexInvoice copy = march;
+    CTarvexPhoneHandler reversed;
+    reversed.Add(lines[1]);
+    reversed.Add(lines[0]);
+    copy.SetPhoneHandler(reversed);
+    invoices.Add(copy);
+    CTarvexInvoice sound;
+    sound.SetName("April\t");
+    CTarvexPhoneHandler soundLines;
+    soundLines.Add(CTarvexPhone("Office", "3127441000", 'B', "Sprint Basic"));
+    sound.SetPhoneHandler(soundLines);
+    sound.SetCallDetailHandler(Calls({business}), FillAllCalls);
+    invoices.Add(sound);
+    const CTarvexInvoice soundBefore = sound;
+
+    using C = NameChange;
+    const QList<NameChange> expected = {
+        {C::PhoneLine, "", "Office", "Office (3)"},
+        {C::PhoneLine, "", "Fax\nLine", "Fax Line"},
+        {C::PhoneLine, "", "\t", "My Phone"},
+        {C::Invoice, "", "March", "March (2)"},
+        {C::Invoice, "", "April\t", "April"},
+        {C::InvoiceLine, "March", "Office", "Office (2)"},
+        {C::InvoiceLine, "March (2)", "Office", "Office (2)"},
+    };
+    EXPECT_EQ(MendNames(phones, invoices), expected);
+    QStringList names;
+    for (int i = 0; i < phones.GetSize(); ++i) names.append(phones[i].GetName());
+    EXPECT_EQ(names, QStringList({"Office", "Office (3)", "Office (2)", "Fax Line", "My Phone"}));
+    const CTarvexInvoice mended = invoices[0];
+    EXPECT_EQ(mended.GetPhoneHandler()[0].GetName(), "Office");
+    EXPECT_EQ(mended.GetPhoneHandler()[1].GetName(), "Office (2)");
+    EXPECT_EQ(mended.GetPhoneHandler()[1].GetNumber(), "2012001234");
+    for (int style = 0; style <= 2; ++style) {
+        const CTarvexCallDetailHandler calls = mended.GetCallDetailHandler(style);
+        ASSERT_EQ(calls.GetSize(), 3) << style;
+        EXPECT_EQ(calls[0].GetCallName(), "Office");
+        EXPECT_EQ(calls[1].GetCallName(), "Office (2)");
+        EXPECT_EQ(calls[2].GetCallName(), "Office");  // no line has its number: the first
+        EXPECT_EQ(calls[1].GetTime(), home.GetTime());
+    }
+    EXPECT_EQ(invoices[1].GetPhoneHandler()[0].GetName(), "Office (2)");
+    EXPECT_EQ(invoices[1].GetPhoneHandler()[1].GetName(), "Office");
+    EXPECT_EQ(invoices[1].GetCallDetailHandler(FillAllCalls)[1].GetCallName(), "Office (2)");
+    const CTarvexCallDetailHandler generated = mended.GetGeneratedCallDetailHandler();
+    EXPECT_EQ(generated[0].GetCallName(), "Office (2)");
+    EXPECT_EQ(generated[1].GetCallName(), "Office");
+    // Only the name changed of the invoice that broke nothing else.
+    CTarvexInvoice april = invoices[2];
+    april.SetName(soundBefore.GetName());
+    EXPECT_EQ(april, soundBefore);
+    // Mended once for all.
+    EXPECT_TRUE(MendNames(phones, invoices).isEmpty());
+    EXPECT_EQ(NameChangesText({}), "");
+    EXPECT_EQ(NameChangesText({expected[1], expected[5]}),
+              QString("Some names in your files could not be told apart or shown whole (two of "
+                      "one name, or a line break or a tab in a name), so Tarvex!Ovra changed "
+                      "them:\n   Phone line 'Fax") +
+                  QChar(0x00B7) +
+                  "Line' is now 'Fax Line'.\n   Invoice 'March': its phone line 'Office' is "
+                  "now 'Office (2)'.");
 }
 
 TEST(PhoneRules, LineDialogSentence) {

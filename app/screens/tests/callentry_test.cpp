@@ -119,6 +119,15 @@ CTarvexInvoiceEntryBase* OpenWith(AppFixture& app, int style,
     return qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
 }
 
+// The entry screen of a style on show for an import: long-distance calls only, the
+// typical day 2 March 1998, recording jobs.
+CTarvexInvoiceEntryBase* OpenForImport(AppFixture& app, int style) {
+    Setup(app, style, 20.0, 0.0).SetSampleDayDate(3, 2, 1998);
+    InstallJobs(app.Frame());
+    if (!app.SwitchTo(ScreenOf(style))) return nullptr;
+    return qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+}
+
 int ColumnsWidth(const CTarvexListCtrl* list) {
     int used = 0;
     for (int c = 0; c < list->header()->count(); ++c) used += list->header()->sectionSize(c);
@@ -142,6 +151,8 @@ private slots:
     void singleCallsKeepTheirSeconds();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
+    void importSaysWhatItLeavesOut_data();
+    void importSaysWhatItLeavesOut();
     void callsAtTheInvoicesBound();
     void anotherCallGoesBackInTheTour();
     void entryStepsWithoutACall();
@@ -510,21 +521,22 @@ void CallEntryTest::importOfRecordedCalls() {
 
     for (int style : {FillAllCalls, FillRoughEstimate, FillTypicalDay}) {
         AppFixture app;
-        CTarvexInvoice& invoice = Setup(app, style, 20.0, 0.0);
-        invoice.SetSampleDayDate(3, 2, 1998);
-        app.Frame();
-        InstallJobs(app.Frame());
-        QVERIFY(app.SwitchTo(ScreenOf(style)));
-        auto* screen =
-            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+        CTarvexInvoiceEntryBase* screen = OpenForImport(app, style);
+        QVERIFY(screen);
         QVERIFY(screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
-        // What was left out is said, one line a reason.
-        app.boxes.Expect(
-            "4 of the 6 calls read were not added:\n"
-            "   2 dated outside this invoice's billing period\n"
-            "   1 placed from a phone line this invoice does not have\n"
-            "   1 international (only long distance calls are imported)",
-            IDOK);
+        // What was left out is said, one line a reason (the typical day's calls of
+        // another day among them).
+        const bool typical = style == FillTypicalDay;
+        app.boxes.Expect(QString("%1 of the 6 calls read were not added:\n"
+                                 "   2 dated outside this invoice's billing period\n"
+                                 "   1 placed from a phone line this invoice does not have\n"
+                                 "   1 international (only long distance calls are imported)")
+                                 .arg(typical ? 5 : 4) +
+                             (typical ? "\n   1 placed on another day than the typical day, "
+                                        "03/02/98 (choose their day under \"Calls were placed "
+                                        "on:\" to import them)"
+                                      : ""),
+                         IDOK);
         screen->OnImportButton();
         const CTarvexCallDetailHandler& working = screen->GetWorkingCalls();
         QVERIFY(screen->IsModified());
@@ -543,9 +555,12 @@ void CallEntryTest::importOfRecordedCalls() {
             QCOMPARE(working.GetSize(), 1);  // the day on show only
             QCOMPARE(working[0].GetDurationSec(), 61u);
         }
-        // The same file again: nothing is added twice, and the box says so.
+        // The same file again: nothing is added twice, and the box says so, in calls.
         const CTarvexCallDetailHandler once = working;
-        app.boxes.Expect("Calls already in this invoice were not added again: ", IDOK);
+        app.boxes.Expect(QString("Calls already in this invoice were not added again: %1 of the "
+                                 "2 imported.")
+                             .arg(typical ? 1 : 2),
+                         IDOK);
         screen->OnImportButton();
         QCOMPARE(screen->GetWorkingCalls(), once);
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
@@ -595,6 +610,54 @@ void CallEntryTest::importOfRecordedCalls() {
     QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
     QVERIFY(!screen->Button(CTarvexInvoiceEntryBase::IDC_IMPORT)->isEnabled());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::importSaysWhatItLeavesOut_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QList<QDateTime>>("starts");  // calls of Home to one number, 61 s
+    QTest::addColumn<QString>("box");              // after the import; empty: none
+    QTest::addColumn<int>("added");                // calls added (an estimate row counts its)
+    const QString otherDays =
+        "10 of the 10 calls read were not added:\n   10 placed on another day than the "
+        "typical day, 03/02/98 (choose their day under \"Calls were placed on:\" to import "
+        "them)";
+    QList<QDateTime> tenOnTheThird;
+    for (int i = 0; i < 10; ++i) tenOnTheThird.append(At(1998, 3, 3, 9, i));
+    const QList<QDateTime> twiceInTheFile = {At(1998, 3, 2, 9, 0), At(1998, 3, 2, 9, 0),
+                                             At(1998, 3, 2, 10, 0)};
+    const QString repeats =
+        "Calls the file holds more than once were added once: 1 of the 3 imported were "
+        "repeats in the file.";
+    QTest::newRow("typical day, all on another day")
+        << int(FillTypicalDay) << tenOnTheThird << otherDays << 0;
+    QTest::newRow("typical day, a repeat") << int(FillTypicalDay) << twiceInTheFile << repeats << 2;
+    QTest::newRow("all calls, a repeat") << int(FillAllCalls) << twiceInTheFile << repeats << 2;
+    // The repeat is not condensed into the row as a second call.
+    QTest::newRow("estimate, a repeat") << int(FillRoughEstimate) << twiceInTheFile << repeats << 2;
+}
+
+// The box after an import says what it left out: calls of another day than the typical
+// day (also when that is all of them), and repeats inside the file, in calls.
+void CallEntryTest::importSaysWhatItLeavesOut() {
+    QFETCH(int, style);
+    QFETCH(QList<QDateTime>, starts);
+    QFETCH(QString, box);
+    QFETCH(int, added);
+    TestSources sources;
+    for (const QDateTime& start : starts)
+        sources.recorded.Add(Call("", "2012001234", "2125551234", start, 61));
+    AppFixture app;
+    CTarvexInvoiceEntryBase* screen = OpenForImport(app, style);
+    QVERIFY(screen);
+    app.boxes.Expect(box, IDOK);
+    screen->OnImportButton();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(app.boxes.History().last().text, box);
+    int count = 0;
+    for (const CTarvexCallDetail& call : screen->GetWorkingCalls().Calls())
+        count += style == FillRoughEstimate ? int(call.GetEstimateNumOfCalls()) : 1;
+    QCOMPARE(count, added);
+    QCOMPARE(screen->IsModified(), added > 0);
 }
 
 // An invoice holds CTarvexGm::kMaxCalls calls, entered and generated together: the row

@@ -4,10 +4,12 @@
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "entryfixture.h"
@@ -19,6 +21,7 @@
 #include "screens/phonemgr.h"
 #include "screens/roughestimate.h"
 #include "screens/updown.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -57,6 +60,50 @@ CTarvexCallDetail Call(const QString& line, const QDateTime& start, int type = C
     c.SetTime(start);
     c.SetDurationSec(61);
     return c;
+}
+
+// Types into the focused control as a person does: each character a key, "\t" Tab,
+// "{Home}", "{End}", "{PageUp}", "{PageDown}", "{Up}", "{Down}" those keys,
+// "{WheelUp}" and "{WheelDown}" a notch of the wheel over the focused list.
+void TypeKeys(const QString& keys) {
+    static const QMap<QString, Qt::Key> named = {
+        {"Home", Qt::Key_Home},         {"End", Qt::Key_End}, {"PageUp", Qt::Key_PageUp},
+        {"PageDown", Qt::Key_PageDown}, {"Up", Qt::Key_Up},   {"Down", Qt::Key_Down}};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return;
+        if (keys[i] == '\t') {
+            QTest::keyClick(focus, Qt::Key_Tab);
+        } else if (keys[i] == '{') {
+            const qsizetype end = keys.indexOf('}', i);
+            const QString name = keys.mid(i + 1, end - i - 1);
+            i = end;
+            if (name.startsWith("Wheel")) {
+                auto* list = qobject_cast<QAbstractScrollArea*>(focus);
+                QWidget* target = list ? list->viewport() : focus;
+                const QPointF at = QRectF(target->rect()).center();
+                QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(),
+                                  QPoint(0, name == "WheelUp" ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(target, &wheel);
+            } else {
+                QTest::keyClick(focus, named.value(name));
+            }
+        } else {
+            QTest::keyClicks(focus, QString(keys[i]));
+        }
+    }
+}
+
+// The date the Basic Setup page's three lists show.
+QDate ShownDate(CTarvexInvcWzdBasic* basic) {
+    auto text = [&](InvoiceDateLists::List list) {
+        QListWidgetItem* item = basic->DateList(list)->currentItem();
+        return item ? item->text() : QString();
+    };
+    int month = 1;
+    while (month <= 12 && MonthName(month) != text(InvoiceDateLists::Month)) ++month;
+    return QDate(text(InvoiceDateLists::Year).toInt(), month, text(InvoiceDateLists::Day).toInt());
 }
 
 // A document with two lines and, when asked, an all-calls invoice "March" holding Home.
@@ -105,9 +152,14 @@ private slots:
     void propertiesRefuseToLeaveAPage();
     void propertiesKeepBothSummaryAmounts();
     void dateChangeOfAnInvoiceWithCalls();
+    void everyRoadOfTheDateListsIsStored_data();
+    void pageReachedStartsInItsFirstField_data();
+    void pageReachedStartsInItsFirstField();
+    void everyRoadOfTheDateListsIsStored();
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void nameWithALineBreakIsRefused();
     void longNamesShowWhole();
     void failedSaveIsSaidAndTriedAgain();
     void buttonsHoldTheirCaptions();
@@ -334,6 +386,12 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
         [&] {
             auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
             QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
+            // No to a month typed: the list shows the month it showed before.
+            QListWidget* months = basic->DateList(InvoiceDateLists::Month);
+            app.boxes.Expect("Invoice contains calls", IDNO);
+            QTest::keyClick(months, Qt::Key_J);
+            QCOMPARE(months->currentItem()->text(), QString("March"));
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
             app.boxes.Expect(
                 "This invoice already contains calls that may be efected by this "
                 "operation\nAre you sure you want to continue?",
@@ -352,6 +410,141 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
     // No call falls outside the new period: the date stands without a question.
     QCOMPARE(app.Document().GetInvoiceHandler()[0].GetDateAsOf(), QDate(1998, 3, 17));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::everyRoadOfTheDateListsIsStored_data() {
+    // Typed from the month list on, Tab to the day and the year lists; both skins start
+    // on 10 March 1998.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("type-ahead") << "Jun\t15\t1997" << QDate(1997, 6, 15);
+    QTest::newRow("Home and End") << "{End}\t{Home}\t{Home}" << QDate(1997, 12, 1);
+    QTest::newRow("page keys") << "{PageDown}{PageDown}\t{PageUp}" << QDate(1998, 5, 9);
+    QTest::newRow("wheel") << "{WheelDown}\t{WheelUp}{WheelUp}\t{WheelDown}" << QDate(1997, 4, 8);
+    QTest::newRow("arrow keys") << "{Up}\t{Down}\t{Up}" << QDate(1997, 2, 11);
+}
+
+// However the shown item of a date list changes, the page keeps that date: the invoice's
+// file holds the date the lists showed at Finish or OK. An invoice with calls asks
+// "Invoice contains calls" once, whichever road changed the date first.
+void InvoicesTest::everyRoadOfTheDateListsIsStored() {
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    for (const bool wizard : {true, false}) {
+        FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+        AppFixture app;
+        Setup(app, !wizard);
+        if (!wizard) app.Document().GetInvoiceHandler().ElementAt(0).SetDateAsOf(3, 10, 1998);
+        auto* screen = OpenInvoices(app, nullptr, wizard ? QString() : QString("March"));
+        QVERIFY(screen);
+        app.boxes.Always("Invalid Calls", IDYES);  // its calls move with the date
+        QDate shown;
+        app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+            auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            if (wizard) basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+            sheet.activateWindow();
+            if (!QTest::qWaitForWindowActive(&sheet)) return int(QDialog::Rejected);
+            basic->DateList(InvoiceDateLists::Month)->setFocus();
+            if (!wizard) app.boxes.Expect("Invoice contains calls", IDYES);
+            TypeKeys(keys);
+            shown = ShownDate(basic);
+            if (!wizard) {
+                sheet.Button(1)->click();
+                return sheet.result();
+            }
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            TypeAmount(qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1))->LdEdit(), "20");
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+            return sheet.result();
+        });
+        wizard ? screen->OnCreateNew() : screen->OnInvoiceDetails();
+        AppFixture::ProcessEvents();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(shown, date);
+        app.Close();
+        CTarvexInvoiceHandler stored;
+        QList<unsigned> failed;
+        QCOMPARE(stored.Load(failed), 1);
+        QCOMPARE(stored[0].GetDateAsOf(), date);
+        if (wizard)  // the default name follows the month and the year
+            QCOMPARE(stored[0].GetName(),
+                     QString("Invoice as of %1 %2").arg(MonthName(date.month())).arg(date.year()));
+        else
+            QCOMPARE(stored[0].GetCallDetailHandler(FillAllCalls).GetSize(), 1);
+    }
+}
+
+void InvoicesTest::pageReachedStartsInItsFirstField_data() {
+    // Where the focus is on Basic Setup, and how Next is pressed; then whether the
+    // Summary page is left and reached again by Back.
+    QTest::addColumn<QString>("from");  // the focused control's name
+    QTest::addColumn<QString>("next");  // "Enter", "Alt+X" or "click"
+    QTest::addColumn<bool>("back");
+    QTest::newRow("month list, Enter") << "1089"
+                                       << "Enter" << false;
+    QTest::newRow("name, Enter") << "1084"
+                                 << "Enter" << false;
+    QTest::newRow("year list, Alt+X") << "1118"
+                                      << "Alt+X" << false;
+    QTest::newRow("phone list, click") << "1061"
+                                       << "click" << false;
+    QTest::newRow("back from Fill Style") << "1089"
+                                          << "Enter" << true;
+}
+
+// A page reached by Next or Back takes the keys in its first field, its text selected:
+// an amount typed at once replaces "$0.00" and reaches the invoice's file.
+void InvoicesTest::pageReachedStartsInItsFirstField() {
+    QFETCH(QString, from);
+    QFETCH(QString, next);
+    QFETCH(bool, back);
+    AppFixture app;
+    Setup(app, false);
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    QString focused, typed;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+        sheet.activateWindow();
+        if (!QTest::qWaitForWindowActive(&sheet)) return int(QDialog::Rejected);
+        basic->findChild<QWidget*>(from)->setFocus(Qt::MouseFocusReason);
+        if (next == "Enter")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (next == "Alt+X")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        else
+            QTest::mouseClick(sheet.Button(CTarvexInvcWzd::ID_WIZNEXT), Qt::LeftButton);
+        // (A mnemonic clicks its button when the press has shown.)
+        if (!QTest::qWaitFor([&] { return sheet.GetActiveIndex() == 1; }, 2000))
+            return int(QDialog::Rejected);
+        if (back) {
+            TypeKeys("5");  // the first field, left with $5
+            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+            QTest::mouseClick(sheet.Button(CTarvexInvcWzd::ID_WIZBACK), Qt::LeftButton);
+            AppFixture::ProcessEvents();
+        }
+        QWidget* focus = QApplication::focusWidget();
+        focused = focus ? focus->objectName() : QString();
+        TypeKeys("20");
+        auto* summary = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1));
+        typed = summary->LdEdit()->text();
+        sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+        sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+        return sheet.result();
+    });
+    screen->OnCreateNew();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QCOMPARE(focused, QString("1141"));
+    QCOMPARE(typed, QString("$20"));  // completed when the field is left
+    app.Close();
+    CTarvexInvoiceHandler stored;
+    QList<unsigned> failed;
+    QCOMPARE(stored.Load(failed), 1);
+    QCOMPARE(stored[0].GetLdTotalCharges(), 20.0);
 }
 
 void InvoicesTest::phoneExistsLoopEndsOnCancel() {
@@ -440,6 +633,35 @@ void InvoicesTest::otherFillStyleFromGeneratedCalls() {
     QCOMPARE(jobs->builds.size(), 1);
     QCOMPARE(jobs->builds[0].command, ID_SCREEN_FULL);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_FULL);  // when the build ended
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A name pasted with a line break stays on the page with a box; typed again it is stored.
+void InvoicesTest::nameWithALineBreakIsRefused() {
+    AppFixture app;
+    Setup(app, true);
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            basic->NameEdit()->selectAll();
+            basic->NameEdit()->insert("March\nApril");
+            app.boxes.Expect(LoadString(61371), IDOK);
+            sheet.Button(1)->click();
+            QVERIFY(sheet.isVisible());
+            app.boxes.Expect(LoadString(61371), IDOK);
+            sheet.Tabs()->setCurrentIndex(1);
+            QCOMPARE(sheet.GetActiveIndex(), 0);
+            QCOMPARE(basic->NameEdit()->selectedText(), QString("March\nApril"));
+            basic->NameEdit()->insert("March and April");
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    QCOMPARE(app.Document().GetInvoiceHandler()[0].GetName(), QString("March and April"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -1,6 +1,7 @@
 // The "Phone Lines" screen and the line dialog offscreen: the five-line limit, default
-// names, the dialog's sentences, renames and deletes in place, and a line's new values
-// carried into the invoices (Yes and No).
+// names, the dialog's sentences, renames and deletes in place, a line's new values
+// carried into the invoices (Yes and No), and names kept apart in every invoice (on each
+// road, and in files read at start).
 #include <grendal/layout.h>
 
 #include <QAbstractItemView>
@@ -10,9 +11,11 @@
 #include <QtTest>
 
 #include "entryfixture.h"
+#include "savefailures.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "wholetext.h"
@@ -60,6 +63,8 @@ private slots:
     void lineDialogRefusesBrokenLines();
     void renamesAndDeletesInPlace();
     void lineEditsReachTheInvoices();
+    void renameRefusedWhereAnInvoiceHoldsTheName();
+    void namesReadFromFilesAreMended();
     void failedSaveIsReported();
     void snapshots();
     void longPlanNameIsCutWithATooltip();
@@ -177,6 +182,10 @@ void PhoneLinesTest::lineDialogRefusesBrokenLines_data() {
     row("create, six digits", false, "Shop", "312744", shortNumber);
     row("create, nine digits", false, "Shop", "312744123", shortNumber);
     row("edit, six digits", true, "Home", "312744", shortNumber);
+    // Pasted line breaks and tabs: they would cut the name in every list.
+    const QString control = LoadString(61371);
+    row("create, a tab in the name", false, "Shop\tFront", "3127441234", control);
+    row("edit, a line break in the name", true, "Home\nOffice", QString(), control);
     row("create, ten digits", false, "Shop", "3127441234", QString());
     row("edit, ten digits", true, "Home", "3127441234", QString());
 }
@@ -209,7 +218,10 @@ void PhoneLinesTest::lineDialogRefusesBrokenLines() {
         dialog.NameEdit()->setFocus();
         dialog.NameEdit()->selectAll();
         QTest::keyClick(dialog.NameEdit(), Qt::Key_Delete);
-        QTest::keyClicks(dialog.NameEdit(), name);
+        if (CheckName(name) == NameFault::ControlCharacter)
+            dialog.NameEdit()->insert(name);  // as a paste puts it
+        else
+            QTest::keyClicks(dialog.NameEdit(), name);
         if (!refusal.isEmpty()) app.boxes.Expect(refusal, IDOK);
         QTest::keyClick(dialog.NameEdit(), Qt::Key_Return);
         if (refusal.isEmpty()) return dialog.result();
@@ -392,6 +404,149 @@ void PhoneLinesTest::lineEditsReachTheInvoices() {
     QCOMPARE(jobs->builds.size(), 2);
     QCOMPARE(doc.GetInvoiceHandler()[1].GetCallDetailHandler(0)[0].GetCallName(), QString("Villa"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// An invoice holds Home and Office; Office is deleted from the phone lines (the invoice
+// keeps its copy). Home cannot take the name Office, in place or in Phone Details: the
+// box names the invoice and nothing changes; another name reaches the invoice, and its
+// files hold both lines and both calls.
+void PhoneLinesTest::renameRefusedWhereAnInvoiceHoldsTheName() {
+    AppFixture app;
+    CTarvexDoc& doc = app.Document();
+    const CTarvexPhone home("Home", "2012001234", 'R', "AT&T Basic");
+    const CTarvexPhone office("Office", "3127441000", 'B', "Sprint Basic");
+    doc.GetPhoneHandler().Add(home);
+    doc.GetPhoneHandler().Add(office);
+    CTarvexInvoice march;
+    march.SetName("March");
+    march.SetDateAsOf(3, 15, 1998);
+    march.SetInvoiceType(FillAllCalls);
+    CTarvexPhoneHandler lines;
+    lines.Add(home);
+    lines.Add(office);
+    march.SetPhoneHandler(lines);
+    CTarvexCallDetail businessCall = HomeCall("Office", 62);
+    businessCall.SetTnFrom(office.GetNumber());
+    CTarvexCallDetailHandler calls;
+    calls.Add(HomeCall("Home", 61));
+    calls.Add(businessCall);
+    march.SetCallDetailHandler(calls, FillAllCalls);
+    SaveInvoice(doc, doc.GetInvoiceHandler().Add(march), nullptr);
+    app.Frame();
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+    ManagerList* list = screen->List();
+    list->setCurrentItem(Item(list, "Office"));
+    app.boxes.Expect("Are you sure you want to delete 'Office'?", IDYES);
+    screen->OnDelete();
+    const CTarvexInvoice before = doc.GetInvoiceHandler()[0];
+
+    const QString refused = InvoicesRefusingText("Home", "Office", {"March"});
+    QVERIFY(refused.contains("the invoice 'March'"));
+    // In place, the name whole or with a pasted tab: refused, and the edit opens again.
+    for (const QString& to : {QString("Office"), QString("Home\tOffice")}) {
+        app.boxes.Expect(to == "Office" ? refused : LoadString(61370).arg("Home"), IDOK);
+        RenameInList(list, "Home", to);
+        QCOMPARE(app.boxes.History().last().title, QString("Error Renaming Phone"));
+        QTRY_VERIFY(list->IsEditing());
+        QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
+        AppFixture::ProcessEvents();
+        QCOMPARE(doc.GetPhoneHandler()[0], home);
+        QCOMPARE(doc.GetInvoiceHandler()[0], before);
+    }
+    // Phone Details: the same box over the dialog, which stays open; another name is
+    // taken and reaches the invoice.
+    list->setCurrentItem(Item(list, "Home"));
+    bool keptOpen = false;
+    app.boxes.ExpectDialog("Line Information", [&](QDialog& d) {
+        auto& dialog = static_cast<PhoneLineDialog&>(d);
+        dialog.NameEdit()->setText("Office");
+        app.boxes.Expect(refused, IDOK);
+        dialog.OkButton()->click();
+        keptOpen = dialog.isVisible() && dialog.result() == 0 &&
+                   dialog.NameEdit()->selectedText() == "Office";
+        app.boxes.Expect("Update phones", IDYES);
+        return FillLine(d, "Shop", QString(), false, "AT&T Basic");
+    });
+    screen->OnPhoneDetails();
+    QVERIFY(keptOpen);
+    QCOMPARE(app.boxes.History().at(app.boxes.History().size() - 3).title,
+             QString("Tarvex!Ovra - Line Information"));  // then the dialog, the question
+    QCOMPARE(jobs->builds.size(), 1);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+
+    app.Close();
+    CTarvexInvoiceHandler stored;
+    QList<unsigned> failed;
+    QCOMPARE(stored.Load(failed), 1);
+    const CTarvexPhoneHandler storedLines = stored[0].GetPhoneHandler();
+    QCOMPARE(storedLines.GetSize(), 2);
+    QCOMPARE(storedLines[0].GetName(), QString("Shop"));
+    QCOMPARE(storedLines[1], office);
+    const CTarvexCallDetailHandler storedCalls = stored[0].GetCallDetailHandler(FillAllCalls);
+    QCOMPARE(storedCalls.GetSize(), 2);
+    QCOMPARE(storedCalls[0].GetCallName(), QString("Shop"));
+    QCOMPARE(storedCalls[1], businessCall);
+    CTarvexPhoneHandler storedPhones;
+    QCOMPARE(storedPhones.Load(), 1);
+    QCOMPARE(storedPhones[0].GetName(), QString("Shop"));
+}
+
+// Files that break the name rule (as an earlier version could leave them: two lines of
+// one name in an invoice, a pasted line break) are mended as they are read, told once at
+// the first data screen, and written back mended; no line or call is lost.
+void PhoneLinesTest::namesReadFromFilesAreMended() {
+    AppFixture app;
+    {
+        CTarvexPhoneHandler phones;
+        phones.Add(CTarvexPhone("Office", "3127441000", 'B', "Sprint Basic"));
+        phones.Add(CTarvexPhone("Fax\nLine", "2012005555", 'R', "AT&T Basic"));
+        QCOMPARE(phones.Save(), 0);
+        CTarvexInvoice march;
+        march.SetName("March");
+        march.SetDateAsOf(3, 15, 1998);
+        march.SetInvoiceType(FillAllCalls);
+        CTarvexPhoneHandler lines;
+        lines.Add(CTarvexPhone("Office", "2012001234", 'R', "AT&T Basic"));  // Home, renamed
+        lines.Add(phones[0]);
+        march.SetPhoneHandler(lines);
+        CTarvexCallDetail business = HomeCall("Office", 62);
+        business.SetTnFrom("3127441000");
+        CTarvexCallDetailHandler calls;
+        calls.Add(HomeCall("Office", 61));
+        calls.Add(business);
+        march.SetCallDetailHandler(calls, FillAllCalls);
+        CTarvexInvoiceHandler invoices;
+        invoices.Add(march);
+        QCOMPARE(invoices.Save(), 0);
+    }
+    app.Frame();
+    app.boxes.Expect(QString(LoadString(61374) +
+                             "\n   Phone line 'Fax%1Line' is now 'Fax Line'."
+                             "\n   Invoice 'March': its phone line 'Office' is now 'Office (2)'.")
+                         .arg(QChar(0x00B7)),
+                     IDOK);
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    QCOMPARE(Labels(app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->List()),
+             QStringList({"Add New Phone Line", "Fax Line", "Office"}));
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));  // told once
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+
+    app.Close();
+    CTarvexPhoneHandler phones;
+    QCOMPARE(phones.Load(), 2);
+    QCOMPARE(phones[1].GetName(), QString("Fax Line"));
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    QCOMPARE(invoices.Load(failed), 1);
+    const CTarvexInvoice march = invoices[0];
+    QCOMPARE(march.GetPhoneHandler()[0].GetName(), QString("Office (2)"));
+    QCOMPARE(march.GetPhoneHandler()[1].GetName(), QString("Office"));
+    const CTarvexCallDetailHandler calls = march.GetCallDetailHandler(FillAllCalls);
+    QCOMPARE(calls.GetSize(), 2);
+    QCOMPARE(calls[0].GetCallName(), QString("Office (2)"));  // placed from 2012001234
+    QCOMPARE(calls[1].GetCallName(), QString("Office"));
 }
 
 void PhoneLinesTest::failedSaveIsReported() {

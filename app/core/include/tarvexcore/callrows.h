@@ -146,8 +146,8 @@ QList<QDate> PeriodDatesNewestFirst(const CTarvexInvoice& invoice);
 // The day the typical-day screen shows: the invoice's sample day when it lies in the
 // period, else the period's last day; null without a period.
 QDate ShownSampleDay(const CTarvexInvoice& invoice);
-// Keeps only the calls that start on `day`, in their order.
-void ToSampleDay(CTarvexCallDetailHandler& calls, const QDate& day);
+// Keeps only the calls that start on `day`, in their order; answers how many it took out.
+int ToSampleDay(CTarvexCallDetailHandler& calls, const QDate& day);
 void ToSampleDay(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& calls);
 // The entered calls of a fill style made from generated calls: condensed (0), those
 // of the shown sample day (1) or as they are (2).

@@ -7,6 +7,7 @@
 #include <orbly/callimport.h>
 #include <orbly/invoice.h>
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ struct ImportSkips {
     int notTenDigits = 0;    // called number not the ten digits of a US/Canada number
     int international = 0;   // international calls are not imported
     QMap<int, int> refused;  // refused by the rating service: its code, how many
+    int otherDay = 0;        // typical day: placed on another day than `typicalDay`
+    QDate typicalDay;
     int Total() const;
 };
 
@@ -81,8 +84,14 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
 CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
                                      const CTarvexCallDetailHandler& passed,
                                      ImportSkips* skips = nullptr);
-// Takes out of `imported` every call that `held` (or an earlier imported call) already
-// has: the same line, number called, start time and duration; the number taken out.
-int DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held);
+// The calls DropKnownCalls took out: those `held` has, and those an earlier imported
+// call repeats. Counted in calls: an estimate row counts its calls a month.
+struct KnownCalls {
+    int inInvoice = 0;
+    int inFile = 0;
+};
+// Takes out of `imported` every call that `held` or an earlier imported call already
+// has: the same line, number called, start time and duration.
+KnownCalls DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held);
 
 }  // namespace tarvex
