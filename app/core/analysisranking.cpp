@@ -1,6 +1,7 @@
 #include "tarvexcore/analysisranking.h"
 
 #include <pomelor/results.h>
+#include <tarvexorder/rankorder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,23 +35,13 @@ struct RankingRules {
     QString ownLeftOut = LoadString(kOwnLeftOut);
 };
 
-// The amount the grid reads from a total's cell: the number right after the "$" of the
-// cents shown, 0 where no digit follows it (a negative total, one not finite).
-double SheetAmount(double total) {
-    return std::isfinite(total) && total >= 0.0 ? MoneyValue(MoneyText(total)) : 0.0;
-}
-
 // The percentage of the user's cost that a plan saves, truncated toward zero, worked out
 // on the cents the sheet shows (so $11.20 against $10.00 is -12%, not -11.99...). A
 // reference of 0 or less saves nothing.
 int Savings(double reference, double total) {
-    const auto cents = [](double dollars) {
-        return std::isfinite(dollars) ? std::llround(std::clamp(dollars, -1e12, 1e12) * 100.0)
-                                      : 0LL;
-    };
-    const long long ref = cents(reference);
+    const long long ref = MoneyCents(reference);
     if (ref <= 0) return 0;
-    const long long percent = (ref - cents(total)) * 100 / ref;
+    const long long percent = (ref - MoneyCents(total)) * 100 / ref;
     return static_cast<int>(std::clamp<long long>(percent, -2147483647LL, 2147483647LL));
 }
 }  // namespace
@@ -59,22 +50,24 @@ unsigned TieRank(RowKind kind) {
     return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : kind == Costly ? 1u : 0u;
 }
 
+unsigned TieWord(RowKind kind) {
+    return TieRank(kind) << 24;
+}
+
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin) {
-    QList<double> amounts;
-    for (const RankedRow& row : rows) amounts.append(SheetAmount(row.total));
-    const auto better = [&](qsizetype j, qsizetype best) {
-        return amounts[j] < amounts[best] ||
-               (amounts[j] == amounts[best] && TieRank(rows[j].kind) > TieRank(rows[best].kind));
-    };
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        qsizetype best = i;
-        for (qsizetype j = i + 1; j < rows.size(); ++j)
-            if (better(j, best)) best = j;
-        if (best == i) continue;
-        rows.swapItemsAt(i, best);
-        amounts.swapItemsAt(i, best);
-        origin.swapItemsAt(i, best);
-    }
+    QList<long long> cents;
+    for (const RankedRow& row : rows) cents.append(order::RankedCents(row.total));
+    order::SelectionSort(
+        static_cast<int>(rows.size()),
+        [&](int j, int best) {
+            return order::RanksBefore(order::CompareCents(cents[j], cents[best]),
+                                      TieWord(rows[j].kind), TieWord(rows[best].kind));
+        },
+        [&](int i, int best) {
+            rows.swapItemsAt(i, best);
+            cents.swapItemsAt(i, best);
+            origin.swapItemsAt(i, best);
+        });
 }
 
 QString MyPlanName() {
@@ -119,6 +112,7 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const Rankin
         origin.append(i);
     }
     SortLikeTheGrid(ranking.rows, origin);
+    ranking.origin = origin;
     const RankedRow& best = ranking.rows[0];
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
@@ -190,19 +184,22 @@ Ranking RankPlans(const RankingInput& input) {
         }
     }
 
-    // One line on an invoice of entered totals: the user's row costs what he entered.
+    // One line on an invoice of entered totals: the user's row costs what he entered. The
+    // bill's charges hold the plan's monthly fee or minimum charge already, so the row's
+    // total is its two amounts once they are the bill's, never those plus a fee. A rated
+    // amount of 0 stays 0.
     if (input.lineCount == 1 && input.fillStyle != 2) {
         PlanCost& row = rows[user];
-        double difference = 0.0;
+        bool entered = false;
         if (row.ld != 0.0) {
-            difference += input.ldTotal - row.ld;
             row.ld = input.ldTotal;
+            entered = true;
         }
         if (row.intl != 0.0) {
-            difference += input.intlTotal - row.intl;
             row.intl = input.intlTotal;
+            entered = true;
         }
-        row.total += difference;
+        if (entered) row.total = row.ld + row.intl;
     }
 
     // With a reference of 0 or less nothing is saved, and the bars are scaled to the
@@ -215,15 +212,21 @@ Ranking RankPlans(const RankingInput& input) {
                      : largest > 0.0                             ? largest
                                                                  : 1.0;
 
+    // A plan is better when the amount shown for it is below the user's: one that shows
+    // the same cents saves nothing.
+    const long long referenceCents = MoneyCents(reference);
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
-        const RowKind kind = i == user ? YourPlan : rows[i].total < reference ? BetterPlan : Costly;
+        const RowKind kind = i == user                                    ? YourPlan
+                             : MoneyCents(rows[i].total) < referenceCents ? BetterPlan
+                                                                          : Costly;
         ranking.rows.append(MakeRow(rows[i], kind, reference));
         origin.append(i);
     }
 
     QList<RankedRow>& sheet = ranking.rows;
     SortLikeTheGrid(sheet, origin);
+    ranking.origin = origin;
     ranking.userRow = static_cast<int>(origin.indexOf(user));
 
     // The best plan is the cheapest better plan of the sorted sheet; none: the user's.
@@ -237,7 +240,9 @@ Ranking RankPlans(const RankingInput& input) {
     ranking.bestPlan = top.cells[0];
     ranking.bestCost = best < 0 ? QStringLiteral("0") : top.cells[1];
     ranking.bestSavings = top.cells[4];
-    ranking.saving = best < 0 ? 0.0 : mine.total - top.total;
+    // The saving is the difference of the two amounts as shown.
+    ranking.savingCents = best < 0 ? 0 : MoneyCents(mine.total) - MoneyCents(top.total);
+    if (best >= 0) ranking.savingText = MoneyText(ranking.savingCents / 100.0);
     return ranking;
 }
 

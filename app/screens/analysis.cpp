@@ -505,8 +505,13 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     m_chart->SetMiddleNumber(ranking.middle);
     // The frame is still disabled here: the active colour, not the greyed one.
     const unsigned plain = palette().color(QPalette::Active, QPalette::WindowText).rgb();
-    for (int i = 0; i < ranking.rows.size(); ++i) {
-        const RankedRow& row = ranking.rows[i];
+    // The rows go in as the service ranked them; the grid and the chart sort them by the
+    // ranking's one order, as the core did.
+    QList<const RankedRow*> inServiceOrder(ranking.rows.size());
+    for (int k = 0; k < ranking.rows.size(); ++k)
+        inServiceOrder[ranking.origin.value(k, k)] = &ranking.rows[k];
+    for (int i = 0; i < inServiceOrder.size(); ++i) {
+        const RankedRow& row = *inServiceOrder[i];
         const int r = m_sheet->InsertItem(i, row.cells[0], plain, 0);
         for (int c = 1; c < 5; ++c)
             m_sheet->SetItemText(r, c, row.cells[c], TextColour(row.kind), SHEET_STYLE_BOLD);

@@ -102,8 +102,6 @@ public:
     void OnFilePrintPreview();
     bool PrintChart(QPrinter& printer);
     bool HasResult() const { return !m_ranking.rows.isEmpty(); }
-    // The saving that summary line 3 shows: " $2.25" for the ranking's saving of 2.25.
-    static QString SavingText(double saving);
 
     // ---- what the screen holds (tests, tour)
     QWidget* Control(unsigned id) const;

@@ -217,7 +217,7 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const Q
                                  0, &m_strBestTip);
         return;
     }
-    const QString saving = SavingText(r.saving);
+    const QString saving = QLatin1Char(' ') + r.savingText;
     m_bestTipRect = DrawLine(painter, third,
                              {{r.bestPlan, &emphasized, kBlack},
                               {three.value(0), &plain, kBlack},
@@ -226,10 +226,6 @@ void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const Q
                               {saving, &emphasized, kGreen},
                               {QStringLiteral(" (%1)").arg(r.bestSavings), &emphasized, kGreen}},
                              0, &m_strBestTip);
-}
-
-QString CTarvexAnalysis::SavingText(double saving) {
-    return QLatin1Char(' ') + MoneyText(saving);
 }
 
 void CTarvexAnalysis::DrawLegend(QPainter& painter) {

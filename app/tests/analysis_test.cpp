@@ -24,6 +24,7 @@
 #include "jobfakes.h"
 #include "jobs/jobs.h"
 #include "mainframe.h"
+#include "rankingcases.h"
 #include "screens/analysisview.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -123,6 +124,44 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, order);
         QCOMPARE(CompareCells(a, b, column), order);
+    }
+
+    // The core's table of ranking cases, quirks included, run through a grid and a bar
+    // chart as the screen fills them: rows in the service's order, the grid sorted by its
+    // total column, the chart by its values. Both end in the core's order.
+    void theGridAndTheChartSortLikeTheCore() {
+        QWidget host;
+        host.resize(600, 400);
+        for (const testing::RankingCase& c : testing::RankingCases()) {
+            const Ranking ranking = RankPlans(testing::InputOf(c));
+            if (ranking.failed) continue;
+            CTarvexSpreadSheet sheet;
+            QVERIFY(sheet.Create(0, QRect(0, 0, 545, 140), &host, 1));
+            sheet.SetSortFunc(&CompareCells);
+            for (int column = 0; column < 5; ++column)
+                sheet.InsertColumn(column, QString::number(column), 0, 80);
+            CTarvexBarChart chart;
+            QVERIFY(chart.Create(1, QRect(0, 0, 545, 140), &host, 2));
+            QList<const RankedRow*> inServiceOrder(ranking.rows.size());
+            for (int k = 0; k < ranking.rows.size(); ++k)
+                inServiceOrder[ranking.origin[k]] = &ranking.rows[k];
+            for (int i = 0; i < inServiceOrder.size(); ++i) {
+                const RankedRow& row = *inServiceOrder[i];
+                sheet.InsertItem(i, row.cells[0], 0, 0);
+                for (int column = 1; column < 5; ++column)
+                    sheet.SetItemText(i, column, row.cells[column], TextColour(row.kind), 0);
+                chart.InsertItem(i, row.cells[0], BarColour(row.kind), row.total);
+            }
+            sheet.SortItems(1, true);
+            QStringList core, grid, bars;
+            for (int i = 0; i < ranking.rows.size(); ++i) {
+                core << ranking.rows[i].cells[0];
+                grid << sheet.GetItemText(i, 0);
+                bars << chart.GetItemLabel(i);
+            }
+            QVERIFY2(grid == core, qPrintable(QString(c.name) + ": " + grid.join(", ")));
+            QVERIFY2(bars == core, qPrintable(QString(c.name) + ": " + bars.join(", ")));
+        }
     }
 
     // ---------------------------------------------------------------- the screen

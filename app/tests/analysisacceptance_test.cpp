@@ -210,6 +210,12 @@ QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
     return PrintedText([screen](QPrinter& printer) { screen->PrintChart(printer); }, pdf, pages);
 }
 
+// The saving between two costs as the analysis shows it: the difference of the two
+// amounts shown.
+QString ShownDifference(double user, double best) {
+    return MoneyText((MoneyCents(user) - MoneyCents(best)) / 100.0);
+}
+
 // The page's words with every run of blanks and line ends as one blank.
 QString Words(const QString& page) {
     return page.simplified();
@@ -287,8 +293,7 @@ private slots:
         QCOMPARE(ranking.userCost, QString::asprintf("$%0.02lf", userTotal));
         QCOMPARE(ranking.bestPlan, best.plan);
         QCOMPARE(ranking.bestCost, bestCost);
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                 QString::asprintf(" $%0.02lf", userTotal - best.total));
+        QCOMPARE(ranking.savingText, ShownDifference(userTotal, best.total));
         const QImage painted = screen->grab().toImage();
         QVERIFY(!painted.isNull());
 
@@ -347,8 +352,7 @@ private slots:
         QVERIFY(best > 0.0 && user > best);
         QCOMPARE(ranking.bestCost, analysis::MoneyText(best));
         QCOMPARE(ranking.userCost, analysis::MoneyText(user));
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                 QString::asprintf(" $%0.02lf", user - best));
+        QCOMPARE(ranking.savingText, ShownDifference(user, best));
         for (int i = 0; i < screen->GetChart()->GetItemCount(); ++i)
             QVERIFY(ratesToronto(screen->GetChart()->GetItemLabel(i)));
         // The plans left out, counted and named apart.
@@ -510,8 +514,7 @@ private slots:
                 QVERIFY(ranking.untold.isEmpty());
                 const double best = grendal::MoneyValue(ranking.bestCost);
                 QVERIFY(best > 0.0 && best < 10.00 - office);
-                QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                         QString::asprintf(" $%0.02lf", 10.00 - office - best));
+                QCOMPARE(ranking.savingText, ShownDifference(10.00 - office, best));
             } else {
                 QVERIFY(ranking.userCost.isEmpty());
                 QCOMPARE(ranking.userRow, -1);

@@ -61,18 +61,21 @@ public:
         if (bar) grendal::ApplyScrollRange(bar, Range());
     }
 
+    // The ranking's one order: by the values in the cents they show, ties by colour word.
     void Sort() {
+        QList<long long> cents;
+        for (double value : values) cents.append(tarvex::order::RankedCents(value));
         grendal::SelectionSort(
             static_cast<int>(values.size()),
             [&](int j, int best) {
-                return values[j] < values[best] ||
-                       (values[j] == values[best] &&
-                        grendal::ColourDifference(colours[j], colours[best]) > 0);
+                return tarvex::order::RanksBefore(
+                    tarvex::order::CompareCents(cents[j], cents[best]), colours[j], colours[best]);
             },
             [&](int i, int best) {
                 values.swapItemsAt(i, best);
                 colours.swapItemsAt(i, best);
                 labels.swapItemsAt(i, best);
+                cents.swapItemsAt(i, best);
             });
     }
 

@@ -188,13 +188,14 @@ public:
             return sortFunc ? sortFunc(text(a), text(b), column)
                             : grendal::CompareBytes(text(a), text(b));
         };
+        // The ranking's one order: descending is its exact reverse, the colour words
+        // breaking ties the other way round.
         grendal::SelectionSort(
             static_cast<int>(rows.size()),
             [&](int j, int best) {
                 const int cmp = compare(best, j);
-                const int32_t diff = grendal::ColourDifference(colour(j), colour(best));
-                return ascending ? (cmp > 0 || (cmp == 0 && diff > 0))
-                                 : (cmp < 0 || (cmp == 0 && diff < 0));
+                return ascending ? tarvex::order::RanksBefore(-cmp, colour(j), colour(best))
+                                 : tarvex::order::RanksBefore(cmp, colour(best), colour(j));
             },
             [&](int i, int best) { rows.swapItemsAt(i, best); });
     }

@@ -3,6 +3,8 @@
 // sorting rules, arrow outlines, the message box layout and chart geometry.
 // Nothing here touches a window, so all of it can be tested on its own.
 
+#include <tarvexorder/rankorder.h>
+
 #include <QFont>
 #include <QList>
 #include <QPoint>
@@ -60,18 +62,10 @@ GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
 
 // ---- Sorting -----------------------------------------------------------------
 
-// Selection sort over n positions: for each i the best of i..n-1 (better(j, best)
-// decides) is exchanged with i. The rules of the controls depend on this exact
-// walk (equal keys keep their selection-sort order), so it is not std::sort.
-template <class Better, class Swap>
-void SelectionSort(int n, Better better, Swap swap) {
-    for (int i = 0; i < n; ++i) {
-        int best = i;
-        for (int j = i + 1; j < n; ++j)
-            if (better(j, best)) best = j;
-        if (best != i) swap(i, best);
-    }
-}
+// The selection sort of the ranking's order (tarvexorder/rankorder.h): for each i the
+// best of i..n-1 is exchanged with i. The rules of the controls depend on this exact walk
+// (equal keys keep their selection-sort order), so it is not std::sort.
+using tarvex::order::SelectionSort;
 
 // Signed 32-bit difference of two colour words, the tie-breaker of sorting.
 inline int32_t ColourDifference(uint32_t a, uint32_t b) {

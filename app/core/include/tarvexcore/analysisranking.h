@@ -60,17 +60,23 @@ struct Ranking {
     bool failed = false;    // "Database Error"
     int errorNumber = 0;    // the number that box shows
     QList<RankedRow> rows;  // the sheet's rows in their sorted order
-    int userRow = -1;       // the user's row in that order
-    int planCount = 0;      // rated plans (the "My Plan" row does not count)
-    int leftOutCount = 0;   // plans not ranked: they cannot rate every call
-    QString leftOutTip;     // which, and how many calls each cannot rate
-    double middle = 1.0;    // the bar chart's middle number
+    // Where each of those rows stood before the sort: the service's order, with "My Plan"
+    // in its place. The grid and the chart take the rows in that order and sort them
+    // themselves, into the same order.
+    QList<int> origin;
+    int userRow = -1;      // the user's row in that order
+    int planCount = 0;     // rated plans (the "My Plan" row does not count)
+    int leftOutCount = 0;  // plans not ranked: they cannot rate every call
+    QString leftOutTip;    // which, and how many calls each cannot rate
+    double middle = 1.0;   // the bar chart's middle number
     // The summary: best plan name, best cost ("0": the user's plan is the best), best
     // savings, the user's cost and the user's plan name.
     QString bestPlan, bestCost, bestSavings, userCost, userPlan;
-    // What the best plan saves in dollars: the user's total less its total (0 when the
-    // user's plan is the best, or no saving can be told).
-    double saving = 0.0;
+    // What the best plan saves: the user's cost less its cost, both as shown, in cents
+    // (0 when the user's plan is the best, or no saving can be told), and as shown
+    // ("$0.21").
+    long long savingCents = 0;
+    QString savingText;
     // Set when the saving cannot be told (one line of a shared bill): what line 1 says
     // instead of the user's plan and cost. userRow is -1, no saving is shown.
     QString untold;
@@ -86,14 +92,15 @@ struct Ranking {
 QString MyPlanName();
 
 // The order of the kinds when totals tie, higher first: the user's row, then better
-// plans, costly ones and plain ones. The grid and the chart break ties by colour words
-// that carry this rank in their top byte.
+// plans, costly ones and plain ones; and the tie word that carries it in its top byte.
+// The grid and the chart break ties by colour words whose top byte is this word's.
 unsigned TieRank(RowKind kind);
+unsigned TieWord(RowKind kind);
 
-// The rows in the grid's own order: ascending by the amount of the total cell as the grid
-// reads it, the number right after the "$" of the cents shown, so a negative total
-// ("$-1.50") reads as 0; ties by TieRank. The walk is the grid's selection sort, not a
-// stable one: rows of equal amount and kind may swap. origin follows the rows.
+// The rows in the ranking's one order (tarvexorder/rankorder.h), which the grid and the
+// chart sort by too: ascending by the cents of the total shown, a negative total ranking
+// as 0 (the grid reads "$-1.50" as 0); ties by TieWord. The walk is a selection sort, not
+// a stable one: rows of equal amount and kind may swap. origin follows the rows.
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin);
 
 // The ranking, with the string table's texts and its "Don't know".
