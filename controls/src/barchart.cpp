@@ -101,8 +101,9 @@ public:
 
     // Lays the bars out in window pixels with the window's font; the text is drawn with
     // textFont (the same font, or its counterpart on a printer).
+    // On paper (wholeLabels) no label is cut: the label column is as wide as the widest.
     void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage, const QFont& textFont,
-               QList<std::pair<QRect, QString>>* cut = nullptr) {
+               QList<std::pair<QRect, QString>>* cut = nullptr, bool wholeLabels = false) {
         if (cut) cut->clear();
         p.setRenderHint(QPainter::TextAntialiasing, true);
         grendal::Draw3DBox(p, plot, m.depth);
@@ -154,8 +155,11 @@ public:
             const QRect label(plot.right() - m.textGap - labelWidth, y + 1 + 2 * m.innerMargin - d,
                               labelWidth, t + d - 2 * b);
             const QString shown =
-                grendal::CutWithEllipsis(labels[i], label.width(),
-                                         [&](const QString& s) { return fm.horizontalAdvance(s); });
+                wholeLabels
+                    ? labels[i]
+                    : grendal::CutDistinct(
+                          labels[i], label.width(),
+                          [&](const QString& s) { return fm.horizontalAdvance(s); }, labels);
             if (cut && shown != labels[i]) cut->append({label, labels[i]});
             p.fillRect(label, Qt::white);
             p.setPen(Qt::black);
@@ -266,18 +270,26 @@ void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
     if (!m_impl || !painter) return;
     CTarvexBarChartImpl* d = m_impl;
     // The chart as tall as all bars need, scaled into the target keeping its proportions;
-    // its text keeps its size against the bars at the device's resolution.
-    const int w = std::max(width() - d->cx, 200);
+    // its text keeps its size against the bars at the device's resolution. Paper has no
+    // tooltip: every label is printed whole, the label column as wide as the widest, and
+    // the chart wider by as much, so the bars keep their room.
+    const QFontMetrics fm(d->normalFont);
+    int widest = d->labelWidth;
+    for (const QString& label : d->labels) widest = std::max(widest, fm.horizontalAdvance(label));
+    const int w = std::max(width() - d->cx, 200) + widest - d->labelWidth;
     const int h = std::max(height(), static_cast<int>(d->values.size()) * d->m.pitch() +
                                          3 * d->m.innerMargin + d->m.depth + d->m.innerMargin);
     const double scale = std::min(target.width() / double(w), target.height() / double(h));
+    const int shownWidth = d->labelWidth;
+    d->labelWidth = widest;
     painter->save();
     painter->translate(target.topLeft());
     painter->scale(scale, scale);
     const QRect plot(0, 0, w, h);
     d->Paint(*painter, plot, 0, d->CountPerPage(plot),
-             grendal::FontOnDevice(d->normalFont, this, painter->device()));
+             grendal::FontOnDevice(d->normalFont, this, painter->device()), nullptr, true);
     painter->restore();
+    d->labelWidth = shownWidth;
 }
 
 QString CTarvexBarChart::GetItemLabel(int i) const {

@@ -112,9 +112,18 @@ public:
         return QString();
     }
 
+    // The texts of a column, the names a cut text of it must not read as.
+    QStringList ColumnTexts(int column) const {
+        QStringList texts;
+        for (const SheetRow& row : rows) texts.append(row.texts.value(column));
+        return texts;
+    }
+
     void PaintCells(QPainter& p) {
         const QRect g = Grid();
         const int heads = HeadingCount();
+        QList<QStringList> columnTexts;
+        for (int c = 0; c < heads; ++c) columnTexts.append(ColumnTexts(c));
         int y = g.top() - Offset();
         for (const SheetRow& row : rows) {
             if (y >= g.bottom() + 1) break;
@@ -125,9 +134,9 @@ public:
                     const bool bold = (row.styles.value(c) & SHEET_STYLE_BOLD) != 0;
                     p.setFont(bold ? boldFont : normalFont);
                     const QFontMetrics fm(p.font());
-                    const QString text = grendal::CutWithEllipsis(
+                    const QString text = grendal::CutDistinct(
                         row.texts[c], cell.width() - 3,
-                        [&](const QString& s) { return fm.horizontalAdvance(s); });
+                        [&](const QString& s) { return fm.horizontalAdvance(s); }, columnTexts[c]);
                     p.setPen(QColor::fromRgb(row.colours.value(c)));
                     p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
                 }

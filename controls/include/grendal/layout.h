@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -59,6 +60,16 @@ inline constexpr char kWholeTextTips[] = "grendalWholeTextTips";
 // least one character) that with "..." appended fits, followed by "...".
 GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
                                     const std::function<int(const QString&)>& width);
+
+// The text cut to fit available so that it never reads as another of `names` (the texts
+// shown beside it, the text itself among them or not): the text itself when it fits;
+// else its longest prefix that fits with "..." (blanks before the "..." dropped) when no
+// other name begins with that prefix; else a cut in the middle, the longest prefix, "..."
+// and the shortest end of the text (whole words first) that no other name both begins and
+// ends with. When no such cut fits, the end cut, and *distinct (when given) is false.
+GRENDAL_API QString CutDistinct(const QString& text, int available,
+                                const std::function<int(const QString&)>& width,
+                                const QStringList& names, bool* distinct = nullptr);
 
 // ---- Sorting -----------------------------------------------------------------
 
