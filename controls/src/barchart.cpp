@@ -35,6 +35,7 @@ public:
     double middle = -4294967296.0;
     QString numberFormat = QStringLiteral("%0.02lf");
     QList<unsigned> colourOrder;
+    QStringList cutNames;
     QScrollBar* bar = nullptr;
     // The labels the window shows cut, with their places (for their tooltips).
     QList<std::pair<QRect, QString>> cutLabels;
@@ -155,11 +156,11 @@ public:
             const QRect label(plot.right() - m.textGap - labelWidth, y + 1 + 2 * m.innerMargin - d,
                               labelWidth, t + d - 2 * b);
             const QString shown =
-                wholeLabels
-                    ? labels[i]
-                    : grendal::CutDistinct(
-                          labels[i], label.width(),
-                          [&](const QString& s) { return fm.horizontalAdvance(s); }, labels);
+                wholeLabels ? labels[i]
+                            : grendal::CutDistinct(
+                                  labels[i], label.width(),
+                                  [&](const QString& s) { return fm.horizontalAdvance(s); },
+                                  labels + cutNames);
             if (cut && shown != labels[i]) cut->append({label, labels[i]});
             p.fillRect(label, Qt::white);
             p.setPen(Qt::black);
@@ -230,6 +231,9 @@ QRect CTarvexBarChart::GetClientRect() const {
 
 void CTarvexBarChart::SetColorOrder(const QList<unsigned>& order) {
     if (m_impl) m_impl->colourOrder = order;
+}
+void CTarvexBarChart::SetCutNames(const QStringList& names) {
+    if (m_impl) m_impl->cutNames = names;
 }
 void CTarvexBarChart::SetNumberFormat(const QString& format) {
     if (m_impl) m_impl->numberFormat = format;

@@ -39,6 +39,7 @@ public:
     bool tooltipsOn = true;
     QFont normalFont, boldFont;
     QList<unsigned> colourOrder;
+    QStringList cutNames;
     QScrollBar* bar = nullptr;
     QHeaderView* header = nullptr;
     QStandardItemModel* headings = nullptr;
@@ -112,11 +113,11 @@ public:
         return QString();
     }
 
-    // The texts of a column, the names a cut text of it must not read as.
+    // The texts of a column and the cut names: what a cut text of it must not read as.
     QStringList ColumnTexts(int column) const {
         QStringList texts;
         for (const SheetRow& row : rows) texts.append(row.texts.value(column));
-        return texts;
+        return texts + cutNames;
     }
 
     void PaintCells(QPainter& p) {
@@ -329,6 +330,10 @@ void CTarvexSpreadSheet::ShowToolTips(bool show) {
 
 void CTarvexSpreadSheet::SetColorOrder(const QList<unsigned>& order) {
     if (m_impl) m_impl->colourOrder = order;
+}
+
+void CTarvexSpreadSheet::SetCutNames(const QStringList& names) {
+    if (m_impl) m_impl->cutNames = names;
 }
 
 void CTarvexSpreadSheet::SetSortFunc(SheetSortFunc func) {
