@@ -19,10 +19,12 @@ constexpr int kUserPlanNotRanked = -213;
 constexpr int kResultPosition = -206;
 
 constexpr unsigned kDontKnow = 61212;
-constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
-constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
-constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
-constexpr unsigned kOwnLeftOut = 61365;   // "\t has no rate for %1 of your calls, so ..."
+constexpr unsigned kLeftOutTip = 61241;     // "These plans cannot rate every call ..."
+constexpr unsigned kLeftOutPlan = 61242;    // "%s: no rate for %d of the calls"
+constexpr unsigned kSharedBill = 61243;     // "... the saving for this line cannot be told."
+constexpr unsigned kOwnLeftOut = 61365;     // "\t has no rate for %1 of your calls, so ..."
+constexpr unsigned kUnratedUntold = 61381;  // "%1, so no saving can be told."
+constexpr unsigned kUnratedBest = 61382;    // "%1; the best plan for the others is:"
 
 // The texts of the tip on plans not ranked (its head, and one line per plan with %s and
 // %d), of a shared bill's untold saving and of line 1 when the user's own plan is left
@@ -33,6 +35,8 @@ struct RankingRules {
     QString leftOutPlan = LoadString(kLeftOutPlan);
     QString sharedBill = LoadString(kSharedBill);
     QString ownLeftOut = LoadString(kOwnLeftOut);
+    QString unratedUntold = LoadString(kUnratedUntold);
+    QString unratedBest = LoadString(kUnratedBest);
 };
 
 // The percentage of the user's cost that a plan saves, truncated toward zero, worked out
@@ -55,8 +59,10 @@ unsigned TieWord(RowKind kind) {
 }
 
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin) {
+    // The cents of the total cell, as the grid reads them: "$-1.50" (no digit after the
+    // "$") as 0.
     QList<long long> cents;
-    for (const RankedRow& row : rows) cents.append(order::RankedCents(row.total));
+    for (const RankedRow& row : rows) cents.append(std::max(0LL, MoneyCents(row.total)));
     order::SelectionSort(
         static_cast<int>(rows.size()),
         [&](int j, int best) {
@@ -100,9 +106,10 @@ RankedRow MakeRow(const PlanCost& cost, RowKind kind, double reference) {
     return out;
 }
 
-// The ranking when the user's part of a shared bill cannot be told: the plans alone,
-// the cheapest as the best plan, no "My Plan" row and no saving; line 1 says why.
-Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const RankingRules& rules) {
+// The ranking when the bill's part for this line cannot be told, or cannot be compared
+// with the plans: the plans alone, the cheapest as the best plan, no "My Plan" row and no
+// saving; line 1 says why.
+Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const QString& why) {
     // Without a reference no plan is better or costly: each is a plain plan.
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
@@ -117,7 +124,7 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const Rankin
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
     ranking.bestCost = best.cells[1];
-    ranking.untold = rules.sharedBill;
+    ranking.untold = why;
     return ranking;
 }
 
@@ -159,8 +166,12 @@ Ranking RankPlans(const RankingInput& input) {
     const bool shared = input.othersLd != 0.0 || input.othersIntl != 0.0;
     double myLd = input.ldTotal - input.othersLd;
     double myIntl = input.intlTotal - input.othersIntl;
+    // The bill pays for calls no plan's total holds: it cannot stand for the line.
+    ranking.unrated = UnratedText(input.unrated);
+    if (!known && !ranking.unrated.isEmpty())
+        return UntoldRanking(std::move(ranking), rows, rules.unratedUntold.arg(ranking.unrated));
     if (!known && (input.othersUntold || (shared && (myLd < -0.005 || myIntl < -0.005))))
-        return UntoldRanking(std::move(ranking), rows, rules);
+        return UntoldRanking(std::move(ranking), rows, rules.sharedBill);
     if (shared) {  // a cent of rounding below 0 is 0
         myLd = std::max(myLd, 0.0);
         myIntl = std::max(myIntl, 0.0);
@@ -188,7 +199,7 @@ Ranking RankPlans(const RankingInput& input) {
     // bill's charges hold the plan's monthly fee or minimum charge already, so the row's
     // total is its two amounts once they are the bill's, never those plus a fee. A rated
     // amount of 0 stays 0.
-    if (input.lineCount == 1 && input.fillStyle != 2) {
+    if (input.lineCount == 1 && input.fillStyle != 2 && input.unrated.isEmpty()) {
         PlanCost& row = rows[user];
         bool entered = false;
         if (row.ld != 0.0) {
@@ -243,6 +254,9 @@ Ranking RankPlans(const RankingInput& input) {
     // The saving is the difference of the two amounts as shown.
     ranking.savingCents = best < 0 ? 0 : MoneyCents(mine.total) - MoneyCents(top.total);
     if (best >= 0) ranking.savingText = MoneyText(ranking.savingCents / 100.0);
+    if (!ranking.unrated.isEmpty())
+        ranking.unratedLine =
+            best < 0 ? ranking.unrated + QLatin1Char('.') : rules.unratedBest.arg(ranking.unrated);
     return ranking;
 }
 

@@ -4,6 +4,7 @@
 #include "screens/analysis.h"
 
 #include <grendal/barchart.h>
+#include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -35,6 +37,12 @@ using namespace tarvex::analysis;
 namespace {
 
 const QString kDontKnow = QStringLiteral(" Don't know");
+
+CTarvexCallDetailHandler CallsOf(const QList<CTarvexCallDetail>& calls) {
+    CTarvexCallDetailHandler handler;
+    for (const CTarvexCallDetail& call : calls) handler.Add(call);
+    return handler;
+}
 
 // An invoice with generated calls on the lines given (name and plan), $10.00 / $2.50.
 void AddInvoice(CTarvexDoc& document, const QString& name,
@@ -150,7 +158,7 @@ private slots:
                 sheet.InsertItem(i, row.cells[0], 0, 0);
                 for (int column = 1; column < 5; ++column)
                     sheet.SetItemText(i, column, row.cells[column], TextColour(row.kind), 0);
-                chart.InsertItem(i, row.cells[0], BarColour(row.kind), row.total);
+                chart.InsertItem(i, row.cells[0], BarColour(row.kind), row.shownTotal());
             }
             sheet.SortItems(1, true);
             QStringList core, grid, bars;
@@ -158,6 +166,9 @@ private slots:
                 core << ranking.rows[i].cells[0];
                 grid << sheet.GetItemText(i, 0);
                 bars << chart.GetItemLabel(i);
+                // What the bar says is what the sheet says.
+                QCOMPARE(grendal::FormatNumber("$%0.02lf", chart.GetItemValue(i), QString()),
+                         ranking.rows[i].cells[1]);
             }
             QVERIFY2(grid == core, qPrintable(QString(c.name) + ": " + grid.join(", ")));
             QVERIFY2(bars == core, qPrintable(QString(c.name) + ": " + bars.join(", ")));
@@ -344,7 +355,13 @@ private slots:
 
     void longPlanNamesAreShortened() {
         const QString longName = "A user's plan whose name is far too long to stand in line one";
-        Screen s([&](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", longName}}); });
+        Screen s([&](CTarvexDoc& d) {
+            AddInvoice(d, "March", {{"Home", longName}});
+            // Calls the service can make records of: a plan of the catalogue.
+            CTarvexInvoice& march = d.GetInvoiceHandler().ElementAt(0);
+            march.SetGeneratedCallDetailHandler(CallsOf({Call("Home", "AT&T Basic")}));
+        });
+        s.rating->resultFromPlan = false;  // the row of the long name
         s.rating->rows = {
             {"Sprint Basic", 8.0, 0.0, 8.0},
             {longName, 10.0, 0.0, 10.0},
@@ -407,6 +424,28 @@ private slots:
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_ownleftout");
     }
 
+    // A call no plan can rate, within one LATA now: line 2 says so, and on a bill of
+    // entered totals the user's plan keeps its rated cost ($11.00), as the plans beside it
+    // rate the other call only, not the bill's $10.00 that pays for both.
+    void callsNotRatedAreSaid() {
+        Screen s([](CTarvexDoc& d) {
+            AddInvoice(d, "March", {{"Home", "AT&T Basic"}}, 0);
+            CTarvexInvoice& march = d.GetInvoiceHandler().ElementAt(0);
+            CTarvexCallDetail local = Call("Home", "AT&T Basic");
+            local.SetTnFrom("2012005555");
+            local.SetTnTo("2012001234");
+            march.SetGeneratedCallDetailHandler(CallsOf({Call("Home", "AT&T Basic"), local}));
+        });
+        QVERIFY(s.Open());
+        const Ranking& r = s.screen->GetRanking();
+        QCOMPARE(r.unratedLine,
+                 "1 of your calls is now a local call and is not rated; the best plan for the "
+                 "others is:");
+        QCOMPARE(QStringList({r.userCost, r.bestPlan, r.savingText}),
+                 QStringList({"$11.00", "Sprint Basic", "$1.00"}));
+        TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_unrated");
+    }
+
     // A shared bill whose other part is not known: no reference, so no plan is painted
     // better or costly and the legend names no kind.
     void noPlanIsCostlyWithoutAReference() {
@@ -420,6 +459,58 @@ private slots:
         for (int i = 0; i < s.screen->GetChart()->GetItemCount(); ++i)
             QCOMPARE(s.screen->GetChart()->GetItemColor(i) & 0xFFFFFFu, 0xC0C0C0u);
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_untold");
+    }
+
+    // Plan names that begin alike, and names of an invoice and a line longer than a page
+    // is wide. On the screen a cut name never reads as another plan's name ("Excel Prime
+    // Business Select 4" is a plan of its own, and so is "Excel Dime Deal"); on paper
+    // every name is printed whole and the heading wraps within the page.
+    void namesOfAnyLength() {
+        const QString invoice =
+            "The bill of the kitchen telephone for February, with a name longer than the page";
+        const QString line = "Kitchen telephone of the back room downstairs by the stairs";
+        const QString mine = "Excel Prime Business Select 3 + WorldRate One";
+        const QString best = "Excel Prime Business Select 4 + WorldRate One";
+        Screen s([&](CTarvexDoc& d) {
+            AddInvoice(d, invoice, {{line, mine}});
+            CTarvexInvoice& bill = d.GetInvoiceHandler().ElementAt(0);
+            bill.SetGeneratedCallDetailHandler(CallsOf({Call(line, "AT&T Basic")}));
+        });
+        s.rating->resultFromPlan = false;
+        s.rating->allPlansResult = 1;
+        // A plan the ranking leaves out is a name a cut one must not read as either.
+        s.rating->businessPlans = {"Excel Prime Business Select 3", best, mine};
+        s.rating->rows = {{best, 9.274, 0.0, 9.274},
+                          {mine, 9.476, 0.0, 9.476},
+                          {"Excel Prime Business Select 4", 14.53, 0.0, 14.53},
+                          {"Excel Dime Deal + WorldRate One", 97.41, 0.0, 97.41},
+                          {"Excel Dime Deal", 165.30, 0.0, 165.30}};
+        QVERIFY(s.Open());
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
+        const QImage picture = render(s.screen);
+        QCOMPARE(s.screen->GetSummaryTip(2), best);  // cut on line 3, whole in its tooltip
+        TARVEX_COMPARE_SNAPSHOT(picture, "analysis_names");
+
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("names.pdf"));
+        QVERIFY(s.screen->PrintChart(printer));
+        QProcess text;
+        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {folder.filePath("names.pdf"), "-"});
+        QVERIFY(text.waitForFinished(20000) && text.exitCode() == 0);
+        const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString& said :
+             {"Invoice to analyze: " + invoice, "Telephone to analyze: " + line,
+              "You currently use " + mine + " and your cost is $9.48",
+              best + " at a cost of $9.27 which would save you $0.21 (2%)"})
+            QVERIFY2(page.contains(said), qPrintable(said + " not in: " + page));
+        // Every bar's label whole: nothing cut, each name as often as it is printed.
+        QVERIFY2(!page.contains("..."), qPrintable(page));
+        QCOMPARE(page.count("Excel Prime Business Select 4"), 3);  // line 3 and two labels
+        QCOMPARE(page.count("Excel Dime Deal"), 2);
+        // The summary's tooltips stay those of the screen.
+        QCOMPARE(s.screen->GetSummaryTip(2), best);
     }
 
     // With no result the print commands say so; nothing reaches a printer.

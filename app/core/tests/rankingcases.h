@@ -112,6 +112,8 @@ inline QList<RankingCase> RankingCases() {
          "A Y $1.00 0%, D C $2.00 -100%, C C $3.00 -200%, B C $3.00 -200%", "A|0|0%|$1.00", 1.0},
         {"the cents shown: $1.996 is no better than $2.00", "A 1.996; B 2", 1, "B", 0, 0, 2, 2,
          "B Y $2.00 0%, A C $2.00 0%", "B|0|0%|$2.00", 2.0},
+        {"half a cent shows as the next cent: $5.125 is $5.13", "A 5.125; B 5.13; C 5.12", 1, "B",
+         0, 0, 2, 2, "C B $5.12 0%, B Y $5.13 0%, A C $5.13 0%", "C|$5.12|0%|$5.13", 5.13},
         {"-212 for a known plan", "A 10", -212, "A", 0, 0, 2, 2, "", "212", 0},
         {"-213 for a known plan", "A 10", -213, "A", 0, 0, 2, 2, "", "213", 0},
         {"-206 with rows for Don't know: no partial ranking", "A 10", -206, kDontKnow, 5.0, 0, 2, 2,

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "tarvexcore/money.h"
+#include "tarvexcore/userplan.h"
 
 class CQuorRecordHandler;
 
@@ -47,12 +48,20 @@ struct RankingInput {
     double othersLd = 0.0;
     double othersIntl = 0.0;
     bool othersUntold = false;
+    // The line's calls that could not be rated at all (CountUnrated): every plan's total
+    // leaves them out. The bill pays for them, so it is never compared with the plans:
+    // standing for a plan (" Don't know", the user's own plan left out) no saving can be
+    // told, and a known plan keeps its rated cost instead of the bill's totals.
+    QList<UnratedCalls> unrated;
 };
 
 struct RankedRow {
     QString cells[5];  // plan, total, long distance, international, savings
     RowKind kind = Costly;
     double total = 0.0;
+    // The total as its cell shows it, in whole cents: what the bar chart draws and writes,
+    // so that the bar says what the sheet says.
+    double shownTotal() const { return MoneyCents(total) / 100.0; }
     int savings = 0;  // percent of the user's cost saved (negative: costs more)
 };
 
@@ -77,8 +86,9 @@ struct Ranking {
     // ("$0.21").
     long long savingCents = 0;
     QString savingText;
-    // Set when the saving cannot be told (one line of a shared bill): what line 1 says
-    // instead of the user's plan and cost. userRow is -1, no saving is shown.
+    // Set when the saving cannot be told (one line of a shared bill, calls the plans do not
+    // rate while the bill pays for them): what line 1 says instead of the user's plan and
+    // cost. userRow is -1, no saving is shown.
     QString untold;
     // Set when the user's own plan is among those left out: that plan, how many of his
     // calls it has no rate for, and line 1's sentence in its place (rules.ownLeftOut
@@ -86,6 +96,11 @@ struct Ranking {
     QString ownPlanLeftOut;
     int ownPlanUnrated = 0;
     QString ownLeftOutLine;
+    // Set when calls of the line could not be rated: how many and why (UnratedText), and
+    // the sentence line 2 says in place of "The best carrier and plan for you is:"; when
+    // the bill stands for the line, `untold` says it with no saving told.
+    QString unrated;
+    QString unratedLine;
 };
 
 // The name of the row made from the user's own bill when his plan is not known.
@@ -98,9 +113,9 @@ unsigned TieRank(RowKind kind);
 unsigned TieWord(RowKind kind);
 
 // The rows in the ranking's one order (tarvexorder/rankorder.h), which the grid and the
-// chart sort by too: ascending by the cents of the total shown, a negative total ranking
-// as 0 (the grid reads "$-1.50" as 0); ties by TieWord. The walk is a selection sort, not
-// a stable one: rows of equal amount and kind may swap. origin follows the rows.
+// chart sort by too: ascending by the cents of the total shown (MoneyCents), a negative
+// total ranking as 0 (the grid reads "$-1.50" as 0); ties by TieWord. The walk is a selection sort,
+// not a stable one: rows of equal amount and kind may swap. origin follows the rows.
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin);
 
 // The ranking, with the string table's texts and its "Don't know".
