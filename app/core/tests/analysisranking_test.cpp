@@ -196,6 +196,43 @@ TEST(AnalysisRanking, PlansLeftOutAreCountedApart) {
     EXPECT_EQ(r.leftOutCount, 1);
 }
 
+// Calls the plans cannot rate at all (here one now local): every plan's total leaves them
+// out, so the bill that pays for them is never set against the plans.
+TEST(AnalysisRanking, CallsNotRatedNeverMeetTheBill) {
+    using R = tarvex::UnpricedReason;
+    const QList<UnratedCalls> local = {{R::LocalCall, 1}};
+    // A known plan keeps its rated cost (the bill's $25.00 pays for the local call too).
+    RankingInput input = Input(Plans("B 18; A 20"), 1, "A", 25.0, 3.0, 1, 0);
+    input.unrated = local;
+    Ranking r = RankPlans(input);
+    EXPECT_EQ(Sheet(r), "B B $18.00 10%, A Y $20.00 0%");
+    EXPECT_EQ(r.unratedLine,
+              "1 of your calls is now a local call and is not rated; the best plan for the "
+              "others is:");
+    EXPECT_TRUE(r.untold.isEmpty());
+    // His plan the cheapest: line 2 says it alone.
+    input = Input(Plans("A 10; B 12"), 0, "A", 0, 0, 2, 2);
+    input.unrated = local;
+    EXPECT_EQ(RankPlans(input).unratedLine,
+              "1 of your calls is now a local call and is not rated.");
+    // His bill standing for the line (a plan he does not know, or his own left out): no
+    // "My Plan", no saving.
+    for (const bool ownLeftOut : {false, true}) {
+        SCOPED_TRACE(ownLeftOut ? "his plan left out" : "a plan he does not know");
+        input = Input(Plans("A 3; B 9"), -213, ownLeftOut ? "C" : kDontKnow, 5.0, 0.0, 1, 2);
+        if (ownLeftOut) input.leftOut = {{"C", 1}};
+        input.unrated = local;
+        r = RankPlans(input);
+        ASSERT_FALSE(r.failed);
+        EXPECT_EQ(Sheet(r), "A P $3.00 , B P $9.00 ");
+        EXPECT_EQ(r.untold,
+                  "1 of your calls is now a local call and is not rated, so no saving can be "
+                  "told.");
+        EXPECT_EQ(r.userRow, -1);
+        EXPECT_TRUE(r.savingText.isEmpty());
+    }
+}
+
 TEST(AnalysisRanking, OneLineOfASharedBill) {
     // The other lines' part is known: "My Plan" is the rest of the bill.
     RankingInput input = Input(Plans("A 3; B 9"), -213, kDontKnow, 10.0, 2.5, 2, 2);
