@@ -491,15 +491,7 @@ private slots:
         QCOMPARE(s.screen->GetSummaryTip(2), best);  // cut on line 3, whole in its tooltip
         TARVEX_COMPARE_SNAPSHOT(picture, "analysis_names");
 
-        QTemporaryDir folder;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath("names.pdf"));
-        QVERIFY(s.screen->PrintChart(printer));
-        QProcess text;
-        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {folder.filePath("names.pdf"), "-"});
-        QVERIFY(text.waitForFinished(20000) && text.exitCode() == 0);
-        const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        const QString page = PrintedWords(s.screen);
         for (const QString& said :
              {"Invoice to analyze: " + invoice, "Telephone to analyze: " + line,
               "You currently use " + mine + " and your cost is $9.48",
@@ -511,6 +503,46 @@ private slots:
         QCOMPARE(page.count("Excel Dime Deal"), 2);
         // The summary's tooltips stay those of the screen.
         QCOMPARE(s.screen->GetSummaryTip(2), best);
+
+        // Names of the longest kind with no blank to break at: broken where the page ends,
+        // nothing of them lost.
+        const QString wide(64, QLatin1Char('W'));
+        Screen w([&](CTarvexDoc& d) { AddInvoice(d, wide, {{wide, "AT&T Basic"}}); });
+        QVERIFY(w.Open());
+        QString words = PrintedWords(w.screen);
+        words.remove(QLatin1Char(' '));
+        for (const QString& said : {"Invoicetoanalyze:" + wide, "Telephonetoanalyze:" + wide})
+            QVERIFY2(words.contains(said), qPrintable(said + " not in: " + words));
+    }
+
+    // The words of the page the screen prints, one blank between each; every word found
+    // within the page.
+    static QString PrintedWords(CTarvexAnalysis* screen) {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("analysis.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (!screen->PrintChart(printer)) return QString();
+        QProcess text;
+        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {"-bbox", pdf, "-"});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0) return QString();
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpressionMatch page =
+            QRegularExpression("<page width=\"([0-9.]+)\"").match(html);
+        const double width = page.captured(1).toDouble();
+        QStringList words;
+        auto each = QRegularExpression(
+                        "<word xMin=\"([0-9.-]+)\" yMin=\"[0-9.-]+\" "
+                        "xMax=\"([0-9.-]+)\"[^>]*>([^<]*)</word>")
+                        .globalMatch(html);
+        while (each.hasNext()) {
+            const QRegularExpressionMatch word = each.next();
+            if (word.captured(1).toDouble() < 0 || word.captured(2).toDouble() > width)
+                return "(past the page's edge) " + word.captured(3);
+            words << word.captured(3).replace("&amp;", "&").replace("&quot;", "\"");
+        }
+        return words.join(QLatin1Char(' '));
     }
 
     // With no result the print commands say so; nothing reaches a printer.
