@@ -1,6 +1,7 @@
 #include "tarvexcore/analysisranking.h"
 
 #include <pomelor/results.h>
+#include <tarvexorder/rankorder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,12 @@ constexpr int kUserPlanNotRanked = -213;
 constexpr int kResultPosition = -206;
 
 constexpr unsigned kDontKnow = 61212;
-constexpr unsigned kLeftOutTip = 61241;   // "These plans cannot rate every call ..."
-constexpr unsigned kLeftOutPlan = 61242;  // "%s: no rate for %d of the calls"
-constexpr unsigned kSharedBill = 61243;   // "... the saving for this line cannot be told."
-constexpr unsigned kOwnLeftOut = 61365;   // "\t has no rate for %1 of your calls, so ..."
+constexpr unsigned kLeftOutTip = 61241;     // "These plans cannot rate every call ..."
+constexpr unsigned kLeftOutPlan = 61242;    // "%s: no rate for %d of the calls"
+constexpr unsigned kSharedBill = 61243;     // "... the saving for this line cannot be told."
+constexpr unsigned kOwnLeftOut = 61365;     // "\t has no rate for %1 of your calls, so ..."
+constexpr unsigned kUnratedUntold = 61381;  // "%1, so no saving can be told."
+constexpr unsigned kUnratedBest = 61382;    // "%1; the best plan for the others is:"
 
 // The texts of the tip on plans not ranked (its head, and one line per plan with %s and
 // %d), of a shared bill's untold saving and of line 1 when the user's own plan is left
@@ -32,25 +35,17 @@ struct RankingRules {
     QString leftOutPlan = LoadString(kLeftOutPlan);
     QString sharedBill = LoadString(kSharedBill);
     QString ownLeftOut = LoadString(kOwnLeftOut);
+    QString unratedUntold = LoadString(kUnratedUntold);
+    QString unratedBest = LoadString(kUnratedBest);
 };
-
-// The amount the grid reads from a total's cell: the number right after the "$" of the
-// cents shown, 0 where no digit follows it (a negative total, one not finite).
-double SheetAmount(double total) {
-    return std::isfinite(total) && total >= 0.0 ? MoneyValue(MoneyText(total)) : 0.0;
-}
 
 // The percentage of the user's cost that a plan saves, truncated toward zero, worked out
 // on the cents the sheet shows (so $11.20 against $10.00 is -12%, not -11.99...). A
 // reference of 0 or less saves nothing.
 int Savings(double reference, double total) {
-    const auto cents = [](double dollars) {
-        return std::isfinite(dollars) ? std::llround(std::clamp(dollars, -1e12, 1e12) * 100.0)
-                                      : 0LL;
-    };
-    const long long ref = cents(reference);
+    const long long ref = MoneyCents(reference);
     if (ref <= 0) return 0;
-    const long long percent = (ref - cents(total)) * 100 / ref;
+    const long long percent = (ref - MoneyCents(total)) * 100 / ref;
     return static_cast<int>(std::clamp<long long>(percent, -2147483647LL, 2147483647LL));
 }
 }  // namespace
@@ -59,22 +54,26 @@ unsigned TieRank(RowKind kind) {
     return kind == YourPlan ? 3u : kind == BetterPlan ? 2u : kind == Costly ? 1u : 0u;
 }
 
+unsigned TieWord(RowKind kind) {
+    return TieRank(kind) << 24;
+}
+
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin) {
-    QList<double> amounts;
-    for (const RankedRow& row : rows) amounts.append(SheetAmount(row.total));
-    const auto better = [&](qsizetype j, qsizetype best) {
-        return amounts[j] < amounts[best] ||
-               (amounts[j] == amounts[best] && TieRank(rows[j].kind) > TieRank(rows[best].kind));
-    };
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        qsizetype best = i;
-        for (qsizetype j = i + 1; j < rows.size(); ++j)
-            if (better(j, best)) best = j;
-        if (best == i) continue;
-        rows.swapItemsAt(i, best);
-        amounts.swapItemsAt(i, best);
-        origin.swapItemsAt(i, best);
-    }
+    // The cents of the total cell, as the grid reads them: "$-1.50" (no digit after the
+    // "$") as 0.
+    QList<long long> cents;
+    for (const RankedRow& row : rows) cents.append(std::max(0LL, MoneyCents(row.total)));
+    order::SelectionSort(
+        static_cast<int>(rows.size()),
+        [&](int j, int best) {
+            return order::RanksBefore(order::CompareCents(cents[j], cents[best]),
+                                      TieWord(rows[j].kind), TieWord(rows[best].kind));
+        },
+        [&](int i, int best) {
+            rows.swapItemsAt(i, best);
+            cents.swapItemsAt(i, best);
+            origin.swapItemsAt(i, best);
+        });
 }
 
 QString MyPlanName() {
@@ -107,9 +106,10 @@ RankedRow MakeRow(const PlanCost& cost, RowKind kind, double reference) {
     return out;
 }
 
-// The ranking when the user's part of a shared bill cannot be told: the plans alone,
-// the cheapest as the best plan, no "My Plan" row and no saving; line 1 says why.
-Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const RankingRules& rules) {
+// The ranking when the bill's part for this line cannot be told, or cannot be compared
+// with the plans: the plans alone, the cheapest as the best plan, no "My Plan" row and no
+// saving; line 1 says why.
+Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const QString& why) {
     // Without a reference no plan is better or costly: each is a plain plan.
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
@@ -119,11 +119,12 @@ Ranking UntoldRanking(Ranking ranking, const QList<PlanCost>& rows, const Rankin
         origin.append(i);
     }
     SortLikeTheGrid(ranking.rows, origin);
+    ranking.origin = origin;
     const RankedRow& best = ranking.rows[0];
     ranking.middle = best.total > 0.0 && std::isfinite(best.total) ? best.total : 1.0;
     ranking.bestPlan = best.cells[0];
     ranking.bestCost = best.cells[1];
-    ranking.untold = rules.sharedBill;
+    ranking.untold = why;
     return ranking;
 }
 
@@ -165,8 +166,12 @@ Ranking RankPlans(const RankingInput& input) {
     const bool shared = input.othersLd != 0.0 || input.othersIntl != 0.0;
     double myLd = input.ldTotal - input.othersLd;
     double myIntl = input.intlTotal - input.othersIntl;
+    // The bill pays for calls no plan's total holds: it cannot stand for the line.
+    ranking.unrated = UnratedText(input.unrated);
+    if (!known && !ranking.unrated.isEmpty())
+        return UntoldRanking(std::move(ranking), rows, rules.unratedUntold.arg(ranking.unrated));
     if (!known && (input.othersUntold || (shared && (myLd < -0.005 || myIntl < -0.005))))
-        return UntoldRanking(std::move(ranking), rows, rules);
+        return UntoldRanking(std::move(ranking), rows, rules.sharedBill);
     if (shared) {  // a cent of rounding below 0 is 0
         myLd = std::max(myLd, 0.0);
         myIntl = std::max(myIntl, 0.0);
@@ -190,19 +195,22 @@ Ranking RankPlans(const RankingInput& input) {
         }
     }
 
-    // One line on an invoice of entered totals: the user's row costs what he entered.
-    if (input.lineCount == 1 && input.fillStyle != 2) {
+    // One line on an invoice of entered totals: the user's row costs what he entered. The
+    // bill's charges hold the plan's monthly fee or minimum charge already, so the row's
+    // total is its two amounts once they are the bill's, never those plus a fee. A rated
+    // amount of 0 stays 0.
+    if (input.lineCount == 1 && input.fillStyle != 2 && input.unrated.isEmpty()) {
         PlanCost& row = rows[user];
-        double difference = 0.0;
+        bool entered = false;
         if (row.ld != 0.0) {
-            difference += input.ldTotal - row.ld;
             row.ld = input.ldTotal;
+            entered = true;
         }
         if (row.intl != 0.0) {
-            difference += input.intlTotal - row.intl;
             row.intl = input.intlTotal;
+            entered = true;
         }
-        row.total += difference;
+        if (entered) row.total = row.ld + row.intl;
     }
 
     // With a reference of 0 or less nothing is saved, and the bars are scaled to the
@@ -215,15 +223,21 @@ Ranking RankPlans(const RankingInput& input) {
                      : largest > 0.0                             ? largest
                                                                  : 1.0;
 
+    // A plan is better when the amount shown for it is below the user's: one that shows
+    // the same cents saves nothing.
+    const long long referenceCents = MoneyCents(reference);
     QList<int> origin;
     for (int i = 0; i < rows.size(); ++i) {
-        const RowKind kind = i == user ? YourPlan : rows[i].total < reference ? BetterPlan : Costly;
+        const RowKind kind = i == user                                    ? YourPlan
+                             : MoneyCents(rows[i].total) < referenceCents ? BetterPlan
+                                                                          : Costly;
         ranking.rows.append(MakeRow(rows[i], kind, reference));
         origin.append(i);
     }
 
     QList<RankedRow>& sheet = ranking.rows;
     SortLikeTheGrid(sheet, origin);
+    ranking.origin = origin;
     ranking.userRow = static_cast<int>(origin.indexOf(user));
 
     // The best plan is the cheapest better plan of the sorted sheet; none: the user's.
@@ -237,7 +251,12 @@ Ranking RankPlans(const RankingInput& input) {
     ranking.bestPlan = top.cells[0];
     ranking.bestCost = best < 0 ? QStringLiteral("0") : top.cells[1];
     ranking.bestSavings = top.cells[4];
-    ranking.saving = best < 0 ? 0.0 : mine.total - top.total;
+    // The saving is the difference of the two amounts as shown.
+    ranking.savingCents = best < 0 ? 0 : MoneyCents(mine.total) - MoneyCents(top.total);
+    if (best >= 0) ranking.savingText = MoneyText(ranking.savingCents / 100.0);
+    if (!ranking.unrated.isEmpty())
+        ranking.unratedLine =
+            best < 0 ? ranking.unrated + QLatin1Char('.') : rules.unratedBest.arg(ranking.unrated);
     return ranking;
 }
 

@@ -66,7 +66,7 @@ QString MendName(const QString& name, const QString& fallback) {
 }
 
 QString NameFaultText(NameFault fault) {
-    return fault == NameFault::ControlCharacter ? LoadString(61371) : QString();
+    return fault == NameFault::ControlCharacter ? LoadString(61411) : QString();
 }
 
 QString LineDialogComplaint(const QString& location, const QString& plan,
@@ -157,11 +157,11 @@ LineRenameCheck CheckLineRename(const CTarvexPhoneHandler& phones,
 QString InvoicesRefusingText(const QString& oldName, const QString& newName,
                              const QStringList& invoices) {
     if (invoices.isEmpty()) return QString();
-    if (invoices.size() == 1) return LoadString(61372).arg(oldName, newName, invoices.first());
+    if (invoices.size() == 1) return LoadString(61412).arg(oldName, newName, invoices.first());
     QStringList quoted;
     for (const QString& name : invoices)
         quoted.append(QLatin1Char('\'') + name + QLatin1Char('\''));
-    return LoadString(61373).arg(oldName, newName, quoted.join(QStringLiteral(", ")));
+    return LoadString(61413).arg(oldName, newName, quoted.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------- names read from files
@@ -288,18 +288,18 @@ QString NameChangesText(const QList<NameChange>& changes) {
             if (IsControl(c)) c = QChar(0x00B7);
         return name;
     };
-    QString text = LoadString(61374);
+    QString text = LoadString(61414);
     for (const NameChange& c : changes) {
         text += QStringLiteral("\n   ");
         switch (c.kind) {
             case NameChange::PhoneLine:
-                text += LoadString(61375).arg(shown(c.from), c.to);
+                text += LoadString(61415).arg(shown(c.from), c.to);
                 break;
             case NameChange::InvoiceLine:
-                text += LoadString(61376).arg(c.invoice, shown(c.from), c.to);
+                text += LoadString(61416).arg(c.invoice, shown(c.from), c.to);
                 break;
             case NameChange::Invoice:
-                text += LoadString(61377).arg(shown(c.from), c.to);
+                text += LoadString(61417).arg(shown(c.from), c.to);
                 break;
         }
     }

@@ -72,6 +72,8 @@ bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate) 
     job.result = -1;
     if (!job.invoice) return false;
     CTarvexInvoice& invoice = *job.invoice;
+    job.unpricedBefore =
+        tarvex::CountUnpriced(invoice.GetGeneratedCallDetailHandler(), job.dontKnowPlan);
     job.result = generate(&invoice, 1);
     if (job.result < 0) return false;
     if (invoice.GetInvoiceType() == FillTypicalDay) return false;
@@ -110,10 +112,12 @@ void FinishBuild(InvoiceBuildJob& job) {
     if (job.cancelled) return;
     if (job.result < 0) job.errorText = kBuildFailed;
     if (!job.invoice) return;
-    job.unpriced =
-        job.result < 0
-            ? QList<tarvex::UnpricedCalls>()
-            : tarvex::CountUnpriced(job.invoice->GetGeneratedCallDetailHandler(), job.dontKnowPlan);
+    job.unpriced = job.result < 0
+                       ? QList<tarvex::UnpricedCalls>()
+                       : tarvex::AddedUnpriced(
+                             job.unpricedBefore,
+                             tarvex::CountUnpriced(job.invoice->GetGeneratedCallDetailHandler(),
+                                                   job.dontKnowPlan));
     if (!job.handler) return;
     const int index = job.handler->Find(job.invoice->GetName());
     if (index != -1) job.handler->Save(index, &job.saveFailures);

@@ -45,7 +45,9 @@ struct InvoiceBuildJob {
     bool cancelled = false;  // the question was cancelled: nothing saved
     QString errorText;       // the text of a failed build
     QList<OrblyFileFailure> saveFailures;  // what the build's save could not write
-    // The generated calls that the plan of their line could not price, by plan.
+    // The generated calls without a price before the build, and those the build added (by
+    // reason and plan): only a change that adds such calls is said.
+    QList<tarvex::UnpricedCalls> unpricedBefore;
     QList<tarvex::UnpricedCalls> unpriced;
 };
 

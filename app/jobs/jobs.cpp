@@ -172,7 +172,7 @@ void CTarvexJobs::Run(Work& work) {
             return;
         case Work::Rate: {
             RatingJob& job = *work.rating;
-            FillCdrHandler(job.calls, job.records);
+            FillCdrHandler(job.calls, job.records, nullptr, &job.unratedCodes);
             job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
             if (!job.otherCalls.IsEmpty()) {
                 // The other lines' part of the bill: every call under its own plan, or

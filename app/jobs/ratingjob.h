@@ -27,6 +27,7 @@ struct RatingJob {
     QString invoiceName;
     QString phoneName;
     CTarvexCdrHandler records;         // filled by the worker
+    QList<int> unratedCodes;           // why each call that made no record was left out
     CQuorRecordHandler rows;           // one record per ranked plan
     std::vector<UnratedPlan> leftOut;  // plans not ranked: they cannot rate every call
     CTarvexCallDetailHandler calls;    // the job's own copy of the calls to rate

@@ -179,15 +179,32 @@ void CTarvexAnalysis::CreateResultViews() {
         m_sheet = new CTarvexSpreadSheet;
         m_sheet->Create(0, area, this, IDC_CHART);
         m_sheet->SetSortFunc(&CompareCells);
+        // The amount columns as wide as their heading or a bold "$9999.99" ("-100%") needs;
+        // the plan names take the rest, so that a long name is cut where it still tells
+        // itself from the others.
         const int name = m_sheet->GetStringWidth(QStringLiteral("Plan Name"));
-        const int money = m_sheet->GetStringWidth(QStringLiteral("Long Distance"));
-        // Column 0 takes what the four others and the scroll bar leave.
+        QFont bold = m_sheet->font();
+        bold.setWeight(QFont::Bold);
+        const QFontMetrics cells(bold);
+        const struct {
+            const char* heading;
+            const char* widest;
+        } columns[] = {{"Total", "$9999.99"},
+                       {"Long Distance", "$9999.99"},
+                       {"International", "$9999.99"},
+                       {"Savings", "-100%"}};
+        int widths[4], amounts = 0;
+        for (int c = 0; c < 4; ++c) {
+            widths[c] =
+                std::max(m_sheet->GetStringWidth(QString::fromLatin1(columns[c].heading)),
+                         cells.horizontalAdvance(QString::fromLatin1(columns[c].widest)) + 12);
+            amounts += widths[c];
+        }
         const int u = ScrollUnit(m_sheet);
-        const int rest = m_sheet->GetClientRect().width() - u - 2 - name - 4 * money;
+        const int rest = m_sheet->GetClientRect().width() - u - 2 - name - amounts;
         m_sheet->InsertColumn(0, QStringLiteral("Plan Name"), 0, name + std::max(rest, 0));
-        const char* const headings[] = {"Total", "Long Distance", "International", "Savings"};
         for (int c = 0; c < 4; ++c)
-            m_sheet->InsertColumn(c + 1, QString::fromLatin1(headings[c]), 2, money);
+            m_sheet->InsertColumn(c + 1, QString::fromLatin1(columns[c].heading), 2, widths[c]);
         m_sheet->SetColorOrder(ColourOrder());
         connect(m_sheet, &CTarvexSpreadSheet::rowNotify, this,
                 [this](unsigned, int row) { ShowHowToChange(row); });
@@ -307,12 +324,12 @@ bool CTarvexAnalysis::event(QEvent* event) {
         const QPoint pos = help->pos();
         QString text;
         QRect rect;
-        if (!m_strUserTip.isEmpty() && m_userTipRect.contains(pos)) {
-            text = m_strUserTip;
-            rect = m_userTipRect;
-        } else if (!m_strBestTip.isEmpty() && m_bestTipRect.contains(pos)) {
-            text = m_strBestTip;
-            rect = m_bestTipRect;
+        const auto tip = std::find_if(std::begin(m_tips), std::end(m_tips), [&](const auto& t) {
+            return !t.text.isEmpty() && t.rect.contains(pos);
+        });
+        if (tip != std::end(m_tips)) {
+            text = tip->text;
+            rect = tip->rect;
         } else if (!m_ranking.leftOutTip.isEmpty() &&
                    Control(IDC_COUNT)->geometry().contains(pos)) {
             text = m_ranking.leftOutTip;
@@ -484,6 +501,7 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     input.result = job.result;
     for (const UnratedPlan& plan : job.leftOut)
         input.leftOut.append({QString::fromStdString(plan.plan), plan.unratedCalls});
+    input.unrated = CountUnrated(job.unratedCodes);
     if (m_pInvoice)
         FillFromBill(input, *m_pInvoice, job.phoneName, job.others, job.othersResult,
                      LoadString(kDontKnowPlan));
@@ -499,18 +517,33 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     }
     m_ranking = ranking;
     m_nPlanCount = ranking.planCount;
+    // Every plan the service knows: a cut name must not read as one of them, ranked or not.
+    m_planNames.clear();
+    for (const int business : {0, 1}) {
+        QStringList plans;
+        CRatingService::Get().GetPlanList(plans, business);
+        for (const QString& plan : plans)
+            if (!m_planNames.contains(plan)) m_planNames.append(plan);
+    }
     CreateResultViews();
+    m_sheet->SetCutNames(m_planNames);
+    m_chart->SetCutNames(m_planNames);
     m_sheet->DeleteAllItems();
     m_chart->DeleteAllItems();
     m_chart->SetMiddleNumber(ranking.middle);
     // The frame is still disabled here: the active colour, not the greyed one.
     const unsigned plain = palette().color(QPalette::Active, QPalette::WindowText).rgb();
-    for (int i = 0; i < ranking.rows.size(); ++i) {
-        const RankedRow& row = ranking.rows[i];
+    // The rows go in as the service ranked them; the grid and the chart sort them by the
+    // ranking's one order, as the core did.
+    QList<const RankedRow*> inServiceOrder(ranking.rows.size());
+    for (int k = 0; k < ranking.rows.size(); ++k)
+        inServiceOrder[ranking.origin.value(k, k)] = &ranking.rows[k];
+    for (int i = 0; i < inServiceOrder.size(); ++i) {
+        const RankedRow& row = *inServiceOrder[i];
         const int r = m_sheet->InsertItem(i, row.cells[0], plain, 0);
         for (int c = 1; c < 5; ++c)
             m_sheet->SetItemText(r, c, row.cells[c], TextColour(row.kind), SHEET_STYLE_BOLD);
-        m_chart->InsertItem(i, row.cells[0], BarColour(row.kind), row.total);
+        m_chart->InsertItem(i, row.cells[0], BarColour(row.kind), row.shownTotal());
     }
     m_sheet->SortItems(1, true);
     UpdateButtons();
@@ -547,9 +580,7 @@ void CTarvexAnalysis::ClearResults() {
     if (m_sheet) m_sheet->DeleteAllItems();
     if (m_chart) m_chart->DeleteAllItems();
     m_ranking = Ranking();
-    m_strUserTip.clear();
-    m_strBestTip.clear();
-    m_userTipRect = m_bestTipRect = QRect();
+    for (SummaryTip& tip : m_tips) tip = SummaryTip();
     update();
 }
 

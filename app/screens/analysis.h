@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 #include "baseform.h"
@@ -102,8 +103,6 @@ public:
     void OnFilePrintPreview();
     bool PrintChart(QPrinter& printer);
     bool HasResult() const { return !m_ranking.rows.isEmpty(); }
-    // The saving that summary line 3 shows: " $2.25" for the ranking's saving of 2.25.
-    static QString SavingText(double saving);
 
     // ---- what the screen holds (tests, tour)
     QWidget* Control(unsigned id) const;
@@ -116,10 +115,12 @@ public:
     const QString& GetTitleText() const { return m_strTitleText; }
     bool IsBusy() const { return m_bBusy; }
     int GetCacheSize() const { return static_cast<int>(m_cache.size()); }
-    // The full names of the summary's shortened plan names (empty when shown whole) and
-    // where the shortened names stand.
-    QString GetSummaryTip(int tool) const { return tool == 1 ? m_strUserTip : m_strBestTip; }
-    QRect GetSummaryTipRect(int tool) const { return tool == 1 ? m_userTipRect : m_bestTipRect; }
+    // The whole texts of what the summary shows shortened (empty when shown whole), and
+    // where the shortened texts stand: tool 1 line 1 (the user's plan, or its sentence),
+    // tool 2 the best plan of line 3, tool 3 the sentence of line 2.
+    enum { kSummaryTools = 3 };
+    QString GetSummaryTip(int tool) const { return m_tips[Tool(tool)].text; }
+    QRect GetSummaryTipRect(int tool) const { return m_tips[Tool(tool)].rect; }
 
 protected:
     bool event(QEvent* event) override;
@@ -131,8 +132,13 @@ private:
     bool ShowResult(const RatingJob& job);
     void FinishAnalysis();
 
+    static int Tool(int tool) { return std::clamp(tool, 1, int(kSummaryTools)) - 1; }
+
     // analysispaint.cpp
-    void DrawSummary(QPainter& painter, const QRect& line1, const QRect& line2, const QRect& line3);
+    // The summary's lines in their rectangles. On paper no name or sentence is cut: a line
+    // that needs more room wraps, and the lines below it move down. Answers the bottom of
+    // the last line drawn.
+    int DrawSummary(QPainter& painter, const QRect& line1, const QRect& line2, const QRect& line3);
     void DrawPlanCount(QPainter& painter, const QRect& area);
     void DrawLegend(QPainter& painter);
     // The printed heading in the screen's pixels, from the top of area; its height.
@@ -154,12 +160,16 @@ private:
     bool m_bAnalyzeOnActivation = false;
     bool m_bBusy = false;
     std::vector<std::unique_ptr<RatingJob>> m_cache;
-    QString m_strUserTip, m_strBestTip;
-    QRect m_userTipRect, m_bestTipRect;
+    struct SummaryTip {
+        QRect rect;
+        QString text;
+    };
+    SummaryTip m_tips[kSummaryTools];
     bool m_printing = false;
     QString m_strLastPhone, m_strLastInvoice;
     QString m_strTitleText;
     tarvex::analysis::Ranking m_ranking;  // what is shown (the five summary strings)
+    QStringList m_planNames;              // every plan's name, for cutting names apart
     int m_nPlanCount = 0;
     QString m_strPhone, m_strInvoice;  // remembered choices
     CTarvexInvoice* m_pInvoice = nullptr;

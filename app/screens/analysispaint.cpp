@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -63,34 +64,89 @@ int Width(const Piece& piece) {
     return QFontMetrics(*piece.font).horizontalAdvance(piece.text);
 }
 
-// Draws the pieces left to right in line; when they are wider than the line, the text of
-// piece `cut` is shortened with "..." until they fit. Answers where that piece stands and,
-// when it was cut, its full text in *fullText (else empty).
-QRect DrawLine(QPainter& painter, const QRect& line, QList<Piece> pieces, int cut,
-               QString* fullText) {
-    int others = 0;
-    for (int i = 0; i < pieces.size(); ++i)
-        if (i != cut) others += Width(pieces[i]);
-    fullText->clear();
-    if (others + Width(pieces[cut]) > line.width()) {
-        *fullText = pieces[cut].text;
-        const QFontMetrics metrics(*pieces[cut].font);
-        pieces[cut].text = grendal::CutWithEllipsis(
-            pieces[cut].text, line.width() - others,
-            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    }
+// Where a line was drawn: the place of its cut piece and that piece's whole text (both
+// empty when nothing was cut), and the height it took.
+struct DrawnLine {
     QRect cutRect;
-    int x = line.left();
-    for (int i = 0; i < pieces.size(); ++i) {
-        const int w = Width(pieces[i]);
-        const QRect r(x, line.top(), w, line.height());
-        painter.setFont(*pieces[i].font);
-        painter.setPen(pieces[i].colour);
-        painter.drawText(r, kSingleLine, pieces[i].text);
-        if (i == cut) cutRect = r;
-        x += w;
+    QString fullText;
+    int height = 0;
+};
+
+// Draws the pieces left to right from the line's top left, each bottom-aligned in a line
+// of line.height(). On the screen they stay on the line: when they are wider than it, the
+// text of piece `cut` is shortened so that it never reads as another of `names`, in a
+// smaller font of `smaller` (tried in order) where its own leaves no room for such a cut.
+// On paper (wrap) nothing is cut: the pieces flow onto further lines, broken at blanks, a
+// word wider than the line anywhere.
+DrawnLine DrawLine(QPainter& painter, const QRect& line, QList<Piece> pieces, int cut,
+                   const QStringList& names, bool wrap, const QList<const QFont*>& smaller = {}) {
+    DrawnLine drawn;
+    drawn.height = line.height();
+    if (!wrap) {
+        int others = 0;
+        for (int i = 0; i < pieces.size(); ++i)
+            if (i != cut) others += Width(pieces[i]);
+        if (cut >= 0 && others + Width(pieces[cut]) > line.width()) {
+            drawn.fullText = pieces[cut].text;
+            const Piece whole = pieces[cut];
+            QList<const QFont*> fonts = {whole.font};
+            fonts += smaller;
+            for (const QFont* font : fonts) {
+                const QFontMetrics metrics(*font);
+                bool distinct = false;
+                pieces[cut].font = font;
+                pieces[cut].text = grendal::CutDistinct(
+                    whole.text, line.width() - others,
+                    [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+                    names, &distinct);
+                if (distinct) break;
+            }
+        }
+        int x = line.left();
+        for (int i = 0; i < pieces.size(); ++i) {
+            const int w = Width(pieces[i]);
+            const QRect r(x, line.top(), w, line.height());
+            painter.setFont(*pieces[i].font);
+            painter.setPen(pieces[i].colour);
+            painter.drawText(r, kSingleLine, pieces[i].text);
+            if (i == cut && !drawn.fullText.isEmpty()) drawn.cutRect = r;
+            x += w;
+        }
+        return drawn;
     }
-    return fullText->isEmpty() ? QRect() : cutRect;
+    static const QRegularExpression words(QStringLiteral("\\S+\\s*|\\s+"));
+    int x = line.left(), y = line.top();
+    auto draw = [&](const QString& text, int w) {
+        painter.drawText(QRect(x, y, w, line.height()), kSingleLine, text);
+        x += w;
+    };
+    for (const Piece& piece : pieces) {
+        painter.setFont(*piece.font);
+        painter.setPen(piece.colour);
+        const QFontMetrics metrics(*piece.font);
+        auto it = words.globalMatch(piece.text);
+        while (it.hasNext()) {
+            QString word = it.next().captured();
+            const int inked = metrics.horizontalAdvance(word.trimmed());
+            if (x > line.left() && x + inked > line.right() + 1) {
+                x = line.left();
+                y += line.height();
+                if (word.trimmed().isEmpty()) continue;  // no blank starts a line
+            }
+            // A word wider than a whole line: as much of it as fits, line by line.
+            while (metrics.horizontalAdvance(word.trimmed()) > line.width() && word.size() > 1) {
+                int n = static_cast<int>(word.size()) - 1;
+                while (n > 1 && metrics.horizontalAdvance(word.left(n)) > line.width()) --n;
+                draw(word.left(n), metrics.horizontalAdvance(word.left(n)));
+                word = word.mid(n);
+                x = line.left();
+                y += line.height();
+            }
+            draw(word, metrics.horizontalAdvance(word));
+        }
+    }
+    drawn.height = y + line.height() - line.top();
+    return drawn;
 }
 
 QString LabelText(const QWidget* widget) {
@@ -147,89 +203,84 @@ void CTarvexAnalysis::DrawPlanCount(QPainter& painter, const QRect& area) {
     }
 }
 
-void CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const QRect& second,
-                                  const QRect& third) {
+int CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const QRect& second,
+                                 const QRect& third) {
     const Ranking& r = m_ranking;
+    for (SummaryTip& tip : m_tips) tip = SummaryTip();
     if (r.bestPlan.isEmpty() && r.bestCost.isEmpty() && r.bestSavings.isEmpty() &&
-        r.userCost.isEmpty() && r.userPlan.isEmpty()) {
-        m_strUserTip.clear();
-        m_strBestTip.clear();
-        m_userTipRect = m_bestTipRect = QRect();
-        return;
-    }
+        r.userCost.isEmpty() && r.userPlan.isEmpty())
+        return first.top();
     const QWidget* line1 = Control(IDC_LINE1);
     const QFont plain = PaintFont(line1->font());
     const QFont emphasized = Enlarged(plain);
     const QColor text = painter.pen().color();
+    // A cut plan name never reads as the name of another plan, ranked or not.
+    QStringList names = m_planNames;
+    for (const RankedRow& row : r.rows) names.append(row.cells[0]);
+    // Each line where it stands, lower by what the lines above it took beyond theirs.
+    int shift = 0;
+    // A name that its emphasized font leaves no room to cut apart is drawn smaller.
+    const QFont bold = Bold(plain);
+    auto draw = [&](const QRect& place, const QList<Piece>& pieces, int cut, int tool) {
+        const QRect line = place.translated(0, shift);
+        const DrawnLine drawn =
+            DrawLine(painter, line, pieces, cut, names, m_printing, {&bold, &plain});
+        if (tool > 0) m_tips[Tool(tool)] = {drawn.cutRect, drawn.fullText};
+        shift += std::max(0, drawn.height - place.height());
+        return line.top() + drawn.height;
+    };
 
     // Line 1: "You currently use <plan> and your cost is <cost>", or why no saving can be
     // told (then line 3 names the best plan and its cost alone), or that the user's own
     // plan has no rate for some of his calls and his bill stands in for it.
-    painter.setFont(plain);
-    painter.setPen(text);
     if (!r.untold.isEmpty()) {
-        m_strUserTip.clear();
-        m_userTipRect = QRect();
-        painter.drawText(first, kSingleLine, r.untold);
+        draw(first, {{r.untold, &plain, text}}, 0, 1);
     } else if (!r.ownLeftOutLine.isEmpty()) {
         const QStringList parts = r.ownLeftOutLine.split('\t');
-        m_userTipRect = DrawLine(painter, first,
-                                 {{parts.value(0), &plain, text},
-                                  {r.ownPlanLeftOut, &emphasized, text},
-                                  {parts.value(1), &plain, text},
-                                  {r.userCost, &emphasized, kBlue},
-                                  {parts.value(2), &plain, text}},
-                                 1, &m_strUserTip);
+        draw(first,
+             {{parts.value(0), &plain, text},
+              {r.ownPlanLeftOut, &emphasized, text},
+              {parts.value(1), &plain, text},
+              {r.userCost, &emphasized, kBlue},
+              {parts.value(2), &plain, text}},
+             1, 1);
     } else {
         const QStringList one = LabelText(line1).split('\t');
-        const int lead = QFontMetrics(plain).horizontalAdvance(one.value(0));
-        painter.drawText(QRect(first.left(), first.top(), lead, first.height()), kSingleLine,
-                         one.value(0));
-        m_userTipRect = DrawLine(painter, first.adjusted(lead, 0, 0, 0),
-                                 {{r.userPlan, &emphasized, text},
-                                  {one.value(1), &plain, text},
-                                  {r.userCost, &emphasized, kBlue}},
-                                 0, &m_strUserTip);
+        draw(first,
+             {{one.value(0), &plain, text},
+              {r.userPlan, &emphasized, text},
+              {one.value(1), &plain, text},
+              {r.userCost, &emphasized, kBlue}},
+             1, 1);
     }
 
-    // The user's plan is the cheapest: line 3 says so and line 2 is left out.
+    // Line 2: "The best carrier and plan for you is:", or why some calls are not rated.
+    const QWidget* line2 = Control(IDC_LINE2);
+    const QString lead = r.unratedLine.isEmpty() ? LabelText(line2) : r.unratedLine;
+    // The user's plan is the cheapest: line 3 says so, line 2 only why calls are not rated.
     const QWidget* line3 = Control(IDC_LINE3);
     if (r.bestCost == QStringLiteral("0")) {
-        m_strBestTip.clear();
-        m_bestTipRect = QRect();
-        painter.setFont(emphasized);
-        painter.setPen(kBlue);
-        painter.drawText(third, kSingleLine, LoadString(kPlanIsBest));
-        return;
+        if (!r.unratedLine.isEmpty()) draw(second, {{lead, &plain, kBlack}}, 0, 3);
+        return draw(third, {{LoadString(kPlanIsBest), &emphasized, kBlue}}, -1, 0);
     }
-    const QWidget* line2 = Control(IDC_LINE2);
-    painter.setFont(plain);
-    painter.setPen(kBlack);
-    painter.drawText(second, kSingleLine, LabelText(line2));
+    draw(second, {{lead, &plain, kBlack}}, r.unratedLine.isEmpty() ? -1 : 0, 3);
 
     // Line 3: "<plan> at a cost of <cost> which would save you <saving> (<percent>)".
     const QStringList three = LabelText(line3).split('\t');
-    if (!r.untold.isEmpty()) {
-        m_bestTipRect = DrawLine(painter, third,
-                                 {{r.bestPlan, &emphasized, kBlack},
-                                  {three.value(0), &plain, kBlack},
-                                  {r.bestCost, &emphasized, kGreen}},
-                                 0, &m_strBestTip);
-        return;
-    }
-    const QString saving = SavingText(r.saving);
-    m_bestTipRect = DrawLine(painter, third,
-                             {{r.bestPlan, &emphasized, kBlack},
-                              {three.value(0), &plain, kBlack},
-                              {r.bestCost, &emphasized, kGreen},
-                              {three.value(1), &plain, kBlack},
-                              {saving, &emphasized, kGreen},
-                              {QStringLiteral(" (%1)").arg(r.bestSavings), &emphasized, kGreen}},
-                             0, &m_strBestTip);
-}
-
-QString CTarvexAnalysis::SavingText(double saving) {
-    return QLatin1Char(' ') + MoneyText(saving);
+    if (!r.untold.isEmpty())
+        return draw(third,
+                    {{r.bestPlan, &emphasized, kBlack},
+                     {three.value(0), &plain, kBlack},
+                     {r.bestCost, &emphasized, kGreen}},
+                    0, 2);
+    return draw(third,
+                {{r.bestPlan, &emphasized, kBlack},
+                 {three.value(0), &plain, kBlack},
+                 {r.bestCost, &emphasized, kGreen},
+                 {three.value(1), &plain, kBlack},
+                 {QLatin1Char(' ') + r.savingText, &emphasized, kGreen},
+                 {QStringLiteral(" (%1)").arg(r.bestSavings), &emphasized, kGreen}},
+                0, 2);
 }
 
 void CTarvexAnalysis::DrawLegend(QPainter& painter) {
@@ -290,9 +341,11 @@ int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
                        .arg(LoadString(kInvoiceAsOf),
                             m_pInvoice->GetDateAsOf().toString(QStringLiteral("MM/dd/yy")));
     const QString phone = LabelText(Control(IDC_PHONE_LABEL)) + ' ' + m_strLastPhone;
-    painter.drawText(QRect(area.left(), y, area.width(), metrics.height()), kSingleLine,
-                     invoice + QStringLiteral("    ") + phone);
-    y += metrics.height() + 4;
+    // Names of any length wrap within the page.
+    y += DrawLine(painter, QRect(area.left(), y, area.width(), metrics.height()),
+                  {{invoice + QStringLiteral("    ") + phone, &plain, kBlack}}, -1, {}, true)
+             .height +
+         4;
 
     QRect count(area.left(), y, area.width(), 2 * QFontMetrics(Bold(plain)).height() + 2);
     DrawPlanCount(painter, count);
@@ -305,8 +358,7 @@ int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
     const QRect line2 =
         line1.translated(0, two.top() - one.top()).adjusted(0, 0, 0, two.height() - one.height());
     const QRect line3(area.left(), y + three.top() - one.top(), area.width(), three.height());
-    DrawSummary(painter, line1, line2, line3);
-    return line3.bottom() + 10 - area.top();
+    return DrawSummary(painter, line1, line2, line3) + 10 - area.top();
 }
 
 bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
@@ -318,8 +370,8 @@ bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
     // The heading in the screen's pixels, as wide as the summary lines, scaled to the
     // page's width; the summary's tooltips stay those of the screen.
-    const QString userTip = m_strUserTip, bestTip = m_strBestTip;
-    const QRect userTipRect = m_userTipRect, bestTipRect = m_bestTipRect;
+    SummaryTip tips[kSummaryTools];
+    std::copy(std::begin(m_tips), std::end(m_tips), tips);
     const int width = Control(IDC_LINE1)->width();
     const double k = page.width() / double(width);
     painter.save();
@@ -328,10 +380,7 @@ bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
     const int heading = DrawPrintedHeading(painter, QRect(0, 0, width, 0));
     m_printing = false;
     painter.restore();
-    m_strUserTip = userTip;
-    m_strBestTip = bestTip;
-    m_userTipRect = userTipRect;
-    m_bestTipRect = bestTipRect;
+    std::copy(std::begin(tips), std::end(tips), m_tips);
     // Then the whole chart, every bar, as large as the rest of the page takes it.
     const int top = static_cast<int>(std::ceil(heading * k));
     m_chart->OnPrint(&painter, QRect(0, top, page.width(), std::max(1, page.height() - top)));

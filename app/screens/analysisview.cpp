@@ -1,6 +1,7 @@
 #include "screens/analysisview.h"
 
 #include <grendal/layout.h>
+#include <tarvexorder/rankorder.h>
 
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
@@ -12,7 +13,7 @@ constexpr unsigned kDontKnow = 61212;
 
 // The tie order of the kinds rides in the alpha byte of the colour words.
 QRgb WithRank(RowKind kind, int red, int green, int blue) {
-    return (TieRank(kind) << 24) | (qRgb(red, green, blue) & 0xFFFFFFu);
+    return TieWord(kind) | (qRgb(red, green, blue) & 0xFFFFFFu);
 }
 
 int Sign(int value) {
@@ -83,7 +84,8 @@ bool IsUnknownPlan(const QString& plan) {
 
 int CompareCells(const QString& a, const QString& b, int column) {
     if (column == 0) return Sign(grendal::CompareBytes(a, b));
-    if (column >= 1 && column <= 3) return Compare(grendal::MoneyValue(a), grendal::MoneyValue(b));
+    if (column >= 1 && column <= 3)
+        return order::CompareAmounts(grendal::MoneyValue(a), grendal::MoneyValue(b));
     return -Compare(PercentValue(a), PercentValue(b));
 }
 

@@ -232,7 +232,7 @@ QString CTarvexManagerForm::RenameRefusalText(const QString& oldName, NameFault 
         case NameFault::Blank:
             return LoadString(61352).arg(oldName);
         case NameFault::ControlCharacter:
-            return LoadString(61370).arg(oldName);
+            return LoadString(61410).arg(oldName);
         case NameFault::TooLong:
             return LoadString(61353).arg(oldName).arg(kMaxNameLength);
     }

@@ -4,6 +4,7 @@
 #include "screens/analysis.h"
 
 #include <grendal/barchart.h>
+#include <grendal/layout.h>
 #include <grendal/spreadsheet.h>
 #include <grendal/tour.h>
 #include <grendal/tourwindows.h>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -24,6 +26,7 @@
 #include "jobfakes.h"
 #include "jobs/jobs.h"
 #include "mainframe.h"
+#include "rankingcases.h"
 #include "screens/analysisview.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -34,6 +37,12 @@ using namespace tarvex::analysis;
 namespace {
 
 const QString kDontKnow = QStringLiteral(" Don't know");
+
+CTarvexCallDetailHandler CallsOf(const QList<CTarvexCallDetail>& calls) {
+    CTarvexCallDetailHandler handler;
+    for (const CTarvexCallDetail& call : calls) handler.Add(call);
+    return handler;
+}
 
 // An invoice with generated calls on the lines given (name and plan), $10.00 / $2.50.
 void AddInvoice(CTarvexDoc& document, const QString& name,
@@ -123,6 +132,47 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, order);
         QCOMPARE(CompareCells(a, b, column), order);
+    }
+
+    // The core's table of ranking cases, quirks included, run through a grid and a bar
+    // chart as the screen fills them: rows in the service's order, the grid sorted by its
+    // total column, the chart by its values. Both end in the core's order.
+    void theGridAndTheChartSortLikeTheCore() {
+        QWidget host;
+        host.resize(600, 400);
+        for (const testing::RankingCase& c : testing::RankingCases()) {
+            const Ranking ranking = RankPlans(testing::InputOf(c));
+            if (ranking.failed) continue;
+            CTarvexSpreadSheet sheet;
+            QVERIFY(sheet.Create(0, QRect(0, 0, 545, 140), &host, 1));
+            sheet.SetSortFunc(&CompareCells);
+            for (int column = 0; column < 5; ++column)
+                sheet.InsertColumn(column, QString::number(column), 0, 80);
+            CTarvexBarChart chart;
+            QVERIFY(chart.Create(1, QRect(0, 0, 545, 140), &host, 2));
+            QList<const RankedRow*> inServiceOrder(ranking.rows.size());
+            for (int k = 0; k < ranking.rows.size(); ++k)
+                inServiceOrder[ranking.origin[k]] = &ranking.rows[k];
+            for (int i = 0; i < inServiceOrder.size(); ++i) {
+                const RankedRow& row = *inServiceOrder[i];
+                sheet.InsertItem(i, row.cells[0], 0, 0);
+                for (int column = 1; column < 5; ++column)
+                    sheet.SetItemText(i, column, row.cells[column], TextColour(row.kind), 0);
+                chart.InsertItem(i, row.cells[0], BarColour(row.kind), row.shownTotal());
+            }
+            sheet.SortItems(1, true);
+            QStringList core, grid, bars;
+            for (int i = 0; i < ranking.rows.size(); ++i) {
+                core << ranking.rows[i].cells[0];
+                grid << sheet.GetItemText(i, 0);
+                bars << chart.GetItemLabel(i);
+                // What the bar says is what the sheet says.
+                QCOMPARE(grendal::FormatNumber("$%0.02lf", chart.GetItemValue(i), QString()),
+                         ranking.rows[i].cells[1]);
+            }
+            QVERIFY2(grid == core, qPrintable(QString(c.name) + ": " + grid.join(", ")));
+            QVERIFY2(bars == core, qPrintable(QString(c.name) + ": " + bars.join(", ")));
+        }
     }
 
     // ---------------------------------------------------------------- the screen
@@ -305,7 +355,13 @@ private slots:
 
     void longPlanNamesAreShortened() {
         const QString longName = "A user's plan whose name is far too long to stand in line one";
-        Screen s([&](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", longName}}); });
+        Screen s([&](CTarvexDoc& d) {
+            AddInvoice(d, "March", {{"Home", longName}});
+            // Calls the service can make records of: a plan of the catalogue.
+            CTarvexInvoice& march = d.GetInvoiceHandler().ElementAt(0);
+            march.SetGeneratedCallDetailHandler(CallsOf({Call("Home", "AT&T Basic")}));
+        });
+        s.rating->resultFromPlan = false;  // the row of the long name
         s.rating->rows = {
             {"Sprint Basic", 8.0, 0.0, 8.0},
             {longName, 10.0, 0.0, 10.0},
@@ -368,6 +424,28 @@ private slots:
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_ownleftout");
     }
 
+    // A call no plan can rate, within one LATA now: line 2 says so, and on a bill of
+    // entered totals the user's plan keeps its rated cost ($11.00), as the plans beside it
+    // rate the other call only, not the bill's $10.00 that pays for both.
+    void callsNotRatedAreSaid() {
+        Screen s([](CTarvexDoc& d) {
+            AddInvoice(d, "March", {{"Home", "AT&T Basic"}}, 0);
+            CTarvexInvoice& march = d.GetInvoiceHandler().ElementAt(0);
+            CTarvexCallDetail local = Call("Home", "AT&T Basic");
+            local.SetTnFrom("2012005555");
+            local.SetTnTo("2012001234");
+            march.SetGeneratedCallDetailHandler(CallsOf({Call("Home", "AT&T Basic"), local}));
+        });
+        QVERIFY(s.Open());
+        const Ranking& r = s.screen->GetRanking();
+        QCOMPARE(r.unratedLine,
+                 "1 of your calls is now a local call and is not rated; the best plan for the "
+                 "others is:");
+        QCOMPARE(QStringList({r.userCost, r.bestPlan, r.savingText}),
+                 QStringList({"$11.00", "Sprint Basic", "$1.00"}));
+        TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_unrated");
+    }
+
     // A shared bill whose other part is not known: no reference, so no plan is painted
     // better or costly and the legend names no kind.
     void noPlanIsCostlyWithoutAReference() {
@@ -381,6 +459,90 @@ private slots:
         for (int i = 0; i < s.screen->GetChart()->GetItemCount(); ++i)
             QCOMPARE(s.screen->GetChart()->GetItemColor(i) & 0xFFFFFFu, 0xC0C0C0u);
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_untold");
+    }
+
+    // Plan names that begin alike, and names of an invoice and a line longer than a page
+    // is wide. On the screen a cut name never reads as another plan's name ("Excel Prime
+    // Business Select 4" is a plan of its own, and so is "Excel Dime Deal"); on paper
+    // every name is printed whole and the heading wraps within the page.
+    void namesOfAnyLength() {
+        const QString invoice =
+            "The bill of the kitchen telephone for February, with a name longer than the page";
+        const QString line = "Kitchen telephone of the back room downstairs by the stairs";
+        const QString mine = "Excel Prime Business Select 3 + WorldRate One";
+        const QString best = "Excel Prime Business Select 4 + WorldRate One";
+        Screen s([&](CTarvexDoc& d) {
+            AddInvoice(d, invoice, {{line, mine}});
+            CTarvexInvoice& bill = d.GetInvoiceHandler().ElementAt(0);
+            bill.SetGeneratedCallDetailHandler(CallsOf({Call(line, "AT&T Basic")}));
+        });
+        s.rating->resultFromPlan = false;
+        s.rating->allPlansResult = 1;
+        // A plan the ranking leaves out is a name a cut one must not read as either.
+        s.rating->businessPlans = {"Excel Prime Business Select 3", best, mine};
+        s.rating->rows = {{best, 9.274, 0.0, 9.274},
+                          {mine, 9.476, 0.0, 9.476},
+                          {"Excel Prime Business Select 4", 14.53, 0.0, 14.53},
+                          {"Excel Dime Deal + WorldRate One", 97.41, 0.0, 97.41},
+                          {"Excel Dime Deal", 165.30, 0.0, 165.30}};
+        QVERIFY(s.Open());
+        s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
+        const QImage picture = render(s.screen);
+        QCOMPARE(s.screen->GetSummaryTip(2), best);  // cut on line 3, whole in its tooltip
+        TARVEX_COMPARE_SNAPSHOT(picture, "analysis_names");
+
+        const QString page = PrintedWords(s.screen);
+        for (const QString& said :
+             {"Invoice to analyze: " + invoice, "Telephone to analyze: " + line,
+              "You currently use " + mine + " and your cost is $9.48",
+              best + " at a cost of $9.27 which would save you $0.21 (2%)"})
+            QVERIFY2(page.contains(said), qPrintable(said + " not in: " + page));
+        // Every bar's label whole: nothing cut, each name as often as it is printed.
+        QVERIFY2(!page.contains("..."), qPrintable(page));
+        QCOMPARE(page.count("Excel Prime Business Select 4"), 3);  // line 3 and two labels
+        QCOMPARE(page.count("Excel Dime Deal"), 2);
+        // The summary's tooltips stay those of the screen.
+        QCOMPARE(s.screen->GetSummaryTip(2), best);
+
+        // Names of the longest kind with no blank to break at: broken where the page ends,
+        // nothing of them lost.
+        const QString wide(64, QLatin1Char('W'));
+        Screen w([&](CTarvexDoc& d) { AddInvoice(d, wide, {{wide, "AT&T Basic"}}); });
+        QVERIFY(w.Open());
+        QString words = PrintedWords(w.screen);
+        words.remove(QLatin1Char(' '));
+        for (const QString& said : {"Invoicetoanalyze:" + wide, "Telephonetoanalyze:" + wide})
+            QVERIFY2(words.contains(said), qPrintable(said + " not in: " + words));
+    }
+
+    // The words of the page the screen prints, one blank between each; every word found
+    // within the page.
+    static QString PrintedWords(CTarvexAnalysis* screen) {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("analysis.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (!screen->PrintChart(printer)) return QString();
+        QProcess text;
+        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {"-bbox", pdf, "-"});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0) return QString();
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpressionMatch page =
+            QRegularExpression("<page width=\"([0-9.]+)\"").match(html);
+        const double width = page.captured(1).toDouble();
+        QStringList words;
+        auto each = QRegularExpression(
+                        "<word xMin=\"([0-9.-]+)\" yMin=\"[0-9.-]+\" "
+                        "xMax=\"([0-9.-]+)\"[^>]*>([^<]*)</word>")
+                        .globalMatch(html);
+        while (each.hasNext()) {
+            const QRegularExpressionMatch word = each.next();
+            if (word.captured(1).toDouble() < 0 || word.captured(2).toDouble() > width)
+                return "(past the page's edge) " + word.captured(3);
+            words << word.captured(3).replace("&amp;", "&").replace("&quot;", "\"");
+        }
+        return words.join(QLatin1Char(' '));
     }
 
     // With no result the print commands say so; nothing reaches a printer.

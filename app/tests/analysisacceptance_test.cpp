@@ -210,6 +210,12 @@ QString PrintedText(CTarvexAnalysis* screen, const QString& pdf, int* pages) {
     return PrintedText([screen](QPrinter& printer) { screen->PrintChart(printer); }, pdf, pages);
 }
 
+// The saving between two costs as the analysis shows it: the difference of the two
+// amounts shown.
+QString ShownDifference(double user, double best) {
+    return MoneyText((MoneyCents(user) - MoneyCents(best)) / 100.0);
+}
+
 // The page's words with every run of blanks and line ends as one blank.
 QString Words(const QString& page) {
     return page.simplified();
@@ -287,8 +293,7 @@ private slots:
         QCOMPARE(ranking.userCost, QString::asprintf("$%0.02lf", userTotal));
         QCOMPARE(ranking.bestPlan, best.plan);
         QCOMPARE(ranking.bestCost, bestCost);
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                 QString::asprintf(" $%0.02lf", userTotal - best.total));
+        QCOMPARE(ranking.savingText, ShownDifference(userTotal, best.total));
         const QImage painted = screen->grab().toImage();
         QVERIFY(!painted.isNull());
 
@@ -317,8 +322,9 @@ private slots:
             {toronto, 18, 10, 0, 600},
         };
         // 617-555 is no exchange the geography knows: those two calls have no price under
-        // any plan, and the build says so once.
-        app.boxes.Expect("Invoice 'Toronto': 2 calls could not be priced under AT&T Basic.", IDOK);
+        // any plan, and the build says so once, with that reason.
+        app.boxes.Expect(
+            "Invoice 'Toronto': 2 calls are to or from places Tarvex!Ovra does not know.", IDOK);
         CTarvexInvoice* invoice = BuildInvoice(app, QStringLiteral("Toronto"), calls);
         QVERIFY(invoice);
         CTarvexSh& service = CTarvexSh::GetSh();
@@ -347,10 +353,13 @@ private slots:
         QVERIFY(best > 0.0 && user > best);
         QCOMPARE(ranking.bestCost, analysis::MoneyText(best));
         QCOMPARE(ranking.userCost, analysis::MoneyText(user));
-        QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                 QString::asprintf(" $%0.02lf", user - best));
+        QCOMPARE(ranking.savingText, ShownDifference(user, best));
         for (int i = 0; i < screen->GetChart()->GetItemCount(); ++i)
             QVERIFY(ratesToronto(screen->GetChart()->GetItemLabel(i)));
+        // The two calls no plan can rate: said, and left out of every plan alike.
+        QCOMPARE(ranking.unratedLine,
+                 "2 of your calls are to or from places Tarvex!Ovra does not know and are not "
+                 "rated; the best plan for the others is:");
         // The plans left out, counted and named apart.
         QVERIFY(ranking.leftOutCount > 0);
         QVERIFY2(ranking.leftOutTip.contains("Excel Dime Deal: no rate for 1 of the calls"),
@@ -477,6 +486,73 @@ private slots:
             QVERIFY2(page.contains(said), qPrintable(said + " not in: " + page));
     }
 
+    // A $5.00 bill of a line whose plan is not known, with a call to Jersey City and one
+    // of 10 minutes to Chicago, from New York. The line's number is then corrected to
+    // (201) 200-5555: the Jersey City call is a local call now, which no plan rates. MCI
+    // One Net rates an interstate minute at $0.09 (variants.txt flat 50:4, no fee), so
+    // the Chicago call alone costs $0.90 under it.
+    void aCallThatBecameLocalIsSaidAndNeverComparedWithTheBill() {
+        AppFixture::Options options;
+        options.realRating = true;
+        AppFixture app(options);
+        const FixedCall calls[] = {{"2012001234", 2, 10, 0, 300},   // Jersey City, Monday
+                                   {"3125551234", 3, 10, 0, 600}};  // Chicago, Tuesday
+        const QString unknown = QStringLiteral(" Don't know");
+        CTarvexInvoice* invoice = BuildInvoice(
+            app, "Kitchen", calls, {CTarvexPhone(kHome, "2125551234", 'R', unknown)}, 5.00);
+        QVERIFY(invoice);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
+        auto rebuild = [&](const CTarvexPhone& line) {
+            app.Document().GetPhoneHandler().SetAt(0, line);
+            return ApplyLineToInvoice(*invoice, kHome, line) &&
+                   app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true) &&
+                   QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000);
+        };
+        auto analyse = [&]() -> const analysis::Ranking* {
+            app.SwitchTo(ID_SCREEN_MAIN_MENU);
+            app.Document().SetAnalysisRequest("Kitchen", kHome);
+            CTarvexAnalysis* screen = OpenAnalysis(app);
+            return screen ? &screen->GetRanking() : nullptr;
+        };
+
+        // The correction makes the call local: the build says so, with its reason.
+        app.boxes.Expect("Invoice 'Kitchen': 1 call is now a local call.", IDOK);
+        QVERIFY(rebuild(CTarvexPhone(kHome, "2012005555", 'R', unknown)));
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        // The $5.00 bill pays for both calls; the plans rate one: no saving is told.
+        const analysis::Ranking* ranking = analyse();
+        QVERIFY(ranking && !ranking->failed);
+        QCOMPARE(ranking->untold,
+                 "1 of your calls is now a local call and is not rated, so no saving can be "
+                 "told.");
+        QCOMPARE(ranking->userRow, -1);
+        for (const analysis::RankedRow& row : ranking->rows) {
+            QVERIFY(row.cells[0] != "My Plan");
+            QVERIFY(row.cells[4].isEmpty());
+            if (row.cells[0] == "MCI One Net") QCOMPARE(row.cells[1], QString("$0.90"));
+        }
+        QVERIFY(ranking->savingText.isEmpty());
+
+        // His plan known: nothing new has no price (the local call was said), so no box;
+        // the plans and his own are compared on the Chicago call alone, and line 2 says
+        // why the other is left out.
+        QVERIFY(rebuild(CTarvexPhone(kHome, "2012005555", 'R', "MCI One Net")));
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        ranking = analyse();
+        QVERIFY(ranking && !ranking->failed);
+        QVERIFY(ranking->untold.isEmpty());
+        QCOMPARE(ranking->userPlan, QString("MCI One Net"));
+        QCOMPARE(ranking->userCost, QString("$0.90"));
+        QVERIFY(ranking->unratedLine.startsWith(
+            "1 of your calls is now a local call and is not rated"));
+        // A later save of the same invoice says nothing again.
+        QVERIFY(app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true));
+        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000));
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(app.boxes.History().size(), 1);
+    }
+
     // A $10.00 bill of two lines: "My Plan" of the line whose plan is not known is what is
     // left once the other line's calls are rated under its plan; with that plan not known
     // either, no saving is told.
@@ -510,8 +586,7 @@ private slots:
                 QVERIFY(ranking.untold.isEmpty());
                 const double best = grendal::MoneyValue(ranking.bestCost);
                 QVERIFY(best > 0.0 && best < 10.00 - office);
-                QCOMPARE(CTarvexAnalysis::SavingText(ranking.saving),
-                         QString::asprintf(" $%0.02lf", 10.00 - office - best));
+                QCOMPARE(ranking.savingText, ShownDifference(10.00 - office, best));
             } else {
                 QVERIFY(ranking.userCost.isEmpty());
                 QCOMPARE(ranking.userRow, -1);

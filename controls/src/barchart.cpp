@@ -35,6 +35,7 @@ public:
     double middle = -4294967296.0;
     QString numberFormat = QStringLiteral("%0.02lf");
     QList<unsigned> colourOrder;
+    QStringList cutNames;
     QScrollBar* bar = nullptr;
     // The labels the window shows cut, with their places (for their tooltips).
     QList<std::pair<QRect, QString>> cutLabels;
@@ -61,18 +62,21 @@ public:
         if (bar) grendal::ApplyScrollRange(bar, Range());
     }
 
+    // The ranking's one order: by the values in the cents they show, ties by colour word.
     void Sort() {
+        QList<long long> cents;
+        for (double value : values) cents.append(tarvex::order::RankedCents(value));
         grendal::SelectionSort(
             static_cast<int>(values.size()),
             [&](int j, int best) {
-                return values[j] < values[best] ||
-                       (values[j] == values[best] &&
-                        grendal::ColourDifference(colours[j], colours[best]) > 0);
+                return tarvex::order::RanksBefore(
+                    tarvex::order::CompareCents(cents[j], cents[best]), colours[j], colours[best]);
             },
             [&](int i, int best) {
                 values.swapItemsAt(i, best);
                 colours.swapItemsAt(i, best);
                 labels.swapItemsAt(i, best);
+                cents.swapItemsAt(i, best);
             });
     }
 
@@ -98,8 +102,9 @@ public:
 
     // Lays the bars out in window pixels with the window's font; the text is drawn with
     // textFont (the same font, or its counterpart on a printer).
+    // On paper (wholeLabels) no label is cut: the label column is as wide as the widest.
     void Paint(QPainter& p, const QRect& plot, int scroll, int countPerPage, const QFont& textFont,
-               QList<std::pair<QRect, QString>>* cut = nullptr) {
+               QList<std::pair<QRect, QString>>* cut = nullptr, bool wholeLabels = false) {
         if (cut) cut->clear();
         p.setRenderHint(QPainter::TextAntialiasing, true);
         grendal::Draw3DBox(p, plot, m.depth);
@@ -151,8 +156,11 @@ public:
             const QRect label(plot.right() - m.textGap - labelWidth, y + 1 + 2 * m.innerMargin - d,
                               labelWidth, t + d - 2 * b);
             const QString shown =
-                grendal::CutWithEllipsis(labels[i], label.width(),
-                                         [&](const QString& s) { return fm.horizontalAdvance(s); });
+                wholeLabels ? labels[i]
+                            : grendal::CutDistinct(
+                                  labels[i], label.width(),
+                                  [&](const QString& s) { return fm.horizontalAdvance(s); },
+                                  labels + cutNames);
             if (cut && shown != labels[i]) cut->append({label, labels[i]});
             p.fillRect(label, Qt::white);
             p.setPen(Qt::black);
@@ -224,6 +232,9 @@ QRect CTarvexBarChart::GetClientRect() const {
 void CTarvexBarChart::SetColorOrder(const QList<unsigned>& order) {
     if (m_impl) m_impl->colourOrder = order;
 }
+void CTarvexBarChart::SetCutNames(const QStringList& names) {
+    if (m_impl) m_impl->cutNames = names;
+}
 void CTarvexBarChart::SetNumberFormat(const QString& format) {
     if (m_impl) m_impl->numberFormat = format;
 }
@@ -263,18 +274,26 @@ void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
     if (!m_impl || !painter) return;
     CTarvexBarChartImpl* d = m_impl;
     // The chart as tall as all bars need, scaled into the target keeping its proportions;
-    // its text keeps its size against the bars at the device's resolution.
-    const int w = std::max(width() - d->cx, 200);
+    // its text keeps its size against the bars at the device's resolution. Paper has no
+    // tooltip: every label is printed whole, the label column as wide as the widest, and
+    // the chart wider by as much, so the bars keep their room.
+    const QFontMetrics fm(d->normalFont);
+    int widest = d->labelWidth;
+    for (const QString& label : d->labels) widest = std::max(widest, fm.horizontalAdvance(label));
+    const int w = std::max(width() - d->cx, 200) + widest - d->labelWidth;
     const int h = std::max(height(), static_cast<int>(d->values.size()) * d->m.pitch() +
                                          3 * d->m.innerMargin + d->m.depth + d->m.innerMargin);
     const double scale = std::min(target.width() / double(w), target.height() / double(h));
+    const int shownWidth = d->labelWidth;
+    d->labelWidth = widest;
     painter->save();
     painter->translate(target.topLeft());
     painter->scale(scale, scale);
     const QRect plot(0, 0, w, h);
     d->Paint(*painter, plot, 0, d->CountPerPage(plot),
-             grendal::FontOnDevice(d->normalFont, this, painter->device()));
+             grendal::FontOnDevice(d->normalFont, this, painter->device()), nullptr, true);
     painter->restore();
+    d->labelWidth = shownWidth;
 }
 
 QString CTarvexBarChart::GetItemLabel(int i) const {

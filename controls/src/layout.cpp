@@ -73,6 +73,65 @@ QString CutWithEllipsis(const QString& text, int available,
     return text.left(std::min<int>(keep, text.size())) + dots;
 }
 
+namespace {
+// Whether another name than text begins with prefix and ends with suffix, the two apart.
+bool ReadsAsAnother(const QString& text, const QStringList& names, const QString& prefix,
+                    const QString& suffix) {
+    for (const QString& name : names)
+        if (name != text && name.size() >= prefix.size() + suffix.size() &&
+            name.startsWith(prefix) && name.endsWith(suffix))
+            return true;
+    return false;
+}
+
+// The longest prefix of text (blanks at its end dropped, one character at least) that
+// fits with "..." and suffix, of at most `most` characters; empty when none fits.
+QString LongestPrefix(const QString& text, int most, const QString& suffix, int available,
+                      const std::function<int(const QString&)>& width) {
+    static const QString dots = QStringLiteral("...");
+    auto piece = [&](int n) { return text.left(n).trimmed(); };
+    auto fits = [&](int n) {
+        const QString p = piece(n);
+        return !p.isEmpty() && width(p + dots + suffix) <= available;
+    };
+    if (most < 1 || !fits(1)) return QString();
+    int low = 1, high = most;  // fits(low); the widths grow with n
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return piece(low);
+}
+}  // namespace
+
+QString CutDistinct(const QString& text, int available,
+                    const std::function<int(const QString&)>& width, const QStringList& names,
+                    bool* distinct) {
+    if (distinct) *distinct = true;
+    if (width(text) <= available) return text;
+    static const QString dots = QStringLiteral("...");
+    const int n = static_cast<int>(text.size());
+    // At the end: a name that begins with the prefix could be what is cut.
+    const QString prefix = LongestPrefix(text, n - 1, QString(), available, width);
+    if (!prefix.isEmpty() && !ReadsAsAnother(text, names, prefix, QString())) return prefix + dots;
+    // In the middle, with the end that tells it apart: whole words first, then any end.
+    for (const bool wholeWords : {true, false}) {
+        for (int k = 1; k < n - 1; ++k) {
+            if (wholeWords && text[n - k - 1] != QLatin1Char(' ')) continue;
+            const QString suffix = text.right(k).trimmed();
+            if (suffix.isEmpty()) continue;
+            const QString start = LongestPrefix(text, n - k - 1, suffix, available, width);
+            if (start.isEmpty()) break;  // a longer end fits even less
+            if (!ReadsAsAnother(text, names, start, suffix)) return start + dots + suffix;
+        }
+    }
+    if (distinct) *distinct = false;
+    return CutWithEllipsis(text, available, width);
+}
+
 int CompareBytes(const QString& a, const QString& b) {
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
     const int n = std::min(x.size(), y.size());

@@ -39,6 +39,7 @@ public:
     bool tooltipsOn = true;
     QFont normalFont, boldFont;
     QList<unsigned> colourOrder;
+    QStringList cutNames;
     QScrollBar* bar = nullptr;
     QHeaderView* header = nullptr;
     QStandardItemModel* headings = nullptr;
@@ -112,9 +113,18 @@ public:
         return QString();
     }
 
+    // The texts of a column and the cut names: what a cut text of it must not read as.
+    QStringList ColumnTexts(int column) const {
+        QStringList texts;
+        for (const SheetRow& row : rows) texts.append(row.texts.value(column));
+        return texts + cutNames;
+    }
+
     void PaintCells(QPainter& p) {
         const QRect g = Grid();
         const int heads = HeadingCount();
+        QList<QStringList> columnTexts;
+        for (int c = 0; c < heads; ++c) columnTexts.append(ColumnTexts(c));
         int y = g.top() - Offset();
         for (const SheetRow& row : rows) {
             if (y >= g.bottom() + 1) break;
@@ -125,9 +135,9 @@ public:
                     const bool bold = (row.styles.value(c) & SHEET_STYLE_BOLD) != 0;
                     p.setFont(bold ? boldFont : normalFont);
                     const QFontMetrics fm(p.font());
-                    const QString text = grendal::CutWithEllipsis(
+                    const QString text = grendal::CutDistinct(
                         row.texts[c], cell.width() - 3,
-                        [&](const QString& s) { return fm.horizontalAdvance(s); });
+                        [&](const QString& s) { return fm.horizontalAdvance(s); }, columnTexts[c]);
                     p.setPen(QColor::fromRgb(row.colours.value(c)));
                     p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
                 }
@@ -188,13 +198,14 @@ public:
             return sortFunc ? sortFunc(text(a), text(b), column)
                             : grendal::CompareBytes(text(a), text(b));
         };
+        // The ranking's one order: descending is its exact reverse, the colour words
+        // breaking ties the other way round.
         grendal::SelectionSort(
             static_cast<int>(rows.size()),
             [&](int j, int best) {
                 const int cmp = compare(best, j);
-                const int32_t diff = grendal::ColourDifference(colour(j), colour(best));
-                return ascending ? (cmp > 0 || (cmp == 0 && diff > 0))
-                                 : (cmp < 0 || (cmp == 0 && diff < 0));
+                return ascending ? tarvex::order::RanksBefore(-cmp, colour(j), colour(best))
+                                 : tarvex::order::RanksBefore(cmp, colour(best), colour(j));
             },
             [&](int i, int best) { rows.swapItemsAt(i, best); });
     }
@@ -319,6 +330,10 @@ void CTarvexSpreadSheet::ShowToolTips(bool show) {
 
 void CTarvexSpreadSheet::SetColorOrder(const QList<unsigned>& order) {
     if (m_impl) m_impl->colourOrder = order;
+}
+
+void CTarvexSpreadSheet::SetCutNames(const QStringList& names) {
+    if (m_impl) m_impl->cutNames = names;
 }
 
 void CTarvexSpreadSheet::SetSortFunc(SheetSortFunc func) {

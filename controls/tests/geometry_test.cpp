@@ -84,6 +84,58 @@ private slots:
             expected);
     }
 
+    // A cut never reads as another name shown beside it: not a prefix another name begins
+    // with ("Excel Dime De..." beside "Excel Dime Deal"), nor another name whole with "..."
+    // after a blank; else the end that tells the name apart stays, cut in the middle.
+    void cutDistinct_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("available");  // characters, at 10 pixels each
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("distinct");
+        const QString dime = "Excel Dime Deal + WorldRate One";
+        const QString prime4 = "Excel Prime Business Select 4 + WorldRate One";
+        QTest::newRow("fits") << "Excel Dime Deal" << 15 << "Excel Dime Deal" << true;
+        QTest::newRow("a prefix of no other name")
+            << "Excel WorldRate One" << 12 << "Excel Wor..." << true;
+        QTest::newRow("a prefix of a shorter name")
+            << "Sprint Sense AnyTime" << 12 << "Sp...AnyTime" << true;
+        QTest::newRow("past the other name") << dime << 20 << "Excel Dime Deal +..." << true;
+        QTest::newRow("short of it: the end tells it apart")
+            << dime << 15 << "Excel Dim...One" << true;
+        QTest::newRow("another name whole before the blank")
+            << prime4 << 33 << "Excel Prime B...4 + WorldRate One" << true;
+        QTest::newRow("a name every cut of which begins another")
+            << "Excel Prime Business Select 4" << 20 << "Excel Prime Busi...4" << true;
+        QTest::newRow("the last character tells them apart")
+            << "AT&T Simplified Calling Plan Promotion No. 2" << 20 << "AT&T Simplified...2"
+            << true;
+        QTest::newRow("no room for a distinct cut") << prime4 << 6 << "Exc..." << false;
+    }
+    void cutDistinct() {
+        QFETCH(QString, text);
+        QFETCH(int, available);
+        QFETCH(QString, expected);
+        QFETCH(bool, distinct);
+        const QStringList names = {"Excel Dime Deal",
+                                   "Excel Dime Deal + WorldRate One",
+                                   "Excel WorldRate One",
+                                   "Excel Prime Business Select 3",
+                                   "Excel Prime Business Select 3 + WorldRate One",
+                                   "Excel Prime Business Select 4",
+                                   "Excel Prime Business Select 4 + WorldRate One",
+                                   "AT&T Simplified Calling Plan Promotion No. 2",
+                                   "AT&T Simplified Calling Plan Promotion No. 3",
+                                   "Sprint Sense",
+                                   "Sprint Sense AnyTime"};
+        bool told = !distinct;
+        const QString cut = CutDistinct(
+            text, available * 10, [](const QString& s) { return int(s.size()) * 10; }, names,
+            &told);
+        QCOMPARE(cut, expected);
+        QCOMPARE(told, distinct);
+        QVERIFY(cut.size() <= available);
+    }
+
     void compareListCells_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");

@@ -48,17 +48,19 @@ int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr) {
     return cdr.IsValid() ? 0 : CdrErrUninitialized;
 }
 
-int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records,
-                   int* skipped) {
+int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records, int* skipped,
+                   QList<int>* codes) {
     int added = 0;
     int left = 0;
     for (const CTarvexCallDetail& call : calls.Calls()) {
         CTarvexCdr cdr;
-        if (GetCdr(call, cdr) == 0) {
+        const int code = GetCdr(call, cdr);
+        if (code == 0) {
             records.Add(cdr);
             ++added;
         } else {
             ++left;  // one bad call never fails the whole list
+            if (codes) codes->append(code);
         }
     }
     if (skipped) *skipped = left;

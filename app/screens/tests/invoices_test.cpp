@@ -648,10 +648,10 @@ void InvoicesTest::nameWithALineBreakIsRefused() {
             auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
             basic->NameEdit()->selectAll();
             basic->NameEdit()->insert("March\nApril");
-            app.boxes.Expect(LoadString(61371), IDOK);
+            app.boxes.Expect(LoadString(61411), IDOK);
             sheet.Button(1)->click();
             QVERIFY(sheet.isVisible());
-            app.boxes.Expect(LoadString(61371), IDOK);
+            app.boxes.Expect(LoadString(61411), IDOK);
             sheet.Tabs()->setCurrentIndex(1);
             QCOMPARE(sheet.GetActiveIndex(), 0);
             QCOMPARE(basic->NameEdit()->selectedText(), QString("March\nApril"));

@@ -183,7 +183,7 @@ void PhoneLinesTest::lineDialogRefusesBrokenLines_data() {
     row("create, nine digits", false, "Shop", "312744123", shortNumber);
     row("edit, six digits", true, "Home", "312744", shortNumber);
     // Pasted line breaks and tabs: they would cut the name in every list.
-    const QString control = LoadString(61371);
+    const QString control = LoadString(61411);
     row("create, a tab in the name", false, "Shop\tFront", "3127441234", control);
     row("edit, a line break in the name", true, "Home\nOffice", QString(), control);
     row("create, ten digits", false, "Shop", "3127441234", QString());
@@ -446,7 +446,7 @@ void PhoneLinesTest::renameRefusedWhereAnInvoiceHoldsTheName() {
     QVERIFY(refused.contains("the invoice 'March'"));
     // In place, the name whole or with a pasted tab: refused, and the edit opens again.
     for (const QString& to : {QString("Office"), QString("Home\tOffice")}) {
-        app.boxes.Expect(to == "Office" ? refused : LoadString(61370).arg("Home"), IDOK);
+        app.boxes.Expect(to == "Office" ? refused : LoadString(61410).arg("Home"), IDOK);
         RenameInList(list, "Home", to);
         QCOMPARE(app.boxes.History().last().title, QString("Error Renaming Phone"));
         QTRY_VERIFY(list->IsEditing());
@@ -522,7 +522,7 @@ void PhoneLinesTest::namesReadFromFilesAreMended() {
         QCOMPARE(invoices.Save(), 0);
     }
     app.Frame();
-    app.boxes.Expect(QString(LoadString(61374) +
+    app.boxes.Expect(QString(LoadString(61414) +
                              "\n   Phone line 'Fax%1Line' is now 'Fax Line'."
                              "\n   Invoice 'March': its phone line 'Office' is now 'Office (2)'.")
                          .arg(QChar(0x00B7)),

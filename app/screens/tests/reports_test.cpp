@@ -335,6 +335,8 @@ void ReportsTest::unpricedCallsAreLeftOutAndNamed() {
     // spendings are those of the other calls alone, the minutes count it, the graph says so.
     CTarvexCallDetailHandler calls = MarchCalls();
     CTarvexCallDetail unpriced = Call(At(3, 4, 10, 0), CallLongDistance, 600, 2.50);
+    unpriced.SetTnFrom("2012001234");  // a call the plan could rate: no rate is the reason
+    unpriced.SetTnTo("2125551234");
     unpriced.SetUserPlan("AT&T Basic");
     unpriced.SetUnpriced(true);
     calls.Add(unpriced);

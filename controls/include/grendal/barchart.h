@@ -27,6 +27,8 @@ public:
     // The plotting area: the client rectangle less the scroll bar.
     QRect GetClientRect() const;
     void SetColorOrder(const QList<unsigned>& order);
+    // Names beside the chart's own labels that a cut label must not read as either.
+    void SetCutNames(const QStringList& names);
     // printf format of the value text (one double), "%0.02lf" at first.
     void SetNumberFormat(const QString& format);
     void SetMiddleNumber(double middle);

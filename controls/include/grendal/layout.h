@@ -3,6 +3,8 @@
 // sorting rules, arrow outlines, the message box layout and chart geometry.
 // Nothing here touches a window, so all of it can be tested on its own.
 
+#include <tarvexorder/rankorder.h>
+
 #include <QFont>
 #include <QList>
 #include <QPoint>
@@ -10,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -58,20 +61,22 @@ inline constexpr char kWholeTextTips[] = "grendalWholeTextTips";
 GRENDAL_API QString CutWithEllipsis(const QString& text, int available,
                                     const std::function<int(const QString&)>& width);
 
+// The text cut to fit available so that it never reads as another of `names` (the texts
+// shown beside it, the text itself among them or not): the text itself when it fits;
+// else its longest prefix that fits with "..." (blanks before the "..." dropped) when no
+// other name begins with that prefix; else a cut in the middle, the longest prefix, "..."
+// and the shortest end of the text (whole words first) that no other name both begins and
+// ends with. When no such cut fits, the end cut, and *distinct (when given) is false.
+GRENDAL_API QString CutDistinct(const QString& text, int available,
+                                const std::function<int(const QString&)>& width,
+                                const QStringList& names, bool* distinct = nullptr);
+
 // ---- Sorting -----------------------------------------------------------------
 
-// Selection sort over n positions: for each i the best of i..n-1 (better(j, best)
-// decides) is exchanged with i. The rules of the controls depend on this exact
-// walk (equal keys keep their selection-sort order), so it is not std::sort.
-template <class Better, class Swap>
-void SelectionSort(int n, Better better, Swap swap) {
-    for (int i = 0; i < n; ++i) {
-        int best = i;
-        for (int j = i + 1; j < n; ++j)
-            if (better(j, best)) best = j;
-        if (best != i) swap(i, best);
-    }
-}
+// The selection sort of the ranking's order (tarvexorder/rankorder.h): for each i the
+// best of i..n-1 is exchanged with i. The rules of the controls depend on this exact walk
+// (equal keys keep their selection-sort order), so it is not std::sort.
+using tarvex::order::SelectionSort;
 
 // Signed 32-bit difference of two colour words, the tie-breaker of sorting.
 inline int32_t ColourDifference(uint32_t a, uint32_t b) {

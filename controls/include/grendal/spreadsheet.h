@@ -41,6 +41,9 @@ public:
     void ShowToolTips(bool show);
     void SetColorOrder(const QList<unsigned>& order);
     void SetSortFunc(SheetSortFunc func);
+    // Names beside the grid's own texts that a cut text must not read as either (say, the
+    // names of every plan, also those not in the grid).
+    void SetCutNames(const QStringList& names);
     // Colour words are QRgb values (alpha ignored); style bit 0 is bold.
     int InsertItem(int index, const QString& text, unsigned colour, unsigned style);
     bool SetItemText(int row, int column, const QString& text, unsigned colour, unsigned style);

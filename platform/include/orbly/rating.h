@@ -16,9 +16,10 @@ int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr);
 
 // Appends one rating record per call that makes a valid record and answers how many were
 // appended. A call that makes no valid record (no duration, unknown country or number,
-// ...) is left out and counted in *skipped, so one bad call never fails a whole analysis.
+// now within one LATA, ...) is left out and counted in *skipped, so one bad call never
+// fails a whole analysis; *codes, when given, gets GetCdr's code of each such call.
 int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records,
-                   int* skipped = nullptr);
+                   int* skipped = nullptr, QList<int>* codes = nullptr);
 
 // Prices a call under its own user plan through CRatingService::Get().
 CallPricer OrblyRatingPricer();

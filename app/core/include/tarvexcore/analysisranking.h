@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "tarvexcore/money.h"
+#include "tarvexcore/userplan.h"
 
 class CQuorRecordHandler;
 
@@ -47,12 +48,20 @@ struct RankingInput {
     double othersLd = 0.0;
     double othersIntl = 0.0;
     bool othersUntold = false;
+    // The line's calls that could not be rated at all (CountUnrated): every plan's total
+    // leaves them out. The bill pays for them, so it is never compared with the plans:
+    // standing for a plan (" Don't know", the user's own plan left out) no saving can be
+    // told, and a known plan keeps its rated cost instead of the bill's totals.
+    QList<UnratedCalls> unrated;
 };
 
 struct RankedRow {
     QString cells[5];  // plan, total, long distance, international, savings
     RowKind kind = Costly;
     double total = 0.0;
+    // The total as its cell shows it, in whole cents: what the bar chart draws and writes,
+    // so that the bar says what the sheet says.
+    double shownTotal() const { return MoneyCents(total) / 100.0; }
     int savings = 0;  // percent of the user's cost saved (negative: costs more)
 };
 
@@ -60,19 +69,26 @@ struct Ranking {
     bool failed = false;    // "Database Error"
     int errorNumber = 0;    // the number that box shows
     QList<RankedRow> rows;  // the sheet's rows in their sorted order
-    int userRow = -1;       // the user's row in that order
-    int planCount = 0;      // rated plans (the "My Plan" row does not count)
-    int leftOutCount = 0;   // plans not ranked: they cannot rate every call
-    QString leftOutTip;     // which, and how many calls each cannot rate
-    double middle = 1.0;    // the bar chart's middle number
+    // Where each of those rows stood before the sort: the service's order, with "My Plan"
+    // in its place. The grid and the chart take the rows in that order and sort them
+    // themselves, into the same order.
+    QList<int> origin;
+    int userRow = -1;      // the user's row in that order
+    int planCount = 0;     // rated plans (the "My Plan" row does not count)
+    int leftOutCount = 0;  // plans not ranked: they cannot rate every call
+    QString leftOutTip;    // which, and how many calls each cannot rate
+    double middle = 1.0;   // the bar chart's middle number
     // The summary: best plan name, best cost ("0": the user's plan is the best), best
     // savings, the user's cost and the user's plan name.
     QString bestPlan, bestCost, bestSavings, userCost, userPlan;
-    // What the best plan saves in dollars: the user's total less its total (0 when the
-    // user's plan is the best, or no saving can be told).
-    double saving = 0.0;
-    // Set when the saving cannot be told (one line of a shared bill): what line 1 says
-    // instead of the user's plan and cost. userRow is -1, no saving is shown.
+    // What the best plan saves: the user's cost less its cost, both as shown, in cents
+    // (0 when the user's plan is the best, or no saving can be told), and as shown
+    // ("$0.21").
+    long long savingCents = 0;
+    QString savingText;
+    // Set when the saving cannot be told (one line of a shared bill, calls the plans do not
+    // rate while the bill pays for them): what line 1 says instead of the user's plan and
+    // cost. userRow is -1, no saving is shown.
     QString untold;
     // Set when the user's own plan is among those left out: that plan, how many of his
     // calls it has no rate for, and line 1's sentence in its place (rules.ownLeftOut
@@ -80,20 +96,26 @@ struct Ranking {
     QString ownPlanLeftOut;
     int ownPlanUnrated = 0;
     QString ownLeftOutLine;
+    // Set when calls of the line could not be rated: how many and why (UnratedText), and
+    // the sentence line 2 says in place of "The best carrier and plan for you is:"; when
+    // the bill stands for the line, `untold` says it with no saving told.
+    QString unrated;
+    QString unratedLine;
 };
 
 // The name of the row made from the user's own bill when his plan is not known.
 QString MyPlanName();
 
 // The order of the kinds when totals tie, higher first: the user's row, then better
-// plans, costly ones and plain ones. The grid and the chart break ties by colour words
-// that carry this rank in their top byte.
+// plans, costly ones and plain ones; and the tie word that carries it in its top byte.
+// The grid and the chart break ties by colour words whose top byte is this word's.
 unsigned TieRank(RowKind kind);
+unsigned TieWord(RowKind kind);
 
-// The rows in the grid's own order: ascending by the amount of the total cell as the grid
-// reads it, the number right after the "$" of the cents shown, so a negative total
-// ("$-1.50") reads as 0; ties by TieRank. The walk is the grid's selection sort, not a
-// stable one: rows of equal amount and kind may swap. origin follows the rows.
+// The rows in the ranking's one order (tarvexorder/rankorder.h), which the grid and the
+// chart sort by too: ascending by the cents of the total shown (MoneyCents), a negative
+// total ranking as 0 (the grid reads "$-1.50" as 0); ties by TieWord. The walk is a selection sort,
+// not a stable one: rows of equal amount and kind may swap. origin follows the rows.
 void SortLikeTheGrid(QList<RankedRow>& rows, QList<int>& origin);
 
 // The ranking, with the string table's texts and its "Don't know".

@@ -9,5 +9,9 @@ namespace tarvex {
 QString MoneyText(double dollars);
 // The dollars of such a text: the number after a leading "$" (0 when none is there).
 double MoneyValue(const QString& text);
+// The cents that MoneyText shows for an amount, with its sign ("$-1.50" is -150): what a
+// sum or a difference of shown amounts is worked out on. 0 for an amount not finite;
+// amounts are held within a thousand billion dollars either way.
+long long MoneyCents(double dollars);
 
 }  // namespace tarvex
