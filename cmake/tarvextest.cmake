@@ -4,14 +4,16 @@
 #                   SOURCES file.cpp ...
 #                   [LIBS target ...] [INCLUDES dir ...] [DEFINES NAME=value ...]
 #                   [ENV VAR=value ...] [DEPENDS target ...] [TIMEOUT seconds]
-#                   [QT] [OWN_MAIN] [WORKING_DIRECTORY dir])
+#                   [QT] [OWN_MAIN] [THREADS] [WORKING_DIRECTORY dir])
 #
 # A GoogleTest program links gtest_main (or only gtest with OWN_MAIN, when it
 # brings its own main) and has each of its tests registered by name. A QT
 # program is a Qt Test program: it is registered as one test and runs on the
-# offscreen platform. Every test runs with the ENV values given.
+# offscreen platform. Every test runs with the ENV values given. A THREADS program
+# tests code that two threads touch: it carries the label "threads" and
+# scripts/ci.d/threads.sh runs it again under ThreadSanitizer and AddressSanitizer.
 function(tarvex_add_test)
-  cmake_parse_arguments(T "QT;OWN_MAIN" "NAME;TIMEOUT;WORKING_DIRECTORY"
+  cmake_parse_arguments(T "QT;OWN_MAIN;THREADS" "NAME;TIMEOUT;WORKING_DIRECTORY"
                         "SOURCES;LIBS;INCLUDES;DEFINES;ENV;DEPENDS" ${ARGN})
   if(NOT T_NAME MATCHES "^[a-z0-9]+_[a-z0-9_]+_test$")
     message(FATAL_ERROR "test target ${T_NAME}: name it <library>_<topic>_test")
@@ -28,11 +30,17 @@ function(tarvex_add_test)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  if(T_THREADS)
+    set_property(GLOBAL APPEND PROPERTY TARVEX_THREAD_TESTS ${T_NAME})
+  endif()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+    if(T_THREADS)
+      set_tests_properties(${T_NAME} PROPERTIES LABELS threads)
+    endif()
   else()
     if(T_OWN_MAIN)
       target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
@@ -40,6 +48,9 @@ function(tarvex_add_test)
       target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
     endif()
     set(props TIMEOUT ${T_TIMEOUT})
+    if(T_THREADS)
+      list(APPEND props LABELS threads)
+    endif()
     if(T_ENV)
       list(JOIN T_ENV "\\;" env)
       list(APPEND props ENVIRONMENT "${env}")
