@@ -6,8 +6,8 @@
 
 #include <QDate>
 
-#include "jobs/jobrating.h"
 #include "tarvexcore/callcheck.h"
+#include "tarvexcore/jobrating.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/numbertext.h"

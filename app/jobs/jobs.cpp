@@ -53,12 +53,13 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
     auto job = std::make_unique<InvoiceBuildJob>();
     job->requester = requester;
     job->resultWindow = resultWindow;
-    job->invoice = invoice;
-    if (CTarvexDoc* document = m_frame.GetDocument()) job->handler = &document->GetInvoiceHandler();
+    if (CTarvexDoc* document = m_frame.GetDocument())
+        job->invoices = &document->GetInvoiceHandler();
     job->pendingCommand = pendingCommand;
     job->showError = showError;
     job->keepCommandOnCancel = keepCommandOnCancel;
     job->dontKnowPlan = LoadString(kDontKnowPlan);
+    BeginBuild(*job, invoice);
     BeginBusy();
     Work work;
     work.kind = Work::BuildStart;
@@ -162,13 +163,13 @@ void CTarvexJobs::Run(Work& work) {
                 if (!job.keepCommandOnCancel) job.pendingCommand = 0;
             }
             FinishBuild(job);
-            PostJob(this, &CTarvexJobs::OnInvoiceBuilt, std::move(work.build));
+            HandBack(std::move(work.build));
             return;
         }
         case Work::BuildRest:
             ApplyDiscrepancyChoice(*work.build, work.generate, *work.service);
             FinishBuild(*work.build);
-            PostJob(this, &CTarvexJobs::OnInvoiceBuilt, std::move(work.build));
+            HandBack(std::move(work.build));
             return;
         case Work::Rate: {
             RatingJob& job = *work.rating;
@@ -235,8 +236,33 @@ void CTarvexJobs::ReleaseQuestion() {
     m_wake.notify_all();
 }
 
+void CTarvexJobs::HandBack(std::unique_ptr<InvoiceBuildJob> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_built.push_back(std::move(job));
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { TakeBuilt(); }, Qt::QueuedConnection);
+}
+
+void CTarvexJobs::TakeBuilt() {
+    for (;;) {
+        std::unique_ptr<InvoiceBuildJob> job;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_built.empty()) return;
+            job = std::move(m_built.front());
+            m_built.pop_front();
+        }
+        OnInvoiceBuilt(std::move(job));
+    }
+}
+
 void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     EndBusy();
+    // The built copy goes in place even at exit, where the document's last save writes it;
+    // a cancelled question keeps what the first generation made, unsaved.
+    const int index = job->invoices ? PutBuildInPlace(*job->invoices, *job) : -1;
     bool closing;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -248,15 +274,17 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
                                   QStringLiteral("Error while building invoice"), MB_OK);
     // The build's save is a save of the data folder: what earlier saves left is tried
     // again, and a failure the screen's own save has just said is not said twice.
-    RetryAndReportSave(m_frame.GetDocument(), job->saveFailures, &m_frame);
-    if (!job->cancelled && job->invoice && !job->unpriced.isEmpty())
+    QList<OrblyFileFailure> failures;
+    if (!job->cancelled && index != -1) job->invoices->Save(index, &failures);
+    RetryAndReportSave(m_frame.GetDocument(), failures, &m_frame);
+    if (!job->cancelled && job->target && !job->unpriced.isEmpty())
         m_unpriced << LoadString(kUnpricedInvoice)
-                          .arg(job->invoice->GetName(),
+                          .arg(job->target->GetName(),
                                UnpricedText(job->unpriced, LoadString(kUnpricedOne),
                                             LoadString(kUnpricedMany)));
     TellUnpriced();
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
-    emit invoiceBuilt(job->resultWindow, job->invoice, job->result);
+    emit invoiceBuilt(job->resultWindow, job->target, job->result);
     if (m_busy == 0) emit idle();
 }
 
@@ -311,6 +339,9 @@ void CTarvexJobs::WaitUntilIdle() {
     }
     m_wake.notify_all();
     if (m_question) m_question->reject();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
+    }
+    TakeBuilt();  // the results that have not come back through the event loop
 }

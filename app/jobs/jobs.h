@@ -14,7 +14,13 @@
 // "Data discrepancy" question: the worker starts nothing else while the question is open,
 // the user-interface thread asks (through tarvex::ModalBoxes), and the rest of that build
 // goes to the head of the queue. At exit WaitUntilIdle answers an open question with
-// Cancel and waits until the queue is empty.
+// Cancel, waits until the queue is empty and puts the builds that ended in place.
+//
+// A build works on its own copy of the invoice (InvoiceBuild, tarvexcore/invoicebuild.h):
+// the copy is taken when the build starts, and the result replaces the document's invoice
+// on the user-interface thread, which then saves it. The worker never reads or writes the
+// document, so the user-interface thread may save and retry saves while builds run
+// (docs/architecture.md, "Threads").
 
 #include <orbly/invoice.h>
 
@@ -27,11 +33,22 @@
 #include <thread>
 
 #include "framejobs.h"
-#include "jobs/invoicebuild.h"
-#include "jobs/jobrating.h"
 #include "jobs/ratingjob.h"
+#include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/jobrating.h"
 
 class CDataDiscrepancyDialog;
+class CTarvexInvoiceHandler;
+
+// A build with what the frame does when it has ended.
+struct InvoiceBuildJob : InvoiceBuild {
+    QPointer<QWidget> requester;                // kept, not used
+    QPointer<QWidget> resultWindow;             // told of the result as well (may be gone)
+    CTarvexInvoiceHandler* invoices = nullptr;  // the document's, where the result goes
+    unsigned pendingCommand = 0;                // posted to the frame when the build has ended
+    bool showError = true;            // a failed build shows "Error while building invoice"
+    bool keepCommandOnCancel = true;  // a cancelled question still posts the command
+};
 
 class CTarvexJobs : public QObject, public CFrameJobs {
     Q_OBJECT
@@ -84,6 +101,10 @@ private:
     // User-interface thread.
     void AskDiscrepancy(std::unique_ptr<InvoiceBuildJob> job);
     void OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job);
+    // Worker: a build that has ended goes back to the user-interface thread.
+    void HandBack(std::unique_ptr<InvoiceBuildJob> job);
+    // User-interface thread: every build handed back, in order, through OnInvoiceBuilt.
+    void TakeBuilt();
     void OnRatingDone(std::unique_ptr<RatingJob> job);
     void BeginBusy();
     void EndBusy();
@@ -103,7 +124,8 @@ private:
     std::condition_variable m_wake;  // work queued, a question answered, stop
     std::condition_variable m_done;  // the worker finished a piece of work
     std::deque<Work> m_queue;
-    bool m_running = false;  // the worker is inside a piece of work
+    std::deque<std::unique_ptr<InvoiceBuildJob>> m_built;  // ended, not yet put in place
+    bool m_running = false;                                // the worker is inside a piece of work
     bool m_held = false;     // a question is open: the worker starts nothing
     bool m_closing = false;  // questions count as Cancel, results change nothing
     bool m_stop = false;

@@ -17,7 +17,7 @@
 #include <atomic>
 #include <memory>
 
-#include "jobs/jobrating.h"
+#include "tarvexcore/jobrating.h"
 
 namespace tarvex {
 

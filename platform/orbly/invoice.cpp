@@ -312,6 +312,19 @@ int CTarvexInvoiceHandler::Add(const CTarvexInvoice& invoice) {
     return static_cast<int>(m_invoices.size()) - 1;
 }
 
+int CTarvexInvoiceHandler::Replace(const CTarvexInvoice* element, const CTarvexInvoice& contents) {
+    QMutexLocker lock(&m_mutex);
+    for (size_t i = 0; i < m_invoices.size(); ++i) {
+        CTarvexInvoice& invoice = *m_invoices[i];
+        if (&invoice != element) continue;
+        const unsigned number = invoice.m_fileNumber;  // a save since the copy may have set it
+        invoice = contents;
+        invoice.m_fileNumber = number;
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return;

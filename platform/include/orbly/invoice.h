@@ -129,6 +129,10 @@ public:
     CTarvexInvoice& ElementAt(int index);    // index must be valid
     int Find(const QString& name) const;     // exact name; -1 when absent
     int Add(const CTarvexInvoice& invoice);  // index of the new invoice
+    // Gives the element at `element` (found by address) the contents of `contents`,
+    // keeping the element's file; answers its index, or -1 when no element is there.
+    // A background build puts the copy it built in place this way.
+    int Replace(const CTarvexInvoice* element, const CTarvexInvoice& contents);
     // Removes an invoice; deleteFile = 1 also deletes its file, and a file that could
     // not be deleted (it would come back at the next Load) goes to `failures`.
     void RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures = nullptr);

@@ -1,4 +1,4 @@
-#include "jobs/jobrating.h"
+#include "tarvexcore/jobrating.h"
 
 #include <orbly/generator.h>
 #include <orbly/rating.h>

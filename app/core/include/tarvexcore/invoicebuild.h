@@ -3,20 +3,22 @@
 // their number is compared with what the user entered, and when the two differ too much
 // the user is asked how to reconcile them ("Data discrepancy"). The build is split at that
 // question: BuildUntilQuestion runs on the job worker, the question on the user-interface
-// thread, then ApplyDiscrepancyChoice and FinishBuild on the worker again. No step touches
-// a window or the frame.
+// thread, then ApplyDiscrepancyChoice and FinishBuild on the worker again.
+//
+// A build never touches the document: BeginBuild (user-interface thread) copies the
+// invoice into the build, every step on the worker changes only that copy, and
+// PutBuildInPlace (user-interface thread again) replaces the document's invoice by it.
+// Saving is the caller's, on the user-interface thread. So the document's invoice stays
+// whole and readable (a save, a retry of a failed save) while its build runs.
 
-#include <orbly/datafolder.h>
+#include <orbly/invoice.h>
 
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
-#include "jobs/jobrating.h"
+#include "tarvexcore/jobrating.h"
 #include "tarvexcore/userplan.h"
 
-class CTarvexInvoice;
 class CTarvexInvoiceHandler;
 
 // The choices of the "Data discrepancy" dialog, in its order.
@@ -26,16 +28,13 @@ enum DiscrepancyChoice {
     ChoiceRecalcTotals = 2,  // "the total long distance and international amounts $$."
 };
 
-struct InvoiceBuildJob {
-    // Set when the build starts (user-interface thread).
-    QPointer<QWidget> requester;               // kept, not used
-    QPointer<QWidget> resultWindow;            // told of the result as well (may be gone)
-    CTarvexInvoice* invoice = nullptr;         // an element of the handler, not owned
-    CTarvexInvoiceHandler* handler = nullptr;  // the document's, not owned
-    unsigned pendingCommand = 0;               // posted to the frame when the build has ended
-    bool showError = true;            // a failed build shows "Error while building invoice"
-    bool keepCommandOnCancel = true;  // a cancelled question still posts the command
-    QString dontKnowPlan;             // the plan name " Don't know"
+struct InvoiceBuild {
+    virtual ~InvoiceBuild() = default;
+
+    // Set by BeginBuild (user-interface thread).
+    CTarvexInvoice* target = nullptr;  // the document's invoice: never read by the worker
+    CTarvexInvoice work;               // the build's own copy, the only invoice it changes
+    QString dontKnowPlan;              // the plan name " Don't know"
 
     // Filled by the build.
     int result = -1;         // generator's count (>= 0) or a negative code
@@ -44,7 +43,6 @@ struct InvoiceBuildJob {
     int choice = -1;         // the user's answer (DiscrepancyChoice), -1 none
     bool cancelled = false;  // the question was cancelled: nothing saved
     QString errorText;       // the text of a failed build
-    QList<OrblyFileFailure> saveFailures;  // what the build's save could not write
     // The generated calls without a price before the build, and those the build added (by
     // reason and plan): only a change that adds such calls is said.
     QList<tarvex::UnpricedCalls> unpricedBefore;
@@ -61,13 +59,20 @@ int EnteredCallCount(const CTarvexInvoice& invoice, int generated);
 int DiscrepancyTolerance(int entered);
 bool NeedsDiscrepancyQuestion(int entered, int generated);
 
+// User-interface thread: the build of `invoice` (an element of the document's handler)
+// starts from a copy of it.
+void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice);
 // Generates and counts; true when the user must now be asked. Else the build goes on
 // with FinishBuild.
-bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate);
+bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate);
 // Choices 0 and 2: the plans dropped, the calls made again, and for 2 the invoice's totals
 // rated from the calls under their lines' plans. Choice 1 changes nothing.
-void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& generate,
+void ApplyDiscrepancyChoice(InvoiceBuild& job, const InvoiceGenerator& generate,
                             CRatingService& rating);
-// The end of a build that was not cancelled: the failure text, the calls left without a
-// price and the save.
-void FinishBuild(InvoiceBuildJob& job);
+// The end of a build that was not cancelled: the failure text and the calls left without
+// a price.
+void FinishBuild(InvoiceBuild& job);
+// User-interface thread: the built copy replaces the document's invoice. Answers the
+// invoice's index in `invoices`, or -1 (nothing changed) when it is no longer there.
+int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
+

@@ -1,4 +1,4 @@
-#include "jobs/invoicebuild.h"
+#include "tarvexcore/invoicebuild.h"
 
 #include <orbly/invoice.h>
 #include <orbly/rating.h>
@@ -68,10 +68,15 @@ bool NeedsDiscrepancyQuestion(int entered, int generated) {
     return difference >= DiscrepancyTolerance(entered);
 }
 
-bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate) {
+void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice) {
+    job.target = invoice;
+    if (invoice) job.work = *invoice;
+}
+
+bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate) {
     job.result = -1;
-    if (!job.invoice) return false;
-    CTarvexInvoice& invoice = *job.invoice;
+    if (!job.target) return false;
+    CTarvexInvoice& invoice = job.work;
     job.unpricedBefore =
         tarvex::CountUnpriced(invoice.GetGeneratedCallDetailHandler(), job.dontKnowPlan);
     job.result = generate(&invoice, 1);
@@ -87,11 +92,10 @@ bool BuildUntilQuestion(InvoiceBuildJob& job, const InvoiceGenerator& generate) 
     return NeedsDiscrepancyQuestion(job.entered, job.generated);
 }
 
-void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& generate,
+void ApplyDiscrepancyChoice(InvoiceBuild& job, const InvoiceGenerator& generate,
                             CRatingService& rating) {
-    if (!job.invoice || (job.choice != ChoiceForgetPlan && job.choice != ChoiceRecalcTotals))
-        return;
-    CTarvexInvoice& invoice = *job.invoice;
+    if (!job.target || (job.choice != ChoiceForgetPlan && job.choice != ChoiceRecalcTotals)) return;
+    CTarvexInvoice& invoice = job.work;
     const CTarvexCallDetailHandler entered = invoice.GetCallDetailHandler(-1);
     CTarvexCallDetailHandler withoutPlan = entered;
     for (int i = 0; i < withoutPlan.GetSize(); ++i)
@@ -108,17 +112,20 @@ void ApplyDiscrepancyChoice(InvoiceBuildJob& job, const InvoiceGenerator& genera
     RateTotals(invoice, job.dontKnowPlan, rating);
 }
 
-void FinishBuild(InvoiceBuildJob& job) {
+void FinishBuild(InvoiceBuild& job) {
     if (job.cancelled) return;
     if (job.result < 0) job.errorText = kBuildFailed;
-    if (!job.invoice) return;
-    job.unpriced = job.result < 0
-                       ? QList<tarvex::UnpricedCalls>()
-                       : tarvex::AddedUnpriced(
-                             job.unpricedBefore,
-                             tarvex::CountUnpriced(job.invoice->GetGeneratedCallDetailHandler(),
-                                                   job.dontKnowPlan));
-    if (!job.handler) return;
-    const int index = job.handler->Find(job.invoice->GetName());
-    if (index != -1) job.handler->Save(index, &job.saveFailures);
+    if (!job.target) return;
+    job.unpriced =
+        job.result < 0
+            ? QList<tarvex::UnpricedCalls>()
+            : tarvex::AddedUnpriced(job.unpricedBefore,
+                                    tarvex::CountUnpriced(job.work.GetGeneratedCallDetailHandler(),
+                                                          job.dontKnowPlan));
 }
+
+int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
+    // A removed invoice is not brought back.
+    return job.target ? invoices.Replace(job.target, job.work) : -1;
+}
+
