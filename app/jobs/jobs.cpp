@@ -260,9 +260,12 @@ void CTarvexJobs::TakeBuilt() {
 
 void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     EndBusy();
-    // The built copy goes in place even at exit, where the document's last save writes it;
-    // a cancelled question keeps what the first generation made, unsaved.
+    // The built copy goes in place and is saved, at exit too (where the document's last
+    // save says what could not be written); a cancelled question keeps what the first
+    // generation made, unsaved.
     const int index = job->invoices ? PutBuildInPlace(*job->invoices, *job) : -1;
+    QList<OrblyFileFailure> failures;
+    if (!job->cancelled && index != -1) job->invoices->Save(index, &failures);
     bool closing;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -274,8 +277,6 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
                                   QStringLiteral("Error while building invoice"), MB_OK);
     // The build's save is a save of the data folder: what earlier saves left is tried
     // again, and a failure the screen's own save has just said is not said twice.
-    QList<OrblyFileFailure> failures;
-    if (!job->cancelled && index != -1) job->invoices->Save(index, &failures);
     RetryAndReportSave(m_frame.GetDocument(), failures, &m_frame);
     if (!job->cancelled && job->target && !job->unpriced.isEmpty())
         m_unpriced << LoadString(kUnpricedInvoice)

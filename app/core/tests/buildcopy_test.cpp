@@ -9,12 +9,12 @@
 #include <orbly/invoice.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
+#include "testsupport.h"  // DataFolderTest
 
 namespace {
 
@@ -48,14 +48,8 @@ CTarvexInvoice Estimate(const QString& name, unsigned calls) {
     return invoice;
 }
 
-class BuildCopyTest : public ::testing::Test {
+class BuildCopyTest : public DataFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        OrblySetDataFolder(m_dir.path());
-    }
-    void TearDown() override { OrblySetDataFolder(QString()); }
-
     // Nothing can replace an invoice's file: a folder stands in its way.
     void BlockFile(unsigned number) {
         const QString name = QStringLiteral("invoice-%1.json").arg(number, 4, 10, QLatin1Char('0'));
@@ -68,8 +62,6 @@ protected:
         for (const QString& name : data.entryList({QStringLiteral("invoice-*.json")}, QDir::Dirs))
             ASSERT_TRUE(QDir(data.filePath(name)).removeRecursively());
     }
-
-    QTemporaryDir m_dir;
 };
 
 // The line's number changes and the invoices are built again, three times over, each build
@@ -83,8 +75,12 @@ TEST_F(BuildCopyTest, BuildsOnTheirOwnCopiesWhileFailedSavesAreRetried) {
     invoices.Add(Estimate(QStringLiteral("Big"), 1400));
     invoices.Add(Estimate(QStringLiteral("Bigger"), 1000));
     ASSERT_EQ(invoices.Save(), 0);
-    BlockFile(invoices.ElementAt(0).GetFileNumber());
-    BlockFile(invoices.ElementAt(1).GetFileNumber());
+    // Both invoices changed since, and their saves failed: every save tries them again.
+    for (int i = 0; i < 2; ++i) {
+        BlockFile(invoices.ElementAt(i).GetFileNumber());
+        invoices.ElementAt(i).SetLdTotalCharges(12.5);
+        ASSERT_NE(invoices.Save(i), 0);
+    }
 
     const QStringList numbers = {QStringLiteral("2015550111"), QStringLiteral("2015550122"),
                                  QStringLiteral("2015550133")};
