@@ -1,5 +1,7 @@
 #include "tarvexcore/invoicebuild.h"
 
+#include <orbly/billingperiod.h>
+#include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/rating.h>
 #include <pomelor/cdr.h>
@@ -7,9 +9,22 @@
 
 #include <cmath>
 
+#include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 
 namespace {
+
+constexpr unsigned kDateRefused = 61420;  // "... With this date the billing period has ..."
+constexpr unsigned kTooManyCalls = 61421;
+constexpr unsigned kNoPeriod = 61422;
+constexpr unsigned kNoneMade = 61423;
+constexpr unsigned kNotMade = 61424;
+constexpr unsigned kWhatToDo = 61425;
+constexpr unsigned kNotAnalysable = 61426;
+
+qint64 StoredCalls(const CTarvexInvoice& invoice) {
+    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
+}
 
 const QString kBuildFailed = QStringLiteral(
     "An error occured while preparing invoice for analysis!\nYou will not be able to analyze "
@@ -114,7 +129,15 @@ void ApplyDiscrepancyChoice(InvoiceBuild& job, const InvoiceGenerator& generate,
 
 void FinishBuild(InvoiceBuild& job) {
     if (job.cancelled) return;
-    if (job.result < 0) job.errorText = kBuildFailed;
+    if (job.result < 0) {
+        // Unbuilt: the calls of the last good build belong to another period, other lines
+        // or other entered calls.
+        job.errorText = kBuildFailed;
+        if (job.target) {
+            job.work.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
+            job.errorText += QStringLiteral("\n\n") + BuildFailureReason(job.work, job.result);
+        }
+    }
     if (!job.target) return;
     job.unpriced =
         job.result < 0
@@ -129,3 +152,60 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
     return job.target ? invoices.Replace(job.target, job.work) : -1;
 }
 
+qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf) {
+    CTarvexInvoice dated = invoice;
+    dated.SetDateAsOf(asOf.month(), asOf.day(), asOf.year());
+    return StoredCalls(dated);
+}
+
+QString AsOfDateRefusal(const CTarvexInvoice& invoice, const QDate& asOf) {
+    const qint64 count = StoredCallsAsOf(invoice, asOf);
+    if (count <= CTarvexGm::kMaxCalls) return QString();
+    return tarvex::LoadString(kDateRefused)
+        .arg(CTarvexGm::kMaxCalls)
+        .arg(count)
+        .arg(DaysInBillingPeriod(asOf.month(), asOf.day(), asOf.year()));
+}
+
+QString BuildFailureReason(const CTarvexInvoice& invoice, int result) {
+    const QString name = invoice.GetName();
+    QString reason;
+    switch (result) {
+        case CTarvexGm::ErrTooManyCalls:
+            reason = tarvex::LoadString(kTooManyCalls)
+                         .arg(name)
+                         .arg(StoredCalls(invoice))
+                         .arg(CTarvexGm::kMaxCalls);
+            break;
+        case CTarvexGm::ErrNoPeriod:
+            reason = tarvex::LoadString(kNoPeriod).arg(name);
+            break;
+        case kBuildNoCalls:
+            reason = tarvex::LoadString(kNoneMade).arg(name);
+            break;
+        default:
+            reason = tarvex::LoadString(kNotMade).arg(name);
+    }
+    return reason + QLatin1Char(' ') + tarvex::LoadString(kWhatToDo);
+}
+
+QString UnbuiltInvoiceText(const CTarvexInvoice& invoice) {
+    if (invoice.GetNumberOfGeneratedCalls() > 0 || invoice.GetNumberOfCalls(-1) == 0)
+        return QString();
+    // The reason its build would give now.
+    int result = 0;
+    if (StoredCalls(invoice) > CTarvexGm::kMaxCalls)
+        result = CTarvexGm::ErrTooManyCalls;
+    else if (invoice.GetInvoiceType() != FillAllCalls && DaysInBillingPeriod(invoice) <= 0)
+        result = CTarvexGm::ErrNoPeriod;
+    return tarvex::LoadString(kNotAnalysable).arg(invoice.GetName()) + QStringLiteral("\n\n") +
+           BuildFailureReason(invoice, result);
+}
+
+QString NoAnalysisCallsText(const CTarvexInvoice& invoice) {
+    const QString unbuilt = UnbuiltInvoiceText(invoice);
+    if (!unbuilt.isEmpty()) return unbuilt;
+    return QStringLiteral(
+        "No valid calls exist for this invoice.\nPlease choose a different invoice or go to "
+        "\nthe invoice manager and enter new calls.");
+}

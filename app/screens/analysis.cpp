@@ -21,6 +21,7 @@
 #include "mainframe.h"
 #include "tabchain.h"
 #include "tarvexcore/formatstrings.h"
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/sharedbill.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
@@ -433,10 +434,7 @@ void CTarvexAnalysis::OnAnalyze() {
     }
     m_pInvoice = &document->GetInvoiceHandler().ElementAt(index);
     if (m_pInvoice->GetNumberOfGeneratedCalls() == 0) {
-        ModalBoxes::Get().Message(this,
-                                  QStringLiteral("No valid calls exist for this invoice.\nPlease "
-                                                 "choose a different invoice or go to \nthe "
-                                                 "invoice manager and enter new calls."),
+        ModalBoxes::Get().Message(this, NoAnalysisCallsText(*m_pInvoice),
                                   QStringLiteral("No valid calls"), MB_OK);
         m_bBusy = false;  // the next choice analyses again
         return;

@@ -20,6 +20,7 @@
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/updown.h"
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/beeper.h"
@@ -193,6 +194,16 @@ bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
     const QString text = m_dates.Text(list);
     QString& last = m_accepted[list];
     if (text == last) return true;
+    if (m_invoice) {
+        // Refused here, before the build would fail on it.
+        if (const QString refusal = AsOfDateRefusal(*m_invoice, m_dates.Date());
+            !refusal.isEmpty()) {
+            ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
+                                      MB_OK | MB_ICONEXCLAMATION);
+            m_dates.Select(list, last);
+            return false;
+        }
+    }
     if (m_bHasCalls) {
         if (ModalBoxes::Get().Message(this,
                                       QStringLiteral("This invoice already contains calls that "

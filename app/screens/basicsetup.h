@@ -10,6 +10,7 @@
 #include "screens/invoicewizard.h"
 #include "tarvexcore/wizarddates.h"
 
+class CTarvexInvoice;
 class CTarvexListCtrl;
 class QListWidget;
 
@@ -27,6 +28,9 @@ public:
     bool m_bHasCalls = false;
     tarvex::StoredDate m_stored;
     QString m_strName;
+    // The invoice of the properties (null for a new one): a date that would take it past
+    // the call bound is refused.
+    const CTarvexInvoice* m_invoice = nullptr;
     // The date the lists show.
     QDate AsOfDate() const { return m_dates.Date(); }
 

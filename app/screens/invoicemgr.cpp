@@ -168,7 +168,7 @@ void CTarvexInvoiceMgr::OnInvoiceDetails() {
         invoice->SetCallDetailHandler(EnteredFromGenerated(*invoice), -1);
     const unsigned command =
         invoice->GetInvoiceType() == oldStyle ? 0 : EntryScreenOf(invoice->GetInvoiceType());
-    frame->StartInvoiceBuild(this, this, invoice, command, false, true);
+    frame->StartInvoiceBuild(this, this, invoice, command, true, true);
 }
 
 void CTarvexInvoiceMgr::OnDoubleClick(QListWidgetItem* item) {

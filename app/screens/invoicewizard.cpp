@@ -496,6 +496,7 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode)
         const QDate asOf = invoice->GetDateAsOf();
         basic->m_stored = {asOf.month(), asOf.day(), asOf.year()};
     }
+    if (!wizard) basic->m_invoice = invoice;
     basic->m_bHasCalls = invoice->GetNumberOfCalls(FillTypicalDay) > 0 ||
                          invoice->GetNumberOfCalls(FillAllCalls) > 0;
 

@@ -169,7 +169,7 @@ void CTarvexPhoneMgr::Propagate(const QString& oldName, const CTarvexPhone& line
         // refused before; nothing here may give it two).
         if (!ApplyLineToInvoice(invoice, oldName, line) || !frame) continue;
         if (warnCountries) frame->WarnInvalidCountries(invoice);
-        frame->StartInvoiceBuild(this, nullptr, &invoice, 0, false, true);
+        frame->StartInvoiceBuild(this, nullptr, &invoice, 0, true, true);
     }
 }
 

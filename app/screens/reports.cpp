@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "mainframe.h"
 #include "paint3d.h"
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 #include "tarvexshared/modalboxes.h"
@@ -240,11 +241,8 @@ void CTarvexReports::RefreshReport() {
         }
         const CTarvexCallDetailHandler calls = invoice.GetGeneratedCallDetailHandler();
         if (calls.IsEmpty())
-            ModalBoxes::Get().Message(
-                this,
-                QStringLiteral("No valid calls exist for this invoice.\nPlease choose a different "
-                               "invoice or go to \nthe invoice manager and enter new calls."),
-                QStringLiteral("No valid calls"), MB_OK);
+            ModalBoxes::Get().Message(this, NoAnalysisCallsText(invoice),
+                                      QStringLiteral("No valid calls"), MB_OK);
         if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnow))) {
             // An empty graph, named as the type box says, not as the last one drawn.
             m_graph->DeleteAllItems();

@@ -334,6 +334,28 @@ private slots:
         QVERIFY(QDir(file).removeRecursively());
     }
 
+    // The "as of" date moved past the call bound by a road that does not ask (a file of an
+    // older program): the build through the real generator fails, the box says why, and
+    // the calls of the old period are gone from memory and from the file.
+    void failedBuildLeavesTheInvoiceUnbuilt() {
+        Setup s;  // the program's own generator
+        CTarvexInvoice* invoice = AddInvoice(s.app.Document(), "Big", 1, Rows(6896));
+        invoice->SetGeneratedCallDetailHandler(invoice->GetCallDetailHandler(-1));  // stale
+        invoice->SetDateAsOf(4, 1, 1998);
+        s.app.boxes.Expect(
+            "An error occured while preparing invoice for analysis!\nYou will not be able to "
+            "analyze this invoice\n\nThe invoice 'Big' would hold 220672 calls",
+            IDOK);
+        QVERIFY(s.app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, true));
+        QVERIFY(s.WaitIdle());
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
+        QCOMPARE(invoice->GetNumberOfGeneratedCalls(), 0);
+        QCOMPARE(invoice->GetNumberOfCalls(-1), 6896);
+        const CTarvexInvoice stored = Stored("Big");
+        QCOMPARE(stored.GetDateAsOf(), QDate(1998, 4, 1));
+        QCOMPARE(stored.GetNumberOfGeneratedCalls(), 0);
+    }
+
     void failedBuildIsSavedAndShown_data() {
         QTest::addColumn<int>("generated");
         QTest::addColumn<bool>("showError");

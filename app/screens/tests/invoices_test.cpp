@@ -152,6 +152,7 @@ private slots:
     void propertiesRefuseToLeaveAPage();
     void propertiesKeepBothSummaryAmounts();
     void dateChangeOfAnInvoiceWithCalls();
+    void dateChangePastTheCallBoundIsRefused();
     void everyRoadOfTheDateListsIsStored_data();
     void pageReachedStartsInItsFirstField_data();
     void pageReachedStartsInItsFirstField();
@@ -342,7 +343,7 @@ void InvoicesTest::propertiesRefuseToLeaveAPage() {
     QCOMPARE(jobs->builds.size(), 1);
     QCOMPARE(jobs->builds[0].command, 0u);  // the fill style stayed
     QVERIFY(jobs->builds[0].resultWindow == screen);
-    QVERIFY(!jobs->builds[0].showError);
+    QVERIFY(jobs->builds[0].showError);  // a build that fails says so, and why
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
@@ -409,6 +410,51 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
     screen->OnInvoiceDetails();
     // No call falls outside the new period: the date stands without a question.
     QCOMPARE(app.Document().GetInvoiceHandler()[0].GetDateAsOf(), QDate(1998, 3, 17));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A typical day of 6,896 calls (and the one all-calls call of the fixture) fills a 28-day
+// period to 199,985 stored calls; a date of a longer period would take the invoice past the
+// 200,000 its build can make, and the sheet refuses it before the question about the
+// calls, saying why.
+void InvoicesTest::dateChangePastTheCallBoundIsRefused() {
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    Setup(app, true);
+    {
+        CTarvexInvoice& march = app.Document().GetInvoiceHandler().ElementAt(0);
+        march.SetInvoiceType(FillTypicalDay);
+        march.SetSampleDayDate(3, 2, 1998);
+        CTarvexCallDetailHandler day;
+        for (int i = 0; i < 6896; ++i)
+            day.Add(Call("Home", CallLocalTime(QDate(1998, 3, 2), QTime(9, 0).addSecs(i))));
+        march.SetCallDetailHandler(day, FillTypicalDay);
+    }
+    auto* screen = OpenInvoices(app, nullptr, "March");
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            QListWidget* months = basic->DateList(InvoiceDateLists::Month);
+            app.boxes.Expect(
+                "Tarvex!Ovra keeps at most 200000 calls in one invoice, counting the calls "
+                "entered and the calls made from them for the analysis. With this date the "
+                "billing period has 31 days and the invoice would hold 220673.",
+                IDOK);
+            QTest::keyClick(months, Qt::Key_A);  // April: 15 March to 14 April
+            QCOMPARE(months->currentItem()->text(), QString("March"));
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
+            // 16 February to 15 March is 28 days again: the usual question, then the date.
+            app.boxes.Expect("Invoice contains calls", IDYES);
+            basic->Arrows(InvoiceDateLists::Day)->UpButton()->click();
+            QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 16));
+            sheet.Button(1)->click();
+        }();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    QCOMPARE(app.Document().GetInvoiceHandler()[0].GetDateAsOf(), QDate(1998, 3, 16));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -380,7 +380,7 @@ void PhoneLinesTest::lineEditsReachTheInvoices() {
     QCOMPARE(jobs->builds[1].invoiceName, QString("April"));
     for (const auto& build : jobs->builds) {
         QCOMPARE(build.command, 0u);
-        QVERIFY(!build.showError);
+        QVERIFY(build.showError);  // a build that fails says so, and why
         QVERIFY(build.keep);
         QVERIFY(!build.resultWindow);
     }

@@ -13,6 +13,7 @@
 
 #include <orbly/invoice.h>
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -76,3 +77,20 @@ void FinishBuild(InvoiceBuild& job);
 // invoice's index in `invoices`, or -1 (nothing changed) when it is no longer there.
 int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
 
+// A build that fails leaves its invoice unbuilt: without generated calls, so that nothing
+// reads calls of an older period, older lines or older entered calls. These say why and
+// what to do.
+//
+// The calls the invoice would hold once built with the "as of" date `asOf`.
+qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf);
+// Empty when the invoice stays within CTarvexGm::kMaxCalls with `asOf`; else why the date
+// is refused.
+QString AsOfDateRefusal(const CTarvexInvoice& invoice, const QDate& asOf);
+// Why the build of `invoice` answered `result` (negative), and what the user can do.
+QString BuildFailureReason(const CTarvexInvoice& invoice, int result);
+// For an invoice with calls entered and none made from them: why it cannot be analysed and
+// what to do. Empty for any other invoice.
+QString UnbuiltInvoiceText(const CTarvexInvoice& invoice);
+// The "No valid calls" box of Analysis and Reports for an invoice without generated calls:
+// UnbuiltInvoiceText when it has calls entered, else that there are no calls.
+QString NoAnalysisCallsText(const CTarvexInvoice& invoice);
