@@ -24,9 +24,13 @@ std::vector<CallRecord> Invoice(int n) {
             intl ? (rateClass == 22 || rateClass == 24 ? 156 : kCountries[next(6)]) : 1 + next(49);
         int miles = intl ? 0 : 1 + next(3000);
         int month = 1 + next(12), day = 1 + next(28);
-        calls.push_back(CallRecord{
-            rateClass, miles, miles, static_cast<int>(next(24) * 100 + next(60)), month * 100 + day,
-            1997 + static_cast<int>(next(2)), region, 60, 60, 1 + static_cast<int>(next(1800))});
+        // One number a statement (or a braced list, read in order): the same calls from
+        // every compiler.
+        const int hour = static_cast<int>(next(24));
+        const int time = hour * 100 + static_cast<int>(next(60));
+        calls.push_back(CallRecord{rateClass, miles, miles, time, month * 100 + day,
+                                   1997 + static_cast<int>(next(2)), region, 60, 60,
+                                   1 + static_cast<int>(next(1800))});
     }
     return calls;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/textformats.h"
 #include "tarvexcore/userplan.h"
 
 namespace tarvex::analysis {
@@ -20,19 +21,17 @@ constexpr int kResultPosition = -206;
 
 constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kLeftOutTip = 61241;     // "These plans cannot rate every call ..."
-constexpr unsigned kLeftOutPlan = 61242;    // "%s: no rate for %d of the calls"
 constexpr unsigned kSharedBill = 61243;     // "... the saving for this line cannot be told."
 constexpr unsigned kOwnLeftOut = 61365;     // "\t has no rate for %1 of your calls, so ..."
 constexpr unsigned kUnratedUntold = 61381;  // "%1, so no saving can be told."
 constexpr unsigned kUnratedBest = 61382;    // "%1; the best plan for the others is:"
 
-// The texts of the tip on plans not ranked (its head, and one line per plan with %s and
-// %d), of a shared bill's untold saving and of line 1 when the user's own plan is left
-// out; and the name of a plan the user does not know.
+// The texts of the tip on plans not ranked (its head; a line per plan is
+// texts::PlanLeftOut), of a shared bill's untold saving and of line 1 when the user's own
+// plan is left out; and the name of a plan the user does not know.
 struct RankingRules {
     QString dontKnow = LoadString(kDontKnow);
     QString leftOutTip = LoadString(kLeftOutTip);
-    QString leftOutPlan = LoadString(kLeftOutPlan);
     QString sharedBill = LoadString(kSharedBill);
     QString ownLeftOut = LoadString(kOwnLeftOut);
     QString unratedUntold = LoadString(kUnratedUntold);
@@ -139,8 +138,7 @@ Ranking RankPlans(const RankingInput& input) {
     ranking.leftOutCount = static_cast<int>(input.leftOut.size());
     if (!input.leftOut.isEmpty()) ranking.leftOutTip = rules.leftOutTip;
     for (const auto& [plan, calls] : input.leftOut) {
-        ranking.leftOutTip += QLatin1Char('\n') + QString::asprintf(qPrintable(rules.leftOutPlan),
-                                                                    qPrintable(plan), calls);
+        ranking.leftOutTip += QLatin1Char('\n') + texts::PlanLeftOut(plan, calls);
         if (plan == input.userPlan && !ownLeftOut) {
             ownLeftOut = true;
             ranking.ownPlanLeftOut = plan;

@@ -19,6 +19,7 @@
 #include "paint3d.h"
 #include "screens/analysis.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/textformats.h"
 #include "tarvexshared/modalboxes.h"
 
 using namespace tarvex;
@@ -26,7 +27,6 @@ using namespace tarvex::analysis;
 
 namespace {
 constexpr unsigned kPlanIsBest = 61209;
-constexpr unsigned kNotRanked = 61240;       // "(%d not ranked)"
 constexpr unsigned kInvoiceAsOf = 61220;     // "Invoice as of "
 constexpr unsigned kNothingToPrint = 61367;  // "There is no analysis to print. ..."
 const QColor kBlue(0, 0, 255);
@@ -197,9 +197,9 @@ void CTarvexAnalysis::DrawPlanCount(QPainter& painter, const QRect& area) {
     // The plans that could not rate every call, counted apart (their tooltip names them).
     if (m_ranking.leftOutCount > 0) {
         painter.setFont(font);
-        painter.drawText(
-            area.adjusted(0, used.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-            QString::asprintf(qPrintable(LoadString(kNotRanked)), m_ranking.leftOutCount));
+        painter.drawText(area.adjusted(0, used.height(), 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         texts::NotRanked(m_ranking.leftOutCount));
     }
 }
 

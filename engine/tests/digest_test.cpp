@@ -1,7 +1,8 @@
 // Every answer of the engine over a large fixed set of random calls, folded into one
 // 64-bit digest per kind of run and compared with the digests of the engine as it was
 // checked. A changed digest means that some cost, code, ranking or count changed, down
-// to the last bit of a double. The calls are made here from a fixed seed.
+// to the last bit of a double. The calls are made here from a fixed seed; each number is
+// drawn in a statement of its own, so that every compiler draws them in the same order.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -62,7 +63,8 @@ int InternationalRegion(Random& r) {
 
 int Miles(Random& r) {
     if (r.OneIn(4)) {
-        int edge = r.Pick(kBandEdges) + r.Below(3) - 1;  // a band limit or next to one
+        const int band = r.Pick(kBandEdges);
+        const int edge = band + r.Below(3) - 1;  // a band limit or next to one
         return edge < 0 ? 0 : edge;
     }
     return r.OneIn(20) ? 10000 + r.Below(5000) : r.Below(3500);
@@ -84,7 +86,8 @@ CallRecord PlainCall(Random& r, const int* classes = kClasses, int classCount = 
     c.region = intl ? InternationalRegion(r) : 1 + r.Below(67);
     c.straightMiles = intl && !r.OneIn(10) ? 0 : Miles(r);
     c.tariffMiles = intl && !r.OneIn(10) ? 0 : r.OneIn(3) ? c.straightMiles : Miles(r);
-    c.time = r.Below(24) * 100 + (r.OneIn(3) ? 50 + r.Below(10) : r.Below(60));
+    const int hour = r.Below(24);
+    c.time = hour * 100 + (r.OneIn(3) ? 50 + r.Below(10) : r.Below(60));
     int month = 1 + r.Below(12);
     c.date = month * 100 + 1 + (r.OneIn(40) ? r.Below(31) : r.Below(28));
     if (r.OneIn(30)) c.date = r.OneIn(2) ? 704 : 1225;
@@ -197,8 +200,10 @@ uint64_t Invoices() {
         int mode = 1 + i % 4;
         int outPlan = 0;
         double cost = 0;
-        d.Add(BrixHandler(mode, 1 + r.Below(7), 1 + r.Below(BrixPlanCount),
-                          static_cast<int>(calls.size()), calls.data(), &outPlan, &cost));
+        const int plan = 1 + r.Below(BrixPlanCount);  // drawn before the mask
+        const int mask = 1 + r.Below(7);
+        d.Add(BrixHandler(mode, mask, plan, static_cast<int>(calls.size()), calls.data(), &outPlan,
+                          &cost));
         d.Add(outPlan);
         d.Add(cost);
         AddSummaries(d);

@@ -267,7 +267,10 @@ CTarvexCdr::CTarvexCdr(CTarvexCdr&& other) noexcept : impl_(other.impl_) {
 }
 
 CTarvexCdr& CTarvexCdr::operator=(CTarvexCdr&& other) noexcept {
-    std::swap(impl_, other.impl_);
+    if (this != &other) {
+        delete impl_;
+        impl_ = std::exchange(other.impl_, nullptr);
+    }
     return *this;
 }
 

@@ -15,7 +15,10 @@ CTarvexCdrHandler::CTarvexCdrHandler(CTarvexCdrHandler&& other) noexcept : impl_
     other.impl_ = nullptr;
 }
 CTarvexCdrHandler& CTarvexCdrHandler::operator=(CTarvexCdrHandler&& other) noexcept {
-    std::swap(impl_, other.impl_);
+    if (this != &other) {
+        delete impl_;
+        impl_ = std::exchange(other.impl_, nullptr);
+    }
     return *this;
 }
 CTarvexCdrHandler::~CTarvexCdrHandler() {

@@ -345,7 +345,8 @@ TEST_F(CdrTest, CopiesAreIndependentValues) {
     CTarvexCdr copy(original);
     CTarvexCdr assigned;
     assigned = original;
-    assigned = assigned;
+    const CTarvexCdr& self = assigned;  // a self-assignment that no compiler warns about
+    assigned = self;
     original.SetDuration(999);
     for (CTarvexCdr* cdr : {&copy, &assigned}) {
         EXPECT_EQ(Buffer(*cdr), "4 2500 2600 1015 305 98 31 60 60 120");
@@ -354,12 +355,13 @@ TEST_F(CdrTest, CopiesAreIndependentValues) {
 }
 
 // A move hands the call over; what was moved from is an empty record again, usable as new,
-// and an emptied list takes records again.
+// and an emptied list takes records again. A move assignment leaves nothing of the target's
+// old call or records behind in what was moved from.
 TEST_F(CdrTest, MovesHandOverAndLeaveEmptyRecords) {
     CTarvexCdr original;
     ASSERT_EQ(MakeCall(original, "Alpha Basic"), 0);
+    CTarvexCdr assigned(original);
     CTarvexCdr moved(std::move(original));
-    CTarvexCdr assigned;
     assigned = std::move(moved);
     EXPECT_EQ(Buffer(assigned), "4 2500 2600 1015 305 98 31 60 60 120");
     for (CTarvexCdr* empty : {&original, &moved}) {
@@ -378,8 +380,10 @@ TEST_F(CdrTest, MovesHandOverAndLeaveEmptyRecords) {
     EXPECT_EQ(list.GetSize(), 0);  // NOLINT(bugprone-use-after-move)
     list.Add(assigned);
     CTarvexCdrHandler other;
+    other.Add(assigned);
     other = std::move(taken);
     EXPECT_EQ(other.GetSize(), 40);
+    EXPECT_EQ(taken.GetSize(), 0);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(list.GetSize(), 1);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tarvexcore/textformats.h"
+
 using namespace tarvex;
 
 TEST(StringTable, TheCoreReadsItsOwnTexts) {
@@ -12,4 +14,14 @@ TEST(StringTable, TheCoreReadsItsOwnTexts) {
                                          "information on how to change to this plan."));
     EXPECT_EQ(LoadToolTip(1000), QString("Return to main menu"));
     EXPECT_TRUE(LoadString(1).isEmpty());  // no such text
+}
+
+// The accessors written from formats.txt fill the compiled-in printf-style texts.
+TEST(StringTable, AccessorsFillTheirTexts) {
+    EXPECT_EQ(texts::NotRanked(4), QString("(4 not ranked)"));
+    EXPECT_EQ(texts::PlanLeftOut("Excel Basic", 12),
+              QString("Excel Basic: no rate for 12 of the calls"));
+    EXPECT_TRUE(texts::HowToChange("Dime", "Excel", "1-800", "Dime")
+                    .startsWith("If you want to change your plan to \"Dime\", you can call Excel "
+                                "at\n1-800.  Tell them you want to subscribe to their \"Dime\""));
 }

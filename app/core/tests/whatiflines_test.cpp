@@ -87,6 +87,9 @@ TEST(WhatIfLines, SavingsTipAndTheTextsFiller) {
     EXPECT_EQ(SavingsTip("$0.00", "$0.00"), QString("Save $0.00, 0%"));  // no division by 0
     EXPECT_EQ(SavingsTip("", "$0.50"), QString());
     EXPECT_EQ(FormatStrings("%s and %s, 100%%", {"a", "b"}), QString("a and b, 100%"));
+    EXPECT_EQ(FormatStrings("%s: %d of %u at %.2f%%, %f", {"a", "1", "2", "0.50", "3"}),
+              QString("a: 1 of 2 at 0.50%, 3"));
+    EXPECT_EQ(FormatStrings("%s and %s", {"a"}), QString("a and "));  // too few arguments
 }
 
 }  // namespace

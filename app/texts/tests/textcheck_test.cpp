@@ -61,7 +61,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST_F(TextCheck, CommittedFilesPass) {
     EXPECT_TRUE(runOn("vessany", kTexts + "/vessany.txt", kRequired));
-    EXPECT_TRUE(runOn("strings", kTexts + "/strings.txt"));
+    EXPECT_TRUE(runOn("strings", kTexts + "/strings.txt", kTexts + "/formats.txt"));
     EXPECT_TRUE(runOn("credits", kTexts + "/credits.txt"));
 }
 
@@ -106,6 +106,41 @@ TEST_F(TextCheck, StringTableFaults) {
         "70000 too high\n",       // beyond 65535
     };
     for (const char* text : bad) EXPECT_FALSE(run("strings", text)) << text;
+}
+
+// A printf-style text has exactly the placeholders its accessor in formats.txt declares,
+// so a text that would take its accessor's arguments wrongly fails the build.
+TEST_F(TextCheck, PlaceholderFaults) {
+    const fs::path formats = dir_ / "formats.txt";
+    std::ofstream(formats) << "# id accessor arguments\n"
+                              "5 LeftOut plan:%s calls:%d\n"
+                              "6 Saving percent:%.2f\n";
+    const std::string declared = formats.string();
+    const std::string others = "1 %1 of the %2 calls, 30% - or more\n";
+    EXPECT_TRUE(run("strings", others + "5 %s: no rate for %d calls\n6 Save %.2f%%\n", declared));
+    struct Case {
+        const char* what;
+        const char* texts;
+    };
+    const Case cases[] = {
+        {"placeholders swapped", "5 %d: no rate for %s calls\n6 Save %.2f%%\n"},
+        {"a placeholder missing", "5 %s: no rate for the calls\n6 Save %.2f%%\n"},
+        {"a placeholder too many", "5 %s: no rate for %d calls\n6 Save %.2f%% of %d\n"},
+        {"other decimals", "5 %s: no rate for %d calls\n6 Save %.1f%%\n"},
+        {"Qt's style in a declared text", "5 %1: no rate for %2 calls\n6 Save %.2f%%\n"},
+        {"a lone % in a declared text", "5 %s: no rate for %d calls\n6 Save %.2f%\n"},
+        {"a declared text missing", "5 %s: no rate for %d calls\n"},
+        {"printf in an undeclared text", "5 %s: no rate for %d calls\n6 Save %.2f%%\n7 %s\n"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(run("strings", others + c.texts, declared)) << c.what;
+    // Without formats.txt no text may hold a printf placeholder; Qt's %1 is no such one.
+    EXPECT_TRUE(run("strings", others));
+    EXPECT_FALSE(run("strings", others + "5 %s: no rate for %d calls\n"));
+    // formats.txt itself: a known kind of placeholder, each argument named.
+    for (const char* line : {"5 LeftOut plan:%x\n", "5 LeftOut %s\n", "5 leftOut plan:%s\n"}) {
+        std::ofstream(formats) << line;
+        EXPECT_FALSE(run("strings", others + "5 %s\n", declared)) << line;
+    }
 }
 
 TEST_F(TextCheck, CreditFaults) {

@@ -2,7 +2,7 @@
 // every problem as "<file>:<line>: <what>" and fails when there is one; on success it
 // writes the stamp file that the build waits for.
 //
-//   textcheck strings <strings.txt> <stamp>
+//   textcheck strings <strings.txt> [<formats.txt>] <stamp> [<header> <source>]
 //   textcheck credits <credits.txt> <stamp>
 //   textcheck vessany <Vessany.txt> <required.txt> <stamp>
 //   textcheck help <map.txt> <page folder> <stamp>
@@ -97,11 +97,167 @@ bool writeStamp(const std::string& path) {
     return true;
 }
 
+// ---- formats.txt: the string table's printf-style texts,
+// "<id> <Accessor> <argument>:<placeholder>...".
+// The code fills such a text only through its accessor, written here from the same line, so
+// the compiler checks the use and this check the text.
+struct Format {
+    int line;
+    std::string accessor;
+    std::vector<std::string> arguments;
+    std::vector<std::string> placeholders;
+};
+
+// The placeholders a text may declare, and the argument each takes.
+struct PlaceholderKind {
+    const char* pattern;
+    const char* parameter;
+    const char* asText;  // how the argument "a" becomes text
+};
+const PlaceholderKind kKinds[] = {
+    {"%s", "const QString& a", "a"},
+    {"%d", "int a", "QString::number(a)"},
+    {"%u", "unsigned a", "QString::number(a)"},
+    {"%(\\.[0-9])?f", "double a", "QString::number(a, 'f', P)"},
+};
+
+const PlaceholderKind* kindOf(const std::string& placeholder) {
+    for (const PlaceholderKind& k : kKinds)
+        if (std::regex_match(placeholder, std::regex(k.pattern))) return &k;
+    return nullptr;
+}
+
+bool readFormats(const std::string& path, std::map<unsigned long, Format>& formats) {
+    std::vector<Line> lines;
+    bool newline = false;
+    if (!readLines(path, lines, newline)) return false;
+    const std::regex accessor("[A-Z][A-Za-z0-9]*");
+    const std::regex argument("([a-z][A-Za-z0-9]*):(%.*)");
+    std::set<std::string> accessors;
+    for (const Line& l : lines) {
+        const std::vector<std::string> w = words(l.text);
+        if (w.empty() || w[0][0] == '#') continue;
+        unsigned long id = 0;
+        if (w.size() < 3 || !wholeNumber(w[0], id) || !std::regex_match(w[1], accessor)) {
+            problem(path, l.number, "not \"<id> <Accessor> <argument>:<placeholder>...\"");
+            continue;
+        }
+        if (formats.count(id)) problem(path, l.number, "id " + w[0] + " twice");
+        if (!accessors.insert(w[1]).second) problem(path, l.number, "accessor " + w[1] + " twice");
+        Format& format = formats[id] = {l.number, w[1], {}, {}};
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            std::smatch m;
+            if (!std::regex_match(w[i], m, argument) || !kindOf(m[2].str())) {
+                problem(path, l.number,
+                        w[i] + " is not <argument>:<placeholder> with %s, %d, %u, %f or %.<n>f");
+                continue;
+            }
+            format.arguments.push_back(m[1].str());
+            format.placeholders.push_back(m[2].str());
+        }
+    }
+    return g_problems == 0;
+}
+
+// Every printf conversion of a text, in order ("%%" is none). The blank flag is left out,
+// so that prose such as "50% off" holds none.
+std::vector<std::string> printfPlaceholders(const std::string& text) {
+    static const std::regex conversion(
+        R"(%%|%[-+#0]*(\*|[0-9]+)?(\.(\*|[0-9]+))?(hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn])");
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), conversion), end; it != end; ++it)
+        if (it->str() != "%%") out.push_back(it->str());
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : " ") + item;
+    return out.empty() ? "none" : out;
+}
+
+// A declared text's placeholders are the declared ones, in order, and every other "%" is
+// "%%"; any other text has no printf placeholder (Qt's "%1" filled by QString::arg is not
+// one).
+void checkPlaceholders(const std::string& path, int line, unsigned long id, const std::string& text,
+                       const std::map<unsigned long, Format>& formats) {
+    const std::vector<std::string> found = printfPlaceholders(text);
+    const auto format = formats.find(id);
+    if (format == formats.end()) {
+        if (!found.empty())
+            problem(path, line,
+                    "printf placeholders (" + joined(found) +
+                        ") in a text that formats.txt does "
+                        "not declare");
+        return;
+    }
+    const std::vector<std::string>& wanted = format->second.placeholders;
+    if (found != wanted)
+        problem(path, line,
+                "placeholders " + joined(found) + "; formats.txt declares " + joined(wanted) +
+                    " for " + format->second.accessor);
+    std::size_t percents = 0;  // each "%" but those of "%%"
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (text.compare(i, 2, "%%") == 0)
+            ++i;
+        else
+            ++percents;
+    }
+    if (percents != found.size())
+        problem(path, line, "a \"%\" that is neither a placeholder nor \"%%\"");
+}
+
+// The accessors of the declared texts: tarvexcore/textformats.h and its source.
+void writeAccessors(const std::map<unsigned long, Format>& formats, const std::string& header,
+                    const std::string& source) {
+    std::ostringstream h, c;
+    const char* head =
+        "// Written by textcheck from app/texts/formats.txt: the string table's printf-style\n"
+        "// texts, each filled by the accessor whose arguments are its placeholders in order.\n";
+    h << head << "#pragma once\n\n#include <QString>\n\nnamespace tarvex::texts {\n\n";
+    c << head << "#include \"tarvexcore/textformats.h\"\n\n"
+      << "#include \"tarvexcore/formatstrings.h\"\n#include \"tarvexcore/stringtable.h\"\n\n"
+      << "namespace tarvex::texts {\n";
+    for (const auto& [id, format] : formats) {
+        std::string parameters, args;
+        for (std::size_t i = 0; i < format.placeholders.size(); ++i) {
+            const std::string& p = format.placeholders[i];
+            const PlaceholderKind& kind = *kindOf(p);
+            const std::string& name = format.arguments[i];
+            parameters +=
+                (i ? ", " : "") + std::regex_replace(kind.parameter, std::regex("a$"), name);
+            std::string asText = std::regex_replace(kind.asText, std::regex("\\ba\\b"), name);
+            const std::size_t dot = p.find('.');
+            asText = std::regex_replace(asText, std::regex("P"),
+                                        dot == std::string::npos ? "6" : p.substr(dot + 1, 1));
+            args += (i ? ", " : "") + asText;
+        }
+        h << "// Text " << id << ": " << joined(format.placeholders) << "\n"
+          << "QString " << format.accessor << "(" << parameters << ");\n";
+        c << "\nQString " << format.accessor << "(" << parameters << ") {\n"
+          << "    return FormatStrings(LoadString(" << id << "), {" << args << "});\n}\n";
+    }
+    h << "\n}  // namespace tarvex::texts\n";
+    c << "\n}  // namespace tarvex::texts\n";
+    // Rewritten only when changed, so that a change of a text alone recompiles nothing.
+    for (const auto& [path, text] : {std::pair{header, h.str()}, std::pair{source, c.str()}}) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream old;
+        old << in.rdbuf();
+        if (in && old.str() == text) continue;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+}
+
 // ---- strings.txt: "<id> <text>", ids ascending, escapes \n \t \" \\ and "\ ".
-void checkStrings(const std::string& path) {
+void checkStrings(const std::string& path, const std::string& formatsPath,
+                  const std::map<unsigned long, Format>& formats) {
     std::vector<Line> lines;
     bool newline = false;
     if (!readLines(path, lines, newline)) return;
+    std::set<unsigned long> ids;
     unsigned long last = 0;
     for (const Line& l : lines) {
         if (l.text.empty() || l.text[0] == '#') continue;
@@ -130,7 +286,13 @@ void checkStrings(const std::string& path) {
         }
         if (text.front() == ' ' || (text.back() == ' ' && !lastEscaped))
             problem(path, l.number, "a raw blank at an end of the text (write \"\\ \")");
+        checkPlaceholders(path, l.number, id, text, formats);
+        ids.insert(id);
     }
+    for (const auto& [id, format] : formats)
+        if (!ids.count(id))
+            problem(formatsPath, format.line,
+                    std::to_string(id) + " (" + format.accessor + ") is not in the string table");
 }
 
 // ---- credits.txt: the about box's credit lines, "T" title, "h" heading, "t" text.
@@ -370,8 +532,13 @@ void checkHelp(const std::string& path, const std::string& folder) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.size() == 3 && a[0] == "strings") {
-        checkStrings(a[1]);
+    if ((a.size() == 3 || a.size() == 4 || a.size() == 6) && a[0] == "strings") {
+        // Without formats.txt no text may hold a printf placeholder.
+        std::map<unsigned long, Format> formats;
+        if (a.size() > 3 && !readFormats(a[2], formats)) return 1;
+        checkStrings(a[1], a.size() > 3 ? a[2] : "", formats);
+        if (a.size() == 6 && g_problems == 0) writeAccessors(formats, a[4], a[5]);
+        if (a.size() == 6) return writeStamp(a[3]) ? 0 : 1;
     } else if (a.size() == 3 && a[0] == "credits") {
         checkCredits(a[1]);
     } else if (a.size() == 4 && a[0] == "vessany") {
@@ -380,7 +547,9 @@ int main(int argc, char** argv) {
         checkHelp(a[1], a[2]);
     } else {
         std::fprintf(stderr,
-                     "usage: textcheck strings|credits <file> <stamp>\n"
+                     "usage: textcheck strings <strings.txt> [<formats.txt>] <stamp> "
+                     "[<header> <source>]\n"
+                     "       textcheck credits <file> <stamp>\n"
                      "       textcheck vessany <Vessany.txt> <required.txt> <stamp>\n"
                      "       textcheck help <map.txt> <folder> <stamp>\n");
         return 2;

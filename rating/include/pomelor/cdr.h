@@ -32,7 +32,7 @@ public:
     CTarvexCdr(const CTarvexCdr& other);
     CTarvexCdr& operator=(const CTarvexCdr& other);
     // A move hands over the state without copying it; the record moved from is left empty,
-    // as a new one.
+    // as a new one (a move assignment drops the target's own call first).
     CTarvexCdr(CTarvexCdr&& other) noexcept;
     CTarvexCdr& operator=(CTarvexCdr&& other) noexcept;
     virtual ~CTarvexCdr();
@@ -87,7 +87,8 @@ public:
     CTarvexCdrHandler();
     CTarvexCdrHandler(const CTarvexCdrHandler& other);
     CTarvexCdrHandler& operator=(const CTarvexCdrHandler& other);
-    // A move hands over the records; the list moved from is left empty.
+    // A move hands over the records; the list moved from is left empty (a move assignment
+    // drops the target's own records first).
     CTarvexCdrHandler(CTarvexCdrHandler&& other) noexcept;
     CTarvexCdrHandler& operator=(CTarvexCdrHandler&& other) noexcept;
     virtual ~CTarvexCdrHandler();
