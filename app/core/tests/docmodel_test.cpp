@@ -42,11 +42,10 @@ namespace {
 
 using namespace tarvex;
 
-const QStringList kNames = {QStringLiteral("Home"),        QStringLiteral("Office"),
-                            QStringLiteral("Home (2)"),    QStringLiteral(" Shop "),
-                            QStringLiteral("B\u00fcro"),   QStringLiteral("\u96fb\u8a71"),
-                            QStringLiteral("Fax\tline"),   QString(70, QLatin1Char('n')),
-                            QStringLiteral("Invoice")};
+const QStringList kNames = {
+    QStringLiteral("Home"),      QStringLiteral("Office"),      QStringLiteral("Home (2)"),
+    QStringLiteral(" Shop "),    QStringLiteral("B\u00fcro"),   QStringLiteral("\u96fb\u8a71"),
+    QStringLiteral("Fax\tline"), QString(70, QLatin1Char('n')), QStringLiteral("Invoice")};
 const QStringList kNumbers = {QStringLiteral("2012001234"), QStringLiteral("2125550100"),
                               QStringLiteral("3105550123"), QStringLiteral("2015550111")};
 const QStringList kPlans = {QStringLiteral("AT&T Basic"), QStringLiteral(" Don't know")};
@@ -123,7 +122,10 @@ public:
 
     // The line dialog: the name as the rule takes it, unique, at most five lines.
     void AddLine(const QString& name, const QString& number, char type, const QString& plan) {
-        Log(QStringLiteral("AddLine(\"%1\", \"%2\", '%3', \"%4\")").arg(name, number).arg(type).arg(plan));
+        Log(QStringLiteral("AddLine(\"%1\", \"%2\", '%3', \"%4\")")
+                .arg(name, number)
+                .arg(type)
+                .arg(plan));
         CTarvexPhoneHandler& phones = Phones();
         const QString trimmed = name.trimmed();
         if (CheckName(trimmed) != NameFault::None || phones.Find(trimmed) != -1 ||
@@ -140,8 +142,7 @@ public:
         if (which >= phones.GetSize()) return;
         const QString oldName = phones.GetAt(which).GetName();
         const QString newName = name.trimmed();
-        if (newName == oldName ||
-            !CheckLineRename(phones, Invoices(), oldName, newName).Allowed())
+        if (newName == oldName || !CheckLineRename(phones, Invoices(), oldName, newName).Allowed())
             return;
         phones.ElementAt(which).SetName(newName);
         phones.Save();
@@ -190,7 +191,8 @@ public:
         if (values.phones.GetSize() == 0) return;  // the wizard asks for a line
         CTarvexInvoice invoice;
         invoice.SetInvoiceType(FillRoughEstimate);
-        WriteBackInvoice(invoice, Invoices(), values, [](const QString&) { return ShiftAnswer::Shift; });
+        WriteBackInvoice(invoice, Invoices(), values,
+                         [](const QString&) { return ShiftAnswer::Shift; });
         const int index = Invoices().Add(invoice);
         m_entered.append(EnteredOf(Invoices().GetAt(index)));
         SaveInvoice(index);
@@ -244,8 +246,7 @@ public:
             if (keepMask & (1 << i)) values.phones.Add(own.GetAt(i));
         const CTarvexPhoneHandler phones = Phones();
         for (int i = 0; i < phones.GetSize(); ++i)
-            if (values.phones.Find(phones.GetAt(i).GetName()) == -1 &&
-                !(keepMask & (1 << (i + 4))))
+            if (values.phones.Find(phones.GetAt(i).GetName()) == -1 && !(keepMask & (1 << (i + 4))))
                 values.phones.Add(phones.GetAt(i));
         if (values.phones.GetSize() == 0) return;
         const CTarvexInvoice before = invoice;
@@ -285,8 +286,9 @@ public:
                 entry.minutes = QString::number(Pick(20) + 1);
                 entry.callsPerMonth = QString::number(Pick(30) + 1);
                 entry.timeOfDay = DayPeriodName(Pick(3) + 1);
-                entry.time = QStringLiteral("%1:%2").arg(Pick(12) + 1).arg(Pick(60), 2, 10,
-                                                                           QLatin1Char('0'));
+                entry.time = QStringLiteral("%1:%2")
+                                 .arg(Pick(12) + 1)
+                                 .arg(Pick(60), 2, 10, QLatin1Char('0'));
                 entry.pm = Pick(2) == 0;
                 const QList<QDate> days = PeriodDatesNewestFirst(invoice);
                 const QDate day = style == FillTypicalDay ? ShownSampleDay(invoice)
@@ -326,17 +328,16 @@ public:
             call.SetCallType(CallLongDistance);
             call.SetBusResInd('R');
             call.SetUserPlan(Any(kPlans));
-            const QDate day = days.isEmpty() || Pick(5) == 0 ? QDate(1990, 1, 1)
-                                                             : days.at(Pick(days.size()));
+            const QDate day =
+                days.isEmpty() || Pick(5) == 0 ? QDate(1990, 1, 1) : days.at(Pick(days.size()));
             call.SetTime(QDateTime(day, QTime(Pick(24), 0)));
             call.SetDurationSec(60 * (Pick(5) + 1));
             recorded.Add(call);
         }
         AcceptAll rating;
-        CTarvexCallDetailHandler calls = BindToLines(
-            &invoice,
-            FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(), recorded, rating,
-                                nullptr));
+        CTarvexCallDetailHandler calls =
+            BindToLines(&invoice, FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(),
+                                                      recorded, rating, nullptr));
         DropKnownCalls(calls, CTarvexCallDetailHandler());
         CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
         DropKnownCalls(calls, working);
@@ -394,13 +395,15 @@ public:
             const int was = static_cast<int>(numbers.indexOf(Invoices().GetAt(i).GetFileNumber()));
             ASSERT_NE(was, -1) << Steps();
             EXPECT_TRUE(Invoices().GetAt(i) == invoices[was])
-                << "invoice " << i << " read back otherwise\n" << Steps();
+                << "invoice " << i << " read back otherwise\n"
+                << Steps();
             m_entered.append(entered[was]);
         }
         CTarvexPhoneHandler mendedPhones = Phones();
         CTarvexInvoiceHandler mendedInvoices = Invoices();
         EXPECT_TRUE(MendNames(mendedPhones, mendedInvoices).isEmpty())
-            << "names read back that the rule mends\n" << Steps();
+            << "names read back that the rule mends\n"
+            << Steps();
     }
 
     // ------------------------------------------------------------------ the invariants
@@ -414,7 +417,8 @@ public:
             for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
                 EXPECT_EQ(invoice.GetCallDetailHandler(style), m_entered[i][style])
                     << "the calls entered in style " << style << " of invoice " << i
-                    << " changed\n  now: " << Describe(invoice.GetCallDetailHandler(style)).toStdString()
+                    << " changed\n  now: "
+                    << Describe(invoice.GetCallDetailHandler(style)).toStdString()
                     << "\n  entered: " << Describe(m_entered[i][style]).toStdString() << "\n"
                     << Steps();
         }
@@ -429,7 +433,8 @@ public:
         ASSERT_EQ(stored.GetSize(), Invoices().GetSize()) << Steps();
         for (int i = 0; i < stored.GetSize(); ++i)
             EXPECT_TRUE(stored.GetAt(i) == Invoices().GetAt(i))
-                << "the file of invoice " << i << " differs from memory\n" << Steps();
+                << "the file of invoice " << i << " differs from memory\n"
+                << Steps();
         CTarvexPhoneHandler lines;
         lines.Load();
         EXPECT_EQ(lines, Phones()) << Steps();
@@ -524,8 +529,8 @@ private:
             const bool fails = m_fails.front();
             m_builds.pop_front();
             m_fails.pop_front();
-            const InvoiceGenerator generate = fails ? InvoiceGenerator(FailToGenerate)
-                                                    : InvoiceGenerator(Generate);
+            const InvoiceGenerator generate =
+                fails ? InvoiceGenerator(FailToGenerate) : InvoiceGenerator(Generate);
             if (BuildUntilQuestion(*job, generate)) {
                 job->choice = ChoiceKeepCalls;
                 ApplyDiscrepancyChoice(*job, generate, CRatingService::Get());
@@ -545,10 +550,11 @@ private:
             for (const QString& name : names) {
                 EXPECT_EQ(CheckName(name), NameFault::None)
                     << where << ": " << what.toStdString() << " '" << name.toStdString()
-                    << "' breaks the name rule\n" << Steps();
-                EXPECT_FALSE(seen.contains(name))
-                    << where << ": " << what.toStdString() << " '" << name.toStdString()
-                    << "' twice\n" << Steps();
+                    << "' breaks the name rule\n"
+                    << Steps();
+                EXPECT_FALSE(seen.contains(name)) << where << ": " << what.toStdString() << " '"
+                                                  << name.toStdString() << "' twice\n"
+                                                  << Steps();
                 seen.insert(name);
             }
         };
@@ -567,7 +573,8 @@ private:
                 EXPECT_TRUE(own.contains(call.GetCallName()))
                     << where << ": a call made of line '" << call.GetCallName().toStdString()
                     << "', which invoice '" << invoice.GetName().toStdString()
-                    << "' does not hold\n" << Steps();
+                    << "' does not hold\n"
+                    << Steps();
         }
         unique(invoiceNames, QStringLiteral("invoice"));
     }
@@ -580,7 +587,8 @@ private:
         BeginBuild(again, &copy);
         if (!BuildUntilQuestion(again, Generate)) FinishBuild(again);
         EXPECT_GE(again.result, 0) << Steps();
-        EXPECT_EQ(invoice.GetGeneratedCallDetailHandler(), again.work.GetGeneratedCallDetailHandler())
+        EXPECT_EQ(invoice.GetGeneratedCallDetailHandler(),
+                  again.work.GetGeneratedCallDetailHandler())
             << where << ": invoice '" << invoice.GetName().toStdString()
             << "' holds calls generated from something else than it holds\n"
             << Steps();
@@ -605,12 +613,13 @@ protected:
     }
 };
 
-// TARVEX_MODEL_SEEDS runs more seeds (a longer hunt than the suite's).
+// TARVEX_MODEL_SEEDS and TARVEX_MODEL_STEPS hunt longer than the suite does.
 TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
-    const unsigned seeds = qEnvironmentVariableIsSet("TARVEX_MODEL_SEEDS")
-                               ? qEnvironmentVariableIntValue("TARVEX_MODEL_SEEDS")
-                               : 30;
-    constexpr int kSteps = 40;
+    const auto setting = [](const char* name, int fallback) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
+    };
+    const unsigned seeds = static_cast<unsigned>(setting("TARVEX_MODEL_SEEDS", 30));
+    const int kSteps = setting("TARVEX_MODEL_STEPS", 40);
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         {
