@@ -82,9 +82,12 @@ QString Describe(const CTarvexCallDetailHandler& calls) {
 
 class Session {
 public:
-    Session(unsigned seed, const QString& folder) : m_rng(seed), m_folder(folder) { Start(); }
+    Session(unsigned seed, const QString& folder)
+        : m_rng(seed), m_inner(seed + 1000003u), m_folder(folder) {
+        Start();
+    }
 
-    // One step of the user's, chosen at random; false when it could not be taken.
+    // One step of the user's, chosen at random (a step that cannot be taken does nothing).
     void Step() {
         const int pick = Pick(100);
         const int line = Pick(qMax(1, Phones().GetSize()));
@@ -262,8 +265,8 @@ public:
         RunBuilds();
     }
 
-    // An entry screen of the invoice's style on one of its lines: `adds` new calls and
-    // changes or removals of calls on show, then leaving it (saved, then built).
+    // An entry screen of the invoice's style on one of its lines: `edits` calls added,
+    // changed or removed, then leaving it (saved, then built).
     void EditCalls(int which, int lineIndex, int edits) {
         Log(QStringLiteral("EditCalls(%1, %2, %3)").arg(which).arg(lineIndex).arg(edits));
         if (which >= Invoices().GetSize()) return;
@@ -278,30 +281,30 @@ public:
             if (call.GetCallName() == line.GetName()) rows.append(call);
         for (int e = 0; e < edits; ++e) {
             QList<CTarvexCallDetail> next = rows;
-            const int what = Pick(4);
+            const int what = Choose(4);
             if (what <= 1 || next.isEmpty()) {
                 CallEntry entry;
                 entry.callType = CallTypeText(CallLongDistance);
-                entry.number = Any(kCalled);
-                entry.minutes = QString::number(Pick(20) + 1);
-                entry.callsPerMonth = QString::number(Pick(30) + 1);
-                entry.timeOfDay = DayPeriodName(Pick(3) + 1);
+                entry.number = kCalled.at(Choose(3));
+                entry.minutes = QString::number(Choose(20) + 1);
+                entry.callsPerMonth = QString::number(Choose(30) + 1);
+                entry.timeOfDay = DayPeriodName(Choose(3) + 1);
                 entry.time = QStringLiteral("%1:%2")
-                                 .arg(Pick(12) + 1)
-                                 .arg(Pick(60), 2, 10, QLatin1Char('0'));
-                entry.pm = Pick(2) == 0;
+                                 .arg(Choose(12) + 1)
+                                 .arg(Choose(60), 2, 10, QLatin1Char('0'));
+                entry.pm = Choose(2) == 0;
                 const QList<QDate> days = PeriodDatesNewestFirst(invoice);
                 const QDate day = style == FillTypicalDay ? ShownSampleDay(invoice)
                                   : days.isEmpty()        ? QDate()
-                                                          : days.at(Pick(days.size()));
+                                                          : days.at(Choose(days.size()));
                 entry.date = DateText(day);
                 next.append(CallFromEntry(entry, line, style));
             } else if (what == 2) {
-                CTarvexCallDetail& call = next[Pick(next.size())];
+                CTarvexCallDetail& call = next[Choose(next.size())];
                 call.SetDurationSec(call.GetDurationSec() + 60);
-                call.SetTnTo(Any(kCalled));
+                call.SetTnTo(kCalled.at(Choose(3)));
             } else {
-                next.removeAt(Pick(next.size()));
+                next.removeAt(Choose(next.size()));
             }
             // A row that would take the invoice past the bound is refused at once.
             CTarvexCallDetailHandler wouldBe = working;
@@ -323,15 +326,15 @@ public:
         CTarvexCallDetailHandler recorded;
         for (int i = 0; i < count; ++i) {
             CTarvexCallDetail call;
-            call.SetTnFrom(Pick(3) ? Any(kNumbers) : QString());
-            call.SetTnTo(Any(kCalled));
+            call.SetTnFrom(Choose(3) ? kNumbers.at(Choose(4)) : QString());
+            call.SetTnTo(kCalled.at(Choose(3)));
             call.SetCallType(CallLongDistance);
             call.SetBusResInd('R');
-            call.SetUserPlan(Any(kPlans));
+            call.SetUserPlan(kPlans.at(Choose(2)));
             const QDate day =
-                days.isEmpty() || Pick(5) == 0 ? QDate(1990, 1, 1) : days.at(Pick(days.size()));
-            call.SetTime(QDateTime(day, QTime(Pick(24), 0)));
-            call.SetDurationSec(60 * (Pick(5) + 1));
+                days.isEmpty() || Choose(5) == 0 ? QDate(1990, 1, 1) : days.at(Choose(days.size()));
+            call.SetTime(QDateTime(day, QTime(Choose(24), 0)));
+            call.SetDurationSec(60 * (Choose(5) + 1));
             recorded.Add(call);
         }
         AcceptAll rating;
@@ -459,7 +462,11 @@ private:
                 invoice.GetCallDetailHandler(FillAllCalls)};
     }
 
+    // The step's choice, and a choice inside a step (the edits of an entry screen, a build
+    // that fails) from a generator of its own: the steps printed with their seed replay
+    // exactly.
     int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
+    int Choose(int n) { return static_cast<int>(m_inner() % static_cast<unsigned>(n)); }
     QString Any(const QStringList& list) { return list.at(Pick(static_cast<int>(list.size()))); }
     QDate AnyDate() { return QDate(1998, 1 + Pick(6), 1 + Pick(28)); }
     static QString DefaultName(const QDate& asOf) {
@@ -518,7 +525,7 @@ private:
         auto job = std::make_unique<InvoiceBuild>();
         job->dontKnowPlan = kPlans.at(1);
         BeginBuild(*job, invoice);
-        m_fails.push_back(Pick(8) == 0);
+        m_fails.push_back(Choose(8) == 0);
         m_builds.push_back(std::move(job));
     }
 
@@ -595,6 +602,7 @@ private:
     }
 
     std::mt19937 m_rng;
+    std::mt19937 m_inner;
     QString m_folder;
     std::unique_ptr<CTarvexDoc> m_doc;
     QStringList m_steps;
@@ -618,8 +626,8 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
     const auto setting = [](const char* name, int fallback) {
         return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
     };
-    const unsigned seeds = static_cast<unsigned>(setting("TARVEX_MODEL_SEEDS", 30));
-    const int kSteps = setting("TARVEX_MODEL_STEPS", 40);
+    const unsigned seeds = static_cast<unsigned>(setting("TARVEX_MODEL_SEEDS", 50));
+    const int kSteps = setting("TARVEX_MODEL_STEPS", 60);
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         {
@@ -629,7 +637,9 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
                 session.Check("after the step");
             }
             if (HasFailure()) {
-                std::printf("Seed %u failed after the steps:\n%s\n", seed, session.Steps().c_str());
+                std::printf(
+                    "Seed %u failed after these steps (Session(%u) and the steps replay it):\n%s\n",
+                    seed, seed, session.Steps().c_str());
                 return;
             }
         }
