@@ -113,8 +113,10 @@ public:
             EditCalls(which, own, Pick(4) + 1);
         else if (pick < 84)
             Import(which, own, Pick(6) + 1);
-        else if (pick < 90)
+        else if (pick < 88)
             BlockFile(which);
+        else if (pick < 90)
+            BlockPhones();
         else if (pick < 95)
             UnblockFiles();
         else
@@ -214,7 +216,7 @@ public:
     void DeleteInvoice(int which) {
         Log(QStringLiteral("DeleteInvoice(%1)").arg(which));
         if (which >= Invoices().GetSize() ||
-            m_blocked.contains(Invoices().GetAt(which).GetFileNumber()))
+            m_blocked.contains(FileName(Invoices().GetAt(which).GetFileNumber())))
             return;
         Invoices().RemoveAt(which, 1);
         m_entered.removeAt(which);
@@ -355,21 +357,19 @@ public:
         Log(QStringLiteral("BlockFile(%1)").arg(which));
         if (which >= Invoices().GetSize()) return;
         const unsigned number = Invoices().GetAt(which).GetFileNumber();
-        if (number == 0 || m_blocked.contains(number)) return;
-        // The file waits aside (as a full disk keeps it) while a folder takes its place.
-        const QString name = FileName(number);
-        QDir data(m_folder);
-        ASSERT_TRUE(data.rename(name, name + QStringLiteral(".aside")));
-        ASSERT_TRUE(data.mkpath(name + QStringLiteral("/in the way")));
-        m_blocked.insert(number);
+        if (number != 0) Block(FileName(number));
+    }
+    // The same for the phone lines' file.
+    void BlockPhones() {
+        Log(QStringLiteral("BlockPhones()"));
+        Block(QStringLiteral("phones.json"));
     }
 
     // The folders go, and the next save of the program writes what waited.
     void UnblockFiles() {
         Log(QStringLiteral("UnblockFiles()"));
         QDir data(m_folder);
-        for (const unsigned number : std::as_const(m_blocked)) {
-            const QString name = FileName(number);
+        for (const QString& name : std::as_const(m_blocked)) {
             ASSERT_TRUE(QDir(data.filePath(name)).removeRecursively());
             ASSERT_TRUE(data.rename(name + QStringLiteral(".aside"), name));
         }
@@ -476,6 +476,15 @@ private:
         return QStringLiteral("invoice-%1.json").arg(number, 4, 10, QLatin1Char('0'));
     }
     void Log(const QString& step) { m_steps << QStringLiteral("  ") + step; }
+
+    void Block(const QString& name) {
+        QDir data(m_folder);
+        if (m_blocked.contains(name) || !data.exists(name)) return;
+        // The file waits aside (as a full disk keeps it) while a folder takes its place.
+        ASSERT_TRUE(data.rename(name, name + QStringLiteral(".aside")));
+        ASSERT_TRUE(data.mkpath(name + QStringLiteral("/in the way")));
+        m_blocked.insert(name);
+    }
 
     // A save of the user-interface thread: then every earlier failure is tried again.
     void AfterUserSave() {
@@ -608,7 +617,7 @@ private:
     QStringList m_steps;
     std::deque<std::unique_ptr<InvoiceBuild>> m_builds;
     std::deque<bool> m_fails;
-    QSet<unsigned> m_blocked;
+    QSet<QString> m_blocked;  // files with a folder in their place
     // What the user's steps left in each invoice (by index), for each fill style.
     QList<QList<CTarvexCallDetailHandler>> m_entered;
 };
