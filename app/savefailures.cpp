@@ -46,10 +46,21 @@ QString SaveFailureLines(const QList<OrblyFileFailure>& failures) {
     return text;
 }
 
+QString SaveFailureAdvice(const QList<OrblyFileFailure>& failures) {
+    const auto tooLarge = [](const OrblyFileFailure& f) { return f.tooLarge; };
+    QStringList advice;
+    // A retry writes a file that failed for the system's reasons; one too large for its
+    // file waits until the user makes it smaller.
+    if (!std::all_of(failures.cbegin(), failures.cend(), tooLarge)) advice << LoadString(61302);
+    if (std::any_of(failures.cbegin(), failures.cend(), tooLarge)) advice << LoadString(61440);
+    return advice.join(QLatin1Char('\n'));
+}
+
 bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures) {
     if (failures.isEmpty()) return true;
-    ModalBoxes::Get().Message(owner, SaveFailureLines(failures) + '\n' + LoadString(61302), kTitle,
-                              MB_OK | MB_ICONEXCLAMATION);
+    ModalBoxes::Get().Message(owner,
+                              SaveFailureLines(failures) + '\n' + SaveFailureAdvice(failures),
+                              kTitle, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -109,6 +120,14 @@ void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
 }
 
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures) {
+    // Trying again cannot write files too large for the readers: with only those left,
+    // the user is told, not asked.
+    if (std::all_of(failures.cbegin(), failures.cend(),
+                    [](const OrblyFileFailure& f) { return f.tooLarge; })) {
+        ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + '\n' + LoadString(61441),
+                                  kTitle, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     return ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + '\n' + LoadString(61303),
                                      kTitle, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }

@@ -14,7 +14,10 @@ namespace tarvex {
 
 // One paragraph a failure: what could not be saved, then where and why.
 QString SaveFailureLines(const QList<OrblyFileFailure>& failures);
-// A save during the run: the failures and that the changes are kept and saved again.
+// What the user can do about the failures: a retry with the next change, and for a file
+// too large for the readers that it waits until the invoice is smaller.
+QString SaveFailureAdvice(const QList<OrblyFileFailure>& failures);
+// A save during the run: the failures and SaveFailureAdvice.
 // Shows nothing for an empty list; answers whether the list was empty.
 bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures);
 // Invoice files that could not be deleted: named with the reason, and that the invoice
@@ -33,7 +36,8 @@ bool SaveInvoice(CTarvexDoc& document, int index, QWidget* owner);
 // not be moved is said.
 void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
                                 QList<unsigned>& failed);
-// The save at the end of the run: asks whether to try again; true for yes.
+// The save at the end of the run: asks whether to try again; true for yes. With only files
+// too large for the readers left, says that their changes are lost and answers false.
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures);
 
 }  // namespace tarvex

@@ -56,6 +56,31 @@ void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService
     invoice.SetIntlTotalCharges(intl);
 }
 
+// The calls of the invoice's current fill style that belong to one of its own lines. A line
+// taken out of the invoice in its details leaves its calls there (ticked again, it has them
+// back), but no screen shows them any more, so nothing is made of them for the analysis.
+CTarvexCallDetailHandler OwnLinesCalls(const CTarvexInvoice& invoice) {
+    const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+    const CTarvexCallDetailHandler entered = invoice.GetCallDetailHandler(-1);
+    CTarvexCallDetailHandler own;
+    for (const CTarvexCallDetail& call : entered.Calls())
+        if (lines.Find(call.GetCallName()) != -1) own.Add(call);
+    return own.GetSize() == entered.GetSize() ? entered : own;
+}
+
+// Generates from the calls of the invoice's own lines (OwnLinesCalls) in the place of its
+// entered calls, which stay as they are.
+int GenerateFromOwnLines(CTarvexInvoice& invoice, const CTarvexCallDetailHandler& calls,
+                         const InvoiceGenerator& generate) {
+    const CTarvexCallDetailHandler entered = invoice.GetCallDetailHandler(-1);
+    invoice.SetCallDetailHandler(calls, -1);
+    const int result = generate(&invoice, 1);
+    const CTarvexCallDetailHandler generated = invoice.GetGeneratedCallDetailHandler();
+    invoice.SetCallDetailHandler(entered, -1);
+    invoice.SetGeneratedCallDetailHandler(generated);
+    return result;
+}
+
 }  // namespace
 
 int EnteredCallCount(const CTarvexInvoice& invoice, int generated) {
@@ -85,7 +110,11 @@ bool NeedsDiscrepancyQuestion(int entered, int generated) {
 
 void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice) {
     job.target = invoice;
-    if (invoice) job.work = *invoice;
+    if (!invoice) return;
+    job.work = *invoice;
+    // Until its build is put in place the invoice is unbuilt: its generated calls were made
+    // from older entered calls, lines or dates, and a save in between must not keep them.
+    invoice->SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
 }
 
 bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate) {
@@ -94,7 +123,8 @@ bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate) {
     CTarvexInvoice& invoice = job.work;
     job.unpricedBefore =
         tarvex::CountUnpriced(invoice.GetGeneratedCallDetailHandler(), job.dontKnowPlan);
-    job.result = generate(&invoice, 1);
+    const CTarvexCallDetailHandler own = OwnLinesCalls(invoice);
+    job.result = GenerateFromOwnLines(invoice, own, generate);
     if (job.result < 0) return false;
     if (invoice.GetInvoiceType() == FillTypicalDay) return false;
     if (invoice.GetNumberOfCalls(-1) == 0) return false;
@@ -103,7 +133,9 @@ bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate) {
         job.result = kBuildNoCalls;
         return false;
     }
-    job.entered = EnteredCallCount(invoice, job.generated);
+    CTarvexInvoice counted = invoice;
+    counted.SetCallDetailHandler(own, -1);
+    job.entered = EnteredCallCount(counted, job.generated);
     return NeedsDiscrepancyQuestion(job.entered, job.generated);
 }
 
@@ -116,7 +148,7 @@ void ApplyDiscrepancyChoice(InvoiceBuild& job, const InvoiceGenerator& generate,
     for (int i = 0; i < withoutPlan.GetSize(); ++i)
         withoutPlan.ElementAt(i).SetUserPlan(job.dontKnowPlan);
     invoice.SetCallDetailHandler(withoutPlan, -1);
-    job.result = generate(&invoice, 1);
+    job.result = GenerateFromOwnLines(invoice, OwnLinesCalls(invoice), generate);
     if (job.choice == ChoiceForgetPlan) {
         CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
         for (int l = 0; l < lines.GetSize(); ++l) lines.ElementAt(l).SetPlanName(job.dontKnowPlan);

@@ -646,12 +646,19 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // Without a person the program is ending: its last save writes the invoice and
     // reports what it could not write.
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    if (askUser) SaveInvoice(*doc, invoices.Find(m_pInvoice->GetName()), this);
-    if (action == LeaveAction::SaveAndPost) return post();
-    if (!frame || !frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
-                                            command == ID_SCREEN_INVOICES))
-        return post();  // no build can run: leave at once
-    return 1;
+    const int index = invoices.Find(m_pInvoice->GetName());
+    const bool building = action != LeaveAction::SaveAndPost && frame &&
+                          frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
+                                                   command == ID_SCREEN_INVOICES);
+    if (building) {
+        // The build has left the invoice unbuilt: the calls entered are saved at once
+        // without the calls made from older ones. A failure is said by the build's own
+        // save, which tries this file again when the build is in place.
+        if (askUser) invoices.Save(index);
+        return 1;
+    }
+    if (askUser) SaveInvoice(*doc, index, this);
+    return post();  // no build: leave at once
 }
 
 bool CTarvexInvoiceEntryBase::OnInvoicesButton() {

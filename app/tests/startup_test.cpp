@@ -2,6 +2,7 @@
 // started in this process, an unreadable phone-line file, one copy per user with two
 // real processes, the termination signal's Exit path.
 #include <orbly/datafolder.h>
+#include <orbly/readfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "fileversion.h"
 #include "mainframe.h"
+#include "savefailures.h"
 #include "tarvexapp.h"
 #include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
@@ -55,6 +57,7 @@ private slots:
     void unreadablePhoneLines_data();
     void unreadablePhoneLines();
     void failedSaveAtExitAsksToTryAgain();
+    void tooLargeInvoiceIsNotPromisedARetry();
     void settingsThatCannotBeWrittenAreSaidOnce();
     void terminationSavesWithoutAsking_data();
     void terminationSavesWithoutAsking();
@@ -316,6 +319,50 @@ void StartupTest::failedSaveAtExitAsksToTryAgain() {
     QCOMPARE(fixture.boxes.History().size(), 2);  // asked, tried again, asked again
     QVERIFY(fixture.boxes.History().last().text.endsWith(
         "Do you want Tarvex!Ovra to try again?\nNo ends Tarvex!Ovra, and these changes are lost."));
+}
+
+// An invoice too large for its file (a line name far past the name rule, as an older file
+// may hold): no retry can write it, so none is promised during the run, and the end of the
+// run says that its changes are lost instead of asking to try again.
+void StartupTest::tooLargeInvoiceIsNotPromisedARetry() {
+    const QString retry = "saved again with your next change.";
+    const QString smaller = "is not saved again until it is smaller";
+    struct Case {
+        const char* what;
+        QList<bool> tooLarge;  // of each failure
+        bool saysRetry, saysSmaller;
+    } cases[] = {
+        {"the system refused", {false}, true, false},
+        {"too large", {true}, false, true},
+        {"both", {true, false}, true, true},
+    };
+    for (const Case& c : cases) {
+        QList<OrblyFileFailure> failures;
+        for (const bool large : c.tooLarge) failures.append({"March", "/x", "why", large});
+        const QString advice = SaveFailureAdvice(failures);
+        QVERIFY2(advice.contains(retry) == c.saysRetry, c.what);
+        QVERIFY2(advice.contains(smaller) == c.saysSmaller, c.what);
+    }
+
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    fixture.boxes.Expect("Tarvex!Ovra could not save the invoice 'March'.", IDOK);
+    {
+        CTarvexApp app(InProcess(runtime));
+        QVERIFY(app.InitInstance({"--no-splash"}));
+        AddChangedMarch(app, QDir(fixture.DataFolder()), false);
+        CTarvexCallDetail call;
+        call.SetCallName(QString(1024 * 1024, QLatin1Char('x')));  // shared by every call
+        CTarvexCallDetailHandler calls;
+        for (qint64 i = 0; i <= kOrblyMaxFileBytes / (1024 * 1024); ++i) calls.Add(call);
+        app.GetDocument()->GetInvoiceHandler().ElementAt(0).SetCallDetailHandler(calls, -1);
+        app.ExitInstance();
+    }
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    QCOMPARE(fixture.boxes.History().size(), 1);  // told, not asked
+    QCOMPARE(fixture.boxes.History().last().type, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    QVERIFY(fixture.boxes.History().last().text.endsWith(
+        "These changes cannot be saved as they are, and are lost when Tarvex!Ovra ends."));
 }
 
 // Two copies with runtime folders of their own (so the single-instance guard lets both

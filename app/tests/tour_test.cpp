@@ -298,7 +298,7 @@ void TourTest::textLibraryFaults_data() {
                           << "Vessany.txt:\nit is not an ordinary file (a pipe, a device or a "
                              "socket).";
     QTest::newRow("1 GB") << QByteArray() << "1 GB"
-                          << "Vessany.txt:\nit is larger than 64 MB, far larger than any file of "
+                          << "Vessany.txt:\nit is larger than 128 MB, far larger than any file of "
                              "its kind.";
 }
 

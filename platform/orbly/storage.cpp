@@ -320,12 +320,16 @@ int WriteFileAtomically(const QString& path, const QByteArray& data) {
 }
 
 OrblyFileFailure WriteFailure(const QString& what, const QString& path, int error) {
-    return {what, QDir::toNativeSeparators(path),
-            error == EFBIG ? QStringLiteral("it would be larger than %1 MB, more than Tarvex!Ovra "
-                                            "can read back, so the file keeps its last saved "
-                                            "contents")
-                                 .arg(kOrblyMaxFileBytes / (1024 * 1024))
-                           : qt_error_string(error)};
+    OrblyFileFailure failure{what, QDir::toNativeSeparators(path), qt_error_string(error)};
+    if (error == EFBIG) {
+        failure.reason = QStringLiteral(
+                             "it would be larger than %1 MB, more than Tarvex!Ovra "
+                             "can read back, so the file keeps its last saved "
+                             "contents")
+                             .arg(kOrblyMaxFileBytes / (1024 * 1024));
+        failure.tooLarge = true;
+    }
+    return failure;
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& data) {

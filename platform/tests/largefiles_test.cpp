@@ -140,11 +140,12 @@ TEST_F(LargeFilesTest, AnInvoiceTooLargeToReadBackNeverReplacesItsFile) {
     ASSERT_EQ(invoices.Save(index), 0);
     const QByteArray good = ReadBytes(QStringLiteral("invoice-0001.json"));
 
-    // Names no one types, but nothing stops them: 70 calls of a line named by 1 MB.
+    // Names no one types, but an older file may hold them: calls of a line named by 1 MB,
+    // a few more than the readers take.
     CTarvexCallDetailHandler huge;
     CTarvexCallDetail call = Entered(2);
     call.SetCallName(QString(1024 * 1024, QLatin1Char('x')));
-    for (int i = 0; i < 70; ++i) huge.Add(call);
+    for (qint64 i = 0; i < kOrblyMaxFileBytes / (1024 * 1024) + 6; ++i) huge.Add(call);
     invoices.ElementAt(index).SetCallDetailHandler(huge);
     QList<OrblyFileFailure> failures;
     EXPECT_NE(invoices.Save(index, &failures), 0);
@@ -152,8 +153,9 @@ TEST_F(LargeFilesTest, AnInvoiceTooLargeToReadBackNeverReplacesItsFile) {
     EXPECT_EQ(failures[0].what, QStringLiteral("The largest"));
     EXPECT_EQ(failures[0].path,
               QDir::toNativeSeparators(Path(QStringLiteral("invoice-0001.json"))));
-    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("larger than 64 MB")))
+    EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("larger than 128 MB")))
         << qPrintable(failures[0].reason);
+    EXPECT_TRUE(failures[0].tooLarge);  // no retry writes it as it is
     EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0001.json")), good);
     EXPECT_TRUE(QDir(m_dir.path())
                     .entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden)

@@ -75,7 +75,7 @@ std::vector<InThePlace> ThingsInTheFilesPlace() {
              QFile f(p);
              return f.open(QIODevice::WriteOnly) && f.resize(1024LL * 1024 * 1024);  // sparse
          },
-         QStringLiteral("it is larger than 64 MB, far larger than any file of its kind")},
+         QStringLiteral("it is larger than 128 MB, far larger than any file of its kind")},
         {"input/output error",
          [](const QString& p) { return QFile::link(QStringLiteral("/proc/self/mem"), p); },
          qt_error_string(EIO)},

@@ -6,8 +6,13 @@
 #include <orbly/datafolder.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
+#include <orbly/ratingservice.h>
+#include <orbly/readfile.h>
+
+#include <QFileInfo>
 
 #include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/phonerules.h"
 #include "testsupport.h"  // DataFolderTest
 
 namespace {
@@ -149,6 +154,113 @@ TEST_F(UnbuiltTest, ABuildWithinTheBoundMakesTheCallsOfTheNewPeriod) {
     EXPECT_TRUE(UnbuiltInvoiceText(invoice).isEmpty());
     EXPECT_TRUE(NoAnalysisCallsText(CTarvexInvoice())
                     .startsWith(QStringLiteral("No valid calls exist for this invoice.")));
+}
+
+// The longest of `texts` in UTF-8.
+QString Longest(const QStringList& texts) {
+    QString longest;
+    for (const QString& text : texts)
+        if (text.toUtf8().size() > longest.toUtf8().size()) longest = text;
+    return longest;
+}
+
+// Prices every call with an amount whose text is as long as an amount's gets.
+int LongAmount(const CTarvexCallDetail& call, double& dollars) {
+    dollars = call.GetDurationSec() / 7.0 + 1.0 / 3.0;
+    return 0;
+}
+
+// The user's road to the bound on the rough-estimate screen, with the longest texts the
+// rules accept: names of as many characters as the name rule takes, each of three bytes
+// in UTF-8; the catalogue's longest plan name and longest country. Sixteen rows are built
+// and saved; then each row is raised to 9,999 calls a month and four more are entered, and
+// the invoice is saved while its build runs, then built and saved: the file never holds
+// rows without the calls made from them, and the invoice at the bound is written and reads
+// back whole.
+TEST_F(UnbuiltTest, AnInvoiceAtTheBoundWithTheLongestNamesIsSavedAndReadBack) {
+    const QString line(tarvex::kMaxNameLength, QChar(0x96FB));  // a CJK character
+    const QString name(tarvex::kMaxNameLength, QChar(0x8ACB));
+    ASSERT_EQ(tarvex::CheckName(line), tarvex::NameFault::None);
+    QStringList plans, residential, countries;
+    CRatingService::Get().GetPlanList(plans, 1);
+    CRatingService::Get().GetPlanList(residential, 0);
+    CRatingService::Get().GetCountryList(countries);
+    const QString plan = Longest(plans + residential);
+    const QString country = Longest(countries);
+    ASSERT_GE(plan.size(), 20);
+    ASSERT_GE(country.size(), 20);
+
+    CTarvexInvoice estimate;
+    estimate.SetName(name);
+    estimate.SetInvoiceType(FillRoughEstimate);
+    estimate.SetDateAsOf(1, 15, 1998);
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone(line, QStringLiteral("2125550100"), 'B', plan));
+    estimate.SetPhoneHandler(lines);
+    const auto rows = [&](int count, unsigned perMonth) {
+        CTarvexCallDetailHandler calls;
+        for (int i = 0; i < count; ++i) {
+            CTarvexCallDetail row;
+            row.SetCallName(line);
+            row.SetTnFrom(QStringLiteral("2125550100"));
+            row.SetBusResInd('B');
+            row.SetUserPlan(plan);
+            const bool international = i % 2 == 1;
+            row.SetCallType(international ? CallInternational : CallLongDistance);
+            row.SetTnTo(international ? QStringLiteral("011441632960961")
+                                      : QStringLiteral("3105550123"));
+            if (international) row.SetCountry(country);
+            row.SetTime(QDateTime(QDate(1998, 1, 1 + i), QTime(8 + i % 12, 59, 59)));
+            row.SetDurationSec(3599 - i);
+            row.SetEstimateNumOfCalls(perMonth);
+            calls.Add(row);
+        }
+        return calls;
+    };
+    const auto generate = [](CTarvexInvoice* invoice, int priced) {
+        CTarvexGm generator{CallPricer(LongAmount)};
+        return generator.GenerateInvoice(invoice, priced);
+    };
+    const auto build = [&](CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
+        if (!BuildUntilQuestion(job, generate)) FinishBuild(job);
+        ASSERT_GT(job.result, 0) << job.errorText.toStdString();
+        ASSERT_EQ(PutBuildInPlace(invoices, job), 0);
+        ASSERT_EQ(invoices.Save(0), 0);
+    };
+    const auto stored = [] {
+        CTarvexInvoiceHandler read;
+        QList<unsigned> failed;
+        EXPECT_EQ(read.Load(failed), 1);
+        return read.GetSize() == 1 ? read.GetAt(0) : CTarvexInvoice();
+    };
+
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(estimate);
+    CTarvexInvoice& invoice = invoices.ElementAt(0);
+    invoice.SetCallDetailHandler(rows(16, 10), -1);
+    InvoiceBuild first;
+    BeginBuild(first, &invoice);
+    build(invoices, first);
+    EXPECT_EQ(stored().GetNumberOfGeneratedCalls(), 16 * 10);
+
+    invoice.SetCallDetailHandler(rows(20, 9999), -1);
+    ASSERT_EQ(CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1)),
+              CTarvexGm::kMaxCalls);
+    InvoiceBuild last;
+    BeginBuild(last, &invoice);
+    ASSERT_EQ(invoices.Save(0), 0);  // what the entry screen saves as it leaves
+    const CTarvexInvoice during = stored();
+    EXPECT_EQ(during.GetNumberOfCalls(-1), 20);
+    EXPECT_EQ(during.GetNumberOfGeneratedCalls(), 0) << "rows saved with older calls";
+    build(invoices, last);
+
+    const qint64 size = QFileInfo(Path(QStringLiteral("invoice-0001.json"))).size();
+    EXPECT_LE(size, kOrblyMaxFileBytes);
+    std::printf("The invoice at the bound with the longest names: %lld bytes, %lld a call\n",
+                static_cast<long long>(size), static_cast<long long>(size / CTarvexGm::kMaxCalls));
+    const CTarvexInvoice back = stored();
+    EXPECT_EQ(back.GetNumberOfGeneratedCalls(), 20 * 9999);
+    EXPECT_TRUE(back == invoice);
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ TEST_F(BuildCopyTest, BuildsOnTheirOwnCopiesWhileFailedSavesAreRetried) {
             // The user-interface thread: the line goes into the invoice, its build starts.
             CTarvexInvoice& invoice = invoices.ElementAt(i);
             ASSERT_TRUE(tarvex::ApplyLineToInvoice(invoice, QStringLiteral("Home"), line));
-            const CTarvexInvoice before = invoice;
             InvoiceBuild job;
             BeginBuild(job, &invoice);
+            const CTarvexInvoice before = invoice;
             std::atomic<bool> done{false};
             std::thread worker([&] {
                 if (!BuildUntilQuestion(job, DefaultInvoiceGenerator())) FinishBuild(job);

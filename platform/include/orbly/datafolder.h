@@ -15,6 +15,9 @@ struct OrblyFileFailure {
     QString what;
     QString path;
     QString reason;
+    // The file would be larger than the readers take (kOrblyMaxFileBytes): trying again
+    // writes nothing until what it holds is smaller.
+    bool tooLarge = false;
 };
 
 // The one writer of a data folder: an exclusive lock on the folder itself (no file

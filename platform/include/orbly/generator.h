@@ -16,8 +16,8 @@ public:
     enum Error { ErrNoInvoice = -1, ErrNoPeriod = -2, ErrFillStyle = -3, ErrTooManyCalls = -4 };
     // The most calls an invoice holds: its entered calls of every fill style and its
     // generated calls, counted together. Its file then stays within what the store
-    // reads back (kOrblyMaxFileBytes), for names of ordinary length; the entry screens
-    // refuse a call that would pass it, and the generator refuses to make more.
+    // reads back (kOrblyMaxFileBytes), for every name and number the rules accept; the entry
+    // screens refuse a call that would pass it, and the generator refuses to make more.
     static constexpr qint64 kMaxCalls = 200000;
     // The calls the invoice would hold once `entered` were its current fill style's
     // calls and it were built: the entered calls of every style plus those generated

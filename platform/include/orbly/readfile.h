@@ -3,10 +3,17 @@
 #include <QByteArray>
 #include <QString>
 
-// The largest file the programs read: far above anything they write or ship (an
-// invoice of 100,000 calls is some 30 MB, the texts and help pages are kilobytes), so
-// a larger file is none of theirs and is refused before it fills the memory.
-constexpr qint64 kOrblyMaxFileBytes = 64LL * 1024 * 1024;
+// The largest file the programs read, and the largest the store writes: what an invoice
+// at the call bound (CTarvexGm::kMaxCalls, 200,000 calls) takes with the longest texts the
+// rules accept, with room to spare. One stored call is at most about 600 bytes: some 200
+// of keys, numbers and its time; its line's name, at most 64 characters (the name rule),
+// each at most 3 bytes in UTF-8 (a quote or a backslash takes 2 once escaped, control
+// characters are refused): 192; a plan name of the catalogue, a country of the country
+// list and its two numbers, well under 64 bytes each. 200,000 such calls are about
+// 120 MB. A larger file is none of the programs' and is refused before it fills the
+// memory; only texts that no rule holds (a name longer than the rule, kept from an older
+// file) can take an invoice past it, and the writer then refuses it and says so.
+constexpr qint64 kOrblyMaxFileBytes = 128LL * 1024 * 1024;
 
 // Why a file could not be read.
 enum class OrblyFileRead {

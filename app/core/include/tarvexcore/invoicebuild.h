@@ -61,10 +61,13 @@ int DiscrepancyTolerance(int entered);
 bool NeedsDiscrepancyQuestion(int entered, int generated);
 
 // User-interface thread: the build of `invoice` (an element of the document's handler)
-// starts from a copy of it.
+// starts from a copy of it, and the invoice is left unbuilt (without generated calls) until
+// the build is put in place, so that no save writes calls older than what it holds.
 void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice);
 // Generates and counts; true when the user must now be asked. Else the build goes on
-// with FinishBuild.
+// with FinishBuild. Calls are made from the entered calls of the invoice's own lines only:
+// those of a line taken out of the invoice in its details stay entered (ticking the line
+// again brings them back) but, shown on no screen, are not analysed.
 bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate);
 // Choices 0 and 2: the plans dropped, the calls made again, and for 2 the invoice's totals
 // rated from the calls under their lines' plans. Choice 1 changes nothing.
