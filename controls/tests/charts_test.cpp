@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "focusmark.h"
 #include "grendal/barchart.h"
 #include "grendal/graphs.h"
 #include "tipprobe.h"
@@ -160,6 +161,28 @@ private slots:
                                                      (count - bars->GetCountPerPage()) * pitch));
         bars->Scroll(grendal::ScrollAction::Top);
         QCOMPARE(bars->GetScrollPosition(), 0);
+    }
+
+    // The chart takes the keyboard itself, never its scroll bar: it shows it by a frame
+    // round the bars, and the arrow, page, Home and End keys scroll.
+    void barChartTakesTheKeyboard() {
+        for (int i = 0; i < 20; ++i) bars->InsertItem(i, QString::number(i), 1, i);
+        QCOMPARE(bars->GetScrollBar()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(bars->focusPolicy() & Qt::TabFocus);
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        const QRect plot = bars->GetClientRect();
+        bars->setFocus(Qt::TabFocusReason);
+        QVERIFY(FramedByFocusMark(bars, plot));
+        const int pitch = bars->GetMetrics().pitch();
+        QTest::keyClick(bars, Qt::Key_Down);
+        QCOMPARE(bars->GetScrollPosition(), pitch);
+        QTest::keyClick(bars, Qt::Key_End);
+        QVERIFY(bars->GetScrollPosition() > pitch);
+        QTest::keyClick(bars, Qt::Key_Home);
+        QCOMPARE(bars->GetScrollPosition(), 0);
+        bars->clearFocus();
+        QVERIFY(!FramedByFocusMark(bars, plot));
     }
 
     void barPrinting() {
