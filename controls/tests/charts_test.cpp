@@ -284,6 +284,39 @@ private slots:
         QVERIFY(graph->GetChartRect().top() >= QFontMetrics(title).height());
     }
 
+    // A graph of a few slots with a legend, as the weekly reports are, draws its bars to
+    // their height in 3-D as flat: the tallest, away from the legend, stands at least
+    // two fifths of the chart high.
+    void tallBarsBesideTheLegend() {
+        graph->setGeometry(0, 200, 545, 230);
+        graph->SetTitle("Avg. Weekly Spendings");
+        graph->SetXTitle("Call Cost");
+        const QRgb colours[] = {0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFF00u};
+        const QList<double> values[] = {
+            {0.5, 1.0, 0, 0, 0, 0, 0.2}, {0, 0.75, 0, 0, 0, 0, 0}, {0.25, 0, 0, 0, 0, 0, 0.1}};
+        for (int k = 0; k < 3; ++k) {
+            graph->InsertGraph(k, QStringLiteral("Series %1").arg(k), colours[k], colours[k]);
+            for (int i = 0; i < values[k].size(); ++i) graph->InsertItem(k, i, values[k][i]);
+        }
+        for (int display : {GRAPH_DISPLAY_3D, GRAPH_DISPLAY_FLAT}) {
+            graph->SetGraphDisplayStyle(display);
+            const QImage img = graph->grab().toImage();
+            const QRect chart = graph->GetChartRect();
+            int top = img.height(), bottom = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < chart.center().x(); ++x)
+                    if (img.pixel(x, y) == colours[0]) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            QVERIFY2(bottom - top + 1 >= chart.height() * 2 / 5,
+                     qPrintable(QStringLiteral("display %1: %2 of %3 pixels")
+                                    .arg(display)
+                                    .arg(bottom - top + 1)
+                                    .arg(chart.height())));
+        }
+    }
+
     void graphBackgrounds() {
         graph->InsertGraph(0, "A", 0xFFFF0000u, 0xFFFF0000u);
         graph->InsertItem(0, 0, 1.0);
