@@ -711,12 +711,17 @@ void InvoicesTest::nameWithALineBreakIsRefused() {
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
-// Two invoices of one month are told apart: their whole names show, also a long one.
+// Two invoices of one month are told apart: their whole names show, also a long one; a
+// name of one unbroken word longer than a cell is broken, and the grid keeps its columns.
 void InvoicesTest::longNamesShowWhole() {
     AppFixture app;
     Setup(app, false);
-    for (const char* name : {"Invoice as of March 1998", "Invoice as of March 1998 (2)",
-                             "Invoice as of September 1998 (12)", "Telephone-and-fax-line-bills"}) {
+    const QString unbroken =
+        QString("Telephone_and_fax_line_bills_of_the_office_").leftJustified(64, 'x');
+    for (const QString& name :
+         {QString("Invoice as of March 1998"), QString("Invoice as of March 1998 (2)"),
+          QString("Invoice as of September 1998 (12)"), QString("Telephone-and-fax-line-bills"),
+          unbroken}) {
         CTarvexInvoice invoice;
         invoice.SetName(name);
         app.Document().GetInvoiceHandler().Add(invoice);
@@ -727,7 +732,9 @@ void InvoicesTest::longNamesShowWhole() {
     ManagerList* list = screen->List();
     list->setCurrentItem(Item(list, "Invoice as of March 1998 (2)"));
     AppFixture::ProcessEvents();
+    QCOMPARE(list->visualItemRect(list->item(0)).top(), list->visualItemRect(list->item(1)).top());
     for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == unbroken) continue;  // a word wider than any cell
         QStyleOptionViewItem option;
         option.initFrom(list);
         option.decorationSize = list->iconSize();
