@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QtTest>
 
 #include "entryfixture.h"
@@ -167,6 +169,7 @@ private slots:
     void underlinedLettersReachTheirButtons();
     void f1ShowsThePageOfTheDialogInFront();
     void dateListsShowTheirItemWhole();
+    void longLineNamesShowWholeInATooltip();
     void tourFromPhoneLinesToTheCalls();
 };
 
@@ -970,6 +973,38 @@ void InvoicesTest::dateListsShowTheirItemWhole() {
     RunInvoiceWizard(screen, &invoice, 1);
     QVERIFY(opened);
     QVERIFY(stepped);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A line's name cut with "..." in the Basic Setup page's line list shows whole in its
+// tooltip, also with the program's tooltips off.
+void InvoicesTest::longLineNamesShowWholeInATooltip() {
+    AppFixture app;
+    Setup(app, false);
+    const QString name("Office line with a really long name that does not fit");
+    app.Document().GetPhoneHandler().Add(CTarvexPhone(name, "3125550000", 'B', "Sprint Basic"));
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    if (app.Frame().ToolTipsEnabled()) app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
+    QString tip, shown;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto* basic =
+            qobject_cast<CTarvexInvcWzdBasic*>(static_cast<CTarvexInvcWzd&>(d).GetPage(0));
+        CTarvexListCtrl* list = basic->PhoneList();
+        const int row = Row(list, name);
+        QRect cell;
+        shown = list->ShownText(row, 0, &cell);
+        QToolTip::hideText();
+        const QPoint at = cell.center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return QDialog::Rejected;
+    });
+    CTarvexInvoice invoice;
+    RunInvoiceWizard(screen, &invoice, 1);
+    QVERIFY2(shown != name, qPrintable(shown));
+    QCOMPARE(tip, name);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
