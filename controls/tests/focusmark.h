@@ -7,8 +7,7 @@
 
 // The highlight colour on both upright edges of `r` (within three pixels inside), at its
 // middle, in the picture of `widget` (or of the widget that paints for it, `painted`).
-inline bool FramedByFocusMark(const QWidget* widget, const QRect& r,
-                              QWidget* painted = nullptr) {
+inline bool FramedByFocusMark(const QWidget* widget, const QRect& r, QWidget* painted = nullptr) {
     const QImage img = (painted ? painted : const_cast<QWidget*>(widget))->grab().toImage();
     const QColor mark = widget->palette().color(QPalette::Highlight);
     auto edge = [&](int from, int step) {

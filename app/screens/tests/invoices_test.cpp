@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
-#include <QWheelEvent>
 #include <QToolTip>
-#include <QHelpEvent>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "entryfixture.h"
