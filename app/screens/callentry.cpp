@@ -3,6 +3,7 @@
 #include <grendal/layout.h>
 #include <grendal/listctrl.h>
 #include <grendal/tour.h>
+#include <grendal/tourwindows.h>
 #include <orbly/document.h>
 #include <orbly/generator.h>
 #include <orbly/ratingservice.h>
@@ -907,8 +908,9 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
             // The line's label and number are painted beside its combo.
             if (row.control == m_phone)
                 def.subject |= m_phoneLabelPlace->geometry() | m_lineNumberPlace->geometry();
-            // The last step asks for the list's calls to be analyzed: the list stays in view.
-            if (last) def.subject |= m_listPlace->geometry();
+            // The last step asks for the list's calls to be analyzed: the list stays in view,
+            // and so do the fields of a call, for the user may add another first.
+            if (last) def.subject |= m_listPlace->geometry() | m_entryFrame->geometry();
             // A label stands above the left part of its field: an arrow down comes in
             // near the field's right end.
             if (direction == CTarvexArrow::ArrowDown)
@@ -945,9 +947,16 @@ void CTarvexInvoiceEntryBase::FollowTourState() {
     const int analyze = static_cast<int>(TourRows().size()) - 1, waiting = analyze + 1;
     const int current = m_entryTour->GetCurrentStep();
     const bool calls = Button(IDC_ANALYZE)->isEnabled();
-    if (current == waiting && calls)
+    if (current == waiting && calls) {
         m_entryTour->SetStep(analyze);
-    else if (current == analyze && !calls)
+        // The call just added, the keyboard is back in the first field of a call, as it is
+        // for the next call outside the tour.
+        if (m_callType->isVisible() && m_callType->isEnabled()) {
+            if (CTarvexTourText* text = m_entryTour->GetTextWindow())
+                text->SetFocusReturn(m_callType);
+            CTarvexTourText::FocusAsTabbed(m_callType);
+        }
+    } else if (current == analyze && !calls)
         m_entryTour->SetStep(waiting);
 }
 

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 
@@ -104,28 +105,55 @@ void CTarvexManagerForm::FillList(const QList<std::pair<QString, int>>& items) {
     UpdateButtons();
 }
 
+namespace {
+// The lines a label takes at a width, broken as the list draws it: between words, and
+// within a word only where the word alone is wider than the line.
+int LabelLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+}  // namespace
+
 void CTarvexManagerForm::FitGrid() {
-    // Every label shows whole: the cells widen so that no word is broken (up to half the
-    // list) and grow a line for each line that the longest label needs beyond two.
+    // Every label shows whole: the cells widen so that no word is broken (up to as wide as
+    // two cells side by side allow: a longer word is broken) and grow a line for each line
+    // that the longest label needs beyond two.
     if (!m_baseGrid.isValid()) m_baseGrid = m_list->gridSize();
     const QFontMetrics metrics = m_list->fontMetrics();
-    constexpr int kTextRoom = 12;  // the label's margins in its cell
-    const int widest = std::max(m_baseGrid.width(), m_list->viewport()->width() / 2);
+    constexpr int kTextRoom = 2 * ManagerList::kLabelMargin;
+    const int spacing = m_list->spacing();
+    const int widest =
+        std::max(m_baseGrid.width(), (m_list->viewport()->width() - 3 * spacing) / 2);
     int width = m_baseGrid.width();
     for (int i = 0; i < m_list->count(); ++i)
         for (const QString& word : m_list->item(i)->text().split(' ', Qt::SkipEmptyParts))
             width = std::max(width, metrics.horizontalAdvance(word) + kTextRoom);
     width = std::min(width, widest);
     int lines = 2;
-    for (int i = 0; i < m_list->count(); ++i) {
-        const QRect text =
-            metrics.boundingRect(QRect(0, 0, width - kTextRoom, 1 << 20),
-                                 Qt::TextWordWrap | Qt::AlignHCenter, m_list->item(i)->text());
+    for (int i = 0; i < m_list->count(); ++i)
         lines =
-            std::max(lines, (text.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
-    }
+            std::max(lines, LabelLines(m_list->item(i)->text(), m_list->font(), width - kTextRoom));
     const QSize grid(width, m_baseGrid.height() + (lines - 2) * metrics.lineSpacing());
     if (grid != m_list->gridSize()) m_list->setGridSize(grid);
+    // The list sizes an item by its words kept whole: an item with a word wider than its
+    // cell takes the whole cell, where the word is drawn broken.
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        const QSize hint = ManagerList::HasWordWiderThan(item->text(), metrics, width - kTextRoom)
+                               ? grid
+                               : QSize();
+        if (item->sizeHint() != hint) item->setSizeHint(hint);  // again here: no change then
+    }
 }
 
 void CTarvexManagerForm::UpdateButtons() {

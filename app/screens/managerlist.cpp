@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace tarvex {
 
 namespace {
+constexpr int kLabelMargin = ManagerList::kLabelMargin;
+
 // The label editor: a framed edit in the item's own cell, under its icon, never wider
 // than the cell (the text scrolls within it), so it covers no neighbour's label.
 class LabelDelegate : public QStyledItemDelegate {
@@ -21,11 +24,19 @@ public:
         edit->setAlignment(Qt::AlignHCenter);
         return edit;
     }
-    // The label being edited shows in its editor only.
+    // The label being edited shows in its editor only. A label with a word wider than the
+    // cell is drawn here, broken within the word: the style would cut it with "...".
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const auto* list = qobject_cast<const ManagerList*>(option.widget);
-        if (!list || !list->IsEdited(index)) {
+        const bool edited = list && list->IsEdited(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics(option.font);
+        // Measured against the cell, as the screen sizes the cells.
+        const int cell =
+            list && list->gridSize().isValid() ? list->gridSize().width() : option.rect.width();
+        const bool broken = ManagerList::HasWordWiderThan(text, metrics, cell - 2 * kLabelMargin);
+        if (!list || (!edited && !broken)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -35,6 +46,20 @@ public:
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, view);
+        if (edited) return;
+        const QRect place =
+            option.rect.adjusted(kLabelMargin, shown.decorationSize.height() + 4, -kLabelMargin, 0);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        if (selected)
+            painter->fillRect(metrics.boundingRect(place, flags, text).adjusted(-2, 0, 2, 0),
+                              option.palette.color(QPalette::Highlight));
+        painter->setFont(option.font);
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(place, flags, text);
+        painter->restore();
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override {
@@ -62,6 +87,13 @@ ManagerList::ManagerList(QWidget* parent) : QListWidget(parent) {
     connect(&m_renameDelay, &QTimer::timeout, this, [this] {
         if (m_clicked.isValid() && selectionModel()->isSelected(m_clicked))
             StartEdit(m_clicked, true, nullptr);
+    });
+}
+
+bool ManagerList::HasWordWiderThan(const QString& label, const QFontMetrics& metrics, int width) {
+    const QStringList words = label.split(' ', Qt::SkipEmptyParts);
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) {
+        return metrics.horizontalAdvance(word) > width;
     });
 }
 

@@ -4,6 +4,7 @@
 // what its end means: the list only reports the edited text and leaves the label as it
 // was (the screen relabels the item when the rename stands).
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPersistentModelIndex>
 #include <QTimer>
@@ -35,6 +36,11 @@ public:
     void CancelEdit();
     // Where an item's label stands: under its icon.
     QRect LabelRect(const QModelIndex& index) const;
+    // The room between a label and either side of its cell.
+    static constexpr int kLabelMargin = 6;
+    // Whether a word of a label is wider than `width`: the label is then drawn broken
+    // within the word.
+    static bool HasWordWiderThan(const QString& label, const QFontMetrics& metrics, int width);
 
 signals:
     // An edit wants to start on item: set *allow to false to refuse it.

@@ -143,27 +143,25 @@ void CTarvexReports::AddToolTips() {
 
 // ---------------------------------------------------------------- looks
 
-void CTarvexReports::ToggleBarLine() {
-    QPushButton* shown = m_bBar ? m_line : m_bar;
-    QPushButton* hidden = m_bBar ? m_bar : m_line;
+namespace {
+// One of the two buttons of a place shows and keeps the keyboard. Neither is a default
+// button: one drawn as default looks as if it had the keyboard all the time.
+void SwapButtons(QPushButton* shown, QPushButton* hidden) {
     hidden->hide();
-    hidden->setDefault(false);
     shown->show();
-    shown->setDefault(true);
     shown->setFocus();
+}
+}  // namespace
+
+void CTarvexReports::ToggleBarLine() {
+    SwapButtons(m_bBar ? m_line : m_bar, m_bBar ? m_bar : m_line);
     m_graph->SetGraphStyle(m_bBar ? GRAPH_STYLE_BARS : GRAPH_STYLE_LINES);
     m_graph->update();
     m_bBar = !m_bBar;
 }
 
 void CTarvexReports::Toggle3D() {
-    QPushButton* shown = m_b3D ? m_2d : m_3d;
-    QPushButton* hidden = m_b3D ? m_3d : m_2d;
-    hidden->hide();
-    hidden->setDefault(false);
-    shown->show();
-    shown->setDefault(true);
-    shown->setFocus();
+    SwapButtons(m_b3D ? m_2d : m_3d, m_b3D ? m_3d : m_2d);
     m_graph->SetGraphDisplayStyle(m_b3D ? GRAPH_DISPLAY_3D : GRAPH_DISPLAY_FLAT);
     m_graph->update();
     m_b3D = !m_b3D;

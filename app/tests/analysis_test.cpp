@@ -625,9 +625,11 @@ private slots:
         press(s.screen->GetChart(), "the chart");
         s.screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         press(s.screen->GetSheet(), "the list");
+        int expected = 4;  // and one more for a part of the list that takes the keyboard
         for (QWidget* inside : s.screen->GetSheet()->findChildren<QWidget*>())
             if (inside->isVisible() && inside->focusPolicy() != Qt::NoFocus) {
                 press(inside, "inside the list");
+                ++expected;
                 break;
             }
         // After the print dialog closed: wherever the focus went.
@@ -635,7 +637,7 @@ private slots:
                                                      : static_cast<QWidget*>(&s.app.Frame());
         press(after, "after the dialog");
         press(&s.app.Frame(), "the frame");
-        QCOMPARE(dialogs, 5);
+        QCOMPARE(dialogs, expected);
     }
 
     void tourStep() {

@@ -41,6 +41,15 @@ void RunTourFromMenu(AppFixture& app) {
     AppFixture::ProcessEvents();
 }
 
+// The user drags the text window by its body, as by its caption.
+void DragBy(QWidget* text, const QPoint& by) {
+    const QPoint grip(2, 2);  // on the window's margin, off its buttons
+    QTest::mousePress(text, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(text, grip + by);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, grip);
+    AppFixture::ProcessEvents();
+}
+
 QString WriteLibrary(QTemporaryDir& dir, const QByteArray& text) {
     const QString path = dir.filePath("Vessany.txt");
     QFile file(path);
@@ -216,7 +225,7 @@ void TourTest::userPlaceHoldsForTheTour() {
     CTarvexTourText* text = frame.GetTourWindow()->GetTextWindow();
     QVERIFY(QTest::qWaitForWindowExposed(text));
     const QPoint dragged = text->pos() + QPoint(-40, -30);
-    text->move(dragged);
+    DragBy(text, QPoint(-40, -30));
     AppFixture::ProcessEvents();
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     CTarvexTour* tour = frame.GetTourWindow();
@@ -244,7 +253,7 @@ void TourTest::userPlaceOutlivesTheDialogsWindow() {
     CTarvexTourText* text = tour->GetTextWindow();
     QVERIFY(QTest::qWaitForWindowExposed(text));
     const QPoint dragged = text->pos() + QPoint(-60, 50);
-    text->move(dragged);
+    DragBy(text, QPoint(-60, 50));
     AppFixture::ProcessEvents();
     delete dialog;  // the text window goes with it
     AppFixture::ProcessEvents();

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -194,7 +195,9 @@ bool CTarvexBarChart::Create(unsigned style, const QRect& rect, QWidget* parent,
     d->m = grendal::BarChartMetricsFor(d->cx);
     setGeometry(rect);
     d->bar = new QScrollBar(Qt::Vertical, this);
-    d->bar->setFocusPolicy(Qt::StrongFocus);
+    // The chart takes the keyboard and shows it; its scroll bar is for the mouse.
+    setFocusPolicy(Qt::StrongFocus);
+    d->bar->setFocusPolicy(Qt::NoFocus);
     connect(d->bar, &QScrollBar::actionTriggered, this, [this](int action) {
         CTarvexBarChartImpl* d = m_impl;
         const int total = static_cast<int>(d->values.size()) * d->m.pitch();
@@ -356,6 +359,7 @@ void CTarvexBarChart::paintEvent(QPaintEvent*) {
                palette().color(QPalette::Window));
     m_impl->Paint(p, m_impl->Plot(), m_impl->Position(), m_impl->CountPerPage(m_impl->Plot()),
                   m_impl->normalFont, &m_impl->cutLabels);
+    if (hasFocus()) grendal::DrawFocusMark(p, m_impl->Plot(), this);
 }
 
 bool CTarvexBarChart::event(QEvent* event) {
@@ -376,5 +380,40 @@ bool CTarvexBarChart::event(QEvent* event) {
 
 void CTarvexBarChart::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (m_impl && m_impl->bar) m_impl->bar->setFocus();
+    update();
+}
+
+void CTarvexBarChart::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CTarvexBarChart::keyPressEvent(QKeyEvent* event) {
+    using grendal::ScrollAction;
+    ScrollAction action = ScrollAction::Other;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            action = ScrollAction::LineUp;
+            break;
+        case Qt::Key_Down:
+            action = ScrollAction::LineDown;
+            break;
+        case Qt::Key_PageUp:
+            action = ScrollAction::PageUp;
+            break;
+        case Qt::Key_PageDown:
+            action = ScrollAction::PageDown;
+            break;
+        case Qt::Key_Home:
+            action = ScrollAction::Top;
+            break;
+        case Qt::Key_End:
+            action = ScrollAction::Bottom;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    Scroll(action);
+    event->accept();
 }

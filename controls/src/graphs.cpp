@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 
 #include "paint.h"
@@ -97,8 +98,11 @@ public:
         p.setFont(textFont);
         const QFontMetrics fm(font);
 
-        // Legend at the top right of the back wall.
+        // Legend at the top right of the back wall, drawn last: the grid's lines pass
+        // behind it.
         int legendHeight = 0;
+        QRect legend;
+        std::function<void()> paintLegend = [] {};
         QStringList names;
         for (const Series& s : series)
             if (!s.name.isEmpty()) names << s.name;
@@ -107,24 +111,26 @@ public:
             for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
             const int sw = fm.height() - 6;
             const int w = widest + sw + 14, h = static_cast<int>(names.size()) * fm.height() + 6;
-            const QRect box(R - w - 6, T + 6, w, h);
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.fillRect(box, Qt::white);
-            p.setPen(Qt::black);
-            p.drawRect(box);
-            int y = box.top() + 3;
-            for (const Series& s : series) {
-                if (s.name.isEmpty()) continue;
-                const unsigned c = graphStyle == GRAPH_STYLE_LINES ? s.colourA : s.colourB;
-                const QRect swatch(box.left() + 5, y + (fm.height() - sw) / 2, sw, sw);
-                p.fillRect(swatch, QColor::fromRgb(c));
-                p.drawRect(swatch);
-                p.drawText(QRect(swatch.right() + 5, y, widest + 2, fm.height()),
-                           Qt::AlignLeft | Qt::AlignVCenter, s.name);
-                y += fm.height();
-            }
-            p.restore();
+            legend = QRect(R - w - 6, T + 6, w, h);
+            paintLegend = [&, box = legend, widest, sw] {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillRect(box, Qt::white);
+                p.setPen(Qt::black);
+                p.drawRect(box);
+                int y = box.top() + 3;
+                for (const Series& s : series) {
+                    if (s.name.isEmpty()) continue;
+                    const unsigned c = graphStyle == GRAPH_STYLE_LINES ? s.colourA : s.colourB;
+                    const QRect swatch(box.left() + 5, y + (fm.height() - sw) / 2, sw, sw);
+                    p.fillRect(swatch, QColor::fromRgb(c));
+                    p.drawRect(swatch);
+                    p.drawText(QRect(swatch.right() + 5, y, widest + 2, fm.height()),
+                               Qt::AlignLeft | Qt::AlignVCenter, s.name);
+                    y += fm.height();
+                }
+                p.restore();
+            };
             legendHeight = h + 10 + d + 2;
         }
 
@@ -151,10 +157,10 @@ public:
 
         const int n = N(), S = static_cast<int>(series.size());
         const double V = Largest();
-        const int H = (B - T) - d - std::max(legendHeight + 5, 40);
         // Slots and labels need at least one value; the scale needs a positive largest value.
         if (n > 0 && S > 0) {
             const grendal::GraphSlots place = grendal::GraphSlotsFor(L, R, d, n, S);
+            const int H = Height(place, legend, B, T, d, std::max(legendHeight + 5, 40));
             const int w = place.width;
             // Slot labels, thinned out so that they never overlap.
             int widest = 1;
@@ -189,12 +195,37 @@ public:
                 }
             }
         }
+        paintLegend();
         if (!xTitle.isEmpty()) {
             p.setPen(Qt::black);
             p.drawText(
                 QRect(L + d / 2, size.height() - fm.height() - 3, std::max(0, R - L), fm.height()),
                 Qt::AlignHCenter | Qt::TextSingleLine, xTitle);
         }
+    }
+
+    // The height of the largest value: the chart's up to room for the top label, less
+    // where a value would reach the legend from below (at least the height that keeps
+    // every slot below the legend).
+    int Height(const grendal::GraphSlots& place, const QRect& legend, int B, int T, int d,
+               int belowLegend) const {
+        const int below = (B - T) - d - belowLegend;
+        int H = (B - T) - d - 40;
+        const double V = Largest();
+        if (legend.isNull() || V <= 0) return std::max(below, 0);
+        for (int k = 0; k < static_cast<int>(series.size()); ++k) {
+            for (int i = 0; i < series[k].values.size(); ++i) {
+                const double v = Drawn(series[k].values[i]);
+                const int x = place.X(i, k);
+                if (v <= 0 || x + place.width / 2 + place.step < legend.left() ||
+                    x - place.width / 2 > legend.right())
+                    continue;
+                // The value's top (with a bar's top face) stays clear of the legend.
+                const int room = B - place.Lift(k) - place.step - (legend.bottom() + 5);
+                H = std::min(H, static_cast<int>(std::floor(std::max(room, 0) * V / v)));
+            }
+        }
+        return std::max({H, below, 0});
     }
 
     void PaintAxis(QPainter& p, const QRect& chart, int d, double V, double scale,

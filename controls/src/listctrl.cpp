@@ -14,6 +14,7 @@
 #include <new>
 
 #include "grendal/layout.h"
+#include "paint.h"
 
 namespace {
 constexpr int kStateRole = Qt::UserRole + 1;
@@ -460,4 +461,16 @@ void CTarvexListCtrl::focusInEvent(QFocusEvent* event) {
     QTreeWidget::focusInEvent(event);
     if (m_impl && selectedItems().isEmpty() && topLevelItemCount() > 0) SelectItem(0);
     viewport()->update();
+}
+
+void CTarvexListCtrl::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CTarvexListCtrl::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    if (!hasFocus() || topLevelItemCount() > 0) return;
+    QPainter p(viewport());
+    grendal::DrawFocusMark(p, viewport()->rect(), this);
 }

@@ -131,4 +131,13 @@ void Draw3DBar(QPainter& p, const QRect& front, int depth, const QColor& colour)
     p.restore();
 }
 
+void DrawFocusMark(QPainter& p, const QRect& rect, const QWidget* widget) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(widget->palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(1, 1, -1, -1));
+    p.restore();
+}
+
 }  // namespace grendal

@@ -46,4 +46,8 @@ void DrawClassicButton(QPainter& p, const QRect& rect, bool pressed, const QColo
 // A 3D bar: front rectangle plus top and end faces in a colour, with light edges.
 void Draw3DBar(QPainter& p, const QRect& front, int depth, const QColor& colour);
 
+// The mark of a control that has the keyboard: a frame two pixels wide in the highlight
+// colour of widget's palette, just inside rect.
+void DrawFocusMark(QPainter& p, const QRect& rect, const QWidget* widget);
+
 }  // namespace grendal

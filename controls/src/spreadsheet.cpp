@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +32,7 @@ public:
 
     CTarvexSpreadSheet* shell;
     int pressed = -1;
+    int current = -1;  // the keyboard's row, absolute
     int sortColumn = -1;
     int dividerX = -1;
     int dragStartX = -1;
@@ -184,6 +186,33 @@ public:
                                       Offset());
     }
 
+    // Makes row the current one and scrolls it into view, whole.
+    void SetCurrent(int row) {
+        if (rows.isEmpty()) {
+            current = -1;
+        } else {
+            current = std::clamp(row, 0, static_cast<int>(rows.size()) - 1);
+            const int whole = std::max(1, Grid().height() / std::max(1, u));
+            if (bar && current * u < Offset())
+                bar->setValue(current * u);
+            else if (bar && (current + 1) * u > Offset() + whole * u)
+                bar->setValue((current + 1 - whole) * u);
+        }
+        shell->update();
+    }
+
+    // The frame round the cells of the current row, or round the cells' whole place when
+    // the grid has no rows; the strip of "?" buttons keeps its edges.
+    void PaintFocus(QPainter& p) {
+        const QRect g = Grid();
+        QRect mark(g.left() + u, g.top(), g.width() - u, g.height());
+        if (current >= 0 && current < rows.size()) {
+            mark = QRect(g.left() + u, g.top() + current * u - Offset(), g.width() - u, u);
+            if (!mark.intersects(g)) return;
+        }
+        grendal::DrawFocusMark(p, mark, shell);
+    }
+
     void Press(int row) {
         if (row == pressed) return;
         if (pressed >= 0) shell->update(RowButtonRect(pressed));
@@ -274,7 +303,9 @@ bool CTarvexSpreadSheet::Create(unsigned style, const QRect& rect, QWidget* pare
     d->bar = new QScrollBar(Qt::Vertical, this);
     d->bar->setGeometry(c.right() + 1 - u, c.top(), u, c.height());
     d->bar->setSingleStep(u);
-    d->bar->setFocusPolicy(Qt::StrongFocus);
+    // The grid takes the keyboard and shows it; its scroll bar is for the mouse.
+    setFocusPolicy(Qt::StrongFocus);
+    d->bar->setFocusPolicy(Qt::NoFocus);
     connect(d->bar, &QScrollBar::actionTriggered, this, [this](int action) {
         const grendal::ScrollAction a = grendal::ScrollActionFor(action);
         const int target = m_impl->ScrollTarget(a, m_impl->bar->sliderPosition());
@@ -394,6 +425,7 @@ bool CTarvexSpreadSheet::DeleteAllItems() {
     m_impl->rows.clear();
     m_impl->sortColumn = -1;
     m_impl->pressed = -1;
+    m_impl->current = -1;
     m_impl->UpdateScrollRange();
     update();
     return true;
@@ -436,6 +468,9 @@ QRect CTarvexSpreadSheet::GetRowButtonRect(int i) const {
 QHeaderView* CTarvexSpreadSheet::GetHeader() const {
     return m_impl ? m_impl->header : nullptr;
 }
+int CTarvexSpreadSheet::GetCurrentRow() const {
+    return m_impl ? m_impl->current : -1;
+}
 QScrollBar* CTarvexSpreadSheet::GetScrollBar() const {
     return m_impl ? m_impl->bar : nullptr;
 }
@@ -461,6 +496,7 @@ void CTarvexSpreadSheet::paintEvent(QPaintEvent*) {
     }
     d->PaintCells(p);
     d->PaintRowButtons(p);
+    if (hasFocus()) d->PaintFocus(p);
     if (d->dragging && d->dividerX >= 0) {
         p.setPen(Qt::black);
         p.drawLine(d->dividerX, g.top(), d->dividerX, g.bottom());
@@ -516,9 +552,10 @@ void CTarvexSpreadSheet::mouseMoveEvent(QMouseEvent* event) {
 void CTarvexSpreadSheet::mouseReleaseEvent(QMouseEvent* event) {
     if (m_impl && event->button() == Qt::LeftButton && m_impl->pressed >= 0) {
         CTarvexSpreadSheetImpl* d = m_impl;
-        if (d->bar) d->bar->setFocus();
         const int row = d->Offset() / std::max(1, d->u) + d->pressed;
         d->Press(-1);
+        d->SetCurrent(row);
+        setFocus(Qt::MouseFocusReason);
         QPointer<CTarvexSpreadSheet> self(this);
         emit rowNotify(d->id, row);
         if (!self) return;  // the owner closed the grid from its handler
@@ -528,5 +565,52 @@ void CTarvexSpreadSheet::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTarvexSpreadSheet::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (m_impl && m_impl->bar) m_impl->bar->setFocus();
+    // The keyboard starts at the first row in view.
+    if (m_impl && m_impl->current < 0)
+        m_impl->SetCurrent(m_impl->Offset() / std::max(1, m_impl->u));
+    update();
+}
+
+void CTarvexSpreadSheet::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CTarvexSpreadSheet::keyPressEvent(QKeyEvent* event) {
+    CTarvexSpreadSheetImpl* d = m_impl;
+    if (!d || d->rows.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int page = std::max(1, d->Grid().height() / std::max(1, d->u) - 1);
+    const int last = static_cast<int>(d->rows.size()) - 1;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            d->SetCurrent(d->current - 1);
+            break;
+        case Qt::Key_Down:
+            d->SetCurrent(d->current + 1);
+            break;
+        case Qt::Key_PageUp:
+            d->SetCurrent(d->current - page);
+            break;
+        case Qt::Key_PageDown:
+            d->SetCurrent(d->current + page);
+            break;
+        case Qt::Key_Home:
+            d->SetCurrent(0);
+            break;
+        case Qt::Key_End:
+            d->SetCurrent(last);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (d->current >= 0 && d->current <= last) emit rowNotify(d->id, d->current);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -24,8 +26,6 @@ constexpr int kMinWidth = 2 * kButtonWidth + 30;
 constexpr int kCaptionButtons = 100;
 // Distance kept between the window and the control that a step names.
 constexpr int kKeepClearGap = 8;
-// The largest caption a window manager is taken to put above the window.
-constexpr int kCaptionSlack = 40;
 const QString kMarker = QStringLiteral("<B:");
 
 void TakeFocusAway() {
@@ -381,25 +381,40 @@ void CTarvexTourText::moveEvent(QMoveEvent* event) {
         // The window manager has framed the window since it was aligned without its frame.
         m_framePending = false;
         if (m_alignMode >= 0) Align();
-    } else if (m_settled && isVisible() && m_placedAt && pos() != *m_placedAt &&
-               !FramedByWindowManager(pos() - *m_placedAt)) {
-        // A place the program did not choose is the user's.
+    } else if (m_userMove || (m_settled && isVisible() && m_placedAt && pos() != *m_placedAt &&
+                              PointerOnCaption())) {
+        // Only the user's drag chooses a place; the window manager's own placements (late,
+        // or on showing the window again after a box) do not.
         m_userPlace = pos();
     }
     m_offset = frameGeometry().topLeft() - grendal::ScreenRect(m_parent).topLeft();
     SendNotify(TOURN_MOVED, m_offset.x(), m_offset.y());
 }
 
-bool CTarvexTourText::FramedByWindowManager(const QPoint& shift) const {
-    // A window manager that frames the window late puts the frame where the program put the
-    // window, or the window where it put the frame: a shift by no more than the frame's
-    // width and its caption's height (taken at their largest while the frame is unknown).
+bool CTarvexTourText::PointerOnCaption() const {
     const QRect outer = frameGeometry(), inner = geometry();
-    const int across =
-        std::max(kCaptionSlack / 4,
-                 std::max(inner.left() - outer.left(), outer.right() - inner.right()) + 2);
-    const int down = std::max(kCaptionSlack, inner.top() - outer.top() + 2);
-    return std::abs(shift.x()) <= across && std::abs(shift.y()) <= down;
+    const QRect caption(outer.left(), outer.top(), outer.width(), inner.top() - outer.top());
+    return !caption.isEmpty() && caption.contains(QCursor::pos());
+}
+
+void CTarvexTourText::mousePressEvent(QMouseEvent* event) {
+    // The window is dragged by its body as well as by its caption.
+    if (event->button() == Qt::LeftButton) m_grip = event->globalPosition().toPoint() - pos();
+    QWidget::mousePressEvent(event);
+}
+
+void CTarvexTourText::mouseMoveEvent(QMouseEvent* event) {
+    if (m_grip && (event->buttons() & Qt::LeftButton)) {
+        m_userMove = true;
+        move(event->globalPosition().toPoint() - *m_grip);
+        m_userMove = false;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CTarvexTourText::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_grip.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CTarvexTourText::setVisible(bool visible) {
@@ -419,7 +434,11 @@ bool CTarvexTourText::IsProgramBox(const QWidget* window) const {
 
 void CTarvexTourText::BoxGone(QObject* box) {
     m_boxes.removeIf([box](const QPointer<QWidget>& b) { return !b || b.data() == box; });
-    if (m_boxes.isEmpty() && m_wanted && m_created && !isVisible()) QWidget::setVisible(true);
+    if (m_boxes.isEmpty() && m_wanted && m_created && !isVisible()) {
+        // Shown again where the program put it, whatever place the window manager picks.
+        m_settled = false;
+        QWidget::setVisible(true);
+    }
 }
 
 bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {

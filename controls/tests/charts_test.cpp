@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "focusmark.h"
 #include "grendal/barchart.h"
 #include "grendal/graphs.h"
 #include "tipprobe.h"
@@ -162,6 +163,28 @@ private slots:
         QCOMPARE(bars->GetScrollPosition(), 0);
     }
 
+    // The chart takes the keyboard itself, never its scroll bar: it shows it by a frame
+    // round the bars, and the arrow, page, Home and End keys scroll.
+    void barChartTakesTheKeyboard() {
+        for (int i = 0; i < 20; ++i) bars->InsertItem(i, QString::number(i), 1, i);
+        QCOMPARE(bars->GetScrollBar()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(bars->focusPolicy() & Qt::TabFocus);
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        const QRect plot = bars->GetClientRect();
+        bars->setFocus(Qt::TabFocusReason);
+        QVERIFY(FramedByFocusMark(bars, plot));
+        const int pitch = bars->GetMetrics().pitch();
+        QTest::keyClick(bars, Qt::Key_Down);
+        QCOMPARE(bars->GetScrollPosition(), pitch);
+        QTest::keyClick(bars, Qt::Key_End);
+        QVERIFY(bars->GetScrollPosition() > pitch);
+        QTest::keyClick(bars, Qt::Key_Home);
+        QCOMPARE(bars->GetScrollPosition(), 0);
+        bars->clearFocus();
+        QVERIFY(!FramedByFocusMark(bars, plot));
+    }
+
     void barPrinting() {
         bars->SetMiddleNumber(10);
         for (int i = 0; i < 30; ++i)
@@ -259,6 +282,39 @@ private slots:
         graph->SetTitle("Title");
         const QFont title = grendal::FontWithHeight(graph->font(), 30, 700);
         QVERIFY(graph->GetChartRect().top() >= QFontMetrics(title).height());
+    }
+
+    // A graph of a few slots with a legend, as the weekly reports are, draws its bars to
+    // their height in 3-D as flat: the tallest, away from the legend, stands at least
+    // two fifths of the chart high.
+    void tallBarsBesideTheLegend() {
+        graph->setGeometry(0, 200, 545, 230);
+        graph->SetTitle("Avg. Weekly Spendings");
+        graph->SetXTitle("Call Cost");
+        const QRgb colours[] = {0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFF00u};
+        const QList<double> values[] = {
+            {0.5, 1.0, 0, 0, 0, 0, 0.2}, {0, 0.75, 0, 0, 0, 0, 0}, {0.25, 0, 0, 0, 0, 0, 0.1}};
+        for (int k = 0; k < 3; ++k) {
+            graph->InsertGraph(k, QStringLiteral("Series %1").arg(k), colours[k], colours[k]);
+            for (int i = 0; i < values[k].size(); ++i) graph->InsertItem(k, i, values[k][i]);
+        }
+        for (int display : {GRAPH_DISPLAY_3D, GRAPH_DISPLAY_FLAT}) {
+            graph->SetGraphDisplayStyle(display);
+            const QImage img = graph->grab().toImage();
+            const QRect chart = graph->GetChartRect();
+            int top = img.height(), bottom = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < chart.center().x(); ++x)
+                    if (img.pixel(x, y) == colours[0]) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            QVERIFY2(bottom - top + 1 >= chart.height() * 2 / 5,
+                     qPrintable(QStringLiteral("display %1: %2 of %3 pixels")
+                                    .arg(display)
+                                    .arg(bottom - top + 1)
+                                    .arg(chart.height())));
+        }
     }
 
     void graphBackgrounds() {

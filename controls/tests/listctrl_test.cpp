@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include "focusmark.h"
 #include "grendal/layout.h"
 #include "tipprobe.h"
 
@@ -45,6 +46,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(host));
     }
     void cleanup() { delete host; }
+
+    // An empty list that has the keyboard shows it by a frame round its inside.
+    void emptyListShowsTheKeyboard() {
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        const QRect inside = list->viewport()->rect();
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(FramedByFocusMark(list, inside, list->viewport()));
+        list->clearFocus();
+        QVERIFY(!FramedByFocusMark(list, inside, list->viewport()));
+        Add("one", "$1", 0);  // a row shows the keyboard itself
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(!FramedByFocusMark(list, inside, list->viewport()));
+    }
 
     void toggling() {
         Add("never", "$1", 1);

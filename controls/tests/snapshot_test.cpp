@@ -303,6 +303,7 @@ private slots:
             chart.InsertItem(i++, QString::fromLatin1(r.plan), r.colour, r.total);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
+        chart.clearFocus();  // the bars alone, without the keyboard's mark
         TARVEX_COMPARE_SNAPSHOT(Grab(&host), "barchart");
         QImage page(800, 600, QImage::Format_ARGB32);
         page.fill(Qt::white);
@@ -326,6 +327,7 @@ private slots:
                          kGreen, 10.0);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
+        chart.clearFocus();
         const QImage img = Grab(&chart);
         TARVEX_COMPARE_SNAPSHOT(img, "barchart_facts");
 

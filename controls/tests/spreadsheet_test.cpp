@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "focusmark.h"
 #include "grendal/layout.h"
 #include "tipprobe.h"
 
@@ -189,7 +190,8 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy[0][0].toUInt(), 1001u);
         QCOMPARE(spy[0][1].toInt(), 4);
-        QVERIFY(sheet->GetScrollBar()->hasFocus() || !host->isActiveWindow());
+        QVERIFY(sheet->hasFocus() || !host->isActiveWindow());
+        QCOMPARE(sheet->GetCurrentRow(), 4);
 
         // Pressing, then leaving the strip before releasing, sends nothing.
         QTest::mousePress(sheet, Qt::LeftButton, {}, third);
@@ -203,6 +205,44 @@ private slots:
         // Outside the strip nothing is pressed.
         QTest::mouseClick(sheet, Qt::LeftButton, {}, third + QPoint(100, 0));
         QCOMPARE(spy.size(), 1);
+    }
+
+    // The keyboard reaches the grid itself, never its scroll bar: the chosen row is framed
+    // while the grid has it, the arrows and page keys move it (in view), and Enter or Space
+    // does what the row's "?" does. An empty grid with the keyboard is framed whole.
+    void keyboardChoosesARow() {
+        QCOMPARE(sheet->GetScrollBar()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(sheet->focusPolicy() & Qt::TabFocus);
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        auto framed = [&](const QRect& r) { return FramedByFocusMark(sheet, r); };
+        const int u = sheet->GetItemHeight();
+        const QRect grid = sheet->GetClientRect().adjusted(0, u, -u, 0);
+        sheet->setFocus(Qt::TabFocusReason);
+        QVERIFY(framed(grid.adjusted(u, 0, 0, 0)));
+        QTest::keyClick(sheet, Qt::Key_Return);  // nothing to choose
+
+        Fill(30);
+        QSignalSpy spy(sheet, &CTarvexSpreadSheet::rowNotify);
+        sheet->clearFocus();
+        sheet->setFocus(Qt::TabFocusReason);
+        QCOMPARE(sheet->GetCurrentRow(), 0);
+        const QRect row(grid.left() + u, grid.top(), grid.width() - u, u);
+        QVERIFY(!framed(row.translated(0, u)));
+        QTest::keyClick(sheet, Qt::Key_Down);
+        QVERIFY(framed(row.translated(0, u)));
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTest::keyClick(sheet, Qt::Key_End);
+        QTest::keyClick(sheet, Qt::Key_Space);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy[0][1].toInt(), 1);
+        QCOMPARE(spy[1][1].toInt(), 29);
+        // The last row is in view, whole.
+        QCOMPARE(sheet->GetScrollOffset(), (30 - (grid.height() / u)) * u);
+        QTest::keyClick(sheet, Qt::Key_Home);
+        QCOMPARE(sheet->GetScrollOffset(), 0);
+        sheet->clearFocus();
+        QVERIFY(!framed(row));
     }
 
     // The "?" buttons have the classic edges: raised white/black outside with

@@ -412,10 +412,18 @@ private slots:
         QVERIFY(tour.NextStep(1));
         QVERIFY(clearOf(QRect(0, 0, 400, 60)));
 
-        // The user drags the window to the middle of the form: it stays there.
+        // The window manager places the window anew (as it may after a box over the tour):
+        // that is no place of the user's.
         QVERIFY(QTest::qWaitForWindowExposed(text));
+        text->move(0, 0);
+        QApplication::processEvents();
+        QVERIFY(!tour.GetUserPlace());
+        // The user drags the window to the middle of the form: it stays there.
         const QPoint dragged = form->mapToGlobal(QPoint(150, 120));
-        text->move(dragged);
+        const QPoint grip(2, 2);  // on the window's margin, off its buttons
+        QTest::mousePress(text, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(text, dragged - text->pos() + grip);
+        QTest::mouseRelease(text, Qt::LeftButton, {}, grip);
         QApplication::processEvents();
         QCOMPARE(tour.GetUserPlace(), std::optional<QPoint>(dragged));
         QVERIFY(tour.PreviousStep(1));

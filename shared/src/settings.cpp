@@ -50,7 +50,11 @@ QString WriteReason(const QString& file) {
         return errno == 0 || errno == EEXIST
                    ? QStringLiteral("a file stands where a folder of its path should be")
                    : qt_error_string(errno);
-    if (info.exists() && !info.isWritable()) return qt_error_string(EACCES);
+    // The system says why the file is refused: no permission, or a file system mounted
+    // read-only, which no change of permissions mends.
+    if (info.exists() &&
+        ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+        return qt_error_string(errno);
     QByteArray trial = QFile::encodeName(info.absolutePath() + QStringLiteral("/.settings-XXXXXX"));
     const int fd = ::mkostemp(trial.data(), O_CLOEXEC);
     if (fd < 0) return qt_error_string(errno);

@@ -1,4 +1,7 @@
 // The small services and their fakes: settings scopes, scripted boxes.
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,34 +55,57 @@ void ServicesTest::settingsKeepUserAndMachineApart() {
 // A profile that cannot be written: what the user set is still read back for the rest of
 // the run, the first failed write is said once with the file and the reason, and once the
 // folder takes files again the values reach the file.
+namespace {
+enum Refusal { ReadOnlyFolder, FileInFoldersPlace, ReadOnlyFileSystem };
+
+// The folder as a mount of its own, read-only: on a mount namespace of this process only,
+// so nothing outside the test sees it. False where the system does not allow it.
+bool MountReadOnly(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+               0;
+}
+}  // namespace
+
 void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce_data() {
-    QTest::addColumn<bool>("readOnly");  // else a file stands where the folder belongs
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("a file in the folder's place") << false;
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<int>("reason");  // an errno value, 0 for the file in the way
+    QTest::newRow("read-only folder") << int(ReadOnlyFolder) << EACCES;
+    QTest::newRow("a file in the folder's place") << int(FileInFoldersPlace) << 0;
+    QTest::newRow("read-only file system") << int(ReadOnlyFileSystem) << EROFS;
 }
 
 void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce() {
-    QFETCH(bool, readOnly);
+    QFETCH(int, refusal);
+    QFETCH(int, reason);
     QCoreApplication::setOrganizationName("Halvorix");
     QCoreApplication::setApplicationName("Calderin!");
     TemporarySettings temp;
     const QString folder = temp.Folder() + "/user/Halvorix";
     QVERIFY(QDir().mkpath(folder));
-    if (readOnly) {
+    Settings& s = Settings::Get();
+    if (refusal == ReadOnlyFolder) {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         if (QFileInfo(folder).isWritable()) {  // the superuser writes anyway
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("this user writes into read-only folders");
         }
-    } else {
+    } else if (refusal == FileInFoldersPlace) {
         QVERIFY(QDir(folder).removeRecursively());
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        // The profile is there already, and its file system is then mounted read-only.
+        s.WriteProfileInt("Settings", "Speaker", 1);
+        QVERIFY(s.Sync());
+        if (!MountReadOnly(folder)) QSKIP("this user cannot mount a folder read-only");
     }
     QStringList said;
     Settings::SetWriteFailureHandler(
-        [&said](const QString& file, const QString& reason) { said << file + ": " + reason; });
-    Settings& s = Settings::Get();
+        [&said](const QString& file, const QString& why) { said << file + ": " + why; });
     s.WriteProfileString("QuickDial0", "Title", "Mom");
     s.WriteProfileString("QuickDial0", "PhoneNumber", "6172530000");
     QVERIFY(!s.Sync());
@@ -90,15 +116,17 @@ void ServicesTest::settingsThatCannotBeWrittenAreKeptAndSaidOnce() {
     QCOMPARE(s.GetProfileInt("Settings", "ShowTips", 1), 0);
     const QString file = folder + "/Calderin!.conf";
     QCOMPARE(said, QStringList(file + ": " +
-                               (readOnly ? qt_error_string(EACCES)
-                                         : QString("a file stands where a folder of its path "
-                                                   "should be"))));
+                               (reason != 0 ? qt_error_string(reason)
+                                            : QString("a file stands where a folder of its path "
+                                                      "should be"))));
     // The folder takes files again: the next Sync writes what was kept.
-    if (readOnly)
+    if (refusal == ReadOnlyFolder)
         QVERIFY(
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    else
+    else if (refusal == FileInFoldersPlace)
         QVERIFY(QFile::remove(folder));
+    else
+        QCOMPARE(::umount(QFile::encodeName(folder).constData()), 0);
     QVERIFY(s.Sync());
     QCOMPARE(temp.UserValue("Calderin!", "QuickDial0/Title").toString(), QString("Mom"));
     QCOMPARE(temp.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);

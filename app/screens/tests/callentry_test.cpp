@@ -892,7 +892,8 @@ void CallEntryTest::tourStepsNameTheLabelsOfTheirFields() {
 }
 
 // The text window of a step covers neither the step's field nor its labels; the step
-// that waits for a call covers none of the fields a call needs.
+// that waits for a call, and "Analyze Invoice" after it, cover none of the fields a call
+// needs.
 void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
     for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
         AppFixture app;
@@ -912,8 +913,8 @@ void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
             const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
             QList<QWidget*> named;
             // The step that waits for a call names the fields of a call (not its line), "Add
-            // New Call" and "Analyze Invoice".
-            if (step == 10) {
+            // New Call" and "Analyze Invoice"; the user may add a call at "Analyze Invoice".
+            if (step == 9 || step == 10) {
                 for (QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (w->isVisible() && w != screen->PhoneCombo() &&
                         (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
@@ -930,8 +931,8 @@ void CallEntryTest::tourTextKeepsClearOfWhatItNames() {
 }
 
 // The step on show says what holds: the step that waits for a call gives way to "Analyze
-// Invoice" once the list has a call (and the new row stays in view), and comes back when
-// the list is empty again.
+// Invoice" once the list has a call (the new row stays in view, the keyboard goes back to
+// the call's first field), and comes back when the list is empty again.
 void CallEntryTest::waitingStepFollowsTheList() {
     AppFixture app;
     Setup(app, FillRoughEstimate);
@@ -951,6 +952,8 @@ void CallEntryTest::waitingStepFollowsTheList() {
     screen->OnAdd();
     QCOMPARE(tour->GetCurrentStep(), 9);
     QVERIFY(shows(911));
+    // The keyboard is back in the first field of a call, for the next one.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen->CallTypeCombo()));
     const QRect list = screen->CallList()->geometry();
     QVERIFY(!tour->GetTextWindow()->frameGeometry().intersects(
         QRect(screen->mapToGlobal(list.topLeft()), list.size())));

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -167,6 +169,7 @@ private slots:
     void underlinedLettersReachTheirButtons();
     void f1ShowsThePageOfTheDialogInFront();
     void dateListsShowTheirItemWhole();
+    void longLineNamesShowWholeInATooltip();
     void tourFromPhoneLinesToTheCalls();
 };
 
@@ -711,12 +714,17 @@ void InvoicesTest::nameWithALineBreakIsRefused() {
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
-// Two invoices of one month are told apart: their whole names show, also a long one.
+// Two invoices of one month are told apart: their whole names show, also a long one; a
+// name of one unbroken word longer than a cell is broken, and the grid keeps its columns.
 void InvoicesTest::longNamesShowWhole() {
     AppFixture app;
     Setup(app, false);
-    for (const char* name : {"Invoice as of March 1998", "Invoice as of March 1998 (2)",
-                             "Invoice as of September 1998 (12)", "Telephone-and-fax-line-bills"}) {
+    const QString unbroken =
+        QString("Telephone_and_fax_line_bills_of_the_office_").leftJustified(64, 'x');
+    for (const QString& name :
+         {QString("Invoice as of March 1998"), QString("Invoice as of March 1998 (2)"),
+          QString("Invoice as of September 1998 (12)"), QString("Telephone-and-fax-line-bills"),
+          unbroken}) {
         CTarvexInvoice invoice;
         invoice.SetName(name);
         app.Document().GetInvoiceHandler().Add(invoice);
@@ -727,7 +735,9 @@ void InvoicesTest::longNamesShowWhole() {
     ManagerList* list = screen->List();
     list->setCurrentItem(Item(list, "Invoice as of March 1998 (2)"));
     AppFixture::ProcessEvents();
+    QCOMPARE(list->visualItemRect(list->item(0)).top(), list->visualItemRect(list->item(1)).top());
     for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == unbroken) continue;  // a word wider than any cell
         QStyleOptionViewItem option;
         option.initFrom(list);
         option.decorationSize = list->iconSize();
@@ -963,6 +973,38 @@ void InvoicesTest::dateListsShowTheirItemWhole() {
     RunInvoiceWizard(screen, &invoice, 1);
     QVERIFY(opened);
     QVERIFY(stepped);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// A line's name cut with "..." in the Basic Setup page's line list shows whole in its
+// tooltip, also with the program's tooltips off.
+void InvoicesTest::longLineNamesShowWholeInATooltip() {
+    AppFixture app;
+    Setup(app, false);
+    const QString name("Office line with a really long name that does not fit");
+    app.Document().GetPhoneHandler().Add(CTarvexPhone(name, "3125550000", 'B', "Sprint Basic"));
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    if (app.Frame().ToolTipsEnabled()) app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
+    QString tip, shown;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto* basic =
+            qobject_cast<CTarvexInvcWzdBasic*>(static_cast<CTarvexInvcWzd&>(d).GetPage(0));
+        CTarvexListCtrl* list = basic->PhoneList();
+        const int row = Row(list, name);
+        QRect cell;
+        shown = list->ShownText(row, 0, &cell);
+        QToolTip::hideText();
+        const QPoint at = cell.center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return QDialog::Rejected;
+    });
+    CTarvexInvoice invoice;
+    RunInvoiceWizard(screen, &invoice, 1);
+    QVERIFY2(shown != name, qPrintable(shown));
+    QCOMPARE(tip, name);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

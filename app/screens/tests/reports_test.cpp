@@ -283,8 +283,9 @@ void ReportsTest::toggles() {
     button(CTarvexReports::IDC_LINE)->click();
     QCOMPARE(graph->GetGraphStyle(), GRAPH_STYLE_LINES);
     QVERIFY(!button(CTarvexReports::IDC_BAR)->isHidden());
-    QVERIFY(button(CTarvexReports::IDC_BAR)->hasFocus() &&
-            button(CTarvexReports::IDC_BAR)->isDefault());
+    // It keeps the keyboard, and looks it: no button of the screen is drawn as default.
+    QVERIFY(button(CTarvexReports::IDC_BAR)->hasFocus());
+    for (auto* b : r.screen->findChildren<QPushButton*>()) QVERIFY(!b->isDefault());
     button(CTarvexReports::IDC_2D)->click();
     QCOMPARE(graph->GetGraphDisplayStyle(), GRAPH_DISPLAY_FLAT);
     QVERIFY(!button(CTarvexReports::IDC_3D)->isHidden());

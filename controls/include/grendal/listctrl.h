@@ -74,6 +74,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // An empty list with the keyboard shows it by a focus mark round its inside.
+    void paintEvent(QPaintEvent* event) override;
     // A text cut with "..." shows whole in a tooltip.
     bool viewportEvent(QEvent* event) override;
 

@@ -1,7 +1,8 @@
 #pragma once
 // An owner-painted grid: one push-button heading per column (click sorts,
 // dragging a divider resizes), rows of coloured text cells, a vertical scroll
-// bar that moves by whole rows and a strip of "?" row buttons at the left.
+// bar that moves by whole rows and a strip of "?" row buttons at the left. The grid
+// itself takes the keyboard: its current row is framed while it has it.
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,9 @@ public:
     QRect GetRowButtonRect(int i) const;
     QHeaderView* GetHeader() const;
     QScrollBar* GetScrollBar() const;
+    // The row that the keyboard has chosen (Up, Down, Page Up, Page Down, Home, End), -1
+    // when none; Enter or Space on it does what its "?" button does.
+    int GetCurrentRow() const;
 
 signals:
     // A row's "?" button was released: the absolute index of its row.
@@ -77,6 +81,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Init();

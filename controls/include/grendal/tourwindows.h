@@ -85,14 +85,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int SendNotify(int code, int a, int b);
     void MoveProgram(const QPoint& at);
-    // Whether a move away from the program's place by `shift` is the window manager's
-    // adjustment for its frame rather than the user's drag.
-    bool FramedByWindowManager(const QPoint& shift) const;
+    // Whether the pointer is on the caption that the window manager draws above the window,
+    // as it is while the user drags the window by it.
+    bool PointerOnCaption() const;
     bool IsProgramBox(const QWidget* window) const;
     void BoxGone(QObject* box);
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
@@ -120,7 +123,9 @@ private:
     std::optional<QPoint> m_userPlace;
     QPointer<QWidget> m_returnTo;
     bool m_framePending = false;       // aligned before the window manager framed it
-    bool m_settled = false;            // drawn since shown: later moves are the user's
+    bool m_settled = false;            // drawn since shown: the program's place holds
+    std::optional<QPoint> m_grip;      // the pointer's place in the window while dragged
+    bool m_userMove = false;           // the move under way is the user's drag
     bool m_wanted = false;             // shown by the tour (a box may hide it meanwhile)
     QList<QPointer<QWidget>> m_boxes;  // the program's boxes open above the tour
 };
