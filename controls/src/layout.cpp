@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 namespace grendal {
 
@@ -132,14 +133,19 @@ QString CutDistinct(const QString& text, int available,
     return CutWithEllipsis(text, available, width);
 }
 
-int CompareBytes(const QString& a, const QString& b) {
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    const int n = std::min(x.size(), y.size());
+namespace {
+int CompareUtf8(const QByteArray& x, const QByteArray& y) {
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
     for (int i = 0; i < n; ++i) {
         const auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
         if (cx != cy) return cx < cy ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+}  // namespace
+
+int CompareBytes(const QString& a, const QString& b) {
+    return CompareUtf8(a.toUtf8(), b.toUtf8());
 }
 
 bool IsMoneyText(const QString& text) {
@@ -170,11 +176,39 @@ double MoneyValue(const QString& text) {
 }
 
 int CompareListCells(const QString& a, const QString& b) {
-    if (IsMoneyText(a) && IsMoneyText(b)) {
-        const double x = MoneyValue(a), y = MoneyValue(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareListCellKeys(ListCellKeyOf(a), ListCellKeyOf(b));
+}
+
+ListCellKey ListCellKeyOf(const QString& text) {
+    ListCellKey key;
+    key.money = IsMoneyText(text);
+    if (key.money) key.amount = MoneyValue(text);
+    key.bytes = text.toUtf8();
+    return key;
+}
+
+int CompareListCellKeys(const ListCellKey& a, const ListCellKey& b) {
+    if (a.money && b.money) return a.amount < b.amount ? -1 : (a.amount > b.amount ? 1 : 0);
+    return CompareUtf8(a.bytes, b.bytes);
+}
+
+std::vector<int> ListSortOrder(const std::vector<ListCellKey>& cells, bool ascending) {
+    // Money cells form one run of the byte order ("$0" to "$9"), so the order is a strict
+    // weak one and equal cells can share a rank.
+    const int n = static_cast<int>(cells.size());
+    std::vector<int> byKey(static_cast<std::size_t>(n));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return CompareListCellKeys(cells[a], cells[b]) < 0; });
+    std::vector<int> ranks(static_cast<std::size_t>(n));
+    int rank = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && CompareListCellKeys(cells[byKey[k - 1]], cells[byKey[k]]) != 0) ++rank;
+        ranks[byKey[k]] = rank;
     }
-    return CompareBytes(a, b);
+    if (!ascending)
+        for (int& r : ranks) r = rank - r;
+    return tarvex::order::SelectionSortOrder(ranks);
 }
 
 namespace {

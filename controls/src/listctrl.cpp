@@ -261,18 +261,18 @@ bool CTarvexListCtrl::SortItems(int column) {
     g_lastKey = ascending ? column : column + 1000;
     g_lastColumn = column;
 
-    QList<QTreeWidgetItem*> items;
     QTreeWidgetItem* current = currentItem();
-    QList<QTreeWidgetItem*> selected = selectedItems();
-    while (topLevelItemCount() > 0) items.append(takeTopLevelItem(0));
-    grendal::SelectionSort(
-        static_cast<int>(items.size()),
-        [&](int j, int best) {
-            const int cmp =
-                grendal::CompareListCells(items[best]->text(column), items[j]->text(column));
-            return ascending ? cmp > 0 : cmp < 0;
-        },
-        [&](int i, int best) { items.swapItemsAt(i, best); });
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    // The rows come out at once and go back at once: row by row costs a pass over the
+    // list each.
+    const QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
+    std::vector<grendal::ListCellKey> cells;
+    cells.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QTreeWidgetItem* it : rows)
+        cells.push_back(grendal::ListCellKeyOf(it->text(column)));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (int row : grendal::ListSortOrder(cells, ascending)) items.append(rows[row]);
     addTopLevelItems(items);
     if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* it : selected) it->setSelected(true);
