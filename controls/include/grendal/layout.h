@@ -5,7 +5,6 @@
 
 #include <tarvexorder/rankorder.h>
 
-#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QPoint>
@@ -99,7 +98,7 @@ GRENDAL_API int CompareListCells(const QString& a, const QString& b);
 struct ListCellKey {
     bool money = false;  // "$" followed by a digit
     double amount = 0;   // MoneyValue of a money cell
-    QByteArray bytes;    // the UTF-8 text
+    QString text;        // compared by its UTF-8 bytes
 };
 GRENDAL_API ListCellKey ListCellKeyOf(const QString& text);
 GRENDAL_API int CompareListCellKeys(const ListCellKey& a, const ListCellKey& b);
