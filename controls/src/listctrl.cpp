@@ -19,20 +19,37 @@ namespace {
 constexpr int kImageSize = 16;
 constexpr int kRowType = QTreeWidgetItem::UserType + 1;
 
-// A row of the list: its texts are the item's, the rest is held plainly (no item role per
-// value: a long list is filled without a change notice for each of them), and its height
-// is answered rather than stored.
+// A row of the list: its texts, images, state and data are held plainly (no item role per
+// value: a long list is filled without a change notice and a new role list for each of
+// them), and its height is answered rather than stored.
 class CTarvexListRow : public QTreeWidgetItem {
 public:
     CTarvexListRow(int rowHeight, int smallImage)
         : QTreeWidgetItem(kRowType), height(rowHeight), image(smallImage) {}
     QVariant data(int column, int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column >= 0 && column < texts.size() ? QVariant(texts[column]) : QVariant();
         if (column == 0 && role == Qt::SizeHintRole) return QSize(0, height);
         return QTreeWidgetItem::data(column, role);
     }
+    void setData(int column, int role, const QVariant& value) override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTreeWidgetItem::setData(column, role, value);
+        } else if (column >= 0) {
+            SetText(column, value.toString());
+            Changed();
+        }
+    }
+    // Without a change notice: the owner repaints.
+    void SetText(int column, const QString& text) {
+        if (texts.size() <= column) texts.resize(column + 1);
+        texts[column] = text;
+    }
+    QString Text(int column) const { return column < texts.size() ? texts[column] : QString(); }
     // The view paints the row again.
     void Changed() { emitDataChanged(); }
 
+    QStringList texts;
     int height;
     int image;           // small image, -1 none
     int state = 0;       // state image, 0 none
@@ -157,7 +174,7 @@ int CTarvexListCtrl::InsertColumn(int column, const QString& heading, int format
 int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
     row = std::clamp(row, 0, topLevelItemCount());
     auto* it = new CTarvexListRow(m_impl ? m_impl->RowHeight() : 20, image);
-    it->setText(0, text);
+    it->SetText(0, text);
     insertTopLevelItem(row, it);
     return row;
 }
@@ -165,7 +182,13 @@ int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
 bool CTarvexListCtrl::SetItemText(int row, int column, const QString& text) {
     QTreeWidgetItem* it = topLevelItem(row);
     if (!it || row < 0 || column < 0 || column >= std::max(1, columnCount())) return false;
-    it->setText(column, text);
+    if (CTarvexListRow* r = AsRow(it)) {
+        // One repaint for the rows filled in a go, not a change notice per text.
+        r->SetText(column, text);
+        viewport()->update();
+    } else {
+        it->setText(column, text);
+    }
     return true;
 }
 
@@ -288,8 +311,10 @@ bool CTarvexListCtrl::SortItems(int column) {
     const QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
     std::vector<grendal::ListCellKey> cells;
     cells.reserve(static_cast<std::size_t>(rows.size()));
-    for (const QTreeWidgetItem* it : rows)
-        cells.push_back(grendal::ListCellKeyOf(it->text(column)));
+    for (QTreeWidgetItem* it : rows) {
+        const CTarvexListRow* r = AsRow(it);
+        cells.push_back(grendal::ListCellKeyOf(r ? r->Text(column) : it->text(column)));
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (int row : grendal::ListSortOrder(cells, ascending)) items.append(rows[row]);
