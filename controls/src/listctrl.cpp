@@ -174,6 +174,7 @@ int CTarvexListCtrl::InsertColumn(int column, const QString& heading, int format
 int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
     row = std::clamp(row, 0, topLevelItemCount());
     auto* it = new CTarvexListRow(m_impl ? m_impl->RowHeight() : 20, image);
+    it->texts.reserve(std::max(1, columnCount()));  // room for the texts that follow
     it->SetText(0, text);
     insertTopLevelItem(row, it);
     return row;
