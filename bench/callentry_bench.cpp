@@ -51,7 +51,7 @@ void BM_OpenLineOfAllCalls(benchmark::State& state) {
             state.SkipWithError("not every call listed");
         state.PauseTiming();
         fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);  // nothing changed: no question
-        CTarvexDoc& document = fixture.Document();  // the screen takes the invoice over again
+        CTarvexDoc& document = fixture.Document();      // the screen takes the invoice over again
         document.SetCurrentInvoice(&document.GetInvoiceHandler().ElementAt(0));
         state.ResumeTiming();
     }

@@ -45,8 +45,8 @@ struct ShownList {
     CTarvexListCtrl list;
     QList<QStringList> calls;
     ShownList() {
-        for (const char* heading : {"Call Type", "To Number", "To Location", "Time", "Date",
-                                    "Duration"})
+        for (const char* heading :
+             {"Call Type", "To Number", "To Location", "Time", "Date", "Duration"})
             list.InsertColumn(list.columnCount(), QString::fromLatin1(heading), 0, 90);
         list.resize(560, 110);
         list.show();
