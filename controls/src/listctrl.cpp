@@ -45,7 +45,9 @@ public:
         if (texts.size() <= column) texts.resize(column + 1);
         texts[column] = text;
     }
-    QString Text(int column) const { return column < texts.size() ? texts[column] : QString(); }
+    QString Text(int column) const {
+        return column >= 0 && column < texts.size() ? texts[column] : QString();
+    }
     // The view paints the row again.
     void Changed() { emitDataChanged(); }
 

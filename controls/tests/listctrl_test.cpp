@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(list->GetItemData(RowOf("a")), quintptr(1001));
     }
 
+    // A text set on a shown row brings a repaint, and a sort by a column the rows do not
+    // have keeps them as they are.
+    void textsSetLaterArePaintedAndOddColumnsSortNothing() {
+        Add("b", "$1", 1);
+        Add("a", "$2", 1);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        list->viewport()->installEventFilter(&counter);
+        QTest::qWait(100);  // the paints of the rows added
+        counter.paints = 0;
+        QVERIFY(list->SetItemText(1, 2, "note"));
+        QTRY_VERIFY(counter.paints > 0);
+        QCOMPARE(list->GetItemText(1, 2), QStringLiteral("note"));
+        for (int column : {7, -5}) {
+            list->SortItems(column);
+            QCOMPARE(Column(0), (QStringList{"b", "a"}));
+        }
+    }
+
     void sortStateIsShared() {
         CTarvexListCtrl other;
         other.InsertColumn(0, "Name");
