@@ -15,3 +15,11 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
                                 ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
   target_link_libraries(bench_analysis PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
+
+# All-calls entry screen: opening a line of 100,000 calls until the screen is painted with
+# every call listed.
+if(TARGET TarvexTestSupport AND TARGET Tarvex)
+  add_executable(bench_callentry ${CMAKE_CURRENT_LIST_DIR}/callentry_bench.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+  target_link_libraries(bench_callentry PRIVATE TarvexTestSupport benchmark::benchmark)
+endif()

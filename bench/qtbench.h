@@ -1,12 +1,12 @@
 #pragma once
 // What the benchmarks of the main program share: the residential long-distance calls of
-// their invoices, and a main that runs them offscreen in the C locale.
+// their invoices, and (offscreen.h) a main that runs them offscreen in the C locale.
 #include <benchmark/benchmark.h>
 #include <orbly/calldetail.h>
 
-#include <QApplication>
 #include <QDateTime>
-#include <clocale>
+
+#include "offscreen.h"
 
 namespace tarvexbench {
 
@@ -26,17 +26,6 @@ inline CTarvexCallDetail LongDistanceCall(int index, const QString& from, const 
     call.SetTime(time);
     call.SetDurationSec(seconds);
     return call;
-}
-
-// The benchmarks' main: widgets offscreen, numbers in the C locale.
-inline int RunOffscreen(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 }  // namespace tarvexbench

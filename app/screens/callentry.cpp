@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
@@ -237,8 +238,15 @@ void CTarvexInvoiceEntryBase::FitColumns() {
         const int room = c == 0 ? m_list->GetFirstColumnRoom() : kColumnPadding;
         int widest = 0;
         if (rows == 0 && c < samples.size()) widest = metrics.horizontalAdvance(samples[c]);
-        for (int r = 0; r < rows; ++r)
-            widest = qMax(widest, metrics.horizontalAdvance(m_list->GetItemText(r, c)));
+        // A column's texts repeat (a line's calls go to a few numbers on a few dates):
+        // each is measured once.
+        QSet<QString> measured;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_list->GetItemText(r, c);
+            if (measured.contains(text)) continue;
+            measured.insert(text);
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        }
         floors.append(metrics.horizontalAdvance(headings[c]) + headingRoom);
         widths.append(qMax(floors[c], widest > 0 ? widest + room : 0));
         if (headings[c] == QLatin1String("To Location")) locationColumn = c;
@@ -498,6 +506,7 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     const bool was = m_list->blockSignals(true);
     m_list->DeleteAllItems();
     m_rowCalls.clear();
+    m_rowCalls.reserve(m_calls.GetSize());
     for (const CTarvexCallDetail& call : m_calls.Calls()) {
         if (call.GetCallName() != m_strPhone) continue;
         WriteRow(m_list->InsertItem(m_list->GetItemCount(), QString()), call);
@@ -601,6 +610,7 @@ void CTarvexInvoiceEntryBase::OnRemove() {
 
 QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore() const {
     QList<CTarvexCallDetail> rows;
+    rows.reserve(m_list ? m_list->GetItemCount() : 0);
     for (int row = 0; m_list && row < m_list->GetItemCount(); ++row) rows.append(RowCall(row));
     return rows;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 namespace grendal {
 
@@ -132,14 +133,38 @@ QString CutDistinct(const QString& text, int available,
     return CutWithEllipsis(text, available, width);
 }
 
-int CompareBytes(const QString& a, const QString& b) {
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    const int n = std::min(x.size(), y.size());
-    for (int i = 0; i < n; ++i) {
-        const auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
-        if (cx != cy) return cx < cy ? -1 : 1;
+namespace {
+// The code point at i as the text's UTF-8 form holds it (a lone surrogate is written "?"),
+// and the units it takes.
+char32_t CodePointAt(QStringView s, qsizetype i, qsizetype* units) {
+    const char16_t u = s[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < s.size() &&
+        QChar::isLowSurrogate(s[i + 1].unicode())) {
+        *units = 2;
+        return QChar::surrogateToUcs4(u, s[i + 1].unicode());
     }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    *units = 1;
+    return QChar::isSurrogate(u) ? U'?' : char32_t(u);
+}
+}  // namespace
+
+int CompareBytes(const QString& a, const QString& b) {
+    // UTF-8 bytes compare as the code points they encode, so the texts are compared in
+    // place: from the first unit that differs (or the pair it ends), code point by code point.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == a.size() || i == b.size()) return a.size() == b.size() ? 0 : (i == a.size() ? -1 : 1);
+    if (i > 0 && a[i - 1].isHighSurrogate()) --i;
+    qsizetype x = i, y = i;
+    while (x < a.size() && y < b.size()) {
+        qsizetype ux = 0, uy = 0;
+        const char32_t cx = CodePointAt(a, x, &ux), cy = CodePointAt(b, y, &uy);
+        if (cx != cy) return cx < cy ? -1 : 1;
+        x += ux;
+        y += uy;
+    }
+    return x < a.size() ? 1 : (y < b.size() ? -1 : 0);
 }
 
 bool IsMoneyText(const QString& text) {
@@ -170,11 +195,39 @@ double MoneyValue(const QString& text) {
 }
 
 int CompareListCells(const QString& a, const QString& b) {
-    if (IsMoneyText(a) && IsMoneyText(b)) {
-        const double x = MoneyValue(a), y = MoneyValue(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareListCellKeys(ListCellKeyOf(a), ListCellKeyOf(b));
+}
+
+ListCellKey ListCellKeyOf(const QString& text) {
+    ListCellKey key;
+    key.money = IsMoneyText(text);
+    if (key.money) key.amount = MoneyValue(text);
+    key.text = text;
+    return key;
+}
+
+int CompareListCellKeys(const ListCellKey& a, const ListCellKey& b) {
+    if (a.money && b.money) return a.amount < b.amount ? -1 : (a.amount > b.amount ? 1 : 0);
+    return CompareBytes(a.text, b.text);
+}
+
+std::vector<int> ListSortOrder(const std::vector<ListCellKey>& cells, bool ascending) {
+    // Money cells form one run of the byte order ("$0" to "$9"), so the order is a strict
+    // weak one and equal cells can share a rank.
+    const int n = static_cast<int>(cells.size());
+    std::vector<int> byKey(static_cast<std::size_t>(n));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return CompareListCellKeys(cells[a], cells[b]) < 0; });
+    std::vector<int> ranks(static_cast<std::size_t>(n));
+    int rank = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && CompareListCellKeys(cells[byKey[k - 1]], cells[byKey[k]]) != 0) ++rank;
+        ranks[byKey[k]] = rank;
     }
-    return CompareBytes(a, b);
+    if (!ascending)
+        for (int& r : ranks) r = rank - r;
+    return tarvex::order::SelectionSortOrder(ranks);
 }
 
 namespace {

@@ -17,11 +17,52 @@
 #include "paint.h"
 
 namespace {
-constexpr int kStateRole = Qt::UserRole + 1;
-constexpr int kRememberRole = Qt::UserRole + 2;
-constexpr int kDataRole = Qt::UserRole + 3;
-constexpr int kImageRole = Qt::UserRole + 4;
 constexpr int kImageSize = 16;
+constexpr int kRowType = QTreeWidgetItem::UserType + 1;
+
+// A row of the list: its texts, images, state and data are held plainly (no item role per
+// value: a long list is filled without a change notice and a new role list for each of
+// them), and its height is answered rather than stored.
+class CTarvexListRow : public QTreeWidgetItem {
+public:
+    CTarvexListRow(int rowHeight, int smallImage)
+        : QTreeWidgetItem(kRowType), height(rowHeight), image(smallImage) {}
+    QVariant data(int column, int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column >= 0 && column < texts.size() ? QVariant(texts[column]) : QVariant();
+        if (column == 0 && role == Qt::SizeHintRole) return QSize(0, height);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTreeWidgetItem::setData(column, role, value);
+        } else if (column >= 0) {
+            SetText(column, value.toString());
+            Changed();
+        }
+    }
+    // Without a change notice: the owner repaints.
+    void SetText(int column, const QString& text) {
+        if (texts.size() <= column) texts.resize(column + 1);
+        texts[column] = text;
+    }
+    QString Text(int column) const {
+        return column >= 0 && column < texts.size() ? texts[column] : QString();
+    }
+    // The view paints the row again.
+    void Changed() { emitDataChanged(); }
+
+    QStringList texts;
+    int height;
+    int image;           // small image, -1 none
+    int state = 0;       // state image, 0 none
+    int remembered = 0;  // the checked image it gets back
+    quintptr itemData = 0;
+};
+
+CTarvexListRow* AsRow(QTreeWidgetItem* it) {
+    return it && it->type() == kRowType ? static_cast<CTarvexListRow*>(it) : nullptr;
+}
 
 // The sort state is shared by every list control of the process.
 int g_lastColumn = 0;
@@ -135,12 +176,9 @@ int CTarvexListCtrl::InsertColumn(int column, const QString& heading, int format
 
 int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
     row = std::clamp(row, 0, topLevelItemCount());
-    auto* it = new QTreeWidgetItem;
-    it->setText(0, text);
-    it->setData(0, kStateRole, 0);
-    it->setData(0, kRememberRole, 0);
-    it->setData(0, kImageRole, image);
-    it->setSizeHint(0, QSize(0, m_impl ? m_impl->RowHeight() : 20));
+    auto* it = new CTarvexListRow(m_impl ? m_impl->RowHeight() : 20, image);
+    it->texts.reserve(std::max(1, columnCount()));  // room for the texts that follow
+    it->SetText(0, text);
     insertTopLevelItem(row, it);
     return row;
 }
@@ -148,7 +186,13 @@ int CTarvexListCtrl::InsertItem(int row, const QString& text, int image) {
 bool CTarvexListCtrl::SetItemText(int row, int column, const QString& text) {
     QTreeWidgetItem* it = topLevelItem(row);
     if (!it || row < 0 || column < 0 || column >= std::max(1, columnCount())) return false;
-    it->setText(column, text);
+    if (CTarvexListRow* r = AsRow(it)) {
+        // One repaint for the rows filled in a go, not a change notice per text.
+        r->SetText(column, text);
+        viewport()->update();
+    } else {
+        it->setText(column, text);
+    }
     return true;
 }
 
@@ -175,35 +219,37 @@ bool CTarvexListCtrl::DeleteAllItems() {
 }
 
 void CTarvexListCtrl::SetStateImage(int row, int image) {
-    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr) {
-        it->setData(0, kStateRole, image);
+    if (CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr)) {
+        it->state = image;
+        it->Changed();
         if (m_impl && image != 0) m_impl->stateRoom = true;
     }
 }
 
 int CTarvexListCtrl::GetStateImage(int row) const {
-    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-    return it ? it->data(0, kStateRole).toInt() : 0;
+    const CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr);
+    return it ? it->state : 0;
 }
 
 void CTarvexListCtrl::SetItemImage(int row, int image) {
-    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
-        it->setData(0, kImageRole, image);
+    if (CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr)) {
+        it->image = image;
+        it->Changed();
+    }
 }
 
 int CTarvexListCtrl::GetItemImage(int row) const {
-    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-    return it ? it->data(0, kImageRole).toInt() : -1;
+    const CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr);
+    return it ? it->image : -1;
 }
 
 void CTarvexListCtrl::SetItemData(int row, quintptr data) {
-    if (QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr)
-        it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    if (CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr)) it->itemData = data;
 }
 
 quintptr CTarvexListCtrl::GetItemData(int row) const {
-    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-    return it ? static_cast<quintptr>(it->data(0, kDataRole).toULongLong()) : 0;
+    const CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr);
+    return it ? it->itemData : 0;
 }
 
 void CTarvexListCtrl::SetStateImageList(const QList<QPixmap>& images) {
@@ -262,18 +308,20 @@ bool CTarvexListCtrl::SortItems(int column) {
     g_lastKey = ascending ? column : column + 1000;
     g_lastColumn = column;
 
-    QList<QTreeWidgetItem*> items;
     QTreeWidgetItem* current = currentItem();
-    QList<QTreeWidgetItem*> selected = selectedItems();
-    while (topLevelItemCount() > 0) items.append(takeTopLevelItem(0));
-    grendal::SelectionSort(
-        static_cast<int>(items.size()),
-        [&](int j, int best) {
-            const int cmp =
-                grendal::CompareListCells(items[best]->text(column), items[j]->text(column));
-            return ascending ? cmp > 0 : cmp < 0;
-        },
-        [&](int i, int best) { items.swapItemsAt(i, best); });
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    // The rows come out at once and go back at once: row by row costs a pass over the
+    // list each.
+    const QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
+    std::vector<grendal::ListCellKey> cells;
+    cells.reserve(static_cast<std::size_t>(rows.size()));
+    for (QTreeWidgetItem* it : rows) {
+        const CTarvexListRow* r = AsRow(it);
+        cells.push_back(grendal::ListCellKeyOf(r ? r->Text(column) : it->text(column)));
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (int row : grendal::ListSortOrder(cells, ascending)) items.append(rows[row]);
     addTopLevelItems(items);
     if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* it : selected) it->setSelected(true);
@@ -282,26 +330,25 @@ bool CTarvexListCtrl::SortItems(int column) {
 }
 
 void CTarvexListCtrl::ToggleItem(int row) {
-    QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
+    CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr);
     if (!it) return;
     if (!m_impl || !m_impl->stateRoom) {  // no check states to toggle
         SelectItem(row);
         return;
     }
-    const int image = it->data(0, kStateRole).toInt();
-    if (image == 2 || image == 3) {
-        it->setData(0, kStateRole, 1);
-        it->setData(0, kRememberRole, image);
+    if (it->state == 2 || it->state == 3) {
+        it->remembered = it->state;
+        it->state = 1;
     } else {
-        const int remembered = it->data(0, kRememberRole).toInt();
-        it->setData(0, kStateRole, remembered ? remembered : 2);
+        it->state = it->remembered ? it->remembered : 2;
     }
+    it->Changed();
     SelectItem(row);
 }
 
 int CTarvexListCtrl::GetRememberedImage(int row) const {
-    const QTreeWidgetItem* it = row >= 0 ? topLevelItem(row) : nullptr;
-    return it ? it->data(0, kRememberRole).toInt() : 0;
+    const CTarvexListRow* it = AsRow(row >= 0 ? topLevelItem(row) : nullptr);
+    return it ? it->remembered : 0;
 }
 
 QRect CTarvexListCtrl::GetStateImageRect(int row) const {
@@ -377,7 +424,7 @@ bool CTarvexListCtrl::viewportEvent(QEvent* event) {
 }
 
 void CTarvexListCtrl::DrawItem(QPainter* p, const QStyleOptionViewItem& option, int row) const {
-    const QTreeWidgetItem* it = topLevelItem(row);
+    const CTarvexListRow* it = AsRow(topLevelItem(row));
     if (!m_impl || !it) return;
     const bool focused = hasFocus() && m_impl->showSelection;
     const bool selected =
@@ -397,12 +444,10 @@ void CTarvexListCtrl::DrawItem(QPainter* p, const QStyleOptionViewItem& option, 
     }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
-    const int state = it->data(0, kStateRole).toInt();
-    m_impl->DrawStateImage(p, GetStateImageRect(row), state);
+    m_impl->DrawStateImage(p, GetStateImageRect(row), it->state);
     const QRect icon = GetIconRect(row);
-    const int image = it->data(0, kImageRole).toInt();
-    if (icon.width() > 1 && image >= 0 && image < m_impl->smallImages.size())
-        p->drawPixmap(icon, m_impl->smallImages[image]);
+    if (icon.width() > 1 && it->image >= 0 && it->image < m_impl->smallImages.size())
+        p->drawPixmap(icon, m_impl->smallImages[it->image]);
     p->setPen(text);
     p->setFont(font());
     for (int c = 0; c < columnCount(); ++c) {

@@ -1,6 +1,7 @@
 // The arithmetic of the controls without windows: scrolling, text cutting,
 // comparisons, arrow outlines, the message box layout and chart geometry.
 #include <QtTest>
+#include <vector>
 
 #include "grendal/layout.h"
 #include "grendal/version.h"
@@ -134,6 +135,39 @@ private slots:
         QCOMPARE(cut, expected);
         QCOMPARE(told, distinct);
         QVERIFY(cut.size() <= available);
+    }
+
+    // Texts compare as their UTF-8 bytes do, also beyond the basic plane (where UTF-16
+    // units order otherwise) and with lone surrogates.
+    void compareBytesAsUtf8() {
+        const QList<QString> texts = {
+            "",
+            "a",
+            "ab",
+            "$",
+            "?",
+            QString(QChar(0xFF04)),
+            QString(QChar(0xE000)) + "a",
+            QString::fromUcs4(U"\U0001F600"),
+            QString::fromUcs4(U"\U0001F601"),
+            QString::fromUcs4(U"x\U0001F600"),
+            QString("x") + QChar(0xD83D),
+            QString("x") + QChar(0xD83D) + "a",
+            QString("x") + QChar(0xDE00),
+            "x?",
+            "x?a",
+        };
+        for (const QString& a : texts) {
+            for (const QString& b : texts) {
+                const QByteArray x = a.toUtf8(), y = b.toUtf8();
+                const auto bytes = [](const QByteArray& t) {
+                    return std::vector<unsigned char>(t.begin(), t.end());
+                };
+                const int expected = bytes(x) < bytes(y) ? -1 : bytes(y) < bytes(x) ? 1 : 0;
+                const int c = CompareBytes(a, b);
+                QVERIFY2((c > 0) - (c < 0) == expected, qPrintable(a.toHtmlEscaped() + " " + b));
+            }
+        }
     }
 
     void compareListCells_data() {

@@ -141,6 +141,30 @@ private slots:
         QCOMPARE(list->GetItemData(RowOf("a")), quintptr(1001));
     }
 
+    // A text set on a shown row brings a repaint, and a sort by a column the rows do not
+    // have keeps them as they are.
+    void textsSetLaterArePaintedAndOddColumnsSortNothing() {
+        Add("b", "$1", 1);
+        Add("a", "$2", 1);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        list->viewport()->installEventFilter(&counter);
+        QTest::qWait(100);  // the paints of the rows added
+        counter.paints = 0;
+        QVERIFY(list->SetItemText(1, 2, "note"));
+        QTRY_VERIFY(counter.paints > 0);
+        QCOMPARE(list->GetItemText(1, 2), QStringLiteral("note"));
+        for (int column : {7, -5}) {
+            list->SortItems(column);
+            QCOMPARE(Column(0), (QStringList{"b", "a"}));
+        }
+    }
+
     void sortStateIsShared() {
         CTarvexListCtrl other;
         other.InsertColumn(0, "Name");
@@ -160,6 +184,51 @@ private slots:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionPosition(0) + 10, header->height() / 2));
         QCOMPARE(Column(0), (QStringList{"a", "b"}));
+    }
+
+    // Equal cells end where the selection walk of the sorting rule leaves them (which is
+    // not the order of a stable sort), in both directions and when a sort is repeated;
+    // the selected row stays selected.
+    void sortingKeepsTheWalksOrderOfEqualCells() {
+        const QStringList cells = {"$1", "$1.0", "$1.00x", "$10",    "$9.5", "$a",   "$",
+                                   "a",  "b",    "B",      "\u00e9", "",     "$1e1", "1"};
+        QRandomGenerator random(44);
+        for (int k = 0; k < 400; ++k)
+            Add(QString::number(k), cells[int(random.bounded(cells.size()))], 0);
+        list->SelectItem(123);
+        const quintptr chosen = list->GetItemData(123);
+        // The rows' item data in the order the walk leaves them, from the list as it is.
+        auto walked = [&](bool ascending) {
+            QList<quintptr> data;
+            QStringList texts = Column(1);
+            for (int r = 0; r < list->GetItemCount(); ++r) data << list->GetItemData(r);
+            grendal::SelectionSort(
+                int(texts.size()),
+                [&](int j, int best) {
+                    const int c = grendal::CompareListCells(texts[best], texts[j]);
+                    return ascending ? c > 0 : c < 0;
+                },
+                [&](int i, int best) {
+                    texts.swapItemsAt(i, best);
+                    data.swapItemsAt(i, best);
+                });
+            return data;
+        };
+        auto sorted = [&] {
+            QList<quintptr> data;
+            for (int r = 0; r < list->GetItemCount(); ++r) data << list->GetItemData(r);
+            return data;
+        };
+        list->SortItems(0);
+        for (const auto& [column, ascending] :
+             {std::pair{1, true}, std::pair{1, false}, std::pair{-1, false}}) {
+            const QList<quintptr> expected = walked(ascending);
+            list->SortItems(column);
+            QCOMPARE(sorted(), expected);
+            const int selected = list->GetNextSelectedItem(-1);
+            QCOMPARE(list->GetItemData(selected), chosen);
+            QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), selected);
+        }
     }
 
     void rememberedImageTravelsWithItsRow() {

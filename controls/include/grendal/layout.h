@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "grendal/export.h"
 
@@ -92,6 +93,20 @@ GRENDAL_API bool IsMoneyText(const QString& text);
 GRENDAL_API double MoneyValue(const QString& text);
 // The check-box list's cell order: money cells by amount, else byte by byte.
 GRENDAL_API int CompareListCells(const QString& a, const QString& b);
+
+// What that order reads of a cell, read once per row of a long list.
+struct ListCellKey {
+    bool money = false;  // "$" followed by a digit
+    double amount = 0;   // MoneyValue of a money cell
+    QString text;        // compared by its UTF-8 bytes
+};
+GRENDAL_API ListCellKey ListCellKeyOf(const QString& text);
+GRENDAL_API int CompareListCellKeys(const ListCellKey& a, const ListCellKey& b);
+
+// The rows of the cells in the order the selection sort by CompareListCells leaves them
+// (ascending: the best is the least; descending: the greatest; equal cells keep the
+// walk's order), found in O(n log n). Entry i is the row that ends at position i.
+GRENDAL_API std::vector<int> ListSortOrder(const std::vector<ListCellKey>& cells, bool ascending);
 
 // ---- Tour arrows -------------------------------------------------------------
 

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace tarvex::order {
 
@@ -51,6 +55,44 @@ void SelectionSort(int n, Before before, Swap swap) {
             if (before(j, best)) best = j;
         if (best != i) swap(i, best);
     }
+}
+
+// The order SelectionSort leaves, worked out in O(n log n) for long lists. ranks[k] is the
+// rank of row k's key: rows of equal keys share a rank, and the walk picks the lowest rank
+// first (the first of them by position). Returns the rows by their final position.
+//
+// The walk is followed step by step: each rank keeps the positions its rows hold now in a
+// heap. Step i takes the first position of the lowest rank left; the row it displaces from
+// i (the first position of its own rank, since no row stands before i any more) moves to
+// the place just freed.
+inline std::vector<int> SelectionSortOrder(const std::vector<int>& ranks) {
+    const int n = static_cast<int>(ranks.size());
+    std::vector<int> row(static_cast<std::size_t>(n));
+    std::iota(row.begin(), row.end(), 0);
+    int rankCount = 0;
+    for (int r : ranks) rankCount = std::max(rankCount, r + 1);
+    // Positions pushed in ascending order already form a heap of the least first.
+    std::vector<std::vector<int>> held(static_cast<std::size_t>(rankCount));
+    for (int k = 0; k < n; ++k) held[static_cast<std::size_t>(ranks[k])].push_back(k);
+    const std::greater<int> later;
+    auto takeFirst = [&](std::vector<int>& heap) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const int first = heap.back();
+        heap.pop_back();
+        return first;
+    };
+    std::size_t lowest = 0;
+    for (int i = 0; i < n; ++i) {
+        while (held[lowest].empty()) ++lowest;
+        const int best = takeFirst(held[lowest]);
+        if (best == i) continue;
+        std::vector<int>& displaced = held[static_cast<std::size_t>(ranks[row[i]])];
+        takeFirst(displaced);  // position i
+        displaced.push_back(best);
+        std::push_heap(displaced.begin(), displaced.end(), later);
+        std::swap(row[i], row[best]);
+    }
+    return row;
 }
 
 }  // namespace tarvex::order
