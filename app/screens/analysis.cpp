@@ -595,8 +595,6 @@ void CTarvexAnalysis::OnListButton() {
     m_bar->show();
     m_list->hide();
     m_bar->setFocus();
-    m_bar->setDefault(true);
-    m_list->setDefault(false);
     if (m_sheet) m_sheet->show();
     if (m_chart) m_chart->hide();
     m_strTitleText = LoadString(kTitleSavings);
@@ -607,8 +605,6 @@ void CTarvexAnalysis::OnBarButton() {
     m_list->show();
     m_bar->hide();
     m_list->setFocus();
-    m_list->setDefault(true);
-    m_bar->setDefault(false);
     if (m_chart) m_chart->show();
     if (m_sheet) m_sheet->hide();
     m_strTitleText = LoadString(kTitleCost);

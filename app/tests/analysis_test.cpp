@@ -208,6 +208,10 @@ private slots:
         screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_LIST)->click();
         QVERIFY(sheet->isVisible() && !chart->isVisible());
         QVERIFY(screen->Control(CTarvexAnalysis::IDC_BAR)->isVisible());
+        // The shown button keeps the keyboard, and none is drawn as default (that looks
+        // focused all the time).
+        QVERIFY(screen->Control(CTarvexAnalysis::IDC_BAR)->hasFocus());
+        for (auto* b : screen->findChildren<QPushButton*>()) QVERIFY(!b->isDefault());
         QCOMPARE(screen->GetTitleText(), "Cost Savings by Carrier Plan");
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_list");
         screen->FindControl<QPushButton>(CTarvexAnalysis::IDC_BAR)->click();
