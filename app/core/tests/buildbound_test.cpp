@@ -51,8 +51,8 @@ int Generate(CTarvexInvoice* invoice, int) {
 struct DateCase {
     const char* what;
     QDate asOf;
-    int days;           // of the billing period
-    qint64 stored;      // calls entered and generated
+    int days;       // of the billing period
+    qint64 stored;  // calls entered and generated
     bool refused;
 };
 
@@ -147,8 +147,8 @@ TEST_F(UnbuiltTest, ABuildWithinTheBoundMakesTheCallsOfTheNewPeriod) {
     const CTarvexCallDetailHandler calls = invoice.GetGeneratedCallDetailHandler();
     EXPECT_EQ(calls.GetAt(0).GetTime().date(), QDate(1998, 3, 1));
     EXPECT_TRUE(UnbuiltInvoiceText(invoice).isEmpty());
-    EXPECT_TRUE(NoAnalysisCallsText(CTarvexInvoice()).startsWith(
-        QStringLiteral("No valid calls exist for this invoice.")));
+    EXPECT_TRUE(NoAnalysisCallsText(CTarvexInvoice())
+                    .startsWith(QStringLiteral("No valid calls exist for this invoice.")));
 }
 
 }  // namespace
