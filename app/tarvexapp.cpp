@@ -57,7 +57,7 @@ std::unique_ptr<QWidget> MakeBusyWindow() {
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(new QLabel(LoadString(61470), window.get()));
-    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
