@@ -61,8 +61,7 @@ void SplashWindow::ShowSplash(QWidget* frame, const SplashOptions& options) {
         g_splash->m_frame = frame;
         g_splash->killTimer(g_splash->m_timer);
         g_splash->m_timer = g_splash->startTimer(g_splash->m_options.timeoutMs);
-        g_splash->raise();
-        return;
+        return;  // it stays on top of the frame by its flags
     }
     if (!g_enabled || g_splash) return;
     auto* splash = new SplashWindow(frame, options);
