@@ -11,11 +11,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
+#include <QLabel>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "appboxes.h"
 #include "appresources.h"
@@ -36,6 +44,26 @@ namespace {
 const QString kAppName = QStringLiteral("Tarvex!Ovra");
 const QString kSupport = QStringLiteral("support@halvorix.example");
 int g_signalFds[2] = {-1, -1};
+// How often the start looks whether the worker has read the user's files.
+constexpr int kLoadPollMs = 15;
+
+// Said while the user's files are read and no splash is on show.
+std::unique_ptr<QWidget> MakeBusyWindow() {
+    auto window = std::make_unique<QWidget>(
+        nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setObjectName(QStringLiteral("StartBusyWindow"));
+    window->setWindowTitle(kAppName);
+    window->setCursor(Qt::BusyCursor);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->addWidget(new QLabel(LoadString(61470), window.get()));
+    window->setFixedSize(window->sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    window->repaint();
+    return window;
+}
 
 void OnSignal(int signalNumber) {
     const char c = static_cast<char>(signalNumber);
@@ -106,7 +134,13 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     // CRatingService::Get() each time.
     CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
     m_document = std::make_unique<CTarvexDoc>();
-    if (!m_document->OnNewDocument() && m_document->IsDataFolderInUse()) {
+    const bool opened = OpenDocument();
+    // A box of the start stands alone: no picture over it, the frame comes after it.
+    const bool phonesUnread = m_document->GetPhoneHandler().GetLoadError() != 0;
+    if (!opened || phonesUnread) {
+        if (SplashWindow* splash = SplashWindow::GetSplash()) splash->HideSplash();
+    }
+    if (!opened && m_document->IsDataFolderInUse()) {
         // Another copy (another session, another runtime folder) writes these files.
         ModalBoxes::Get().Message(
             nullptr, LoadString(61308).arg(QDir::toNativeSeparators(OrblyDataFolder())), kAppName,
@@ -138,6 +172,37 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     m_frame->show();
     if (m_options.handleSignals) InstallSignalHandlers();
     return true;
+}
+
+bool CTarvexApp::OpenDocument() {
+    // The user's files are read on a worker while this thread shows the splash (or, when
+    // there is none and the reading takes a while, a small window saying what happens),
+    // so the program is seen to start at once whatever the files hold. Nothing on this
+    // thread touches the document until the worker has ended.
+    SplashWindow::ShowSplash(nullptr);
+    std::atomic<bool> done{false};
+    bool opened = false;
+    std::thread worker([this, &done, &opened] {
+        opened = m_document->OnNewDocument();
+        done.store(true, std::memory_order_release);
+    });
+    std::unique_ptr<QWidget> busy;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done.load(std::memory_order_acquire)) {
+            loop.quit();
+        } else if (!busy && !SplashWindow::GetSplash() &&
+                   elapsed.elapsed() >= m_options.busyWindowDelayMs) {
+            busy = MakeBusyWindow();
+        }
+    });
+    poll.start(kLoadPollMs);
+    if (!done.load(std::memory_order_acquire)) loop.exec();
+    worker.join();
+    return opened;
 }
 
 bool CTarvexApp::AskAboutUnreadablePhoneLines() {
@@ -214,6 +279,7 @@ void CTarvexApp::ExitInstance() {
     }
     Settings::SetWriteFailureHandler(nullptr);
     m_document.reset();
+    if (SplashWindow* splash = SplashWindow::GetSplash()) splash->HideSplash();
     if (m_help && &Help::Get() == m_help.get()) Help::Install(nullptr);
     m_help.reset();
     m_instance.reset();

@@ -1,9 +1,10 @@
 #pragma once
 // CTarvexApp: the start and the end of the main program. InitInstance refuses a second
 // copy (raising the first), checks the controls library's version, reads the command
-// line for the splash, makes the document (loading the user's lines and invoices) and
-// the frame; ExitInstance ends the frame first, then the document (invoices saved, then
-// lines). Close, SIGTERM, SIGINT and SIGHUP all take the frame's Exit path.
+// line for the splash, shows it, makes the document (loading the user's lines and
+// invoices on a worker while the splash is on show) and the frame; ExitInstance ends the frame
+// first, then the document (invoices saved, then lines). Close, SIGTERM, SIGINT and SIGHUP all take
+// the frame's Exit path.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ public:
         bool handleSignals = true;
         // The per-user settings file checked at start (empty: the real one).
         QString settingsFile;
+        // How long the reading of the user's files may go on without a splash before a
+        // window says that the program is reading them, in milliseconds.
+        int busyWindowDelayMs = 300;
     };
 
     CTarvexApp();
@@ -63,6 +67,9 @@ public:
 
 private:
     void InstallSignalHandlers();
+    // Makes the document read the user's files on a worker, the splash or a busy window
+    // on show meanwhile; answers what OnNewDocument answered.
+    bool OpenDocument();
     bool AskAboutUnreadablePhoneLines();
 
     Options m_options;

@@ -1,17 +1,22 @@
 // The main program's start-up in process (the user's 20 invoices of 500 calls each
 // loaded, the document's lists asked of the rating service, the frame made and the
-// main menu painted; target: under 1 s) and a switch between two screens already made
-// (shown and painted; target: under 50 ms).
+// main menu painted; target: under 1 s), the start with one invoice at the bound of
+// 200,000 calls (the first window, the splash, on show: target under 1 s; the frame
+// usable after), and a switch between two screens already made (shown and painted;
+// target: under 50 ms).
 #include <benchmark/benchmark.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "mainframe.h"
 #include "qtbench.h"
 #include "screens/mainmenu.h"
 #include "tarvexapp.h"
+#include "tarvexshared/splashwindow.h"
 #include "tarvextestsupport/appfixture.h"
 
 namespace {
@@ -19,12 +24,12 @@ namespace {
 constexpr int kInvoices = 20;
 constexpr int kCallsPerInvoice = 500;
 
-// Writes the invoices into the fixture's data folder.
-void WriteInvoices() {
+// Writes `count` invoices of `calls` calls each into the fixture's data folder.
+void WriteInvoices(int count = kInvoices, int calls = kCallsPerInvoice) {
     CTarvexInvoiceHandler invoices;
     QList<unsigned> failed;
     invoices.Load(failed);
-    for (int i = 0; i < kInvoices; ++i) {
+    for (int i = 0; i < count; ++i) {
         CTarvexInvoice invoice;
         invoice.SetName(QStringLiteral("Invoice %1").arg(i + 1));
         invoice.SetInvoiceType(FillAllCalls);
@@ -33,13 +38,15 @@ void WriteInvoices() {
         CTarvexPhoneHandler lines;
         lines.Add(CTarvexPhone("Home", "2015551234", 'R', "AT&T Basic"));
         invoice.SetPhoneHandler(lines);
-        CTarvexCallDetailHandler calls;
+        CTarvexCallDetailHandler entered;
         const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
-        for (int c = 0; c < kCallsPerInvoice; ++c) {
-            calls.Add(tarvexbench::LongDistanceCall(c, "2015551234", "Home", "AT&T Basic",
-                                                    start.addSecs(qint64(c) * 4000), 60 + c % 600));
+        const qint64 spacing = qMax<qint64>(1, 2000000 / calls);  // all within the period
+        for (int c = 0; c < calls; ++c) {
+            entered.Add(tarvexbench::LongDistanceCall(c, "2015551234", "Home", "AT&T Basic",
+                                                      start.addSecs(qint64(c) * spacing),
+                                                      60 + c % 600));
         }
-        invoice.SetCallDetailHandler(calls);
+        invoice.SetCallDetailHandler(entered);
         invoices.Add(invoice);
     }
     invoices.Save();
@@ -69,6 +76,51 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The start with the splash and one invoice of 200,000 calls: the time to the first window
+// on show (counter first_window_ms) and, as the benchmark's time, to the frame usable
+// (the main menu painted, every call loaded).
+void BM_StartUpAtTheBound(benchmark::State& state) {
+    constexpr int kBound = 200000;
+    tarvex::AppFixture fixture;
+    WriteInvoices(1, kBound);
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    double firstWindowMs = 0;
+    for (auto _ : state) {
+        auto app = std::make_unique<CTarvexApp>(options);
+        QElapsedTimer clock;
+        qint64 firstShown = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const tarvex::SplashWindow* splash = tarvex::SplashWindow::GetSplash();
+            if (firstShown < 0 && splash && splash->isVisible()) firstShown = clock.elapsed();
+        });
+        watch.start(1);
+        clock.start();
+        if (!app->InitInstance({})) state.SkipWithError("the program did not start");
+        QCoreApplication::processEvents();  // the posted main menu command
+        CMainFrame* frame = app->GetMainFrame();
+        if (!frame || frame->GetCurrentScreen() != tarvex::ID_SCREEN_MAIN_MENU ||
+            app->GetDocument()->GetInvoiceHandler()[0].GetNumberOfCalls(-1) != kBound)
+            state.SkipWithError("no main menu or not every call");
+        const QImage painted = frame->grab().toImage();
+        benchmark::DoNotOptimize(painted.constBits());
+        state.PauseTiming();
+        watch.stop();
+        if (firstShown < 0) state.SkipWithError("nothing shown before the frame");
+        firstWindowMs += double(firstShown);
+        app->ExitInstance();
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.counters["first_window_ms"] =
+        benchmark::Counter(firstWindowMs / double(state.iterations()));
+    tarvex::SplashWindow::EnableSplash(false);
+}
+BENCHMARK(BM_StartUpAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SwitchMadeScreens(benchmark::State& state) {
     tarvex::AppFixture fixture;

@@ -6,9 +6,10 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "app/calderindlg.h"
 #include "tarvexshared/modalboxes.h"
@@ -18,17 +19,123 @@ namespace calderin {
 
 namespace {
 const double kShares[] = {0.15, 0.15, 0.25, 0.15, 0.15, 0.15};
+const char* const kTitles[] = {"From", "To", "Plan and Carrier", "Date", "Durration", "Cost"};
+// Calls the worker reads at a time, and how many such parts may wait for this thread:
+// the worker never runs far ahead, so the calls' texts are not held twice.
+constexpr int kPart = 2048;
+constexpr std::size_t kPartsWaiting = 4;
+// How often the dialog takes what the worker read, in milliseconds.
+constexpr int kPollMs = 15;
+
+// The list, able to say how wide one cell's text is drawn, as a column fitted to its
+// contents would measure it.
+class CallsList : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    int CellWidth(const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return itemDelegateForIndex(index)->sizeHint(option, index).width();
+    }
+};
+}  // namespace
+
+// ---------------------------------------------------------------- the rows
+
+CCallsLogModel::CCallsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int CCallsLogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
+
+int CCallsLogModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant CCallsLogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) return {};
+    if (role == Qt::DisplayRole) return CellText(m_rows[index.row()], index.column());
+    if (role == Qt::ToolTipRole && index.column() < m_room.size()) {
+        const QString text = CellText(m_rows[index.row()], index.column());
+        if (QFontMetrics(m_font).horizontalAdvance(text) + 12 > m_room[index.column()]) return text;
+    }
+    return {};
+}
+
+QVariant CCallsLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < kColumns)
+        return QString::fromLatin1(kTitles[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+CCallsLogModel::Row CCallsLogModel::RowOf(const CTarvexCallDetail& call) {
+    return {call.GetTnFrom(),      call.GetTnTo(),        call.GetUserPlan(),
+            call.GetTime().date(), call.GetDurationSec(), call.GetAmount()};
+}
+
+QString CCallsLogModel::CellText(const Row& row, int column) {
+    switch (column) {
+        case 0:
+            return row.from;
+        case 1:
+            return row.to;
+        case 2:
+            return row.plan;
+        case 3:
+            return QLocale::c().toString(row.date, QStringLiteral("MMM dd, yyyy"));
+        case 4:
+            return QString::asprintf("%02u:%02u", row.seconds / 60, row.seconds % 60);
+        case 5:
+            return row.amount == 0.0 ? QStringLiteral("Unknown")
+                                     : QLatin1Char('$') + QString::number(row.amount, 'f', 2);
+        default:
+            return QString();
+    }
+}
+
+void CCallsLogModel::Append(const CTarvexCallDetailHandler& calls) {
+    if (calls.IsEmpty()) return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + calls.GetSize() - 1);
+    for (const CTarvexCallDetail& call : calls.Calls()) {
+        Row row = RowOf(call);
+        // A few lines and plans make every call: each text is kept once.
+        row.from = *m_repeated.insert(row.from);
+        row.plan = *m_repeated.insert(row.plan);
+        m_rows.append(std::move(row));
+    }
+    endInsertRows();
+}
+
+void CCallsLogModel::Clear() {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.squeeze();
+    m_repeated.clear();
+    endResetModel();
+}
+
+void CCallsLogModel::Squeeze() {
+    m_rows.squeeze();
+}
+
+void CCallsLogModel::SetColumnRoom(const QList<int>& widths, const QFont& font) {
+    m_room = widths;
+    m_font = font;
+}
+
+// ---------------------------------------------------------------- the dialog
 
 CCallsLogDlg::CCallsLogDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Calls Log"));
     setFont(DialerFont());
     setFixedSize(DialogRect(0, 0, 389, 218).size());
-    m_list = new QTreeWidget(this);
+    m_model = new CCallsLogModel(this);
+    m_list = new CallsList(this);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("From"), QStringLiteral("To"),
-                             QStringLiteral("Plan and Carrier"), QStringLiteral("Date"),
-                             QStringLiteral("Durration"), QStringLiteral("Cost")});
+    m_list->setUniformRowHeights(true);
+    m_list->setModel(m_model);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -37,60 +144,145 @@ CCallsLogDlg::CCallsLogDlg(QWidget* parent) : QDialog(parent) {
     layout->activate();
     const QMargins margins = layout->contentsMargins();
     m_listWidth = this->width() - margins.left() - margins.right() - 2;
-    for (int i = 0; i < 6; ++i) m_list->setColumnWidth(i, int(kShares[i] * m_listWidth));
+    for (int i = 0; i < CCallsLogModel::kColumns; ++i)
+        m_list->setColumnWidth(i, int(kShares[i] * m_listWidth));
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &CCallsLogDlg::TakeRead);
+}
+
+CCallsLogDlg::~CCallsLogDlg() {
+    Stop();
 }
 
 QStringList CCallsLogDlg::RowTexts(const CTarvexCallDetail& call) {
-    const unsigned seconds = call.GetDurationSec();
-    const double amount = call.GetAmount();
-    return {call.GetTnFrom(),
-            call.GetTnTo(),
-            call.GetUserPlan(),
-            QLocale::c().toString(call.GetTime(), QStringLiteral("MMM dd, yyyy")),
-            QString::asprintf("%02u:%02u", seconds / 60, seconds % 60),
-            amount == 0.0 ? QStringLiteral("Unknown")
-                          : QLatin1Char('$') + QString::number(amount, 'f', 2)};
+    const CCallsLogModel::Row row = CCallsLogModel::RowOf(call);
+    QStringList texts;
+    for (int column = 0; column < CCallsLogModel::kColumns; ++column)
+        texts << CCallsLogModel::CellText(row, column);
+    return texts;
+}
+
+void CCallsLogDlg::Stop() {
+    m_poll.stop();
+    if (!m_worker.joinable()) return;
+    m_stop.store(true);
+    m_room.notify_all();
+    m_worker.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_read.clear();
 }
 
 void CCallsLogDlg::Fill() {
-    m_list->clear();
-    CTarvexCallDetailHandler calls;
-    CTarvexImport import;
-    const int result = import.ImportCalderinCalls(calls, nullptr);
-    if (result != 0) {
-        tarvex::ModalBoxes::Get().Message(this, import.GetErrorMessage(result),
-                                          QStringLiteral("Error"),
-                                          tarvex::MB_OK | tarvex::MB_ICONHAND);
+    Stop();
+    m_model->Clear();
+    m_longest = QList<int>(CCallsLogModel::kColumns, 0);
+    m_need.clear();
+    for (int column = 0; column < CCallsLogModel::kColumns; ++column)
+        m_need.append(m_list->header()->sectionSizeHint(column));
+    auto reader = std::make_unique<CCalderinCallReader>();
+    const int opened = reader->Open();
+    if (opened != 0) {
+        // Nothing recorded yet is no failure: no rows, no box.
+        if (opened != CTarvexImport::ErrNoFile)
+            tarvex::ModalBoxes::Get().Message(this, CTarvexImport().GetErrorMessage(opened),
+                                              QStringLiteral("Error"),
+                                              tarvex::MB_OK | tarvex::MB_ICONHAND);
+        FitToTexts();
+        emit filled();
         return;
     }
-    for (int i = 0; i < calls.GetSize(); ++i)
-        m_list->addTopLevelItem(new QTreeWidgetItem(RowTexts(calls[i])));
-    // A column keeps its share of the list unless its texts need more (a long
-    // international number); every column stays in view, the room coming first from
-    // what columns have beyond their texts, then from the widest ones.
-    QList<int> need, share;
-    // The last column stretches to the list's end: what it needs is measured without.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = false;
+        m_result = 0;
+    }
+    m_stop.store(false);
+    m_worker = std::thread([this, reader = std::move(reader)] {
+        int result = 0;
+        while (!m_stop.load()) {
+            CTarvexCallDetailHandler part;
+            result = reader->Read(part, kPart);
+            if (result <= 0) break;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [this] { return m_stop.load() || m_read.size() < kPartsWaiting; });
+            m_read.push_back(std::move(part));
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = std::min(result, 0);
+        m_done = true;
+    });
+    FitToTexts();
+    m_poll.start();
+}
+
+void CCallsLogDlg::TakeRead() {
+    std::deque<CTarvexCallDetailHandler> parts;
+    bool done = false;
+    int result = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        parts.swap(m_read);
+        done = m_done;
+        result = m_result;
+    }
+    m_room.notify_all();
+    for (CTarvexCallDetailHandler& part : parts) {
+        const int first = m_model->rowCount();
+        m_model->Append(part);
+        part.RemoveAll();
+        Measure(first);
+    }
+    if (!parts.empty()) FitToTexts();
+    if (!done) return;
+    m_poll.stop();
+    m_worker.join();
+    m_model->Squeeze();
+    if (result < 0) {
+        // A read that fails on the way leaves no rows, as one that fails at once.
+        m_model->Clear();
+        m_longest = QList<int>(CCallsLogModel::kColumns, 0);
+        for (int column = 0; column < CCallsLogModel::kColumns; ++column)
+            m_need[column] = m_list->header()->sectionSizeHint(column);
+        FitToTexts();
+        tarvex::ModalBoxes::Get().Message(this, CTarvexImport().GetErrorMessage(result),
+                                          QStringLiteral("Error"),
+                                          tarvex::MB_OK | tarvex::MB_ICONHAND);
+    }
+    emit filled();
+}
+
+// What the new rows' texts need: only a text at least as long as the longest one so far
+// is drawn to measure it.
+void CCallsLogDlg::Measure(int firstRow) {
+    const auto* list = static_cast<const CallsList*>(m_list);
+    QStringList last(CCallsLogModel::kColumns);
+    for (int row = firstRow; row < m_model->rowCount(); ++row) {
+        for (int column = 0; column < CCallsLogModel::kColumns; ++column) {
+            const QString text = CCallsLogModel::CellText(m_model->At(row), column);
+            if (text.size() < m_longest[column] || text == last[column]) continue;
+            m_longest[column] = static_cast<int>(text.size());
+            last[column] = text;
+            m_need[column] = std::max(m_need[column], list->CellWidth(m_model->index(row, column)));
+        }
+    }
+}
+
+// A column keeps its share of the list unless its texts need more (a long international
+// number); every column stays in view, the room coming first from what columns have
+// beyond their texts, then from the widest ones.
+void CCallsLogDlg::FitToTexts() {
+    QList<int> share;
+    for (int column = 0; column < CCallsLogModel::kColumns; ++column)
+        share.append(int(kShares[column] * m_listWidth));
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const QList<int> widths = FitColumns(m_need, share, m_listWidth - scrollBar);
+    // The last column would stretch to the list's end: it takes its width as given.
     const bool stretch = m_list->header()->stretchLastSection();
     m_list->header()->setStretchLastSection(false);
-    for (int column = 0; column < m_list->columnCount(); ++column) {
-        share.append(int(kShares[column] * m_listWidth));
-        m_list->resizeColumnToContents(column);
-        need.append(
-            std::max(m_list->columnWidth(column), m_list->header()->sectionSizeHint(column)));
-    }
-    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const QList<int> widths = FitColumns(need, share, m_listWidth - scrollBar);
     for (int column = 0; column < widths.size(); ++column)
         m_list->setColumnWidth(column, widths[column]);
     m_list->header()->setStretchLastSection(stretch);
-    // A text cut short shows whole in its tooltip.
-    const QFontMetrics metrics(m_list->font());
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_list->topLevelItem(i);
-        for (int column = 0; column < widths.size(); ++column)
-            if (metrics.horizontalAdvance(item->text(column)) + 12 > widths[column])
-                item->setToolTip(column, item->text(column));
-    }
+    m_model->SetColumnRoom(widths, m_list->font());
 }
 
 QList<int> CCallsLogDlg::FitColumns(const QList<int>& need, const QList<int>& share,

@@ -25,7 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtEndian>
 #include <cmath>
 #include <csignal>
@@ -237,9 +237,11 @@ private slots:
         // The calls log shows it.
         QStringList row;
         world.boxes.ExpectDialog("Calls Log", [&](QDialog& d) {
-            auto* list = static_cast<CCallsLogDlg&>(d).List();
-            for (int c = 0; c < list->columnCount() && list->topLevelItemCount(); ++c)
-                row << list->topLevelItem(0)->text(c);
+            auto& log = static_cast<CCallsLogDlg&>(d);
+            WaitFor([&] { return !log.IsFilling(); });
+            const QAbstractItemModel* rows = log.List()->model();
+            for (int c = 0; c < rows->columnCount() && rows->rowCount(); ++c)
+                row << rows->index(0, c).data().toString();
             return QDialog::Accepted;
         });
         window->OnCommand(ID_VIEWLOG);
@@ -1263,12 +1265,13 @@ private slots:
         QVERIFY(CTarvexImport().ExportCalderinCalls(call, nullptr) != 0);
         CCallsLogDlg log;
         log.Fill();
-        QTreeWidget* list = log.List();
-        QCOMPARE(list->topLevelItem(0)->text(1), to);
+        QVERIFY(WaitFor([&] { return !log.IsFilling(); }));
+        QTreeView* list = log.List();
+        QCOMPARE(list->model()->index(0, 1).data().toString(), to);
         QVERIFY(list->columnWidth(1) > QFontMetrics(list->font()).horizontalAdvance(to));
         // The other columns make room: "Cost" stays in view, whole.
         int used = 0;
-        for (int c = 0; c < list->columnCount(); ++c) used += list->columnWidth(c);
+        for (int c = 0; c < list->model()->columnCount(); ++c) used += list->columnWidth(c);
         TARVEX_COMPARE_SNAPSHOT(tarvex::render(&log), "callslog_long");
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
@@ -1745,6 +1748,7 @@ private slots:
         TARVEX_COMPARE_SNAPSHOT(tarvex::render(&about), "about");
         CCallsLogDlg log;
         log.Fill();
+        QVERIFY(WaitFor([&] { return !log.IsFilling(); }));
         TARVEX_COMPARE_SNAPSHOT(tarvex::render(&log), "callslog");
     }
 };

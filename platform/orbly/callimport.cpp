@@ -132,84 +132,141 @@ HeaderCheck CheckHeader(QByteArray start) {
 // skips a longer line without keeping it in memory.
 constexpr qsizetype kMaxRecordBytes = 64 * 1024;
 
-// Reads the call file record by record, so that a file of any size is read whole.
-// The shared lock is held only while the file's size is taken: every record before
-// that size was appended whole under the writer's lock, and a call file only grows.
+// Reads every call of the file, record by record, into `calls`.
 int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
     calls.RemoveAll();
-    LockedFile file(path, O_RDONLY, LOCK_SH);
-    if (file.notAFile()) return CTarvexImport::ErrNotAFile;
-    if (file.fd() < 0)
-        return file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
-    if (!file.locked()) return CTarvexImport::ErrLock;
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) return CTarvexImport::ErrRead;
-    const qint64 size = st.st_size;
-    file.Unlock();
-
-    constexpr qsizetype kChunk = 1024 * 1024;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    QByteArray line;        // the record being read
-    bool skipping = false;  // inside a line too long to be a record
-    bool headerRead = false;
-    QByteArray start;  // the file's first bytes, until the header is judged
+    CCalderinCallReader reader(path);
+    int r = reader.Open();
     CTarvexCallDetailHandler read;
-    qint64 offset = 0;
-    auto takeLine = [&] {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        CTarvexCallDetail call;
-        if (error.error == QJsonParseError::NoError && doc.isObject() &&
-            CallFromJson(doc.object(), call))
-            read.Add(call);
-    };
-    while (offset < size) {
-        const ssize_t n =
-            ::pread(file.fd(), chunk.data(),
-                    static_cast<size_t>(std::min<qint64>(kChunk, size - offset)), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return CTarvexImport::ErrRead;
-        if (n == 0) break;  // cut short since the size was taken
-        offset += n;
-        qsizetype from = 0;
-        if (!headerRead) {
-            const qsizetype before = start.size();
-            start.append(chunk.constData(), std::min<qsizetype>(n, kHeaderLimit - before));
-            const HeaderCheck check = CheckHeader(start);
-            if (check.header == Header::NotCallFile) return CTarvexImport::ErrNotCallFile;
-            if (check.header == Header::Newer) return CTarvexImport::ErrNewerFormat;
-            if (check.header == Header::Empty) {
-                if (start.size() < kHeaderLimit) continue;  // more to come, or nothing yet
-                return CTarvexImport::ErrNotCallFile;
-            }
-            headerRead = true;
-            from = check.length - before;  // the header ends in this chunk
-        }
-        while (from < n) {
-            const char* begin = chunk.constData() + from;
-            const char* end = static_cast<const char*>(std::memchr(begin, '\n', n - from));
-            const qsizetype length = end ? end - begin : n - from;
-            if (!skipping) {
-                if (line.size() + length > kMaxRecordBytes) {
-                    skipping = true;
-                    line.clear();
-                } else {
-                    line.append(begin, length);
-                }
-            }
-            if (!end) break;  // the line goes on in the next chunk
-            if (!skipping) takeLine();
-            line.clear();
-            skipping = false;
-            from += length + 1;
-        }
-    }
-    // A last line without its line end is a record cut short, never a whole one.
+    while (r == 0 && (r = reader.Read(read, 4096)) > 0) r = 0;
+    if (r < 0) return r;
     calls = read;
     return 0;
 }
 
 }  // namespace
+
+// The reader reads the file record by record, so that a file of any size is read whole.
+// The shared lock is held only while the file's size is taken: every record before that
+// size was appended whole under the writer's lock, and a call file only grows.
+struct CCalderinCallReader::State {
+    explicit State(const QString& path) : file(path, O_RDONLY, LOCK_SH) {}
+    LockedFile file;
+    qint64 size = 0;
+    qint64 offset = 0;      // of the next chunk in the file
+    QByteArray chunk;       // the bytes read and not yet taken
+    qsizetype from = 0;     // where the untaken bytes start in chunk
+    QByteArray line;        // the record being read
+    bool skipping = false;  // inside a line too long to be a record
+};
+
+CCalderinCallReader::CCalderinCallReader(const QString& path)
+    : m_path(path.isEmpty() ? CTarvexImport::DefaultCallFilePath() : path) {}
+
+CCalderinCallReader::~CCalderinCallReader() = default;
+
+int CCalderinCallReader::Open() {
+    m_state = std::make_unique<State>(m_path);
+    LockedFile& file = m_state->file;
+    int r = 0;
+    if (file.notAFile())
+        r = CTarvexImport::ErrNotAFile;
+    else if (file.fd() < 0)
+        r = file.openErrno() == ENOENT ? CTarvexImport::ErrNoFile : CTarvexImport::ErrOpen;
+    else if (!file.locked())
+        r = CTarvexImport::ErrLock;
+    struct stat st {};
+    if (r == 0 && ::fstat(file.fd(), &st) != 0) r = CTarvexImport::ErrRead;
+    if (r != 0) {
+        m_state.reset();
+        return r;
+    }
+    m_state->size = st.st_size;
+    file.Unlock();
+    // The header: the first kHeaderLimit bytes at most.
+    QByteArray start(static_cast<qsizetype>(std::min<qint64>(kHeaderLimit, m_state->size)),
+                     Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < start.size()) {
+        const ssize_t n =
+            ::pread(file.fd(), start.data() + have, static_cast<size_t>(start.size() - have), have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            m_state.reset();
+            return CTarvexImport::ErrRead;
+        }
+        if (n == 0) break;  // cut short since the size was taken
+        have += n;
+    }
+    start.truncate(have);
+    const HeaderCheck check = CheckHeader(start);
+    if (check.header == Header::Whole) {
+        m_state->offset = check.length;
+        return 0;
+    }
+    m_state.reset();
+    if (check.header == Header::Newer) return CTarvexImport::ErrNewerFormat;
+    // Nothing yet, or a header cut short by a crash: no call recorded.
+    if (check.header == Header::Empty && have < kHeaderLimit) return 0;
+    return CTarvexImport::ErrNotCallFile;
+}
+
+int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most) {
+    if (!m_state) return 0;
+    State& s = *m_state;
+    constexpr qsizetype kChunk = 1024 * 1024;
+    int taken = 0;
+    while (taken < most) {
+        if (s.from >= s.chunk.size()) {
+            if (s.offset >= s.size) break;
+            s.chunk.resize(static_cast<qsizetype>(std::min<qint64>(kChunk, s.size - s.offset)));
+            const ssize_t n =
+                ::pread(s.file.fd(), s.chunk.data(), static_cast<size_t>(s.chunk.size()), s.offset);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                m_state.reset();
+                return CTarvexImport::ErrRead;
+            }
+            s.chunk.truncate(n);
+            s.from = 0;
+            if (n == 0) {  // cut short since the size was taken
+                s.offset = s.size;
+                break;
+            }
+            s.offset += n;
+        }
+        const char* begin = s.chunk.constData() + s.from;
+        const qsizetype rest = s.chunk.size() - s.from;
+        const char* end = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const qsizetype length = end ? end - begin : rest;
+        if (!s.skipping) {
+            if (s.line.size() + length > kMaxRecordBytes) {
+                s.skipping = true;
+                s.line.clear();
+            } else {
+                s.line.append(begin, length);
+            }
+        }
+        s.from += length;
+        if (!end) continue;  // the line goes on in the next chunk
+        ++s.from;
+        if (!s.skipping) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(s.line, &error);
+            CTarvexCallDetail call;
+            if (error.error == QJsonParseError::NoError && doc.isObject() &&
+                CallFromJson(doc.object(), call)) {
+                calls.Add(call);
+                ++taken;
+            }
+        }
+        s.line.clear();
+        s.skipping = false;
+    }
+    // A last line without its line end is a record cut short, never a whole one.
+    if (taken == 0) m_state.reset();
+    return taken;
+}
 
 int CTarvexImport::LockWait() {
     return g_lockWait.load();

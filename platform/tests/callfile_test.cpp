@@ -67,6 +67,35 @@ TEST_F(CallFileTest, RecordedCallsComeBackInOrderWithTheirSuccessConventions) {
     EXPECT_EQ(appended, Calls({first, first, second}));
 }
 
+// Read a part at a time, the calls come as a whole read gives them, a garbage line and a
+// record cut short left out alike.
+TEST_F(CallFileTest, ReadInPartsAsAWhole) {
+    CTarvexImport import;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(import.ExportCalderinCalls(DialerCall(QString::number(3105550100 + i), 60 + i)),
+                  0);
+    WriteBytes(kFile, ReadBytes(kFile) + QByteArrayLiteral("#!garbage\n{\"from\":\"2125"));
+    CTarvexCallDetailHandler whole;
+    ASSERT_EQ(import.ImportCalderinCalls(whole), 0);
+    ASSERT_EQ(whole.GetSize(), 5);
+    for (int most : {1, 2, 5, 100}) {
+        SCOPED_TRACE(most);
+        CCalderinCallReader reader;
+        ASSERT_EQ(reader.Open(), 0);
+        CTarvexCallDetailHandler parts;
+        int read = 0, reads = 0;
+        while ((read = reader.Read(parts, most)) > 0) {
+            EXPECT_LE(read, most);
+            ++reads;
+        }
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(parts, whole);
+        EXPECT_EQ(reads, (5 + most - 1) / most);
+    }
+    ASSERT_TRUE(QFile::remove(Path(kFile)));
+    EXPECT_EQ(CCalderinCallReader().Open(), CTarvexImport::ErrNoFile);
+}
+
 TEST_F(CallFileTest, DamagedFilesAndRecords) {
     CTarvexImport import;
     const QByteArray header = QByteArrayLiteral("CALDERIN-CALLS 1\n");

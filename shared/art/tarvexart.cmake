@@ -46,9 +46,15 @@ function(tarvex_add_art name)
   target_compile_definitions(${generator} PRIVATE ${A_DEFINES})
   set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
 
+  # In the ThreadSanitizer build the generator is no test: it would report the painting
+  # threads of Qt, whose locks the sanitizer cannot see, and so stop the build.
+  set(run ${generator})
+  if(TARVEX_TSAN)
+    set(run ${CMAKE_COMMAND} -E env TSAN_OPTIONS=report_bugs=0 $<TARGET_FILE:${generator}>)
+  endif()
   add_custom_command(
     OUTPUT ${cpp} ${qrc}
-    COMMAND ${generator} --out ${dir}/files --prefix ${A_PREFIX} --qrc ${qrc}
+    COMMAND ${run} --out ${dir}/files --prefix ${A_PREFIX} --qrc ${qrc}
             --preview ${dir}/preview
     COMMAND Qt6::rcc --name ${name} --output ${cpp} ${qrc}
     DEPENDS ${generator}

@@ -56,6 +56,13 @@ SplashWindow::SplashWindow(QWidget* frame, const SplashOptions& options)
 }
 
 void SplashWindow::ShowSplash(QWidget* frame, const SplashOptions& options) {
+    if (g_splash && !g_splash->m_frame && frame) {
+        // On show since before the frame: its time starts with the frame.
+        g_splash->m_frame = frame;
+        g_splash->killTimer(g_splash->m_timer);
+        g_splash->m_timer = g_splash->startTimer(g_splash->m_options.timeoutMs);
+        return;  // it stays on top of the frame by its flags
+    }
     if (!g_enabled || g_splash) return;
     auto* splash = new SplashWindow(frame, options);
     if (splash->m_picture.IsNull()) {

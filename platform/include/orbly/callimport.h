@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <memory>
 
 // Calls recorded by other programs. The one source is the dialer, "Calderin!",
 // whose call file the dialer appends to (ExportCalderinCalls) while the main
@@ -68,4 +69,29 @@ public:
     static constexpr int kDefaultLockWait = 2000;
     static int LockWait();
     static void SetLockWait(int milliseconds);
+};
+
+// Reads the dialer's call file a part at a time, for a reader that shows calls as they
+// come. Open takes the lock only while it takes the file's size and checks the header;
+// the calls are then read in the file's order without holding it.
+class CCalderinCallReader {
+public:
+    // An empty path reads the default call file.
+    explicit CCalderinCallReader(const QString& path = QString());
+    ~CCalderinCallReader();
+    CCalderinCallReader(const CCalderinCallReader&) = delete;
+    CCalderinCallReader& operator=(const CCalderinCallReader&) = delete;
+
+    // 0, or a negative code of CTarvexImport: ErrNoFile when the dialer has recorded
+    // nothing yet. An empty file, or one with only a header cut short, holds no call: 0,
+    // and Read finds none.
+    int Open();
+    // Appends up to `most` more calls to `calls`; answers their number, 0 when there are
+    // no more, or ErrRead (the calls appended before stay).
+    int Read(CTarvexCallDetailHandler& calls, int most);
+
+private:
+    struct State;
+    QString m_path;
+    std::unique_ptr<State> m_state;
 };

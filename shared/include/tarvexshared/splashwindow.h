@@ -23,7 +23,9 @@ public:
     // Whether ShowSplash may show one (from the command line).
     static void EnableSplash(bool enable);
     static bool IsEnabled();
-    // Shows the one splash over frame when enabled and none exists.
+    // Shows the one splash over frame when enabled and none exists. A splash shown
+    // before its frame existed (frame null) is given the frame by the next call, its time
+    // starting again.
     static void ShowSplash(QWidget* frame, const SplashOptions& options = SplashOptions());
     // The splash on show, or null.
     static SplashWindow* GetSplash();

@@ -1,0 +1,105 @@
+// The start reads the user's files on a worker: the splash, or without one a window
+// saying what happens, is on show before the frame and while the invoices are read, and
+// the frame then shows every invoice.
+#include <orbly/invoice.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+#include <QtTest>
+
+#include "mainframe.h"
+#include "tarvexapp.h"
+#include "tarvexshared/splashwindow.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+
+namespace {
+constexpr int kCalls = 20000;  // long enough to read that the start is seen meanwhile
+
+void WriteLargeInvoice() {
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    invoices.Load(failed);
+    CTarvexInvoice invoice;
+    invoice.SetName("Large");
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    CTarvexCallDetailHandler calls;
+    const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
+    for (int c = 0; c < kCalls; ++c) {
+        CTarvexCallDetail call;
+        call.SetTnFrom("2015551234");
+        call.SetTnTo(c % 2 ? "2125551234" : "3125551234");
+        call.SetCallName("Home");
+        call.SetUserPlan("AT&T Basic");
+        call.SetTime(start.addSecs(qint64(c) * 200));
+        call.SetDurationSec(60 + c % 600);
+        calls.Add(call);
+    }
+    invoice.SetCallDetailHandler(calls);
+    QCOMPARE(invoices.Save(invoices.Add(invoice)), 0);
+}
+
+QWidget* BusyWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "StartBusyWindow" && w->isVisible()) return w;
+    return nullptr;
+}
+}  // namespace
+
+class StartLoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void seenWhileReading_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("splash") << QStringList{} << true;
+        QTest::newRow("no splash") << QStringList{"--no-splash"} << false;
+    }
+    void seenWhileReading() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, splash);
+        AppFixture fixture;
+        WriteLargeInvoice();
+        QTemporaryDir runtime;
+        CTarvexApp::Options options;
+        options.instanceFolder = runtime.path();
+        options.handleSignals = false;
+        options.busyWindowDelayMs = 0;
+        CTarvexApp app(options);
+        // What shows while there is no frame yet.
+        bool looked = false, splashSeen = false, busySeen = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (app.GetMainFrame()) return;
+            looked = true;
+            const SplashWindow* shown = SplashWindow::GetSplash();
+            splashSeen = splashSeen || (shown && shown->isVisible());
+            busySeen = busySeen || BusyWindow();
+        });
+        watch.start(5);
+        QVERIFY(app.InitInstance(arguments));
+        watch.stop();
+        QVERIFY2(looked, "the start showed nothing before the frame");
+        QCOMPARE(splashSeen, splash);
+        QCOMPARE(busySeen, !splash);
+        QVERIFY(!BusyWindow());
+        // The splash stays over the frame for its time.
+        QCOMPARE(SplashWindow::GetSplash() != nullptr, splash);
+        AppFixture::ProcessEvents();
+        QVERIFY(app.GetMainFrame()->isVisible());
+        QCOMPARE(app.GetMainFrame()->GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+        CTarvexInvoiceHandler& invoices = app.GetDocument()->GetInvoiceHandler();
+        QCOMPARE(invoices.GetSize(), 1);
+        QCOMPARE(invoices[0].GetNumberOfCalls(-1), kCalls);
+        app.ExitInstance();
+        QVERIFY(!SplashWindow::GetSplash());
+        SplashWindow::EnableSplash(false);
+        QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    }
+};
+
+QTEST_MAIN(StartLoadTest)
+#include "startload_test.moc"

@@ -1,0 +1,106 @@
+// The calls log reads the call file on a worker: the dialog's thread only takes the rows
+// as they come, in the file's order; a dialog closed before the end stops the worker.
+#include <orbly/callimport.h>
+#include <orbly/datafolder.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "app/callslogdlg.h"
+#include "tarvexfakes/scriptedboxes.h"
+
+using namespace calderin;
+
+namespace {
+constexpr int kCalls = 20000;  // more than the worker may read ahead
+
+QString ToNumber(int i) {
+    return QString::number(3105550000LL + i);
+}
+
+// A call file of `count` calls to numbers counting up, written at once.
+void WriteCallFile(const QString& path, int count) {
+    const QString scratch = path + ".one";
+    CTarvexCallDetail call;
+    call.SetTnFrom("2012001234");
+    call.SetTnTo(ToNumber(0));
+    call.SetUserPlan("AT&T Basic");
+    call.SetTime(QDateTime(QDate(1998, 3, 4), QTime(10, 0)));
+    call.SetDurationSec(95);
+    call.SetAmount(1.25);
+    QVERIFY(CTarvexImport().ExportCalderinCalls(call, scratch) != 0);
+    QFile one(scratch);
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    const QByteArray header = one.readLine();
+    const QByteArray record = one.readLine();
+    QByteArray bytes = header;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray(record).replace(ToNumber(0).toLatin1(), ToNumber(i).toLatin1());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+}  // namespace
+
+class CallsLogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { OrblySetDataFolder(m_data.path()); }
+    void cleanup() { OrblySetDataFolder(QString()); }
+
+    void rowsComeInTheFilesOrder() {
+        WriteCallFile(CTarvexImport::DefaultCallFilePath(), kCalls);
+        CCallsLogDlg log;
+        QSignalSpy filled(&log, &CCallsLogDlg::filled);
+        log.Fill();
+        // Nothing is read on the dialog's thread: the rows come with its events.
+        QCOMPARE(log.Model()->rowCount(), 0);
+        QVERIFY(log.IsFilling());
+        QVERIFY(filled.wait(20000));
+        QVERIFY(!log.IsFilling());
+        const QAbstractItemModel* rows = log.List()->model();
+        QCOMPARE(rows->rowCount(), kCalls);
+        for (int row : {0, 2047, 2048, kCalls - 1})
+            QCOMPARE(rows->index(row, 1).data().toString(), ToNumber(row));
+        QCOMPARE(rows->index(kCalls - 1, 4).data().toString(), QString("01:35"));
+        QCOMPARE(rows->index(0, 5).data().toString(), QString("$1.25"));
+        QCOMPARE(filled.size(), 1);
+    }
+
+    void closedWhileReading() {
+        WriteCallFile(CTarvexImport::DefaultCallFilePath(), kCalls);
+        for (int polls : {0, 1, 3}) {
+            auto log = std::make_unique<CCallsLogDlg>();
+            log->Fill();
+            for (int i = 0; i < polls; ++i) QTest::qWait(20);
+            log.reset();  // the worker waits for room, or reads: it ends either way
+        }
+    }
+
+    void unreadableFileSaysSoOnce() {
+        QFile file(CTarvexImport::DefaultCallFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello world\nmore\n");
+        file.close();
+        tarvex::ScriptedBoxes boxes;
+        boxes.Expect("The file is not a call file of Calderin!.", tarvex::IDOK);
+        CCallsLogDlg log;
+        QSignalSpy filled(&log, &CCallsLogDlg::filled);
+        log.Fill();
+        QCOMPARE(filled.size(), 1);
+        QVERIFY(!log.IsFilling());
+        QCOMPARE(log.Model()->rowCount(), 0);
+        QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+        QCOMPARE(boxes.History().last().title, QString("Error"));
+    }
+
+private:
+    QTemporaryDir m_data;
+};
+
+QTEST_MAIN(CallsLogTest)
+#include "callslog_test.moc"
