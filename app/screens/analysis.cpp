@@ -6,6 +6,7 @@
 #include <orbly/document.h>
 #include <orbly/ratingservice.h>
 #include <pomelor/service.h>
+#include <tarvexshared/tabchain.h>
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -19,7 +20,6 @@
 #include "commands.h"
 #include "framejobs.h"
 #include "mainframe.h"
-#include "tabchain.h"
 #include "tarvexcore/formatstrings.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/sharedbill.h"

@@ -7,6 +7,7 @@
 #include <orbly/document.h>
 #include <orbly/generator.h>
 #include <orbly/ratingservice.h>
+#include <tarvexshared/tabchain.h>
 
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -28,7 +29,6 @@
 #include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/updown.h"
-#include "tabchain.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/keys.h"

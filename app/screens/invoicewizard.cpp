@@ -2,6 +2,7 @@
 
 #include <grendal/tour.h>
 #include <orbly/document.h>
+#include <tarvexshared/tabchain.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -20,7 +21,6 @@
 #include "mainframe.h"
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
-#include "tabchain.h"
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
@@ -219,10 +219,7 @@ void CTarvexInvcWzd::ShowPage(int index) {
     // so that what is typed replaces it, wherever the focus was (the hidden page may have
     // handed it on into this one); a tab chosen from the keyboard keeps them.
     if (!isVisible() || (m_tabs && QApplication::focusWidget() == m_tabs)) return;
-    const QList<QWidget*> stops = TabStops(page);
-    if (stops.isEmpty()) return;
-    stops.first()->setFocus(Qt::TabFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
+    FocusFirstStop(page);
 }
 
 void CTarvexInvcWzd::SetWizardButtons(bool back, bool next, bool finish) {

@@ -19,6 +19,7 @@
 #include "rules/numberrules.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/tabchain.h"
 #include "widgets/dialerwidget.h"
 
 namespace calderin {
@@ -406,6 +407,9 @@ void CSetupSheet::ShowPage(int index) {
         m_finishButton->setDefault(!(wanted & CSetupPage::Next) && (wanted & CSetupPage::Finish));
         if (auto* title = findChild<QLabel*>(QStringLiteral("wizardTitle")))
             title->setText(m_pages[index]->Caption());
+        // A page brought by Next or Back takes the keys at its first field, its text
+        // selected, so that a number typed replaces the one shown.
+        if (isVisible()) tarvex::FocusFirstStop(m_pages[index]);
     }
 }
 

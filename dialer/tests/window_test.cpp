@@ -1143,6 +1143,18 @@ private slots:
         QVERIFY(!wizard.FinishButton()->isEnabled());
         QCOMPARE(static_cast<CModemPage*>(wizard.Page(3))->StatusText()->text(),
                  QString("No device was found."));
+        // A page brought by Next or Back takes what is typed in its first field, in place
+        // of the number shown (typed after Next, "10" once read "310").
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        wizard.NextButton()->click();
+        QLineEdit* minutes = static_cast<CCallingHabitsPage*>(wizard.Page(1))->LongDistanceEdit();
+        QVERIFY(minutes->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "10");
+        QCOMPARE(minutes->text(), QString("10"));
+        wizard.BackButton()->click();
+        QVERIFY(phone->hasFocus());
+        QCOMPARE(phone->selectedText(), phone->text());
     }
 
     void browserCommands_data() {

@@ -3,6 +3,8 @@
 // buttons at the bottom; each chain is what a person pressing Tab meets (shown, enabled
 // controls), with the screen in a state where its buttons are enabled. And the managers'
 // rename editor: in its item's cell, and Enter after a click that opened it by chance.
+#include <tarvexshared/tabchain.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,7 +24,6 @@
 #include "screens/mainmenu.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
-#include "tabchain.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextestsupport/appfixture.h"
 

@@ -26,4 +26,9 @@ QList<QWidget*> FocusableIn(QWidget* root);
 // enabled controls that take focus by Tab, each once, in chain order.
 QList<QWidget*> TabStops(QWidget* root);
 
+// Gives the keys to the first Tab stop inside `root` (a wizard page brought by Next or
+// Back), a line edit's text selected so that what is typed replaces it. False when `root`
+// has no stop.
+bool FocusFirstStop(QWidget* root);
+
 }  // namespace tarvex

@@ -1,5 +1,6 @@
-#include "tabchain.h"
+#include <tarvexshared/tabchain.h>
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tarvex {
@@ -44,6 +45,14 @@ QList<QWidget*> FocusableIn(QWidget* root) {
 QList<QWidget*> TabStops(QWidget* root) {
     return Walk(
         root, [root](QWidget* widget) { return widget->isVisibleTo(root) && widget->isEnabled(); });
+}
+
+bool FocusFirstStop(QWidget* root) {
+    const QList<QWidget*> stops = TabStops(root);
+    if (stops.isEmpty()) return false;
+    stops.first()->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
+    return true;
 }
 
 }  // namespace tarvex
