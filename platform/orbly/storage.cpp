@@ -478,6 +478,16 @@ QByteArray CallJsonText(const CTarvexCallDetail& call) {
     out += QByteArray::number(static_cast<qint64>(call.GetEstimateNumOfCalls()));
     out += ",\"plan\":";
     AppendJsonString(out, call.GetUserPlan());
+    // Only an estimate row made of recorded calls has keys; a copy that does not know
+    // them reads the row without them.
+    if (!call.GetRecordedCalls().isEmpty()) {
+        out += ",\"recorded\":[";
+        for (qsizetype i = 0; i < call.GetRecordedCalls().size(); ++i) {
+            if (i > 0) out += ',';
+            AppendJsonString(out, call.GetRecordedCalls().at(i));
+        }
+        out += ']';
+    }
     out += ",\"seconds\":";
     out += QByteArray::number(static_cast<qint64>(call.GetDurationSec()));
     // Local civil date and time, so a change of time zone rules moves nothing.
@@ -502,6 +512,14 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
         return false;
     const QJsonValue unpriced = o.value(QStringLiteral("unpriced"));
     if (!unpriced.isUndefined() && !unpriced.isBool()) return false;
+    QStringList recorded;
+    if (const QJsonValue keys = o.value(QStringLiteral("recorded")); !keys.isUndefined()) {
+        if (!keys.isArray()) return false;
+        for (const QJsonValue key : keys.toArray()) {
+            if (!key.isString()) return false;
+            recorded.append(key.toString());
+        }
+    }
     QDateTime time;
     const QString timeText = Str(o, "time");
     if (!timeText.isEmpty()) {
@@ -521,6 +539,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
     c.SetAmount(Num(o, "amount"));
     c.SetUnpriced(unpriced.toBool(false));
+    c.SetRecordedCalls(recorded);
     call = c;
     return true;
 }

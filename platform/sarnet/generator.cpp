@@ -2,6 +2,7 @@
 #include <orbly/generator.h>
 
 #include <QMutex>
+#include <atomic>
 #include <cmath>
 
 // How the calls of an invoice are generated from what the user entered:
@@ -29,6 +30,7 @@
 
 namespace {
 
+std::atomic<qint64> g_maxCalls{CTarvexGm::kMaxCalls};
 QMutex g_pricerMutex;
 CallPricer g_defaultPricer;
 
@@ -43,6 +45,7 @@ CTarvexCallDetail Generated(const CTarvexCallDetail& entered, const QDateTime& s
     call.SetEstimateNumOfCalls(0);
     call.SetAmount(0.0);
     call.SetUnpriced(false);
+    call.SetRecordedCalls({});
     return call;
 }
 
@@ -58,6 +61,14 @@ CTarvexGm::CTarvexGm(CallPricer pricer) : m_pricer(std::move(pricer)) {}
 void CTarvexGm::SetDefaultPricer(CallPricer pricer) {
     QMutexLocker lock(&g_pricerMutex);
     g_defaultPricer = std::move(pricer);
+}
+
+qint64 CTarvexGm::MaxCalls() {
+    return g_maxCalls.load();
+}
+
+void CTarvexGm::SetMaxCalls(qint64 bound) {
+    g_maxCalls.store(bound > 0 ? bound : kMaxCalls);
 }
 
 qint64 CTarvexGm::CountStoredCalls(const CTarvexInvoice& invoice,
@@ -85,17 +96,18 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     CTarvexCallDetailHandler generated;
 
     if (style == FillAllCalls) {
-        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
+        if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         generated = entered;
         for (int i = 0; i < generated.GetSize(); ++i) {
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
             generated.ElementAt(i).SetUnpriced(false);
+            generated.ElementAt(i).SetRecordedCalls({});
         }
     } else if (style == FillRoughEstimate || style == FillTypicalDay) {
         const int days = DaysInBillingPeriod(*invoice);
         if (days <= 0) return ErrNoPeriod;
         const QDate first = invoice->GetDateAsOf().addDays(-days);
-        if (CountStoredCalls(*invoice, entered) > kMaxCalls) return ErrTooManyCalls;
+        if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         if (style == FillRoughEstimate) {
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();

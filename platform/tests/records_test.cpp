@@ -626,3 +626,44 @@ TEST_F(RecordsTest, ACrashDuringASaveKeepsThePreviousCopy) {
 }
 
 }  // namespace
+
+// An estimate row made of recorded calls keeps their keys beside it ("recorded"); every
+// other call is written as before, and a file without keys reads as rows without them.
+TEST_F(RecordsTest, AnEstimateRowKeepsTheKeysOfItsRecordedCalls) {
+    CTarvexInvoice invoice = FullInvoice(QStringLiteral("Estimate"));
+    CTarvexCallDetail row = invoice.GetGeneratedCallDetailHandler().GetAt(0);
+    row.SetEstimateNumOfCalls(2);
+    row.SetRecordedCalls({QStringLiteral("2125551234 1998-03-01T10:05:00 61"),
+                          QStringLiteral("2125551234 1998-03-02T10:07:00 \"odd\" \u00e9")});
+    CTarvexCallDetail typed = row;
+    typed.SetRecordedCalls({});
+    invoice.SetCallDetailHandler(Calls({row, typed}), FillRoughEstimate);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(invoice);
+    ASSERT_EQ(invoices.Save(), 0);
+    const QByteArray bytes = ReadBytes(QStringLiteral("invoice-0001.json"));
+    EXPECT_EQ(bytes.count("\"recorded\""), 1);
+
+    CTarvexInvoiceHandler reread;
+    QList<unsigned> failed;
+    ASSERT_EQ(reread.Load(failed), 1);
+    EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+
+    // An older file has no keys; keys that are no list of texts make a damaged file.
+    const qsizetype at = bytes.indexOf("\"recorded\":");
+    const qsizetype end = bytes.indexOf(']', at);
+    QByteArray older = bytes;
+    older.remove(at, end - at + 2);  // the keys and the comma after them
+    QByteArray damaged = bytes;
+    damaged.replace(at, end - at + 1, "\"recorded\":[1]");
+    WriteBytes(QStringLiteral("invoice-0001.json"), older);
+    WriteBytes(QStringLiteral("invoice-0002.json"), damaged);
+    CTarvexInvoiceHandler again;
+    ASSERT_EQ(again.Load(failed), 1);
+    EXPECT_EQ(failed, QList<unsigned>{2});
+    EXPECT_TRUE(again.GetAt(0)
+                    .GetCallDetailHandler(FillRoughEstimate)
+                    .GetAt(0)
+                    .GetRecordedCalls()
+                    .isEmpty());
+}

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 // Kind of a call: long distance or international.
@@ -46,6 +47,11 @@ public:
     // then no cost of that plan (0, or a figure it came with) and counts in no sum.
     bool IsUnpriced() const { return m_unpriced; }
     void SetUnpriced(bool unpriced) { m_unpriced = unpriced; }
+    // A rough-estimate row made of recorded calls: a key of each recorded call it stands
+    // for, so that importing them again does not count them twice (empty for any other
+    // call).
+    const QStringList& GetRecordedCalls() const { return m_recorded; }
+    void SetRecordedCalls(const QStringList& keys) { m_recorded = keys; }
 
     bool operator==(const CTarvexCallDetail&) const = default;
 
@@ -62,6 +68,7 @@ private:
     unsigned m_estimateNumOfCalls = 0;
     double m_amount = 0.0;
     bool m_unpriced = false;
+    QStringList m_recorded;
 };
 
 // The local date and time of a call in the current time zone. A time that the

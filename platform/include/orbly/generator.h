@@ -19,6 +19,10 @@ public:
     // reads back (kOrblyMaxFileBytes), for every name and number the rules accept; the entry
     // screens refuse a call that would pass it, and the generator refuses to make more.
     static constexpr qint64 kMaxCalls = 200000;
+    // The bound in force: kMaxCalls, or a smaller one that a test sets to reach the bound
+    // with few calls (0 puts kMaxCalls back). Every check of the bound asks it.
+    static qint64 MaxCalls();
+    static void SetMaxCalls(qint64 bound);
     // The calls the invoice would hold once `entered` were its current fill style's
     // calls and it were built: the entered calls of every style plus those generated
     // (calls a month of the estimate rows; the typical day's calls on every day of the
