@@ -2,6 +2,7 @@
 
 #include <orbly/billingperiod.h>
 
+#include <QHash>
 #include <QTime>
 #include <cmath>
 #include <cstdio>
@@ -38,18 +39,22 @@ QDateTime AtTime(const QDateTime& start, const QTime& time) {
     return CallLocalTime(date, time);
 }
 
-bool SameRow(const CTarvexCallDetail& row, const CTarvexCallDetail& call) {
-    if (row.GetCallType() != call.GetCallType()) return false;
-    if (call.GetCallType() == CallLongDistance) {
-        if (row.GetTnTo() != call.GetTnTo()) return false;
-    } else if (call.GetCallType() == CallInternational) {
-        if (row.GetCountry() != call.GetCountry()) return false;
-    } else {
-        return false;
-    }
-    return row.GetTnFrom() == call.GetTnFrom() && row.GetUserPlan() == call.GetUserPlan() &&
-           row.GetCallName() == call.GetCallName() && row.GetBusResInd() == call.GetBusResInd() &&
-           DayPeriodOf(row.GetTime().time()) == DayPeriodOf(call.GetTime().time());
+// What a call shares with the rows it may merge into: its type and destination (number
+// or country), calling number, plan, line, customer class and period of the day. Empty
+// for a call of any other type, which never merges.
+QString RowKey(const CTarvexCallDetail& call) {
+    QString destination;
+    if (call.GetCallType() == CallLongDistance)
+        destination = call.GetTnTo();
+    else if (call.GetCallType() == CallInternational)
+        destination = call.GetCountry();
+    else
+        return QString();
+    const QChar separator(0x1f);  // in no name, number or plan
+    return QString::number(call.GetCallType()) + separator + destination + separator +
+           call.GetTnFrom() + separator + call.GetUserPlan() + separator + call.GetCallName() +
+           separator + QLatin1Char(call.GetBusResInd()) + separator +
+           QString::number(DayPeriodOf(call.GetTime().time()));
 }
 
 }  // namespace
@@ -260,8 +265,12 @@ void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const 
 
     if (fillStyle == FillRoughEstimate) {
         const int count = qMax(0, LeadingInt(entry.callsPerMonth));
-        if (QString::number(count) != shown.callsPerMonth)
+        if (QString::number(count) != shown.callsPerMonth) {
             call.SetEstimateNumOfCalls(static_cast<unsigned>(count));
+            // A row stands for no more recorded calls than its count.
+            if (call.GetRecordedCalls().size() > count)
+                call.SetRecordedCalls(call.GetRecordedCalls().mid(0, count));
+        }
         const int period = DayPeriodFromName(entry.timeOfDay);
         if (period != 0 && entry.timeOfDay != shown.timeOfDay)
             call.SetTime(AtTime(call.GetTime(), DayPeriodTime(period)));
@@ -338,26 +347,46 @@ CompletedTime CompleteTimeText(const QString& text, const QDateTime& now) {
 
 // ---------------------------------------------------------------- condensing
 
-void CondenseToEstimates(CTarvexCallDetailHandler& calls) {
-    CTarvexCallDetailHandler rows;
+QString RecordedCallKey(const CTarvexCallDetail& call) {
+    const QDateTime start = call.GetTime();
+    const QDate d = start.date();
+    const QTime t = start.time();
+    char text[64];
+    std::snprintf(text, sizeof text, " %04d-%02d-%02dT%02d:%02d:%02d %u", d.year(), d.month(),
+                  d.day(), t.hour(), t.minute(), t.second(), call.GetDurationSec());
+    return call.GetTnTo() + QLatin1String(text);
+}
+
+void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys) {
+    QList<CTarvexCallDetail> rows;
+    QList<QStringList> keys;  // of each row, set at the end
+    rows.reserve(calls.GetSize());
+    QHash<QString, qsizetype> first;  // a row's key: the row it has
+    first.reserve(calls.GetSize());
     for (const CTarvexCallDetail& call : calls.Calls()) {
-        bool merged = false;
-        for (int i = 0; i < rows.GetSize() && !merged; ++i) {
-            CTarvexCallDetail& row = rows.ElementAt(i);
-            if (!SameRow(row, call)) continue;
-            const unsigned long long n = row.GetEstimateNumOfCalls();
-            row.SetDurationSec(static_cast<unsigned>(
-                (row.GetDurationSec() * n + call.GetDurationSec()) / (n + 1)));
-            row.SetEstimateNumOfCalls(static_cast<unsigned>(n + 1));
-            merged = true;
-        }
-        if (!merged) {
+        const QString key = RowKey(call);
+        const auto found = key.isEmpty() ? first.cend() : first.constFind(key);
+        if (found == first.cend()) {
+            if (!key.isEmpty()) first.insert(key, rows.size());
             CTarvexCallDetail row = call;
             row.SetEstimateNumOfCalls(1);
-            rows.Add(row);
+            rows.append(row);
+            keys.append(keepKeys ? QStringList{RecordedCallKey(call)} : QStringList());
+            continue;
         }
+        CTarvexCallDetail& row = rows[found.value()];
+        const unsigned long long n = row.GetEstimateNumOfCalls();
+        row.SetDurationSec(
+            static_cast<unsigned>((row.GetDurationSec() * n + call.GetDurationSec()) / (n + 1)));
+        row.SetEstimateNumOfCalls(static_cast<unsigned>(n + 1));
+        if (keepKeys) keys[found.value()].append(RecordedCallKey(call));
     }
-    calls = rows;
+    CTarvexCallDetailHandler condensed;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].SetRecordedCalls(keys.at(i));
+        condensed.Add(rows.at(i));
+    }
+    calls = condensed;
 }
 
 // ---------------------------------------------------------------- billing period

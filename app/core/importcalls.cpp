@@ -1,15 +1,17 @@
 #include "tarvexcore/importcalls.h"
 
 #include <orbly/billingperiod.h>
+#include <orbly/generator.h>
 #include <orbly/rating.h>
 #include <orbly/ratingservice.h>
 #include <pomelor/cdr.h>
 
-#include <set>
-#include <tuple>
+#include <QSet>
+#include <utility>
 
 #include "tarvexcore/callcheck.h"
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/stringtable.h"
 
 namespace tarvex {
 
@@ -165,26 +167,96 @@ int CallsOf(const CTarvexCallDetail& call) {
 
 KnownCalls DropKnownCalls(CTarvexCallDetailHandler& imported,
                           const CTarvexCallDetailHandler& held) {
-    using Key = std::tuple<QString, QString, qint64, unsigned>;
-    const auto key = [](const CTarvexCallDetail& call) {
-        return Key{call.GetCallName(), call.GetTnTo(), call.GetTime().toSecsSinceEpoch(),
-                   call.GetDurationSec()};
-    };
-    std::set<Key> inInvoice, inFile;
-    for (const CTarvexCallDetail& call : held.Calls()) inInvoice.insert(key(call));
+    // A call's line and key; an estimate row made of recorded calls holds each of theirs.
+    using Key = std::pair<QString, QString>;
+    QSet<Key> inInvoice, inFile;
+    inInvoice.reserve(held.GetSize());
+    inFile.reserve(imported.GetSize());
+    for (const CTarvexCallDetail& call : held.Calls()) {
+        if (call.GetRecordedCalls().isEmpty())
+            inInvoice.insert({call.GetCallName(), RecordedCallKey(call)});
+        for (const QString& key : call.GetRecordedCalls())
+            inInvoice.insert({call.GetCallName(), key});
+    }
     CTarvexCallDetailHandler kept;
     KnownCalls dropped;
     for (const CTarvexCallDetail& call : imported.Calls()) {
-        const Key k = key(call);
-        if (inInvoice.count(k))
-            dropped.inInvoice += CallsOf(call);
-        else if (!inFile.insert(k).second)
+        const Key k{call.GetCallName(), RecordedCallKey(call)};
+        // A repeat is counted as one; the first, as held when the invoice has it.
+        if (inFile.contains(k)) {
             dropped.inFile += CallsOf(call);
+            continue;
+        }
+        inFile.insert(k);
+        if (inInvoice.contains(k))
+            dropped.inInvoice += CallsOf(call);
         else
             kept.Add(call);
     }
     imported = kept;
     return dropped;
+}
+
+QString SkippedCallsText(const ImportSkips& skips, int read) {
+    if (skips.Total() == 0) return QString();
+    QString text = LoadString(61344).arg(skips.Total()).arg(read);
+    const auto line = [&text](int count, unsigned id) {
+        if (count > 0) text += QStringLiteral("\n   ") + LoadString(id).arg(count);
+    };
+    line(skips.outsidePeriod, 61345);
+    line(skips.noLine, 61346);
+    line(skips.duration, 61347);
+    line(skips.notTenDigits, 61348);
+    line(skips.international, 61349);
+    if (skips.otherDay > 0)
+        text += QStringLiteral("\n   ") +
+                LoadString(61351).arg(skips.otherDay).arg(DateText(skips.typicalDay));
+    for (auto it = skips.refused.cbegin(); it != skips.refused.cend(); ++it)
+        text += QStringLiteral("\n   ") +
+                LoadString(61350).arg(it.value()).arg(CRatingService::Get().ErrorText(it.key()));
+    return text;
+}
+
+ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
+                               CTarvexCallDetailHandler calls, const QDate& typicalDay,
+                               ImportOutcome outcome) {
+    const int style = invoice.GetInvoiceType();
+    if (style == FillTypicalDay) {
+        outcome.skips.typicalDay = typicalDay;
+        outcome.skips.otherDay += ToSampleDay(calls, typicalDay);
+    }
+    outcome.imported = calls.GetSize();
+    // Single recorded calls are compared, never rows made of them.
+    outcome.known = DropKnownCalls(calls, working);
+    if (calls.IsEmpty()) return outcome;
+    if (style == FillRoughEstimate) CondenseToEstimates(calls, true);
+    CTarvexCallDetailHandler together = working;
+    together.Append(calls);
+    if (const qint64 count = CTarvexGm::CountStoredCalls(invoice, together);
+        count > CTarvexGm::MaxCalls()) {
+        outcome.wouldHold = count;
+        return outcome;
+    }
+    working = together;
+    for (const CTarvexCallDetail& call : calls.Calls()) outcome.added += CallsOf(call);
+    return outcome;
+}
+
+QString ImportOutcomeText(const ImportOutcome& outcome) {
+    QString text = SkippedCallsText(outcome.skips, outcome.read);
+    const auto paragraph = [&text](const QString& more) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + more;
+    };
+    if (outcome.known.inFile > 0)
+        paragraph(LoadString(61245).arg(outcome.known.inFile).arg(outcome.imported));
+    if (outcome.known.inInvoice > 0)
+        paragraph(LoadString(61244).arg(outcome.known.inInvoice).arg(outcome.imported));
+    if (outcome.wouldHold > 0)
+        paragraph(LoadString(61321)
+                      .arg(CTarvexGm::MaxCalls())
+                      .arg(outcome.wouldHold)
+                      .arg(outcome.imported - outcome.known.inFile - outcome.known.inInvoice));
+    return text;
 }
 
 }  // namespace tarvex

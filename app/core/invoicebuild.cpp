@@ -192,9 +192,9 @@ qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf) {
 
 QString AsOfDateRefusal(const CTarvexInvoice& invoice, const QDate& asOf) {
     const qint64 count = StoredCallsAsOf(invoice, asOf);
-    if (count <= CTarvexGm::kMaxCalls) return QString();
+    if (count <= CTarvexGm::MaxCalls()) return QString();
     return tarvex::LoadString(kDateRefused)
-        .arg(CTarvexGm::kMaxCalls)
+        .arg(CTarvexGm::MaxCalls())
         .arg(count)
         .arg(DaysInBillingPeriod(asOf.month(), asOf.day(), asOf.year()));
 }
@@ -226,7 +226,7 @@ QString UnbuiltInvoiceText(const CTarvexInvoice& invoice) {
         return QString();
     // The reason its build would give now.
     int result = 0;
-    if (StoredCalls(invoice) > CTarvexGm::kMaxCalls)
+    if (StoredCalls(invoice) > CTarvexGm::MaxCalls())
         result = CTarvexGm::ErrTooManyCalls;
     else if (invoice.GetInvoiceType() != FillAllCalls && DaysInBillingPeriod(invoice) <= 0)
         result = CTarvexGm::ErrNoPeriod;

@@ -17,8 +17,6 @@ CTarvexInvoiceFull::CTarvexInvoiceFull()
     m_strTitle = QStringLiteral("Detailed Invoice");
 }
 
-void CTarvexInvoiceFull::ConvertImported(CTarvexCallDetailHandler&, ImportSkips&) {}
-
 QList<EntryTourRow> CTarvexInvoiceFull::TourRows() {
     const int down = CTarvexArrow::ArrowDown;
     const int left = CTarvexArrow::ArrowLeft;

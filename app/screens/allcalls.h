@@ -10,6 +10,5 @@ public:
     CTarvexInvoiceFull();
 
 protected:
-    void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) override;
     QList<tarvex::EntryTourRow> TourRows() override;
 };

@@ -19,10 +19,12 @@
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
+#include "screens/screenjobs.h"
 #include "screens/updown.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/modalboxes.h"
@@ -410,14 +412,13 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
     char type = 'R';
     bool accepted = false;
     if (copy->Find(label) != -1) {
-        if (EditPhone(*copy, doc, GetFrame(), name, type, &phones)) {
+        // The dialog changes a copy; the change itself is the core's.
+        CTarvexPhoneHandler edited = *copy;
+        if (EditPhone(edited, doc, GetFrame(), name, type, &phones)) {
             accepted = true;
-            const CTarvexPhone line = copy->GetAt(copy->Find(name));
-            if (const int index = phones.Find(label); index != -1) {
-                phones.ElementAt(index) = line;
-                SavePhoneLines(doc, this);
-            }
-            m_sheet->LineEdits().append({label, line});
+            const int index = copy->Find(label);
+            FrameJobs jobs(doc, GetFrame(), this);
+            EditSheetLine(*copy, m_sheet->LineEdits(), phones, index, edited.GetAt(index), jobs);
         }
     } else if (phones.Find(label) != -1) {
         if (EditPhone(phones, doc, GetFrame(), name, type)) {

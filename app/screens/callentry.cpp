@@ -28,9 +28,11 @@
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/dialogtour.h"
+#include "screens/screenjobs.h"
 #include "screens/updown.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/keys.h"
 #include "tarvexshared/modalboxes.h"
 #include "wholetext.h"
@@ -62,26 +64,6 @@ QString UnknownPlace() {
     return LoadString(61211);
 }
 
-// The lines of the box after an import: each reason a call was left out, with how many.
-QString SkippedLines(const ImportSkips& skips, int read) {
-    if (skips.Total() == 0) return QString();
-    QString text = LoadString(61344).arg(skips.Total()).arg(read);
-    const auto line = [&text](int count, unsigned id) {
-        if (count > 0) text += QStringLiteral("\n   ") + LoadString(id).arg(count);
-    };
-    line(skips.outsidePeriod, 61345);
-    line(skips.noLine, 61346);
-    line(skips.duration, 61347);
-    line(skips.notTenDigits, 61348);
-    line(skips.international, 61349);
-    if (skips.otherDay > 0)
-        text += QStringLiteral("\n   ") +
-                LoadString(61351).arg(skips.otherDay).arg(DateText(skips.typicalDay));
-    for (auto it = skips.refused.cbegin(); it != skips.refused.cend(); ++it)
-        text += QStringLiteral("\n   ") +
-                LoadString(61350).arg(it.value()).arg(CRatingService::Get().ErrorText(it.key()));
-    return text;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- source dialog
@@ -486,6 +468,13 @@ void CTarvexInvoiceEntryBase::MarkModified() {
     m_bSaved = false;  // what is on show now has not been checked and saved
 }
 
+void CTarvexInvoiceEntryBase::OnSampleDayChosen(const QDate& day) {
+    if (!m_pInvoice || !m_list) return;
+    // The rows as they stand, then every call on the day.
+    StoreRows(m_calls, m_strPhone, CTarvexInvoiceEntryBase::RowsToStore());
+    if (SetSampleDay(*m_pInvoice, m_calls, day)) MarkModified();
+}
+
 CTarvexCallDetail CTarvexInvoiceEntryBase::RowCall(int row) const {
     return m_list ? m_rowCalls.value(m_list->GetItemData(row)) : CTarvexCallDetail();
 }
@@ -546,8 +535,10 @@ qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& 
 bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
     if (!m_pInvoice) return true;
     const qint64 count = StoredCallsWith(rows);
-    if (count <= CTarvexGm::kMaxCalls) return true;
-    ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::kMaxCalls).arg(count),
+    // A change that brings an invoice past the bound (an older file's) nearer it is a way
+    // out, and goes ahead.
+    if (count <= CTarvexGm::MaxCalls() || count < StoredCallsWith(RowsToStore())) return true;
+    ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::MaxCalls()).arg(count),
                               QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
@@ -641,35 +632,30 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     };
     if (!m_pInvoice || !doc) return post();
     // With nobody to ask, every question is answered "continue anyway": what was entered
-    // is kept as it stands.
-    const LeaveAction action = DecideLeave(
-        m_calls, m_pInvoice->GetLdTotalCharges(), m_pInvoice->GetIntlTotalCharges(), m_bModified,
-        [this, askUser](LeaveQuestion question, const QString& kind) {
-            return !askUser || ModalBoxes::Get().Message(this, LeaveQuestionText(question, kind),
-                                                         LeaveQuestionTitle(question),
-                                                         MB_YESNO | MB_ICONQUESTION) == IDYES;
-        });
-    if (action == LeaveAction::Stay) return 0;
-    if (action == LeaveAction::Post) return post();
+    // is kept as it stands, and the program's last save writes the invoice and reports
+    // what it could not write.
+    BoxQuestions boxes(this);
+    GoOnAnswers goOn;
+    FrameJobs jobs(doc, frame, this);
+    jobs.pendingCommand = command;
+    jobs.showError = askUser;
+    jobs.keepCommandOnCancel = command == ID_SCREEN_INVOICES;
+    jobs.saveNow = askUser;
+    // Raised before the build starts: the switch its end posts goes ahead unchecked.
+    const bool wasSaved = m_bSaved;
     m_bSaved = true;
-    StoreCalls();
-    m_pInvoice->SetCallDetailHandler(m_calls, -1);
-    // Without a person the program is ending: its last save writes the invoice and
-    // reports what it could not write.
-    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    const int index = invoices.Find(m_pInvoice->GetName());
-    const bool building = action != LeaveAction::SaveAndPost && frame &&
-                          frame->StartInvoiceBuild(this, nullptr, m_pInvoice, command, askUser,
-                                                   command == ID_SCREEN_INVOICES);
-    if (building) {
-        // The build has left the invoice unbuilt: the calls entered are saved at once
-        // without the calls made from older ones. A failure is said by the build's own
-        // save, which tries this file again when the build is in place.
-        if (askUser) invoices.Save(index);
-        return 1;
+    const LeaveAction action =
+        LeaveEntryScreen(doc->GetInvoiceHandler(), *m_pInvoice, m_calls, m_bModified,
+                         askUser ? static_cast<UserQuestions&>(boxes) : goOn, jobs);
+    switch (action) {
+        case LeaveAction::Stay:
+            m_bSaved = wasSaved;
+            return 0;
+        case LeaveAction::SaveAndBuild:
+            return 1;  // the frame leaves when the build ends
+        default:
+            return post();  // nothing to build: leave at once
     }
-    if (askUser) SaveInvoice(*doc, index, this);
-    return post();  // no build: leave at once
 }
 
 bool CTarvexInvoiceEntryBase::OnInvoicesButton() {
@@ -789,7 +775,7 @@ CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips*
             "this is because the phone line that the calls were placed\nfrom "
             "doesn't exist in this invoice or that the date that the "
             "calls\nwere placed on don't fall in the time frame of this invoice.");
-        if (const QString why = SkippedLines(*skips, found); !why.isEmpty())
+        if (const QString why = SkippedCallsText(*skips, found); !why.isEmpty())
             text += QStringLiteral("\n\n") + why;
         ModalBoxes::Get().Message(this, text, failed, MB_OK | MB_ICONINFORMATION);
     }
@@ -797,38 +783,12 @@ CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips*
 }
 
 void CTarvexInvoiceEntryBase::OnImportButton() {
-    ImportSkips skips;
-    int read = 0;
-    CTarvexCallDetailHandler calls = ImportDialerCalls(&skips, &read);
-    if (calls.IsEmpty()) return;
-    // Calls the file holds twice, taken out before they are condensed or put on the day
-    // (a repeat is one call), then the screen's form.
-    const int imported = calls.GetSize();
-    const int repeats = DropKnownCalls(calls, CTarvexCallDetailHandler()).inFile;
-    ConvertImported(calls, skips);
+    ImportOutcome read;
+    const CTarvexCallDetailHandler calls = ImportDialerCalls(&read.skips, &read.read);
+    if (calls.IsEmpty() || !m_pInvoice) return;
     StoreCalls();  // the rows on show first, so the refill keeps them
-    // What was left out, and the calls a file imported again brings a second time.
-    QString text = SkippedLines(skips, read);
-    const auto paragraph = [&text](const QString& more) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + more;
-    };
-    if (repeats > 0) paragraph(LoadString(61245).arg(repeats).arg(imported));
-    if (const int known = DropKnownCalls(calls, m_calls).inInvoice; known > 0)
-        paragraph(LoadString(61244).arg(known).arg(imported));
-    if (!text.isEmpty())
-        ModalBoxes::Get().Message(this, text, QStringLiteral("Tarvex!Ovra"),
-                                  MB_OK | MB_ICONINFORMATION);
-    if (calls.IsEmpty()) return;
-    CTarvexCallDetailHandler together = m_calls;
-    together.Append(calls);
-    if (const qint64 count = m_pInvoice ? CTarvexGm::CountStoredCalls(*m_pInvoice, together) : 0;
-        count > CTarvexGm::kMaxCalls) {
-        ModalBoxes::Get().Message(
-            this, LoadString(61321).arg(CTarvexGm::kMaxCalls).arg(count).arg(calls.GetSize()),
-            QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    m_calls = together;
+    BoxQuestions questions(this);
+    if (!ImportRecordedCalls(*m_pInvoice, m_calls, calls, TypicalDay(), read, questions)) return;
     MarkModified();
     RefreshList();
 }

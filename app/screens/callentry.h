@@ -158,9 +158,8 @@ protected:
     virtual void ShowRowExtras(const tarvex::CallRowTexts& texts) = 0;
     // The screen's check of a row through the frame: 0 or a code with the error text.
     virtual int CheckRow(QString* error) = 0;
-    // Imported calls in the screen's form (condensed, on the typical day, as they are);
-    // the calls it leaves out are counted in `skips`.
-    virtual void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) = 0;
+    // The typical day that imported calls must be placed on (the typical-day screen's).
+    virtual QDate TypicalDay() const { return QDate(); }
     // The rows to store, in list order (the typical day puts them on its day).
     virtual QList<CTarvexCallDetail> RowsToStore() const;
     // After StoreCalls wrote the invoice (the typical day sets its sample day).
@@ -191,12 +190,16 @@ protected:
     bool IsLongDistance() const;
     // Called by every change of a row: the screen has something to store.
     void MarkModified();
+    // The typical day's "Calls were placed on:" chose `day` (SetSampleDay): a change to
+    // save on leaving, like any other.
+    void OnSampleDayChosen(const QDate& day);
     void UpdateButtons();
     // Moves the entry tour between its step that waits for a call and "Analyze Invoice".
     void FollowTourState();
     void RefreshList();
     // The calls the invoice would hold, entered and generated, with `rows` as the current
-    // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::kMaxCalls.
+    // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::MaxCalls()
+    // and holds more calls than now.
     qint64 StoredCallsWith(const QList<CTarvexCallDetail>& rows) const;
     bool FitsInInvoice(const QList<CTarvexCallDetail>& rows);
     QString CheckArgumentTo() const;  // the number's digits or the country

@@ -12,10 +12,10 @@
 #include "screens/imagelist.h"
 #include "screens/invoicewizard.h"
 #include "screens/managerlist.h"
-#include "tarvexcore/callrows.h"
+#include "screens/screenjobs.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/beeper.h"
-#include "tarvexshared/modalboxes.h"
 
 using namespace tarvex;
 
@@ -153,22 +153,20 @@ void CTarvexInvoiceMgr::OnInvoiceDetails() {
     CMainFrame* frame = GetFrame();
     if (!invoice || !frame) return;
     frame->WarnInvalidCountries(*invoice);
-    GetDocument()->SetCurrentInvoice(invoice);
-    const int oldStyle = invoice->GetInvoiceType();
-    if (RunInvoiceWizard(this, invoice, 0) != 1) return;
+    CTarvexDoc* doc = GetDocument();
+    doc->SetCurrentInvoice(invoice);
+    BoxQuestions questions(this);
+    FrameJobs jobs(doc, frame, this);
+    jobs.resultWindow = this;
+    jobs.screenOfStyle = &CTarvexInvoiceMgr::EntryScreenOf;
+    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+    const int index = FindStored(item->text());
+    const auto write = [&](const InvoiceSheetValues& values) {
+        ChangeInvoiceDetails(invoices, index, values, questions, jobs);
+    };
+    if (RunInvoiceWizard(this, invoice, 0, write) != 1) return;
     item->setText(invoice->GetName());
     item->setIcon(QIcon(m_images.value(ImageOf(*invoice))));
-    if (invoice->GetNumberOfCalls(-1) == 0 && invoice->GetNumberOfGeneratedCalls() > 0 &&
-        ModalBoxes::Get().Message(
-            this,
-            QStringLiteral("This invoice already has calls from a different configuration,\nwould "
-                           "you like Tarvex!Ovra to fill this configuration with calls\nbased "
-                           "upon the previouse ones?"),
-            QStringLiteral("Create calls?"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-        invoice->SetCallDetailHandler(EnteredFromGenerated(*invoice), -1);
-    const unsigned command =
-        invoice->GetInvoiceType() == oldStyle ? 0 : EntryScreenOf(invoice->GetInvoiceType());
-    frame->StartInvoiceBuild(this, this, invoice, command, true, true);
 }
 
 void CTarvexInvoiceMgr::OnDoubleClick(QListWidgetItem* item) {

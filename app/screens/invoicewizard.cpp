@@ -23,6 +23,7 @@
 #include "screens/dialogtour.h"
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/namedcontrols.h"
 #include "tarvexshared/numbertext.h"
@@ -414,6 +415,7 @@ CTarvexInvcWzdFillType::CTarvexInvcWzdFillType(CTarvexInvcWzd* sheet)
         m_descriptions[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_radios[i] = AddNamedControl<QRadioButton>(this, ids[i], QRect(170, 52 + i * 90, 290, 24),
                                                     QString::fromLatin1(radios[i]));
+        connect(m_radios[i], &QRadioButton::clicked, this, [this, i] { OnStyleChosen(i); });
     }
 }
 
@@ -421,6 +423,15 @@ void CTarvexInvcWzdFillType::showEvent(QShowEvent* event) {
     CTarvexBaseInvcWzd::showEvent(event);
     if (m_started) return;
     m_started = true;
+    if (m_nFillType >= 0 && m_nFillType <= 2) m_radios[m_nFillType]->setChecked(true);
+}
+
+void CTarvexInvcWzdFillType::OnStyleChosen(int style) {
+    if (!m_invoice || style == m_nFillType) return;
+    const QString refusal = FillStyleRefusal(*m_invoice, style);
+    if (refusal.isEmpty()) return;
+    ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
+                              MB_OK | MB_ICONEXCLAMATION);
     if (m_nFillType >= 0 && m_nFillType <= 2) m_radios[m_nFillType]->setChecked(true);
 }
 
@@ -480,7 +491,8 @@ int CTarvexInvcWzdFillType::OnTourStep(int step) {
 
 // ---------------------------------------------------------------- running the sheet
 
-int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode) {
+int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode,
+                     const std::function<void(const InvoiceSheetValues&)>& write) {
     if (!view || !invoice) return 2;
     CTarvexDoc* document = view->GetDocument();
     CMainFrame* frame = view->GetFrame();
@@ -508,6 +520,7 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode)
 
     auto* fill = new CTarvexInvcWzdFillType(&sheet);
     fill->m_nFillType = invoice->GetInvoiceType();
+    if (!wizard) fill->m_invoice = invoice;
 
     CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
     sheet.SetPhones(&phones);
@@ -530,6 +543,10 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode)
     values.ldText = summary->m_strLd;
     values.intlText = summary->m_strIntl;
     values.fillStyle = fill->m_nFillType;
+    if (write) {
+        write(values);
+        return WizardResult(result, true);
+    }
     static const CTarvexInvoiceHandler kNoInvoices;
     const CTarvexInvoiceHandler& invoices = document ? document->GetInvoiceHandler() : kNoInvoices;
     WriteBackInvoice(*invoice, invoices, values, [&](const QString& text) {

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "screens/dialogtour.h"
 #include "tarvexcore/wizardwriteback.h"
@@ -199,6 +200,8 @@ public:
     explicit CTarvexInvcWzdFillType(CTarvexInvcWzd* sheet);
 
     int m_nFillType = 0;
+    // Properties: the invoice, whose call bound a style that is chosen must keep.
+    const CTarvexInvoice* m_invoice = nullptr;
 
     QString Caption() const override { return QStringLiteral("Fill Style"); }
     void OnSetActive() override;
@@ -213,6 +216,9 @@ protected:
 
 private:
     void SaveData();
+    // A style chosen: refused, and the one before chosen again, when the invoice would
+    // pass the call bound with it.
+    void OnStyleChosen(int style);
 
     QRadioButton* m_radios[3];
     QWidget* m_descriptions[3];
@@ -221,4 +227,7 @@ private:
 
 // Runs the sheet for an invoice of the document of `view`: wizardMode 1 for a new
 // invoice, 0 for its properties. Answers 12325 or 1 when the invoice was written, else 2.
-int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode);
+// `write`, when given, writes the sheet's values (the core's ChangeInvoiceDetails);
+// else they are written into `invoice` here.
+int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode,
+                     const std::function<void(const tarvex::InvoiceSheetValues&)>& write = {});

@@ -11,10 +11,11 @@
 #include "screens/imagelist.h"
 #include "screens/linedialog.h"
 #include "screens/managerlist.h"
+#include "screens/screenjobs.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/beeper.h"
-#include "tarvexshared/modalboxes.h"
 
 using namespace tarvex;
 
@@ -131,46 +132,31 @@ void CTarvexPhoneMgr::OnPhoneDetails() {
     }
     CTarvexDoc* doc = GetDocument();
     const QString oldName = item->text();
-    if (!doc || doc->GetPhoneHandler().Find(oldName) == -1) return;
+    if (!doc) return;
+    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+    const int index = phones.Find(oldName);
+    if (index == -1) return;
     QString name = oldName;
     char type = 'R';
-    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
     const auto refusal = [doc, oldName](const QString& newName) {
         return InvoicesRefusingText(
             oldName, newName, InvoicesRefusingRename(doc->GetInvoiceHandler(), oldName, newName));
     };
-    if (!EditPhone(phones, doc, GetFrame(), name, type, nullptr, refusal)) return;
-    SavePhoneLines(doc, this);
+    // The dialog changes a copy; the change itself is the core's.
+    CTarvexPhoneHandler edited = phones;
+    if (!EditPhone(edited, doc, GetFrame(), name, type, nullptr, refusal)) return;
     item->setText(name);
     item->setIcon(QIcon(m_images.value(ImageOf(type))));
-    Propagate(oldName, phones.GetAt(phones.Find(name)), true);
+    Change(index, edited.GetAt(index), true);
 }
 
-void CTarvexPhoneMgr::Propagate(const QString& oldName, const CTarvexPhone& line,
-                                bool warnCountries) {
+void CTarvexPhoneMgr::Change(int index, const CTarvexPhone& line, bool warnCountries) {
     CTarvexDoc* doc = GetDocument();
-    CMainFrame* frame = GetFrame();
     if (!doc) return;
-    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    bool asked = false;
-    for (int i = 0; i < invoices.GetSize(); ++i) {
-        CTarvexInvoice& invoice = invoices.ElementAt(i);
-        if (!InvoiceLineDiffers(invoice, oldName, line)) continue;
-        if (!asked) {
-            asked = true;
-            if (ModalBoxes::Get().Message(
-                    this,
-                    QStringLiteral("This phone is being used in one or more invoices,\nWould you "
-                                   "like to update the phones in them as well?"),
-                    QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return;
-        }
-        // Refused where the invoice holds another line of the new name (the rename was
-        // refused before; nothing here may give it two).
-        if (!ApplyLineToInvoice(invoice, oldName, line) || !frame) continue;
-        if (warnCountries) frame->WarnInvalidCountries(invoice);
-        frame->StartInvoiceBuild(this, nullptr, &invoice, 0, true, true);
-    }
+    BoxQuestions questions(this);
+    FrameJobs jobs(doc, GetFrame(), this);
+    jobs.warnCountries = warnCountries;
+    ChangePhoneLine(doc->GetPhoneHandler(), doc->GetInvoiceHandler(), index, line, questions, jobs);
 }
 
 int CTarvexPhoneMgr::FindStored(const QString& label) const {
@@ -188,12 +174,10 @@ QString CTarvexPhoneMgr::RenameRefusal(const QString& oldName, const QString& ne
     return InvoicesRefusingText(oldName, newName, check.invoices);
 }
 
-void CTarvexPhoneMgr::RenameStored(int index, const QString& oldName, const QString& newName) {
-    CTarvexDoc* doc = GetDocument();
-    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
-    phones.ElementAt(index).SetName(newName);
-    SavePhoneLines(doc, this);
-    Propagate(oldName, phones.GetAt(index), false);
+void CTarvexPhoneMgr::RenameStored(int index, const QString&, const QString& newName) {
+    CTarvexPhone line = GetDocument()->GetPhoneHandler().GetAt(index);
+    line.SetName(newName);
+    Change(index, line, false);
 }
 
 void CTarvexPhoneMgr::OnDelete() {
@@ -202,8 +186,8 @@ void CTarvexPhoneMgr::OnDelete() {
 
 void CTarvexPhoneMgr::DeleteStored(int index) {
     CTarvexDoc* doc = GetDocument();
-    doc->GetPhoneHandler().RemoveAt(index);
-    SavePhoneLines(doc, this);
+    FrameJobs jobs(doc, GetFrame(), this);
+    DeletePhoneLine(doc->GetPhoneHandler(), index, jobs);
 }
 
 int CTarvexPhoneMgr::OnTourStep(int step) {

@@ -1,7 +1,7 @@
 #pragma once
 // The "Phone Lines" screen: the user's phone lines as icons, created, edited, renamed
 // and deleted through the line dialog. A line's new values reach every invoice that
-// holds a copy of it (and the calls of that line) when the user agrees; a new name that
+// holds a copy made from it (and the calls of that line) when the user agrees; a new name that
 // an invoice holding the line already gives another of its lines is refused.
 
 #include "screenregistry.h"
@@ -40,9 +40,9 @@ protected:
 private:
     void Fill();
     void OnDoubleClick(QListWidgetItem* item);
-    // Carries line `line` (formerly `oldName`) into the invoices that hold a different
-    // copy of it, after one question, and rebuilds them.
-    void Propagate(const QString& oldName, const CTarvexPhone& line, bool warnCountries);
+    // Line `index` takes `line` (ChangePhoneLine): saved, and carried into the invoices
+    // made from it after one question, which are rebuilt.
+    void Change(int index, const CTarvexPhone& line, bool warnCountries);
 
     int m_nTourFlag = 0;
 };

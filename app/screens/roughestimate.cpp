@@ -100,10 +100,6 @@ int CTarvexInvoiceEstimate::CheckRow(QString* error) {
                            line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);
 }
 
-void CTarvexInvoiceEstimate::ConvertImported(CTarvexCallDetailHandler& calls, ImportSkips&) {
-    CondenseToEstimates(calls);
-}
-
 QList<EntryTourRow> CTarvexInvoiceEstimate::TourRows() {
     const int down = CTarvexArrow::ArrowDown;
     const int left = CTarvexArrow::ArrowLeft;

@@ -18,7 +18,6 @@ protected:
     tarvex::CallEntry EntryFromControls() const override;
     void ShowRowExtras(const tarvex::CallRowTexts& texts) override;
     int CheckRow(QString* error) override;
-    void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) override;
     void ActivateExtras() override;
     QList<tarvex::EntryTourRow> TourRows() override;
     QList<QWidget*> EntryFields() const override;

@@ -16,6 +16,7 @@ using namespace tarvex;
 CTarvexInvoiceSample::CTarvexInvoiceSample()
     : CTarvexSingleCallEntry(182, FillTypicalDay, QStringLiteral("Calls were placed on:")) {
     m_strTitle = QStringLiteral("Typical Day");
+    connect(m_date, &QComboBox::activated, this, [this] { OnSampleDayChosen(ChosenDay()); });
 }
 
 QStringList CTarvexInvoiceSample::ColumnSamples() const {
@@ -33,11 +34,6 @@ void CTarvexInvoiceSample::OnInvoiceTakenOver() {
 
 QDate CTarvexInvoiceSample::ChosenDay() const {
     return m_date->count() > 0 ? ParseDateText(m_date->currentText()) : QDate();
-}
-
-void CTarvexInvoiceSample::ConvertImported(CTarvexCallDetailHandler& calls, ImportSkips& skips) {
-    skips.typicalDay = ChosenDay();
-    skips.otherDay += ToSampleDay(calls, skips.typicalDay);
 }
 
 QList<CTarvexCallDetail> CTarvexInvoiceSample::RowsToStore() const {

@@ -14,7 +14,7 @@ public:
 
 protected:
     void OnInvoiceTakenOver() override;
-    void ConvertImported(CTarvexCallDetailHandler& calls, tarvex::ImportSkips& skips) override;
+    QDate TypicalDay() const override { return ChosenDay(); }
     QList<CTarvexCallDetail> RowsToStore() const override;
     void AfterStore() override;
     QStringList ColumnSamples() const override;

@@ -1,9 +1,15 @@
 // Seeded random sequences of what a user does to his phone lines and invoices, each step
-// taken as the screens take it through the document core and the real store and
-// generator: phone lines added, renamed, renumbered and deleted (with or without updating
-// the invoices); invoices created, renamed, their dates, lines and fill styles changed;
-// calls added, changed, removed and imported; builds that end or fail; saves that fail
-// while a folder stands in a file's place; the program ended and started again. After
+// taken through the same operations of the core that the screens call (useroperations.h),
+// with the real store and generator; the questions those operations put are answered by
+// the steps, the saves and builds they start run here: phone lines added, renamed,
+// renumbered and deleted (with or without updating the invoices); invoices created,
+// renamed, their dates, lines (Edit Phone in the sheet among them) and fill styles
+// changed, with every answer to "Invalid Calls", "Create calls?" and the calls of other
+// styles; calls added, changed, removed, left with every answer; recorded calls imported
+// into each kind of invoice, with overlaps and repeats; the typical day's day changed;
+// builds that end, fail or ask with every discrepancy choice; saves and exits that fail
+// while a folder stands in a file's place; damaged invoice files at start; the program
+// ended and started again. The call bound is small here, so that steps reach it. After
 // every step (and every build that ends) the invariants are checked:
 // - names: unique and within the name rule among the phone lines, within every invoice's
 //   lines, and among the invoices; calls are made only of the invoice's own lines;
@@ -12,7 +18,14 @@
 //   every file;
 // - files: once no build runs and every file can be written, each reads back equal to
 //   memory, and a new start reads the same and mends no name;
-// - nothing entered lost: the calls entered are those the user's steps left.
+// - nothing entered lost: the calls entered are those the user's steps left, as the test
+//   works them out from what the user entered, not as the program holds them;
+// - the bound: every invoice can be built (within the bound), or the change that would
+//   have made it unbuildable was refused;
+// - line identity: an invoice's line takes new values only from the phone line it was
+//   made from (or from an edit of that invoice line itself);
+// - recorded calls: each counts once in an invoice, however often and in whatever order
+//   files holding it are imported.
 // A failure prints the seed and the steps that led to it. Steps that once found a fault
 // are kept below as cases of their own.
 
@@ -23,8 +36,11 @@
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/ratingservice.h>
+#include <orblyfakes/fakerating.h>
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <deque>
@@ -35,6 +51,7 @@
 #include "tarvexcore/importcalls.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexcore/wizardwriteback.h"
 #include "testsupport.h"  // DataFolderTest
 
@@ -51,6 +68,8 @@ const QStringList kNumbers = {QStringLiteral("2012001234"), QStringLiteral("2125
 const QStringList kPlans = {QStringLiteral("AT&T Basic"), QStringLiteral(" Don't know")};
 const QStringList kCalled = {QStringLiteral("2125551234"), QStringLiteral("3105559876"),
                              QStringLiteral("4155550000")};
+// The bound of these steps: a typical day of a few calls over a month reaches it.
+constexpr qint64 kSmallBound = 300;
 
 // The generator as the builds run it, without prices (no rating service needed); a build
 // the user's data makes fail (a bound, a missing period) answers as the generator does.
@@ -80,12 +99,43 @@ QString Describe(const CTarvexCallDetailHandler& calls) {
     return rows.join(QStringLiteral("; "));
 }
 
-class Session {
+// The calls the entered calls of a style stand for: an estimate row its calls a month.
+qint64 CountedCalls(const CTarvexCallDetailHandler& calls, int style) {
+    qint64 total = 0;
+    for (const CTarvexCallDetail& call : calls.Calls())
+        total += style == FillRoughEstimate ? call.GetEstimateNumOfCalls() : 1;
+    return total;
+}
+
+qint64 StoredNow(const CTarvexInvoice& invoice) {
+    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
+}
+
+// The calls a recorded-call file may hold: a few numbers, days and hours of the period,
+// so that files overlap. Their durations are never whole minutes, unlike the calls the
+// user types, so that a recorded call is told apart from a typed one.
+CTarvexCallDetail PoolCall(int index, const QDate& firstDay, const QString& from) {
+    CTarvexCallDetail call;
+    call.SetTnFrom(from);
+    call.SetTnTo(kCalled.at(index % 3));
+    call.SetCallType(CallLongDistance);
+    call.SetBusResInd('R');
+    call.SetUserPlan(kPlans.at(0));
+    const int hours[] = {9, 18, 23};
+    call.SetTime(CallLocalTime(firstDay.addDays(index / 9 % 4), QTime(hours[index / 3 % 3], 5)));
+    call.SetDurationSec(61 + 60 * static_cast<unsigned>(index % 2));
+    return call;
+}
+constexpr int kPoolSize = 36;
+
+class Session : public UserQuestions, public DocumentJobs {
 public:
     Session(unsigned seed, const QString& folder)
         : m_rng(seed), m_inner(seed + 1000003u), m_folder(folder) {
+        CTarvexGm::SetMaxCalls(kSmallBound);
         Start();
     }
+    ~Session() override { CTarvexGm::SetMaxCalls(0); }
 
     // One step of the user's, chosen at random (a step that cannot be taken does nothing).
     void Step() {
@@ -93,34 +143,41 @@ public:
         const int line = Pick(qMax(1, Phones().GetSize()));
         const int which = Pick(qMax(1, Invoices().GetSize()));
         const int own = Pick(qMax(1, Invoices().GetAt(which).GetPhoneHandler().GetSize()));
-        if (pick < 8)
+        if (pick < 7)
             AddLine(Any(kNames), Any(kNumbers), Pick(2) ? 'R' : 'B', Any(kPlans));
-        else if (pick < 15)
+        else if (pick < 13)
             RenameLine(line, Any(kNames), Pick(4) != 0);
-        else if (pick < 21)
+        else if (pick < 19)
             ChangeLine(line, Any(kNumbers), Any(kPlans), Pick(4) != 0);
-        else if (pick < 24)
+        else if (pick < 21)
             DeleteLine(line);
-        else if (pick < 32)
+        else if (pick < 28)
             CreateInvoice(Pick(3), AnyDate(), Pick(32));
-        else if (pick < 35)
+        else if (pick < 30)
             RenameInvoice(which, Any(kNames));
-        else if (pick < 37)
+        else if (pick < 31)
             DeleteInvoice(which);
-        else if (pick < 46)
-            InvoiceDetails(which, AnyDate(), Pick(3), Pick(256), Pick(2) == 0, Pick(2) == 0);
+        else if (pick < 40)
+            InvoiceDetails(which, AnyDate(), Pick(3), Pick(256), Pick(3), Pick(2) == 0,
+                           Pick(2) == 0, Pick(3) == 0 ? own : -1);
+        else if (pick < 60)
+            EditCalls(which, own, Pick(4) + 1, Pick(6) != 0);
         else if (pick < 76)
-            EditCalls(which, own, Pick(4) + 1);
-        else if (pick < 84)
-            Import(which, own, Pick(6) + 1);
-        else if (pick < 88)
+            Import(which, own, Pick(1 << 12), Pick(4) == 0);
+        else if (pick < 79)
+            SampleDay(which, Pick(40));
+        else if (pick < 83)
             BlockFile(which);
-        else if (pick < 90)
+        else if (pick < 85)
             BlockPhones();
-        else if (pick < 95)
+        else if (pick < 89)
             UnblockFiles();
+        else if (pick < 91)
+            DamageFile(Pick(2) == 0);
+        else if (pick < 93)
+            FailedExit();
         else
-            Restart();
+            Restart(Pick(2) == 0);
     }
 
     // ------------------------------------------------------------------ the user's steps
@@ -133,11 +190,9 @@ public:
                 .arg(plan));
         CTarvexPhoneHandler& phones = Phones();
         const QString trimmed = name.trimmed();
-        if (CheckName(trimmed) != NameFault::None || phones.Find(trimmed) != -1 ||
-            phones.GetSize() >= MAX_PHONE_LINES)
-            return;
-        phones.Add(CTarvexPhone(trimmed, number, type, plan));
-        AfterUserSave();
+        if (CheckName(trimmed) != NameFault::None || phones.Find(trimmed) != -1) return;
+        if (AddPhoneLine(phones, CTarvexPhone(trimmed, number, type, plan), *this))
+            m_phoneIds.append(m_nextPhoneId++);
     }
 
     // Renaming in place on Phone Lines; the invoices updated when the user says yes.
@@ -149,9 +204,9 @@ public:
         const QString newName = name.trimmed();
         if (newName == oldName || !CheckLineRename(phones, Invoices(), oldName, newName).Allowed())
             return;
-        phones.ElementAt(which).SetName(newName);
-        phones.Save();
-        Propagate(oldName, phones.GetAt(which), updateInvoices);
+        CTarvexPhone line = phones.GetAt(which);
+        line.SetName(newName);
+        Change(which, line, updateInvoices);
     }
 
     // Phone Details: another number and plan.
@@ -160,20 +215,18 @@ public:
                 .arg(which)
                 .arg(number, plan)
                 .arg(updateInvoices));
-        CTarvexPhoneHandler& phones = Phones();
-        if (which >= phones.GetSize()) return;
-        CTarvexPhone line = phones.GetAt(which);
+        if (which >= Phones().GetSize()) return;
+        CTarvexPhone line = Phones().GetAt(which);
         line.SetNumber(number);
         line.SetPlanName(plan);
-        phones.SetAt(which, line);
-        Propagate(line.GetName(), line, updateInvoices);
+        Change(which, line, updateInvoices);
     }
 
     void DeleteLine(int which) {
         Log(QStringLiteral("DeleteLine(%1)").arg(which));
         if (which >= Phones().GetSize()) return;
-        Phones().RemoveAt(which);
-        AfterUserSave();
+        DeletePhoneLine(Phones(), which, *this);
+        m_phoneIds.removeAt(which);
     }
 
     // The wizard: a name, a date, the lines of `lineMask` (of the phone lines), a style.
@@ -191,8 +244,12 @@ public:
         values.asOfYear = asOf.year();
         values.fillStyle = style;
         const CTarvexPhoneHandler phones = Phones();
+        QList<int> origins;
         for (int i = 0; i < phones.GetSize(); ++i)
-            if (lineMask & (1 << i)) values.phones.Add(phones.GetAt(i));
+            if (lineMask & (1 << i)) {
+                values.phones.Add(phones.GetAt(i));
+                origins.append(m_phoneIds.at(i));
+            }
         if (values.phones.GetSize() == 0) return;  // the wizard asks for a line
         CTarvexInvoice invoice;
         invoice.SetInvoiceType(FillRoughEstimate);
@@ -200,7 +257,8 @@ public:
                          [](const QString&) { return ShiftAnswer::Shift; });
         const int index = Invoices().Add(invoice);
         m_entered.append(EnteredOf(Invoices().GetAt(index)));
-        SaveInvoice(index);
+        m_origins.append(origins);
+        SaveInvoice(index, true);
     }
 
     void RenameInvoice(int which, const QString& name) {
@@ -209,7 +267,7 @@ public:
         const QString trimmed = name.trimmed();
         if (CheckName(trimmed) != NameFault::None || Invoices().Find(trimmed) != -1) return;
         Invoices().ElementAt(which).SetName(trimmed);
-        SaveInvoice(which);
+        SaveInvoice(which, true);
     }
 
     // Deleted on Invoices (a file that cannot be deleted would come back: not here).
@@ -220,14 +278,18 @@ public:
             return;
         Invoices().RemoveAt(which, 1);
         m_entered.removeAt(which);
+        m_origins.removeAt(which);
     }
 
-    // Invoice Details: the date (refused past the bound), the lines (the invoice's own of
-    // `keepMask`, then the phone lines it lacks), the style; the "Invalid Calls" and
-    // "Create calls?" answers; then the build.
-    void InvoiceDetails(int which, const QDate& asOf, int style, int keepMask, bool shift,
-                        bool createCalls) {
-        Log(QStringLiteral("InvoiceDetails(%1, QDate(%2, %3, %4), %5, %6, %7, %8)")
+    // Invoice Details: the date (refused past the bound, as the page does), the lines (the
+    // invoice's own of `keepMask`, then the phone lines it lacks), Edit Phone on line
+    // `editLine` of the sheet (another number and plan), the style (refused past the
+    // bound, as the page does); the answers to "Invalid Calls" (shift: Shift, Remove,
+    // KeepOldDate), "Create calls?" and to removing the calls of other styles; then the
+    // build.
+    void InvoiceDetails(int which, const QDate& asOf, int style, int keepMask, int shift,
+                        bool createCalls, bool removeOther, int editLine) {
+        Log(QStringLiteral("InvoiceDetails(%1, QDate(%2, %3, %4), %5, %6, %7, %8, %9, %10)")
                 .arg(which)
                 .arg(asOf.year())
                 .arg(asOf.month())
@@ -235,42 +297,80 @@ public:
                 .arg(style)
                 .arg(keepMask)
                 .arg(shift)
-                .arg(createCalls));
+                .arg(createCalls)
+                .arg(removeOther)
+                .arg(editLine));
         if (which >= Invoices().GetSize()) return;
-        CTarvexInvoice& invoice = Invoices().ElementAt(which);
+        const CTarvexInvoice before = Invoices().GetAt(which);
         InvoiceSheetValues values;
-        values.name = invoice.GetName();
+        values.name = before.GetName();
         QDate date = asOf;
-        if (!AsOfDateRefusal(invoice, asOf).isEmpty()) date = invoice.GetDateAsOf();
+        if (!AsOfDateRefusal(before, asOf).isEmpty()) date = before.GetDateAsOf();
         values.asOfMonth = date.month();
         values.asOfDay = date.day();
         values.asOfYear = date.year();
-        values.fillStyle = style;
-        const CTarvexPhoneHandler own = invoice.GetPhoneHandler();
+        values.fillStyle =
+            FillStyleRefusal(before, style).isEmpty() ? style : before.GetInvoiceType();
+        const CTarvexPhoneHandler own = before.GetPhoneHandler();
+        QList<int> origins;
         for (int i = 0; i < own.GetSize(); ++i)
-            if (keepMask & (1 << i)) values.phones.Add(own.GetAt(i));
+            if (keepMask & (1 << i)) {
+                values.phones.Add(own.GetAt(i));
+                origins.append(m_origins[which].value(i, -1));
+            }
         const CTarvexPhoneHandler phones = Phones();
         for (int i = 0; i < phones.GetSize(); ++i)
-            if (values.phones.Find(phones.GetAt(i).GetName()) == -1 && !(keepMask & (1 << (i + 4))))
+            if (values.phones.Find(phones.GetAt(i).GetName()) == -1 &&
+                !(keepMask & (1 << (i + 4)))) {
                 values.phones.Add(phones.GetAt(i));
+                origins.append(m_phoneIds.at(i));
+            }
         if (values.phones.GetSize() == 0) return;
-        const CTarvexInvoice before = invoice;
-        WriteBackInvoice(invoice, Invoices(), values, [shift](const QString&) {
-            return shift ? ShiftAnswer::Shift : ShiftAnswer::KeepOldDate;
-        });
-        if (invoice == before) return;
-        if (invoice.GetNumberOfCalls(-1) == 0 && invoice.GetNumberOfGeneratedCalls() > 0 &&
-            createCalls)
-            invoice.SetCallDetailHandler(EnteredFromGenerated(invoice), -1);
-        m_entered[which] = EnteredOf(invoice);
-        StartBuild(&invoice);
+        // Edit Phone in the sheet: this invoice's line, and the phone line it came from.
+        int edited = -1;
+        if (editLine >= 0 && editLine < values.phones.GetSize()) {
+            edited = editLine;
+            CTarvexPhone line = values.phones.GetAt(editLine);
+            line.SetNumber(kNumbers.at(Choose(4)));
+            line.SetPlanName(kPlans.at(Choose(2)));
+            const CTarvexPhoneHandler phonesBefore = Phones();
+            EditSheetLine(values.phones, values.lineEdits, Phones(), editLine, line, *this);
+            // A phone line changed by the sheet's edit is the one the line came from.
+            for (int i = 0; i < Phones().GetSize(); ++i)
+                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i))) {
+                    EXPECT_EQ(m_phoneIds.at(i), origins.value(editLine, -2))
+                        << "Edit Phone in the sheet changed a phone line the invoice's line "
+                           "was not made from\n"
+                        << Steps();
+                }
+        }
+        m_shift = static_cast<ShiftAnswer>(shift);
+        m_createCalls = createCalls;
+        m_removeOther = removeOther;
+        const DetailsResult result = ChangeInvoiceDetails(Invoices(), which, values, *this, *this);
+        if (result == DetailsResult::Changed) {
+            const CTarvexInvoice& invoice = Invoices().GetAt(which);
+            m_entered[which] = EnteredOf(invoice);
+            // The lines as the sheet left them; WriteBackInvoice keeps their order.
+            if (invoice.GetPhoneHandler().GetSize() == origins.size()) m_origins[which] = origins;
+            if (edited >= 0) m_sheetEdited = {which, values.phones.GetAt(edited).GetName()};
+        }
+        Forget(which);
+        if (result == DetailsResult::Refused) {
+            EXPECT_GT(StoredNow(WithValues(before, values)), CTarvexGm::MaxCalls()) << Steps();
+        }
         RunBuilds();
     }
 
     // An entry screen of the invoice's style on one of its lines: `edits` calls added,
-    // changed or removed, then leaving it (saved, then built).
-    void EditCalls(int which, int lineIndex, int edits) {
-        Log(QStringLiteral("EditCalls(%1, %2, %3)").arg(which).arg(lineIndex).arg(edits));
+    // changed or removed, then leaving it (saved, then built). With leaveAnyway false the
+    // user stays at the first question and leaves at the next try.
+    void EditCalls(int which, int lineIndex, int edits, bool leaveAnyway) {
+        Log(QStringLiteral("EditCalls(%1, %2, %3, %4)")
+                .arg(which)
+                .arg(lineIndex)
+                .arg(edits)
+                .arg(leaveAnyway));
         if (which >= Invoices().GetSize()) return;
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
         const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
@@ -308,48 +408,114 @@ public:
             } else {
                 next.removeAt(Choose(next.size()));
             }
-            // A row that would take the invoice past the bound is refused at once.
-            CTarvexCallDetailHandler wouldBe = working;
+            // A row that would take the invoice past the bound is refused at once, unless
+            // it brings it nearer.
+            CTarvexCallDetailHandler wouldBe = working, now = working;
             StoreRows(wouldBe, line.GetName(), next);
-            if (CTarvexGm::CountStoredCalls(invoice, wouldBe) <= CTarvexGm::kMaxCalls) rows = next;
+            StoreRows(now, line.GetName(), rows);
+            const qint64 count = CTarvexGm::CountStoredCalls(invoice, wouldBe);
+            if (count <= CTarvexGm::MaxCalls() || count < CTarvexGm::CountStoredCalls(invoice, now))
+                rows = next;
         }
         StoreRows(working, line.GetName(), rows);
-        Leave(which, working, working != invoice.GetCallDetailHandler(-1));
+        Leave(which, working, working != invoice.GetCallDetailHandler(-1), leaveAnyway);
+        Forget(which);
     }
 
-    // The import of recorded calls into an all-calls invoice's line.
-    void Import(int which, int lineIndex, int count) {
-        Log(QStringLiteral("Import(%1, %2, %3)").arg(which).arg(lineIndex).arg(count));
+    // "Import Calls..." on the entry screen of an invoice of any style, on one of its
+    // lines: the file holds the recorded calls of `poolMask` (of a pool shared by every
+    // file, so files overlap), some twice when `repeats`; then the screen is left.
+    void Import(int which, int lineIndex, int poolMask, bool repeats) {
+        Log(QStringLiteral("Import(%1, %2, %3, %4)")
+                .arg(which)
+                .arg(lineIndex)
+                .arg(poolMask)
+                .arg(repeats));
         if (which >= Invoices().GetSize()) return;
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
         const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
-        if (invoice.GetInvoiceType() != FillAllCalls || lineIndex >= lines.GetSize()) return;
         const QList<QDate> days = PeriodDatesNewestFirst(invoice);
+        if (lineIndex >= lines.GetSize() || days.isEmpty()) return;
+        const int style = invoice.GetInvoiceType();
+        const QDate typicalDay = ShownSampleDay(invoice);
+        const QDate firstDay = style == FillTypicalDay ? typicalDay.addDays(-1) : days.last();
         CTarvexCallDetailHandler recorded;
-        for (int i = 0; i < count; ++i) {
-            CTarvexCallDetail call;
-            call.SetTnFrom(Choose(3) ? kNumbers.at(Choose(4)) : QString());
-            call.SetTnTo(kCalled.at(Choose(3)));
-            call.SetCallType(CallLongDistance);
-            call.SetBusResInd('R');
-            call.SetUserPlan(kPlans.at(Choose(2)));
-            const QDate day =
-                days.isEmpty() || Choose(5) == 0 ? QDate(1990, 1, 1) : days.at(Choose(days.size()));
-            call.SetTime(QDateTime(day, QTime(Choose(24), 0)));
-            call.SetDurationSec(60 * (Choose(5) + 1));
-            recorded.Add(call);
+        for (int i = 0; i < kPoolSize; ++i) {
+            if (!(poolMask & (1 << (i % 12)))) continue;
+            // A call without a calling number takes the line the screen shows.
+            const QString from = i % 4 == 0 ? QString() : kNumbers.at(i % 4);
+            recorded.Add(PoolCall(i, firstDay, from));
+            if (repeats && i % 5 == 0) recorded.Add(PoolCall(i, firstDay, from));
         }
         AcceptAll rating;
-        CTarvexCallDetailHandler calls =
-            BindToLines(&invoice, FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(),
-                                                      recorded, rating, nullptr));
-        DropKnownCalls(calls, CTarvexCallDetailHandler());
+        ImportOutcome read;
+        read.read = recorded.GetSize();
+        const CTarvexCallDetailHandler calls =
+            BindToLines(&invoice,
+                        FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(), recorded,
+                                            rating, &read.skips),
+                        &read.skips);
+        if (calls.IsEmpty()) return;  // "Could not find any calls matching ..."
+        // What the test expects: each call of the file on the screen's day (the typical
+        // day), once, unless the invoice already counts it.
+        QSet<std::pair<QString, QString>> fresh;
+        for (const CTarvexCallDetail& call : calls.Calls())
+            if (style != FillTypicalDay || call.GetTime().date() == typicalDay)
+                fresh.insert({call.GetCallName(), RecordedCallKey(call)});
+        // What the invoice counted before, as the test last knew it (after a step that
+        // changed its calls otherwise, as it holds them).
+        const auto key = std::make_pair(invoice.GetFileNumber(), style);
+        if (!m_imported.contains(key)) m_imported.insert(key, HeldRecorded(invoice, style));
+        fresh.subtract(m_imported.value(key));
         CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
-        DropKnownCalls(calls, working);
-        if (calls.IsEmpty()) return;
-        working.Append(calls);
-        if (CTarvexGm::CountStoredCalls(invoice, working) > CTarvexGm::kMaxCalls) return;
-        Leave(which, working, true);
+        const qint64 countedBefore = CountedCalls(working, style);
+        const bool added = ImportRecordedCalls(invoice, working, calls, typicalDay, read, *this);
+        const qint64 countedAfter = CountedCalls(working, style);
+        if (added || countedAfter != countedBefore) {
+            EXPECT_EQ(countedAfter - countedBefore, fresh.size())
+                << "the import counted its recorded calls otherwise than once each\n"
+                << "  before: " << Describe(invoice.GetCallDetailHandler(-1)).toStdString()
+                << "\n  after: " << Describe(working).toStdString() << "\n"
+                << Steps();
+            m_imported[key].unite(fresh);
+        } else if (!fresh.isEmpty()) {
+            // Refused: the invoice would have passed the bound (at the least the calls
+            // and, for the typical day, every day of them).
+            const qint64 least =
+                StoredNow(invoice) + fresh.size() * (style == FillTypicalDay
+                                                         ? qint64(DaysInBillingPeriod(invoice)) + 1
+                                                     : style == FillAllCalls ? 2
+                                                                             : 1);
+            EXPECT_GT(least, CTarvexGm::MaxCalls())
+                << "an import was refused that kept the invoice within the bound\n"
+                << Steps();
+        }
+        Leave(which, working, added, true);
+    }
+
+    // "Calls were placed on:" of a typical-day invoice: the `dayIndex`-th day of its
+    // period, then the screen is left.
+    void SampleDay(int which, int dayIndex) {
+        Log(QStringLiteral("SampleDay(%1, %2)").arg(which).arg(dayIndex));
+        if (which >= Invoices().GetSize()) return;
+        CTarvexInvoice& invoice = Invoices().ElementAt(which);
+        const QList<QDate> days = PeriodDatesNewestFirst(invoice);
+        if (invoice.GetInvoiceType() != FillTypicalDay || days.isEmpty()) return;
+        const QDate day = days.at(dayIndex % days.size());
+        CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
+        // What the user expects: every call of the day at its own time on the new day.
+        CTarvexCallDetailHandler expected = working;
+        for (int i = 0; i < expected.GetSize(); ++i) {
+            CTarvexCallDetail& call = expected.ElementAt(i);
+            call.SetTime(CallLocalTime(day, call.GetTime().time()));
+        }
+        const bool changed = SetSampleDay(invoice, working, day);
+        EXPECT_EQ(working, expected) << Steps();
+        int month = 0, dayOfMonth = 0, year = 0;
+        invoice.GetSampleDayDate(month, dayOfMonth, year);
+        EXPECT_EQ(QDate(year, month, dayOfMonth), day) << Steps();
+        Leave(which, working, changed, true);
+        Forget(which);
     }
 
     // A folder in the place of an invoice's file: its saves fail until it goes.
@@ -368,45 +534,44 @@ public:
     // The folders go, and the next save of the program writes what waited.
     void UnblockFiles() {
         Log(QStringLiteral("UnblockFiles()"));
-        QDir data(m_folder);
-        for (const QString& name : std::as_const(m_blocked)) {
-            ASSERT_TRUE(QDir(data.filePath(name)).removeRecursively());
-            ASSERT_TRUE(data.rename(name + QStringLiteral(".aside"), name));
-        }
-        m_blocked.clear();
+        FreeFiles();
         AfterUserSave();
     }
 
-    // The program ends (its last save with every file writable) and starts again.
-    void Restart() {
-        Log(QStringLiteral("Restart()"));
-        UnblockFiles();
-        EXPECT_TRUE(m_doc->SaveForExit().isEmpty()) << Steps();
-        QList<unsigned> numbers;
+    // An invoice file that cannot be read waits in the folder for the next start (cut
+    // short, or of a newer format).
+    void DamageFile(bool newer) {
+        Log(QStringLiteral("DamageFile(%1)").arg(newer));
+        // A number no invoice and no file has (new invoices take the numbers after it).
+        QDir data(m_folder);
+        unsigned number = 9000 + m_damaged++;
         for (int i = 0; i < Invoices().GetSize(); ++i)
-            numbers << Invoices().GetAt(i).GetFileNumber();
-        const QList<QList<CTarvexCallDetailHandler>> entered = m_entered;
-        const CTarvexPhoneHandler phones = Phones();
-        QList<CTarvexInvoice> invoices;
-        for (int i = 0; i < Invoices().GetSize(); ++i) invoices << Invoices().GetAt(i);
-        m_doc.reset();
-        Start();
-        EXPECT_EQ(Phones(), phones) << Steps();
-        ASSERT_EQ(Invoices().GetSize(), invoices.size()) << Steps();
-        m_entered.clear();
-        for (int i = 0; i < Invoices().GetSize(); ++i) {
-            const int was = static_cast<int>(numbers.indexOf(Invoices().GetAt(i).GetFileNumber()));
-            ASSERT_NE(was, -1) << Steps();
-            EXPECT_TRUE(Invoices().GetAt(i) == invoices[was])
-                << "invoice " << i << " read back otherwise\n"
-                << Steps();
-            m_entered.append(entered[was]);
-        }
-        CTarvexPhoneHandler mendedPhones = Phones();
-        CTarvexInvoiceHandler mendedInvoices = Invoices();
-        EXPECT_TRUE(MendNames(mendedPhones, mendedInvoices).isEmpty())
-            << "names read back that the rule mends\n"
-            << Steps();
+            number = qMax(number, Invoices().GetAt(i).GetFileNumber() + 1);
+        while (data.exists(FileName(number)) || data.exists(FileName(number) + ".aside")) ++number;
+        QFile file(data.filePath(FileName(number)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(newer ? QByteArray("{\"format\":\"invoice\",\"version\":999}")
+                         : QByteArray("{\"format\":\"invoice\",\"version\":1,\"name\":"));
+        ++m_damagedWaiting;
+    }
+
+    // The program ends while files cannot be written: the last save fails and says so;
+    // the user frees the files and the program tries again, which writes everything.
+    void FailedExit() {
+        Log(QStringLiteral("FailedExit()"));
+        if (m_blocked.isEmpty()) return;
+        m_doc->SaveForExit();  // fails where a changed file waits to be written
+        FreeFiles();
+        Ended();
+    }
+
+    // The program ends (its last save with every file writable) and starts again; files
+    // it could not read are put aside when the user says so (`removeDamaged`).
+    void Restart(bool removeDamaged = true) {
+        Log(QStringLiteral("Restart(%1)").arg(removeDamaged));
+        UnblockFiles();
+        m_removeDamaged = removeDamaged;
+        Ended();
     }
 
     // ------------------------------------------------------------------ the invariants
@@ -414,9 +579,15 @@ public:
     void Check(const char* where) {
         SCOPED_TRACE(where);
         CheckNames(Phones(), Invoices(), "memory");
+        CheckLines();
+        Snapshot();
         for (int i = 0; i < Invoices().GetSize(); ++i) {
             const CTarvexInvoice invoice = Invoices().GetAt(i);
             CheckBuilt(invoice, "memory");
+            EXPECT_LE(StoredNow(invoice), CTarvexGm::MaxCalls())
+                << "invoice " << i << " cannot be built: it would hold " << StoredNow(invoice)
+                << " calls\n"
+                << Steps();
             for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
                 EXPECT_EQ(invoice.GetCallDetailHandler(style), m_entered[i][style])
                     << "the calls entered in style " << style << " of invoice " << i
@@ -431,8 +602,8 @@ public:
         stored.Load(failed);
         for (int i = 0; i < stored.GetSize(); ++i) CheckBuilt(stored.GetAt(i), "file");
         if (!m_builds.empty() || !m_blocked.isEmpty()) return;
-        // Nothing waits: the files are what memory holds.
-        EXPECT_TRUE(failed.isEmpty()) << Steps();
+        // Nothing waits: the files are what memory holds (files damaged on purpose aside).
+        EXPECT_EQ(failed.size(), m_damagedWaiting) << Steps();
         ASSERT_EQ(stored.GetSize(), Invoices().GetSize()) << Steps();
         for (int i = 0; i < stored.GetSize(); ++i)
             EXPECT_TRUE(stored.GetAt(i) == Invoices().GetAt(i))
@@ -445,6 +616,48 @@ public:
 
     std::string Steps() const { return m_steps.join(QLatin1Char('\n')).toStdString(); }
 
+    // ------------------------------------------------------------------ questions, jobs
+
+    bool UpdateInvoices() override { return m_updateInvoices; }
+    bool LeaveAnyway(LeaveQuestion, const QString&) override { return m_leaveAnyway; }
+    bool CreateCalls() override { return m_createCalls; }
+    ShiftAnswer ShiftCalls(const QString&) override { return m_shift; }
+    bool RemoveOtherCalls(const QString&) override { return m_removeOther; }
+    void Tell(const QString&) override {}
+
+    bool StartBuild(CTarvexInvoice& invoice, int) override {
+        auto job = std::make_unique<InvoiceBuild>();
+        job->dontKnowPlan = kPlans.at(1);
+        BeginBuild(*job, &invoice);
+        m_fails.push_back(Choose(8) == 0);
+        m_builds.push_back(std::move(job));
+        return true;
+    }
+    // A save of the user-interface thread: then every earlier failure is tried again
+    // (a build's own save reports its failure, and tries again, when it is in place).
+    void SaveInvoice(int index, bool report) override {
+        Invoices().Save(index);
+        if (report) AfterUserSave();
+    }
+    void SavePhoneLines() override {
+        Phones().Save();
+        AfterUserSave();
+    }
+
+    // The call bound of the program the steps run (an older one had a larger bound).
+    void SetBound(qint64 bound) {
+        Log(QStringLiteral("SetBound(%1)").arg(bound));
+        CTarvexGm::SetMaxCalls(bound);
+    }
+    // The calls invoice `which` would hold with fill style `style` and its calls alone.
+    qint64 StoredWithOnly(int which, int style) {
+        CTarvexInvoice invoice = Invoices().GetAt(which);
+        invoice.SetInvoiceType(style);
+        for (int other = FillRoughEstimate; other <= FillAllCalls; ++other)
+            if (other != style) invoice.SetCallDetailHandler(CTarvexCallDetailHandler(), other);
+        return StoredNow(invoice);
+    }
+
 private:
     CTarvexPhoneHandler& Phones() { return m_doc->GetPhoneHandler(); }
     CTarvexInvoiceHandler& Invoices() { return m_doc->GetInvoiceHandler(); }
@@ -452,14 +665,70 @@ private:
     void Start() {
         m_doc = std::make_unique<CTarvexDoc>();
         ASSERT_TRUE(m_doc->OnNewDocument());
-        for (int i = 0; i < Invoices().GetSize(); ++i)
+        // Files that could not be read: put aside when the user says so.
+        QList<unsigned>& failed = m_doc->GetFailedInvoiceFiles();
+        if (!failed.isEmpty()) Invoices().RemoveAt(failed, m_removeDamaged ? 1 : 0);
+        m_damagedWaiting = static_cast<int>(failed.size());
+        m_entered.clear();
+        m_origins.clear();
+        for (int i = 0; i < Invoices().GetSize(); ++i) {
             m_entered.append(EnteredOf(Invoices().GetAt(i)));
+            m_origins.append(QList<int>());
+        }
+        m_phoneIds.clear();
+        for (int i = 0; i < Phones().GetSize(); ++i) m_phoneIds.append(m_nextPhoneId++);
+        Snapshot();
+    }
+
+    // The program's end (its last save; a failure was reported and retried) and a new
+    // start, which reads back what it wrote.
+    void Ended() {
+        EXPECT_TRUE(m_doc->SaveForExit().isEmpty()) << Steps();
+        QList<unsigned> numbers;
+        for (int i = 0; i < Invoices().GetSize(); ++i)
+            numbers << Invoices().GetAt(i).GetFileNumber();
+        const QList<QList<CTarvexCallDetailHandler>> entered = m_entered;
+        const QList<QList<int>> origins = m_origins;
+        const QList<int> phoneIds = m_phoneIds;
+        const CTarvexPhoneHandler phones = Phones();
+        QList<CTarvexInvoice> invoices;
+        for (int i = 0; i < Invoices().GetSize(); ++i) invoices << Invoices().GetAt(i);
+        m_doc.reset();
+        Start();
+        EXPECT_EQ(Phones(), phones) << Steps();
+        m_phoneIds = phoneIds;
+        ASSERT_EQ(Invoices().GetSize(), invoices.size()) << Steps();
+        m_entered.clear();
+        m_origins.clear();
+        for (int i = 0; i < Invoices().GetSize(); ++i) {
+            const int was = static_cast<int>(numbers.indexOf(Invoices().GetAt(i).GetFileNumber()));
+            ASSERT_NE(was, -1) << Steps();
+            EXPECT_TRUE(Invoices().GetAt(i) == invoices[was])
+                << "invoice " << i << " read back otherwise\n"
+                << Steps();
+            m_entered.append(entered[was]);
+            m_origins.append(origins[was]);
+        }
+        m_imported.clear();
+        Snapshot();
+        CTarvexPhoneHandler mendedPhones = Phones();
+        CTarvexInvoiceHandler mendedInvoices = Invoices();
+        EXPECT_TRUE(MendNames(mendedPhones, mendedInvoices).isEmpty())
+            << "names read back that the rule mends\n"
+            << Steps();
     }
 
     static QList<CTarvexCallDetailHandler> EnteredOf(const CTarvexInvoice& invoice) {
         return {invoice.GetCallDetailHandler(FillRoughEstimate),
                 invoice.GetCallDetailHandler(FillTypicalDay),
                 invoice.GetCallDetailHandler(FillAllCalls)};
+    }
+
+    // The invoice as the sheet's values would make it (the "Invalid Calls" answer aside).
+    CTarvexInvoice WithValues(const CTarvexInvoice& invoice, const InvoiceSheetValues& values) {
+        CTarvexInvoice changed = invoice;
+        WriteBackInvoice(changed, Invoices(), values, [this](const QString&) { return m_shift; });
+        return changed;
     }
 
     // The step's choice, and a choice inside a step (the edits of an entry screen, a build
@@ -486,59 +755,76 @@ private:
         m_blocked.insert(name);
     }
 
-    // A save of the user-interface thread: then every earlier failure is tried again.
+    // The folders in the files' places go, and the files come back.
+    void FreeFiles() {
+        QDir data(m_folder);
+        for (const QString& name : std::as_const(m_blocked)) {
+            ASSERT_TRUE(QDir(data.filePath(name)).removeRecursively());
+            ASSERT_TRUE(data.rename(name + QStringLiteral(".aside"), name));
+        }
+        m_blocked.clear();
+    }
+
     void AfterUserSave() {
         QList<OrblyFileFailure> failures;
         m_doc->SaveUnsaved(&failures);
     }
-    void SaveInvoice(int index) {
-        Invoices().Save(index);
-        AfterUserSave();
-    }
 
-    // Phone Lines' update of the invoices that hold the line (the question once).
-    void Propagate(const QString& oldName, const CTarvexPhone& line, bool yes) {
-        AfterUserSave();
-        for (int i = 0; i < Invoices().GetSize(); ++i) {
-            CTarvexInvoice& invoice = Invoices().ElementAt(i);
-            if (!InvoiceLineDiffers(invoice, oldName, line)) continue;
-            if (!yes) break;
-            if (!ApplyLineToInvoice(invoice, oldName, line)) continue;
-            m_entered[i] = EnteredOf(invoice);
-            StartBuild(&invoice);
+    // Phone Details or a rename in place, through the core; what the user expects of the
+    // invoices made from the line: its values, and its calls with them, when he says yes.
+    void Change(int which, const CTarvexPhone& line, bool yes) {
+        const int id = m_phoneIds.at(which);
+        const CTarvexPhone before = Phones().GetAt(which);
+        m_updateInvoices = yes;
+        const QList<int> changed = ChangePhoneLine(Phones(), Invoices(), which, line, *this, *this);
+        for (const int i : changed) {
+            const CTarvexInvoice& invoice = Invoices().GetAt(i);
+            const int own = invoice.GetPhoneHandler().Find(line.GetName());
+            // Made from this phone line, or from one of the same name and number (one
+            // deleted, or renamed away, and made again): the same line to the user.
+            const CTarvexPhoneHandler was = m_lines.value(invoice.GetFileNumber());
+            const int wasOwn = was.Find(before.GetName());
+            EXPECT_TRUE(m_origins[i].value(own, -1) == id ||
+                        (wasOwn != -1 && was.GetAt(wasOwn).GetNumber() == before.GetNumber()))
+                << "invoice " << i << " took the values of a phone line its line '"
+                << before.GetName().toStdString() << "' was not made from\n"
+                << Steps();
+            if (own >= 0 && own < m_origins[i].size()) m_origins[i][own] = id;
+            for (int style = FillRoughEstimate; style <= FillAllCalls; ++style) {
+                CTarvexCallDetailHandler& calls = m_entered[i][style];
+                for (int c = 0; c < calls.GetSize(); ++c) {
+                    CTarvexCallDetail& call = calls.ElementAt(c);
+                    if (call.GetCallName() != before.GetName()) continue;
+                    call.SetCallName(line.GetName());
+                    call.SetTnFrom(line.GetNumber());
+                    call.SetBusResInd(line.GetType());
+                    call.SetUserPlan(line.GetPlanName());
+                }
+            }
+            Forget(i);
         }
         RunBuilds();
     }
 
-    // Leaving an entry screen with `working` as the style's calls.
-    void Leave(int which, const CTarvexCallDetailHandler& working, bool changed) {
+    // Leaving an entry screen with `working` as the style's calls, through the core; the
+    // user stays at the first question unless `leaveAnyway`, and then leaves again.
+    void Leave(int which, const CTarvexCallDetailHandler& working, bool changed, bool leaveAnyway) {
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
-        invoice.SetCallDetailHandler(working, -1);
-        m_entered[which] = EnteredOf(invoice);
-        const LeaveAction action =
-            DecideLeave(working, invoice.GetLdTotalCharges(), invoice.GetIntlTotalCharges(),
-                        changed, [](LeaveQuestion, const QString&) { return true; });
-        if (action == LeaveAction::Post) return;
-        if (action == LeaveAction::SaveAndPost) {
-            SaveInvoice(which);
-            return;
+        m_leaveAnyway = leaveAnyway;
+        LeaveAction action = LeaveEntryScreen(Invoices(), invoice, working, changed, *this, *this);
+        if (action == LeaveAction::Stay) {
+            m_leaveAnyway = true;
+            action = LeaveEntryScreen(Invoices(), invoice, working, changed, *this, *this);
         }
-        // As the entry screen does: the build starts, then the invoice is saved.
-        StartBuild(&invoice);
-        Invoices().Save(which);
-        Check("while its build runs");
+        ASSERT_NE(action, LeaveAction::Stay) << Steps();
+        // What the user entered, whatever the program did with it.
+        m_entered[which][invoice.GetInvoiceType()] = working;
+        if (action == LeaveAction::SaveAndBuild) Check("while its build runs");
         RunBuilds();
     }
 
-    void StartBuild(CTarvexInvoice* invoice) {
-        auto job = std::make_unique<InvoiceBuild>();
-        job->dontKnowPlan = kPlans.at(1);
-        BeginBuild(*job, invoice);
-        m_fails.push_back(Choose(8) == 0);
-        m_builds.push_back(std::move(job));
-    }
-
-    // The worker's builds, one after another, each put in place and saved as it ends.
+    // The worker's builds, one after another, each put in place and saved as it ends; a
+    // "Data discrepancy" is answered with each choice in turn.
     void RunBuilds() {
         while (!m_builds.empty()) {
             std::unique_ptr<InvoiceBuild> job = std::move(m_builds.front());
@@ -547,15 +833,88 @@ private:
             m_fails.pop_front();
             const InvoiceGenerator generate =
                 fails ? InvoiceGenerator(FailToGenerate) : InvoiceGenerator(Generate);
+            bool forgetPlan = false;
             if (BuildUntilQuestion(*job, generate)) {
-                job->choice = ChoiceKeepCalls;
-                ApplyDiscrepancyChoice(*job, generate, CRatingService::Get());
+                job->choice = Choose(3);
+                forgetPlan = job->choice == ChoiceForgetPlan;
+                ApplyDiscrepancyChoice(*job, generate, m_rating);
             }
             FinishBuild(*job);
             const int index = PutBuildInPlace(Invoices(), *job);
-            if (index != -1) Invoices().Save(index);
+            if (index != -1) {
+                Invoices().Save(index);
+                // "calls without using the plan entered": the user's choice drops the
+                // plans of the invoice's lines and of its calls of this style.
+                if (forgetPlan && job->result >= 0) {
+                    const CTarvexInvoice& invoice = Invoices().GetAt(index);
+                    CTarvexCallDetailHandler& calls = m_entered[index][invoice.GetInvoiceType()];
+                    for (int c = 0; c < calls.GetSize(); ++c)
+                        calls.ElementAt(c).SetUserPlan(kPlans.at(1));
+                    m_lines[invoice.GetFileNumber()] = invoice.GetPhoneHandler();
+                }
+            }
             AfterUserSave();
             Check(fails ? "after a failed build" : "after a build");
+        }
+        Snapshot();
+    }
+
+    // ---- recorded calls
+
+    // The test knows no more which recorded calls invoice `which` counts (its calls were
+    // changed otherwise than by an import): the next import starts from what it holds.
+    void Forget(int which) {
+        if (which >= Invoices().GetSize()) return;
+        const unsigned number = Invoices().GetAt(which).GetFileNumber();
+        for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+            m_imported.remove({number, style});
+    }
+    // The recorded calls the invoice holds in a style: the single calls, and the calls an
+    // estimate row was made of.
+    static QSet<std::pair<QString, QString>> HeldRecorded(const CTarvexInvoice& invoice,
+                                                          int style) {
+        QSet<std::pair<QString, QString>> held;
+        for (const CTarvexCallDetail& call : invoice.GetCallDetailHandler(style).Calls()) {
+            if (call.GetRecordedCalls().isEmpty())
+                held.insert({call.GetCallName(), RecordedCallKey(call)});
+            for (const QString& key : call.GetRecordedCalls())
+                held.insert({call.GetCallName(), key});
+        }
+        return held;
+    }
+
+    // ---- line identity
+
+    // The lines of every invoice as they are now (by file number).
+    void Snapshot() {
+        m_lines.clear();
+        for (int i = 0; i < Invoices().GetSize(); ++i)
+            m_lines.insert(Invoices().GetAt(i).GetFileNumber(),
+                           Invoices().GetAt(i).GetPhoneHandler());
+        m_sheetEdited = {-1, QString()};
+    }
+
+    // An invoice line that changed since the last step took the values of the phone line
+    // it was made from, or was edited in the invoice's own sheet.
+    void CheckLines() {
+        for (int i = 0; i < Invoices().GetSize(); ++i) {
+            const CTarvexInvoice invoice = Invoices().GetAt(i);
+            const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+            const auto was = m_lines.constFind(invoice.GetFileNumber());
+            if (was == m_lines.cend() || m_origins[i].size() != lines.GetSize()) continue;
+            for (int l = 0; l < lines.GetSize(); ++l) {
+                const CTarvexPhone line = lines.GetAt(l);
+                const int before = was->Find(line.GetName());
+                if (before != -1 && was->GetAt(before) == line) continue;
+                if (m_sheetEdited.first == i && m_sheetEdited.second == line.GetName()) continue;
+                const int origin = static_cast<int>(m_phoneIds.indexOf(m_origins[i].at(l)));
+                if (before == -1 && origin == -1) continue;  // a line new to the invoice
+                EXPECT_TRUE(origin != -1 && Phones().GetAt(origin) == line)
+                    << "line '" << line.GetName().toStdString() << "' of invoice '"
+                    << invoice.GetName().toStdString()
+                    << "' took values of no phone line it was made from\n"
+                    << Steps();
+            }
         }
     }
 
@@ -614,12 +973,32 @@ private:
     std::mt19937 m_inner;
     QString m_folder;
     std::unique_ptr<CTarvexDoc> m_doc;
+    FakeRatingService m_rating;
     QStringList m_steps;
     std::deque<std::unique_ptr<InvoiceBuild>> m_builds;
     std::deque<bool> m_fails;
-    QSet<QString> m_blocked;  // files with a folder in their place
+    QSet<QString> m_blocked;   // files with a folder in their place
+    int m_damaged = 0;         // damaged files written
+    int m_damagedWaiting = 0;  // left in the folder at the last start
+    bool m_removeDamaged = true;
     // What the user's steps left in each invoice (by index), for each fill style.
     QList<QList<CTarvexCallDetailHandler>> m_entered;
+    // Each phone line's identity (parallel to the phone lines), and for each invoice the
+    // identity of the phone line each of its lines was made from (-1: unknown).
+    QList<int> m_phoneIds;
+    int m_nextPhoneId = 1;
+    QList<QList<int>> m_origins;
+    QHash<unsigned, CTarvexPhoneHandler> m_lines;  // the invoices' lines before the step
+    std::pair<int, QString> m_sheetEdited{-1, QString()};
+    // The recorded calls each invoice and style counts since the test last knew them.
+    // (by file number and style: line and RecordedCallKey of each).
+    QHash<std::pair<unsigned, int>, QSet<std::pair<QString, QString>>> m_imported;
+    // The answers of the step under way.
+    bool m_updateInvoices = true;
+    bool m_leaveAnyway = true;
+    bool m_createCalls = false;
+    bool m_removeOther = false;
+    ShiftAnswer m_shift = ShiftAnswer::Shift;
 };
 
 class DocumentModelTest : public DataFolderTest {
@@ -667,17 +1046,75 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
          [](Session& s) {
              s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
              s.CreateInvoice(FillRoughEstimate, QDate(1998, 3, 15), 1);
-             for (int i = 0; i < 4; ++i) s.EditCalls(0, 0, 1);
+             for (int i = 0; i < 4; ++i) s.EditCalls(0, 0, 1, true);
          }},
         {"a line taken out of an invoice in its details: calls were still made of its calls",
          [](Session& s) {
              s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
              s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
              s.CreateInvoice(FillAllCalls, QDate(1998, 3, 15), 3);
-             s.EditCalls(0, 1, 1);
+             s.EditCalls(0, 1, 1, true);
              // Home kept, Office neither kept nor added again.
-             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1 | 1 << 5, true, false);
-             s.EditCalls(0, 0, 1);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1 | 1 << 5, 0, false, false, -1);
+             s.EditCalls(0, 0, 1, true);
+         }},
+        {"overlapping imports into a rough estimate: the shared recorded calls counted twice",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[1], 'R', kPlans[0]);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 3, 15), 1);
+             s.Import(0, 0, 0x03f, false);  // calls 0-5 of each dozen
+             s.Import(0, 0, 0xff8, true);   // calls 3-11, some twice
+             s.Import(0, 0, 0xfff, false);  // all of them again
+         }},
+        {"a line renamed without updating the invoices, a new line of the old name changed: "
+         "the invoices' old line took the new line's values and calls",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillAllCalls, QDate(1998, 3, 15), 1);
+             s.EditCalls(0, 0, 2, true);
+             s.RenameLine(0, QStringLiteral("Casa"), false);
+             s.AddLine(QStringLiteral("Home"), kNumbers[1], 'R', kPlans[0]);
+             s.ChangeLine(1, kNumbers[1], kPlans[1], true);
+         }},
+        {"Edit Phone in the sheet on an invoice's line: a phone line that only shared its name "
+         "took its values",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillAllCalls, QDate(1998, 3, 15), 1);
+             s.RenameLine(0, QStringLiteral("Casa"), false);
+             s.AddLine(QStringLiteral("Home"), kNumbers[1], 'R', kPlans[0]);
+             // The sheet keeps the invoice's Home and does not add the phone lines.
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1 | 3 << 4, 0, false, false, 0);
+         }},
+        {"a fill style changed with \"Create calls?\": the calls copied past the bound, and no "
+         "style could build the invoice",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+             // Calls up to the bound: 10 a day for 28 days and the day itself.
+             for (int i = 0; i < 10; ++i) s.EditCalls(0, 0, 4, true);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, true, false, -1);
+         }},
+        {"an invoice past the bound from an older file: switching back and dropping the calls "
+         "of the other style makes it buildable",
+         [](Session& s) {
+             // An older program with a larger bound copied the calls.
+             s.SetBound(100000);
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
+             // This one keeps fewer: the typical day alone fits, the invoice does not.
+             s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
+         }},
+        {"the typical day's day changed alone: the change was saved only at the exit",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+             s.EditCalls(0, 0, 2, true);
+             s.SampleDay(0, 5);
          }},
     };
     for (const auto& c : cases) {

@@ -555,10 +555,11 @@ void CallEntryTest::importOfRecordedCalls() {
             QCOMPARE(working.GetSize(), 1);  // the day on show only
             QCOMPARE(working[0].GetDurationSec(), 61u);
         }
-        // The same file again: nothing is added twice, and the box says so, in calls.
+        // The same file again: nothing is added twice, and the box says so, in calls (of
+        // the typical day, only the call of its day was imported).
         const CTarvexCallDetailHandler once = working;
         app.boxes.Expect(QString("Calls already in this invoice were not added again: %1 of the "
-                                 "2 imported.")
+                                 "%1 imported.")
                              .arg(typical ? 1 : 2),
                          IDOK);
         screen->OnImportButton();

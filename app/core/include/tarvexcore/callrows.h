@@ -133,8 +133,14 @@ CompletedTime CompleteTimeText(const QString& text, const QDateTime& now);
 // Single calls into rough-estimate rows: a call merges into the first row of the same
 // type and destination (number or country), calling number, plan, line, customer
 // class and period of the day; the row's duration becomes the whole-second mean and its
-// count grows by one. Other calls start rows of count 1.
-void CondenseToEstimates(CTarvexCallDetailHandler& calls);
+// count grows by one. Other calls start rows of count 1. Linear in the number of calls.
+// With keepKeys (recorded calls imported) each row keeps the RecordedCallKey of every
+// call it took, and so knows them when they are imported again; any keys the calls had
+// go.
+void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys = false);
+// What tells a recorded call from the others of its line: the number called, its local
+// start to the second and its duration.
+QString RecordedCallKey(const CTarvexCallDetail& call);
 
 // ---------------------------------------------------------------- billing period
 // Whether a date lies in the invoice's billing period of `days` days: its day index is

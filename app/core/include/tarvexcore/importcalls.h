@@ -91,7 +91,37 @@ struct KnownCalls {
     int inFile = 0;
 };
 // Takes out of `imported` every call that `held` or an earlier imported call already
-// has: the same line, number called, start time and duration.
+// has: the same line and RecordedCallKey (number called, start and duration); a held
+// estimate row made of recorded calls has each of their keys. A repeat counts in
+// inFile, its first in inInvoice when held.
 KnownCalls DropKnownCalls(CTarvexCallDetailHandler& imported, const CTarvexCallDetailHandler& held);
+
+// The lines of the box after an import: how many of the `read` calls were left out,
+// then each reason with how many (empty when none was).
+QString SkippedCallsText(const ImportSkips& skips, int read);
+
+// What an import of recorded calls did to the working calls.
+struct ImportOutcome {
+    int read = 0;          // calls the file held
+    ImportSkips skips;     // left out by the filter, the lines and the typical day
+    int imported = 0;      // calls that belong to the invoice (the typical day: to its day)
+    KnownCalls known;      // repeats in the file, calls already held
+    qint64 wouldHold = 0;  // refused at the bound: the calls the invoice would hold; else 0
+    int added = 0;         // calls added (a row counts its calls)
+};
+// Recorded calls that belong to `invoice` (filtered and bound to its lines: `calls`) into
+// `working`, the working calls of its fill style. The typical day keeps those placed on
+// `typicalDay`. Then, before anything is condensed, the calls the file repeats and those
+// `working` already holds (the calls an estimate row was made of among them) are left
+// out, so that each recorded call counts once however often and in whatever order files
+// are imported; the rough estimate condenses the rest into rows that keep their calls'
+// keys. Nothing is added when the invoice would then pass the call bound. `outcome`
+// brings what the reading counted (read, skips).
+ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
+                               CTarvexCallDetailHandler calls, const QDate& typicalDay,
+                               ImportOutcome outcome = {});
+// The box after an import that added calls or was refused: what was left out and why
+// (empty when nothing was).
+QString ImportOutcomeText(const ImportOutcome& outcome);
 
 }  // namespace tarvex

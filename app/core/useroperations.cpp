@@ -1,0 +1,218 @@
+#include "tarvexcore/useroperations.h"
+
+#include <orbly/generator.h>
+
+#include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
+
+namespace tarvex {
+
+// ---------------------------------------------------------------- phone lines
+
+int InvoiceLineFrom(const CTarvexInvoice& invoice, const CTarvexPhone& before) {
+    const CTarvexPhoneHandler phones = invoice.GetPhoneHandler();
+    const int index = phones.Find(before.GetName());
+    if (index == -1 || phones.GetAt(index).GetNumber() != before.GetNumber()) return -1;
+    return index;
+}
+
+QList<int> InvoicesToUpdate(const CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
+                            const CTarvexPhone& after) {
+    QList<int> found;
+    for (int i = 0; i < invoices.GetSize(); ++i) {
+        const CTarvexInvoice invoice = invoices.GetAt(i);
+        const int own = InvoiceLineFrom(invoice, before);
+        if (own != -1 && !(invoice.GetPhoneHandler().GetAt(own) == after)) found.append(i);
+    }
+    return found;
+}
+
+QList<int> UpdateInvoicesFromLine(CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
+                                  const CTarvexPhone& after, UserQuestions& questions,
+                                  DocumentJobs& jobs) {
+    const QList<int> found = InvoicesToUpdate(invoices, before, after);
+    QList<int> changed;
+    if (found.isEmpty() || !questions.UpdateInvoices()) return changed;
+    for (const int i : found) {
+        CTarvexInvoice& invoice = invoices.ElementAt(i);
+        // Refused where the invoice holds another line of the new name (the rename was
+        // refused before; nothing here may give it two).
+        if (!ApplyLineToInvoice(invoice, before.GetName(), after)) continue;
+        changed.append(i);
+        jobs.StartBuild(invoice);
+    }
+    return changed;
+}
+
+bool AddPhoneLine(CTarvexPhoneHandler& phones, const CTarvexPhone& line, DocumentJobs& jobs) {
+    if (phones.GetSize() >= MAX_PHONE_LINES) return false;
+    phones.Add(line);
+    jobs.SavePhoneLines();
+    return true;
+}
+
+QList<int> ChangePhoneLine(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices, int index,
+                           const CTarvexPhone& after, UserQuestions& questions,
+                           DocumentJobs& jobs) {
+    if (index < 0 || index >= phones.GetSize()) return {};
+    const CTarvexPhone before = phones.GetAt(index);
+    phones.SetAt(index, after);
+    jobs.SavePhoneLines();
+    return UpdateInvoicesFromLine(invoices, before, after, questions, jobs);
+}
+
+void DeletePhoneLine(CTarvexPhoneHandler& phones, int index, DocumentJobs& jobs) {
+    if (index < 0 || index >= phones.GetSize()) return;
+    phones.RemoveAt(index);
+    jobs.SavePhoneLines();
+}
+
+void EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits,
+                   CTarvexPhoneHandler& phones, int index, const CTarvexPhone& after,
+                   DocumentJobs& jobs) {
+    if (index < 0 || index >= sheetLines.GetSize()) return;
+    const CTarvexPhone before = sheetLines.GetAt(index);
+    sheetLines.SetAt(index, after);
+    edits.append({before.GetName(), after});
+    const int phone = phones.Find(before.GetName());
+    if (phone == -1 || phones.GetAt(phone).GetNumber() != before.GetNumber()) return;
+    phones.SetAt(phone, after);
+    jobs.SavePhoneLines();
+}
+
+// ---------------------------------------------------------------- entry screens
+
+bool ImportRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
+                         const CTarvexCallDetailHandler& calls, const QDate& typicalDay,
+                         const ImportOutcome& read, UserQuestions& questions) {
+    const ImportOutcome outcome = AddRecordedCalls(invoice, working, calls, typicalDay, read);
+    if (const QString text = ImportOutcomeText(outcome); !text.isEmpty()) questions.Tell(text);
+    return outcome.added > 0;
+}
+
+LeaveAction LeaveEntryScreen(CTarvexInvoiceHandler& invoices, CTarvexInvoice& invoice,
+                             const CTarvexCallDetailHandler& working, bool modified,
+                             UserQuestions& questions, DocumentJobs& jobs) {
+    const LeaveAction action =
+        DecideLeave(working, invoice.GetLdTotalCharges(), invoice.GetIntlTotalCharges(), modified,
+                    [&questions](LeaveQuestion question, const QString& kind) {
+                        return questions.LeaveAnyway(question, kind);
+                    });
+    if (action == LeaveAction::Stay || action == LeaveAction::Post) return action;
+    invoice.SetCallDetailHandler(working, -1);
+    const int index = invoices.Find(invoice.GetName());
+    if (action == LeaveAction::SaveAndBuild && jobs.StartBuild(invoice)) {
+        // The build has left the invoice unbuilt: the calls entered are saved at once
+        // without the calls made from older ones. A failure is said by the build's own
+        // save, which tries this file again when the build is in place.
+        jobs.SaveInvoice(index, false);
+        return LeaveAction::SaveAndBuild;
+    }
+    jobs.SaveInvoice(index, true);
+    return LeaveAction::SaveAndPost;
+}
+
+bool SetSampleDay(CTarvexInvoice& invoice, CTarvexCallDetailHandler& working, const QDate& day) {
+    if (!day.isValid()) return false;
+    bool changed = false;
+    for (int i = 0; i < working.GetSize(); ++i) {
+        CTarvexCallDetail& call = working.ElementAt(i);
+        const CTarvexCallDetail before = call;
+        PutOnDay(call, day);
+        changed = changed || !(before == call);
+    }
+    int month = 0, dayOfMonth = 0, year = 0;
+    invoice.GetSampleDayDate(month, dayOfMonth, year);
+    if (QDate(year, month, dayOfMonth) != day) {
+        invoice.SetSampleDayDate(day.month(), day.day(), day.year());
+        changed = true;
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------- invoice details
+
+namespace {
+constexpr unsigned kStyleRefused = 61500;
+constexpr unsigned kCreateRefused = 61501;
+constexpr unsigned kRemoveOther = 61502;
+constexpr unsigned kDetailsRefused = 61503;
+
+QString StyleName(int style) {
+    switch (style) {
+        case FillRoughEstimate:
+            return QStringLiteral("Rough Estimate");
+        case FillTypicalDay:
+            return QStringLiteral("Typical Day");
+        default:
+            return QStringLiteral("Detailed Invoice");
+    }
+}
+
+qint64 StoredNow(const CTarvexInvoice& invoice) {
+    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
+}
+}  // namespace
+
+qint64 StoredCallsWithStyle(const CTarvexInvoice& invoice, int style) {
+    CTarvexInvoice styled = invoice;
+    styled.SetInvoiceType(style);
+    return StoredNow(styled);
+}
+
+QString FillStyleRefusal(const CTarvexInvoice& invoice, int style) {
+    const qint64 count = StoredCallsWithStyle(invoice, style);
+    if (count <= CTarvexGm::MaxCalls() || count <= StoredNow(invoice)) return QString();
+    return LoadString(kStyleRefused).arg(CTarvexGm::MaxCalls()).arg(count).arg(StyleName(style));
+}
+
+QString CreateCallsRefusal(const CTarvexInvoice& invoice) {
+    const qint64 count = CTarvexGm::CountStoredCalls(invoice, EnteredFromGenerated(invoice));
+    if (count <= CTarvexGm::MaxCalls()) return QString();
+    return LoadString(kCreateRefused).arg(CTarvexGm::MaxCalls()).arg(count);
+}
+
+DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
+                                   const InvoiceSheetValues& values, UserQuestions& questions,
+                                   DocumentJobs& jobs) {
+    if (index < 0 || index >= invoices.GetSize()) return DetailsResult::Unchanged;
+    CTarvexInvoice& invoice = invoices.ElementAt(index);
+    const CTarvexInvoice before = invoice;
+    CTarvexInvoice changed = before;
+    WriteBackInvoice(changed, invoices, values,
+                     [&questions](const QString& text) { return questions.ShiftCalls(text); });
+    if (changed == before) return DetailsResult::Unchanged;
+    const qint64 count = StoredNow(changed);
+    if (count > CTarvexGm::MaxCalls() && count > StoredNow(before)) {
+        questions.Tell(LoadString(kDetailsRefused).arg(CTarvexGm::MaxCalls()).arg(count));
+        return DetailsResult::Refused;
+    }
+    if (count > CTarvexGm::MaxCalls()) {
+        // Past the bound before (an older file): the calls of the other styles may go.
+        qint64 others = 0;
+        for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+            if (style != changed.GetInvoiceType()) others += changed.GetNumberOfCalls(style);
+        if (others > 0 &&
+            questions.RemoveOtherCalls(LoadString(kRemoveOther)
+                                           .arg(CTarvexGm::MaxCalls())
+                                           .arg(count)
+                                           .arg(others)
+                                           .arg(StyleName(changed.GetInvoiceType())))) {
+            for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+                if (style != changed.GetInvoiceType())
+                    changed.SetCallDetailHandler(CTarvexCallDetailHandler(), style);
+        }
+    }
+    invoice = changed;
+    if (invoice.GetNumberOfCalls(-1) == 0 && invoice.GetNumberOfGeneratedCalls() > 0) {
+        if (const QString refusal = CreateCallsRefusal(invoice); !refusal.isEmpty())
+            questions.Tell(refusal);
+        else if (questions.CreateCalls())
+            invoice.SetCallDetailHandler(EnteredFromGenerated(invoice), -1);
+    }
+    const bool styleChanged = invoice.GetInvoiceType() != before.GetInvoiceType();
+    jobs.StartBuild(invoice, styleChanged ? invoice.GetInvoiceType() : -1);
+    return DetailsResult::Changed;
+}
+
+}  // namespace tarvex

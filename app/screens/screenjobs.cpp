@@ -1,0 +1,77 @@
+#include "screens/screenjobs.h"
+
+#include <orbly/document.h>
+
+#include "mainframe.h"
+#include "savefailures.h"
+#include "screens/linedialog.h"
+#include "tarvexshared/modalboxes.h"
+
+namespace tarvex {
+
+namespace {
+const QString kCaption = QStringLiteral("Tarvex!Ovra");
+}
+
+bool BoxQuestions::UpdateInvoices() {
+    return ModalBoxes::Get().Message(
+               m_owner,
+               QStringLiteral("This phone is being used in one or more invoices,\nWould you "
+                              "like to update the phones in them as well?"),
+               QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool BoxQuestions::LeaveAnyway(LeaveQuestion question, const QString& kind) {
+    return ModalBoxes::Get().Message(m_owner, LeaveQuestionText(question, kind),
+                                     LeaveQuestionTitle(question),
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool BoxQuestions::CreateCalls() {
+    return ModalBoxes::Get().Message(
+               m_owner,
+               QStringLiteral(
+                   "This invoice already has calls from a different configuration,\nwould "
+                   "you like Tarvex!Ovra to fill this configuration with calls\nbased "
+                   "upon the previouse ones?"),
+               QStringLiteral("Create calls?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
+    const int answer = ModalBoxes::Get().Message(m_owner, text, QStringLiteral("Invalid Calls"),
+                                                 MB_YESNOCANCEL | MB_ICONQUESTION);
+    return answer == IDYES ? ShiftAnswer::Shift
+           : answer == IDNO ? ShiftAnswer::Remove
+                            : ShiftAnswer::KeepOldDate;
+}
+
+bool BoxQuestions::RemoveOtherCalls(const QString& text) {
+    return ModalBoxes::Get().Message(m_owner, text, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void BoxQuestions::Tell(const QString& text) {
+    ModalBoxes::Get().Message(m_owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
+    if (!m_frame) return false;
+    if (warnCountries) m_frame->WarnInvalidCountries(invoice);
+    const unsigned command =
+        openStyle >= 0 && screenOfStyle ? screenOfStyle(openStyle) : pendingCommand;
+    return m_frame->StartInvoiceBuild(m_requester, resultWindow, &invoice, command, showError,
+                                      keepCommandOnCancel);
+}
+
+void FrameJobs::SaveInvoice(int index, bool report) {
+    if (!m_doc || !saveNow) return;
+    if (report)
+        tarvex::SaveInvoice(*m_doc, index, m_requester);
+    else
+        m_doc->GetInvoiceHandler().Save(index);
+}
+
+void FrameJobs::SavePhoneLines() {
+    if (m_doc && saveNow) ::SavePhoneLines(m_doc, m_requester);
+}
+
+}  // namespace tarvex
