@@ -16,6 +16,13 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
   target_link_libraries(bench_analysis PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
 
+# Recorded calls imported into a rough estimate at the call bound: condensing 100,000
+# calls to 10,000 numbers, and an import of calls the estimate holds already.
+if(TARGET TarvexCore)
+  add_executable(bench_condense ${CMAKE_CURRENT_LIST_DIR}/condense_bench.cpp)
+  target_link_libraries(bench_condense PRIVATE TarvexCore benchmark::benchmark)
+endif()
+
 # All-calls entry screen: opening a line of 100,000 calls until the screen is painted with
 # every call listed.
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
