@@ -165,6 +165,7 @@ private slots:
     void callTypeStaysWholeWithAScrollBar();
     void snapshots();
     void longNamesAreCutWithTheirWholeTextInATooltip();
+    void typicalDayChangedAloneIsSavedOnLeaving();
 };
 
 void CallEntryTest::estimateDefaultsAndSpins() {
@@ -1123,6 +1124,39 @@ void CallEntryTest::longNamesAreCutWithTheirWholeTextInATooltip() {
     QToolTip::hideText();
     app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
     TARVEX_COMPARE_SNAPSHOT(render(screen), "roughestimate_longnames");
+}
+
+// "Calls were placed on:" changed alone is a change like any other: leaving the screen
+// puts every call on the day, saves the invoice with it and builds it.
+void CallEntryTest::typicalDayChangedAloneIsSavedOnLeaving() {
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 2, 9, 5), 61));
+    calls.Add(Call("Office", "3125551234", "2125551234", At(1998, 3, 2, 18, 30), 121));
+    AppFixture app;
+    Setup(app, FillTypicalDay, 20.0, 0.0, calls).SetSampleDayDate(3, 2, 1998);
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_SAMPLE));
+    auto* screen = app.Screen<CTarvexInvoiceSample>(ID_SCREEN_SAMPLE);
+    QComboBox* day = screen->DateCombo();
+    QCOMPARE(day->currentText(), QString("03/02/98"));
+    QVERIFY(!screen->IsModified());
+    day->setFocus();
+    QTest::keyClick(day, Qt::Key_Down);  // the day before
+    QCOMPARE(day->currentText(), QString("03/01/98"));
+    QVERIFY(screen->IsModified());
+    QVERIFY(screen->OnInvoicesButton());
+    QCOMPARE(jobs->builds.size(), 1);
+    const CTarvexInvoice saved = InvoiceOnDisk();
+    int month = 0, date = 0, year = 0;
+    saved.GetSampleDayDate(month, date, year);
+    QCOMPARE(QDate(year, month, date), QDate(1998, 3, 1));
+    const CTarvexCallDetailHandler stored = saved.GetCallDetailHandler(FillTypicalDay);
+    QCOMPARE(stored.GetSize(), 2);
+    for (const CTarvexCallDetail& call : stored.Calls()) {
+        QCOMPARE(call.GetTime().date(), QDate(1998, 3, 1));  // each at its own time
+        QCOMPARE(call.GetTime().time(), call.GetCallName() == "Home" ? QTime(9, 5) : QTime(18, 30));
+    }
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 QTEST_MAIN(CallEntryTest)

@@ -171,6 +171,7 @@ private slots:
     void dateListsShowTheirItemWhole();
     void longLineNamesShowWholeInATooltip();
     void tourFromPhoneLinesToTheCalls();
+    void stylesAndCreatedCallsStayWithinTheBound();
 };
 
 void InvoicesTest::newInvoiceThroughTheWizard() {
@@ -1078,6 +1079,53 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
     tour->GetTextWindow()->GetBackButton()->click();
     QVERIFY(shows(902));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// An invoice keeps within the call bound whatever its details become: a fill style that
+// would pass it is refused on its page at once, and "Create calls?" is not asked when the
+// calls it makes would pass it (the box says why).
+void InvoicesTest::stylesAndCreatedCallsStayWithinTheBound() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexDoc& doc = app.Document();
+    {
+        CTarvexInvoice& march = doc.GetInvoiceHandler().ElementAt(0);
+        CTarvexCallDetailHandler generated;
+        for (int day = 1; day <= 3; ++day)
+            generated.Add(Call("Home", CallLocalTime(QDate(1998, 3, day), QTime(9, 0))));
+        march.SetCallDetailHandler(CTarvexCallDetailHandler(), FillAllCalls);
+        march.SetCallDetailHandler(generated, FillTypicalDay);  // 3 calls a day: too many
+        march.SetGeneratedCallDetailHandler(generated);
+        march.SetInvoiceType(FillRoughEstimate);
+    }
+    struct Bound {
+        Bound() { CTarvexGm::SetMaxCalls(8); }
+        ~Bound() { CTarvexGm::SetMaxCalls(0); }
+    } bound;
+    CMainFrame& frame = app.Frame();
+    RecordingJobs* jobs = InstallJobs(frame);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    screen->List()->setCurrentItem(Item(screen->List(), "March"));
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        sheet.Tabs()->setCurrentIndex(2);
+        auto* fill = qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2));
+        app.boxes.Expect(LoadString(61500).arg(8).arg(3 + 3 * 28).arg("Typical Day"), IDOK);
+        fill->Radio(1)->click();
+        [&] { QVERIFY(fill->Radio(0)->isChecked()); }();
+        fill->Radio(2)->click();
+        app.boxes.Expect(LoadString(61501).arg(8).arg(3 + 3 + 3), IDOK);
+        sheet.Button(1)->click();
+        return sheet.result();
+    });
+    screen->OnInvoiceDetails();
+    AppFixture::ProcessEvents();
+    const CTarvexInvoice march = doc.GetInvoiceHandler()[0];
+    QCOMPARE(march.GetInvoiceType(), int(FillAllCalls));
+    QCOMPARE(march.GetCallDetailHandler(FillAllCalls).GetSize(), 0);
+    QCOMPARE(jobs->builds.size(), 1);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
