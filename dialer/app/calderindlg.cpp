@@ -232,6 +232,8 @@ bool CCalderinDlg::OnInitDialog() {
         m_handler.get(), &CDialerTapiHandler::DialerNotify, this,
         [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
         Qt::DirectConnection);
+    // An unplugged modem makes the line not ready until it comes back.
+    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, &CCalderinDlg::ShowLineState);
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
     UpdateReady();
@@ -249,9 +251,10 @@ void CCalderinDlg::UpdateReady() {
 }
 
 void CCalderinDlg::ShowLineState() {
-    // Between calls: "Ready" when a call can be placed (a line, or simulated calls), else
-    // "Not ready"; a running call keeps "Connected".
-    if (!m_inCall) m_phone->SetLineStatus(m_telephonyStarted || m_settings.SimulationOn ? 1 : 2);
+    // Between calls: "Ready" when a call can be placed (a line whose modem is there, or
+    // simulated calls), else "Not ready"; a running call keeps "Connected".
+    const bool line = m_telephonyStarted && !(m_handler && m_handler->LineDeviceMissing());
+    if (!m_inCall) m_phone->SetLineStatus(line || m_settings.SimulationOn ? 1 : 2);
 }
 
 void CCalderinDlg::FirstStart() {
@@ -556,6 +559,10 @@ void CCalderinDlg::CallStarted() {
 void CCalderinDlg::CallEnded() {
     m_inCall = false;
     m_timer->StopCall();
+    // Priced for its whole length, which may have grown since the last tick: the panels
+    // and the record show the same amount.
+    if (m_callStarted && !m_ratingFailed && m_timer->GetElapsedSeconds() > 0)
+        UpdateCallCost(static_cast<unsigned>(m_timer->GetElapsedSeconds()));
     RecordCall();
     ShowLineState();
     m_dialKey->ShowHangUp(false);

@@ -322,14 +322,14 @@ private slots:
         window->CallTimer()->Tick();
         QString callAtTheBox;
         WatchedBoxes watch(world.boxes, [&](const QString& text) {
-            if (!text.contains("Call was shut down.")) return;
+            if (!text.contains("The modem has been disconnected.")) return;
             callAtTheBox = window->InCall() ? "in call" : window->CallTimer()->Caption();
             for (int second = 0; second < 10; ++second) {  // the box stays open
                 world.clock.AdvanceSeconds(1);
                 window->CallTimer()->Tick();
             }
         });
-        world.boxes.Expect("Call was shut down.", tarvex::IDOK);
+        world.boxes.Expect("The modem has been disconnected.", tarvex::IDOK);
         world.modem.Vanish();
         QVERIFY(WaitFor([&] { return !window->InCall() && !callAtTheBox.isEmpty(); }));
         QCOMPARE(callAtTheBox, QString("Last call"));
