@@ -9,10 +9,9 @@ CallChoice ChooseCall(const PreDialQuote& quote, bool bestRateOn, int minSavingC
     CallChoice choice;
     choice.yourPlan = quote.asked.plan;
     const bool hasBest = !quote.best.plan.isEmpty() && !quote.dialAround.isEmpty();
-    choice.numberToDial =
-        hasBest ? NumberToDial(quote.number, quote.dialAround, bestRateOn, quote.asked.cost,
-                               quote.best.cost, minSavingCents)
-                : quote.number;
+    choice.numberToDial = hasBest ? NumberToDial(quote.number, quote.dialAround, bestRateOn,
+                                                 quote.asked.cost, quote.best.cost, minSavingCents)
+                                  : quote.number;
     choice.rewritten = choice.numberToDial != quote.number;
     choice.yourPlanIsBest = !choice.rewritten && !(hasBest && quote.best.cost < quote.asked.cost);
     choice.dialledIsBest = choice.rewritten;

@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -90,8 +90,8 @@ private:
 double DialAroundCost(const QString& userPlan, const QString& plan, const QDateTime& at,
                       unsigned seconds, const QString& to) {
     CTarvexCdr cdr;
-    if (cdr.SetInfo(seconds, 'R', userPlan.toStdString(), ToCTime(RatingTimeFor(at)),
-                    "2012001234", to.toStdString(), 1) != 0)
+    if (cdr.SetInfo(seconds, 'R', userPlan.toStdString(), ToCTime(RatingTimeFor(at)), "2012001234",
+                    to.toStdString(), 1) != 0)
         return -1;
     double cost = -1;
     return CRatingService::Get().RateDialAround(cdr, plan, &cost) == 0 ? cost : -1;
@@ -153,8 +153,8 @@ private slots:
         boxes.whileOpen = [&](const QString&) {
             // The timer ticks on while the box is open.
             world.clock.AdvanceSeconds(19);
-            QVERIFY(QTest::qWaitFor(
-                [&] { return window->CallTimer()->ShownTime() == "00:00:19"; }, kLong));
+            QVERIFY(QTest::qWaitFor([&] { return window->CallTimer()->ShownTime() == "00:00:19"; },
+                                    kLong));
             if (bySignal)
                 ::raise(SIGTERM);
             else
@@ -318,7 +318,8 @@ private slots:
         OpenBoxes boxes(world.boxes);
         QString statusAtTheBox;
         boxes.whileOpen = [&](const QString&) {
-            statusAtTheBox = window->InCall() ? "in call" : window->PhoneDisplay()->LineStatusText();
+            statusAtTheBox =
+                window->InCall() ? "in call" : window->PhoneDisplay()->LineStatusText();
         };
         world.boxes.Always("The modem has been disconnected.", tarvex::IDOK);
         Dial(*window, "13125551212");
@@ -327,8 +328,8 @@ private slots:
         window->CallTimer()->Tick();
         QVERIFY(QFile::remove(device));
         world.modem.Vanish();
-        QVERIFY(QTest::qWaitFor([&] { return !window->InCall() && !boxes.shown.isEmpty(); },
-                                kLong));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !window->InCall() && !boxes.shown.isEmpty(); }, kLong));
         QCOMPARE(statusAtTheBox, QString("Not ready"));
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
         QCOMPARE(RecordedCalls().GetSize(), 1);
@@ -346,8 +347,8 @@ private slots:
         // Plugged in again.
         ScriptedModem again;
         QVERIFY(QFile::link(again.Path(), device));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; }, kLong));
+        QVERIFY(QTest::qWaitFor([&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; },
+                                kLong));
         Dial(*window, "13125551212");
         QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
         QCOMPARE(again.CommandsStartingWith("ATD"), QStringList{"ATDT13125551212;"});
@@ -372,9 +373,8 @@ private slots:
         CQuickDialButton* button = window->QuickDial(0);
         const QPointF at = QRectF(button->rect()).center();
         const QPointF global = button->mapToGlobal(at);
-        for (const QEvent::Type type :
-             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-              QEvent::MouseButtonRelease}) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, global, Qt::LeftButton,
                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                               Qt::NoModifier);

@@ -38,6 +38,7 @@ const PricedPlan kLci{QStringLiteral("LCI"), 0.20};
 const PricedPlan kMciForAttUser{QStringLiteral("MCI"), 1.56};
 const PricedPlan kMciForMciUser{QStringLiteral("MCI"), 0.26};
 const PricedPlan kAttBasic{QStringLiteral("AT&T Basic"), 0.50};
+const PricedPlan kAttBasicCheap{QStringLiteral("AT&T Basic"), 0.20};
 
 const CallCase kCalls[] = {
     // A typed code, Best Rate off: dialled as typed, priced with the surcharge.
@@ -64,8 +65,8 @@ const CallCase kCalls[] = {
     {"LCI typed, LCI best", kThroughLci, kLci, kLci, true, 0, kThroughLci, true, "LCI", 0.20},
     // Equal costs and MinSaving 0 still dial through the code: the best line shows the plan
     // dialled, not "Your plan is the best".
-    {"equal costs, MinSaving 0", kPlain, {QStringLiteral("AT&T Basic"), 0.20}, kLci, true, 0,
-     kThroughLci, false, "LCI", 0.20},
+    {"equal costs, MinSaving 0", kPlain, kAttBasicCheap, kLci, true, 0, kThroughLci, false, "LCI",
+     0.20},
     // No dial-around plan found: as typed, your plan is the best.
     {"no dial-around plan", kPlain, kAttBasic, {}, true, 0, kPlain, true, "AT&T Basic", 0.50},
 };
@@ -90,8 +91,7 @@ TEST_P(CallRulesTest, DialledShownAndRecordedAgree) {
     // The panels show the asked plan's and the best plan's costs; the record takes the one
     // of the plan dialled. A call dialled through the best plan's code shows that plan.
     EXPECT_TRUE(!choice.dialledIsBest || !choice.yourPlanIsBest);
-    const CallCharge charge = RecordedCharge(choice, true, c.asked.plan,
-                                             c.asked.cost, c.best.cost);
+    const CallCharge charge = RecordedCharge(choice, true, c.asked.plan, c.asked.cost, c.best.cost);
     EXPECT_EQ(charge.plan, QString(c.recordedPlan));
     EXPECT_DOUBLE_EQ(charge.amount, c.recordedAmount);
     // A call that could not be priced: the plan asked for, no amount.
@@ -121,12 +121,11 @@ TEST(CallRules, SavingIsTheDifferenceOfTheAmountsShown) {
         double yours, best;
         const char* saving;
     } cases[] = {
-        {0.134, 0.125, "$0.00"},  // $0.13 and $0.13 (0.009 apart)
-        {3.646, 3.004, "$0.65"},  // $3.65 and $3.00 (0.642 apart)
+        {0.134, 0.125, "$0.00"},    // $0.13 and $0.13 (0.009 apart)
+        {3.646, 3.004, "$0.65"},    // $3.65 and $3.00 (0.642 apart)
         {3.6449, 3.0051, "$0.63"},  // $3.64 and $3.01
-        {9.125, 9.115, "$0.01"},  // $9.13 and $9.12 (9.115 is a hair over)
-        {0.20, 0.26, "$-0.06"},
-        {1.56, 0.20, "$1.36"},
+        {9.125, 9.115, "$0.01"},    // $9.13 and $9.12 (9.115 is a hair over)
+        {0.20, 0.26, "$-0.06"},    {1.56, 0.20, "$1.36"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saving);

@@ -37,7 +37,8 @@ inline long long MoneyCents(double dollars) {
 // its sign also when it shows no cent ("-0.00"), as "%.2f" writes it.
 inline std::string MoneyDigits(double dollars) {
     const long long cents = MoneyCents(dollars);
-    const bool negative = cents < 0 || (cents == 0 && std::signbit(dollars) && !std::isnan(dollars));
+    const bool negative =
+        cents < 0 || (cents == 0 && std::signbit(dollars) && !std::isnan(dollars));
     const long long shown = cents < 0 ? -cents : cents;
     std::string digits = std::to_string(shown / 100);
     const int rest = static_cast<int>(shown % 100);
