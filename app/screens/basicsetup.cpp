@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -347,10 +348,14 @@ bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == widget->viewport() && event->type() == QEvent::Resize) FitItems(widget);
         // Leaving the list settles what was typed into it; for the sheet's buttons their
-        // own road does (Next and OK settle it, Cancel drops it).
+        // own road does (Next and OK settle it, Cancel drops it), and for another window
+        // the interval.
         if (watched == widget && event->type() == QEvent::FocusOut && m_typedList == list) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             QWidget* to = QApplication::focusWidget();
-            if (!qobject_cast<QAbstractButton*>(to) || isAncestorOf(to)) SettleTyped();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                (!qobject_cast<QAbstractButton*>(to) || isAncestorOf(to)))
+                SettleTyped();
         }
     }
     if ((watched == m_phones->viewport() && event->type() == QEvent::MouseButtonPress) ||
