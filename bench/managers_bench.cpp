@@ -7,9 +7,9 @@
 #include <QImage>
 
 #include "mainframe.h"
-#include "view.h"
 #include "offscreen.h"
 #include "tarvextestsupport/appfixture.h"
+#include "view.h"
 
 namespace {
 
