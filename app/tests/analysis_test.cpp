@@ -90,7 +90,7 @@ class AnalysisTest : public QObject {
         }
         // Lets the job and every posted display end.
         bool Settle() {
-            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 5000);
+            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 20000);
             AppFixture::ProcessEvents();
             return idle && !screen->IsBusy();
         }

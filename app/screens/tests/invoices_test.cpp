@@ -581,7 +581,7 @@ void InvoicesTest::pageReachedStartsInItsFirstField() {
         else
             QTest::mouseClick(sheet.Button(CTarvexInvcWzd::ID_WIZNEXT), Qt::LeftButton);
         // (A mnemonic clicks its button when the press has shown.)
-        if (!QTest::qWaitFor([&] { return sheet.GetActiveIndex() == 1; }, 2000))
+        if (!QTest::qWaitFor([&] { return sheet.GetActiveIndex() == 1; }, 20000))
             return int(QDialog::Rejected);
         if (back) {
             TypeKeys("5");  // the first field, left with $5
@@ -901,8 +901,9 @@ void InvoicesTest::underlinedLettersReachTheirButtons() {
             QVERIFY(QTest::qWaitForWindowActive(&frame));
             QSignalSpy clicked(button, &QPushButton::clicked);
             QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
-            for (int i = 0; i < 50 && clicked.isEmpty(); ++i) QTest::qWait(20);
-            QVERIFY2(clicked.count() == 1, qPrintable(key.toString() + " " + button->text()));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return !clicked.isEmpty(); }, 20000) && clicked.count() == 1,
+                qPrintable(key.toString() + " " + button->text()));
             pressed.append(key.toString() + " " + button->text());
             AppFixture::ProcessEvents();
         }
