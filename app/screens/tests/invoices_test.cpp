@@ -1122,6 +1122,8 @@ void InvoicesTest::typeAheadAsksOnceSettled_data() {
     QTest::newRow("1997, then OK")
         << march << year << "1997"
         << "OK" << int(IDYES) << QDate(1997, 3, 15) << QDate(1997, 3, 15);
+    QTest::newRow("1997, then OK, kept old") << march << year << "1997"
+                                             << "OK" << int(IDNO) << march << QDate(1997, 3, 15);
     QTest::newRow("Jun from December")
         << december << month << "Jun"
         << "Tab" << int(IDYES) << QDate(1998, 6, 15) << QDate(1998, 6, 15);
@@ -1181,6 +1183,14 @@ void InvoicesTest::typeAheadAsksOnceSettled() {
                 }
                 if (road != "OK") QCOMPARE(ShownDate(basic), basic->AsOfDate());  // the date kept
             }();
+            if (!wizard && road == "OK" && answer == IDNO) {
+                // The old date kept at OK: the sheet stays, showing it, for another look.
+                sheet.Button(1)->click();
+                [&] {
+                    QVERIFY(sheet.isVisible());
+                    QCOMPARE(ShownDate(basic), start);
+                }();
+            }
             return CloseSheet(sheet, wizard);
         });
         wizard ? screen->OnCreateNew() : screen->OnInvoiceDetails();
