@@ -1095,7 +1095,8 @@ void CallEntryTest::longNamesAreCutWithTheirWholeTextInATooltip() {
     AppFixture app;
     CTarvexDoc& doc = app.Document();
     const QString line = "My Very Long Home Office Phone Line Upstairs";
-    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with Extras";
+    // (At most 64 characters: a longer name in a file is cut as it is read.)
+    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with WWW";
     CTarvexPhoneHandler lines;
     lines.Add(CTarvexPhone(line, "2012001234", 'R', "AT&T Basic"));
     doc.GetPhoneHandler().Add(lines[0]);
