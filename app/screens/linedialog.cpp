@@ -19,8 +19,10 @@
 #include "savefailures.h"
 #include "screens/dialogtour.h"
 #include "screens/imagelist.h"
+#include "screens/screenjobs.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexshared/modalboxes.h"
 #include "wholetext.h"
 
@@ -267,8 +269,8 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
     CTarvexPhone phone;
     phone.SetName(UniquePhoneName(dialog.m_strName, phones));
     StoreDialogValues(dialog, phone);
-    phones.Add(phone);
-    SavePhoneLines(document, frame);
+    tarvex::FrameJobs jobs(document, frame, frame);
+    if (!AddPhoneLine(phones, phone, jobs)) return 0;
     name = phone.GetName();
     type = phone.GetType();
     return 1;
