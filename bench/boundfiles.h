@@ -55,11 +55,10 @@ inline bool WriteBoundInvoice(BoundFile kind) {
     const QString name =
         longest ? QString(tarvex::kMaxNameLength, QChar(0x8ACB)) : QStringLiteral("March 1998");
     const QString plan = longest ? LongestText(business + residential) : business.first();
-    const QString country =
-        longest ? LongestText(countries)
-                : (countries.contains(QStringLiteral("United Kingdom"))
-                       ? QStringLiteral("United Kingdom")
-                       : countries.first());
+    const QString country = longest ? LongestText(countries)
+                                    : (countries.contains(QStringLiteral("United Kingdom"))
+                                           ? QStringLiteral("United Kingdom")
+                                           : countries.first());
     CTarvexInvoice invoice;
     invoice.SetName(name);
     invoice.SetInvoiceType(FillRoughEstimate);

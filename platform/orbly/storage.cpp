@@ -618,6 +618,18 @@ bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
 }  // namespace
 
 namespace {
+// The parser's stack of texts: rapidjson's own, with the one change that its first growth
+// does not add to a null pointer (which the undefined-behaviour sanitizer stops at).
+struct ParserStackAllocator : rapidjson::CrtAllocator {};
+}  // namespace
+
+template <>
+template <typename T>
+void rapidjson::internal::Stack<ParserStackAllocator>::Reserve(size_t count) {
+    if (static_cast<std::ptrdiff_t>(sizeof(T) * count) > stackEnd_ - stackTop_) Expand<T>(count);
+}
+
+namespace {
 
 using orbly_detail::JsonFile;
 using orbly_detail::kFormatVersion;
@@ -1166,7 +1178,7 @@ JsonFile InvoiceCodec::ReadFile(const QString& path, const char* kind, CTarvexIn
         info.st_size <= kOrblyMaxFileBytes) {
         FileBlockStream stream(fd);
         InvoiceReader reader(kind, stream, info.st_size);
-        rapidjson::Reader parser;
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStackAllocator> parser;
         constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag |
                                     rapidjson::kParseIterativeFlag |
                                     rapidjson::kParseNumbersAsStringsFlag;

@@ -33,8 +33,8 @@ protected:
         intl.SetCountry(QStringLiteral("C\u00f4te d'Ivoire"));
         intl.SetAmount(1.0 / 3.0);
         intl.SetEstimateNumOfCalls(9999);
-        CTarvexCallDetail noTime = MakeCall(QStringLiteral("\u96fb\u8a71"),
-                                            QStringLiteral("3105550123"), QDateTime(), 0);
+        CTarvexCallDetail noTime =
+            MakeCall(QStringLiteral("\u96fb\u8a71"), QStringLiteral("3105550123"), QDateTime(), 0);
         noTime.SetBusResInd('B');
         inv.SetCallDetailHandler(Calls({intl, noTime}), FillRoughEstimate);
         inv.SetCallDetailHandler(Calls({noTime}), FillAllCalls);
@@ -134,11 +134,11 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
         {saved.left(saved.size() - 1), false},
         {QByteArray(), false},
         {"[]", false},
-        {replaced("{\"allCalls\"", "{\"deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']') +
-                                       ",\"allCalls\""),
+        {replaced("{\"allCalls\"",
+                  "{\"deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']') + ",\"allCalls\""),
          false},
-        {replaced("{\"allCalls\"", "{\"deep\":" + QByteArray(100, '[') + QByteArray(100, ']') +
-                                       ",\"allCalls\""),
+        {replaced("{\"allCalls\"",
+                  "{\"deep\":" + QByteArray(100, '[') + QByteArray(100, ']') + ",\"allCalls\""),
          true},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadsAlike(c.text), c.reads) << c.text.toStdString();
@@ -149,10 +149,17 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
 TEST_F(InvoiceFileTest, DamagedTextsReadAlikeThroughBothReaders) {
     const QByteArray saved = SavedInvoice();
     std::mt19937 random(20261213);
-    const QByteArray pieces[] = {"\"",   "\\",     ",",        ":",  "{",       "}",
-                                 "[",    "]",      "0",        "-",  ".",       "e",
-                                 " ",    "\\u",    "\\udc00",  "\xed\xa0",  "\xc3\xa9",
-                                 "null", "\"x\":", "\"name\":", "1e999",    QByteArray(1, '\0')};
+    const QByteArray pieces[] = {"\"",       "\\",
+                                 ",",        ":",
+                                 "{",        "}",
+                                 "[",        "]",
+                                 "0",        "-",
+                                 ".",        "e",
+                                 " ",        "\\u",
+                                 "\\udc00",  "\xed\xa0",
+                                 "\xc3\xa9", "null",
+                                 "\"x\":",   "\"name\":",
+                                 "1e999",    QByteArray(1, '\0')};
     int read = 0;
     for (int round = 0; round < 1000; ++round) {
         QByteArray text = saved;
