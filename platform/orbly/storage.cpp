@@ -1260,12 +1260,18 @@ QByteArray InvoiceCodec::ToBytes(const CTarvexInvoice& inv, const char* kind) {
     qint64 calls = 0;
     for (const List& list : lists) calls += list.calls->GetSize();
     out.reserve(static_cast<qsizetype>(std::min(least + 48 * calls, kOrblyMaxFileBytes + 1)));
+    AdviseLargePages(out.data(), out.capacity());
     orbly_detail::CallTexts texts;
+    constexpr qsizetype kRoom = 64 * 1024;
     qsizetype from = 0;
     for (const List& list : lists) {
         out.append(frame.constData() + from, list.at - from);
         bool first = true;
         for (const CTarvexCallDetail& c : list.calls->Calls()) {
+            if (out.capacity() - out.size() < kRoom) {  // texts longer than reckoned
+                out.reserve(out.capacity() + out.capacity() / 2 + kRoom);
+                AdviseLargePages(out.data(), out.capacity());
+            }
             if (!first) out += ',';
             first = false;
             orbly_detail::AppendCallJson(out, c, texts);
