@@ -73,10 +73,11 @@ private slots:
 
     void closedWhileReading() {
         WriteCallFile(CTarvexImport::DefaultCallFilePath(), kCalls);
-        for (int polls : {0, 1, 3}) {
+        // Closed at once, after the first rows came, and after a few parts of them.
+        for (int shown : {0, 1, 3 * 2048}) {
             auto log = std::make_unique<CCallsLogDlg>();
             log->Fill();
-            for (int i = 0; i < polls; ++i) QTest::qWait(20);
+            QVERIFY(QTest::qWaitFor([&] { return log->Model()->rowCount() >= shown; }, 20000));
             log.reset();  // the worker waits for room, or reads: it ends either way
         }
     }
