@@ -69,6 +69,14 @@ public:
     // so that typing replaces it.
     static void FocusAsTabbed(QWidget* widget);
 
+    // The keyboard's road to the window's buttons, which never takes typing from a field:
+    // F6 in the window the tour stands over moves the keyboard here (the buttons answer
+    // their underlined letters, Tab goes from one to the next), and Esc or F6 takes it back
+    // to the field it came from. Ctrl+W closes the window as its close box does.
+    bool TakeKeyboard();
+    void GiveKeyboardBack();
+    bool HasKeyboard() const { return m_keyboard; }
+
     void setVisible(bool visible) override;
     QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
     QPushButton* GetBackButton() const { return m_back; }
@@ -85,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +107,11 @@ private:
     bool PointerOnCaption() const;
     bool IsProgramBox(const QWidget* window) const;
     void BoxGone(QObject* box);
+    // Whether an F6 pressed in `widget` is meant for this window: the window is on show and
+    // the key came from the window it stands over (or the program's window).
+    bool IsKeyFromOwner(const QObject* widget) const;
+    void AcceptFocus(bool accept);
+    void FocusFirstButton();
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
                   const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
     QFont CurrentFont() const;
@@ -128,6 +142,9 @@ private:
     bool m_userMove = false;           // the move under way is the user's drag
     bool m_wanted = false;             // shown by the tour (a box may hide it meanwhile)
     QList<QPointer<QWidget>> m_boxes;  // the program's boxes open above the tour
+    bool m_keyboard = false;           // the keyboard is here, brought by F6
+    bool m_keyboardActive = false;     // ... and the window has been active since
+    QPointer<QWidget> m_keyboardFrom;  // the field it came from
 };
 
 class GRENDAL_API CTarvexArrowWnd : public QWidget {
