@@ -1,8 +1,13 @@
 #include "helpwindow.h"
 
+#include <grendal/layout.h>
+
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 
 namespace tarvex {
@@ -40,6 +45,27 @@ QString HelpWindow::PageFor(unsigned contextId) const {
     return QStringLiteral("qrc:/help/") + page;
 }
 
+void HelpWindow::PlaceBesideProgram(QWidget* window) {
+    // Beside the window it was asked from (the program's frame, a dialog), where the screen
+    // has room; else where it covers that window least.
+    const QWidget* over = QApplication::activeModalWidget();
+    if (!over) over = QApplication::activeWindow();
+    if (!over || over == window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() && w->windowType() == Qt::Window &&
+                !w->parentWidget()) {
+                over = w;
+                break;
+            }
+    }
+    if (!over) return;
+    QScreen* screen = over->screen();
+    const QRect bounds = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = over->frameGeometry();
+    QRect wanted(QPoint(frame.right() + 1, frame.top()), window->size());
+    window->move(grendal::PlaceBeside(wanted, frame, bounds, 8).topLeft());
+}
+
 void HelpWindow::ShowHelp(unsigned contextId) {
     // Asked from a modal dialog, the window belongs to that dialog, so that it can be
     // read and scrolled while the dialog waits (and it closes with the dialog).
@@ -52,8 +78,15 @@ void HelpWindow::ShowHelp(unsigned contextId) {
         m_browser->setWindowTitle(QStringLiteral("Tarvex!Ovra Help"));
         m_browser->setOpenExternalLinks(false);
         m_browser->resize(560, 480);
+        // Closed from the keyboard as a window of its own is: Esc or Ctrl+W.
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(key, m_browser);
+            QObject::connect(shortcut, &QShortcut::activated, m_browser.data(), &QWidget::close);
+        }
     }
     m_browser->setSource(QUrl(PageFor(contextId)));
+    if (!m_browser->isVisible()) PlaceBesideProgram(m_browser);
     m_browser->show();
     m_browser->raise();
     m_browser->activateWindow();
