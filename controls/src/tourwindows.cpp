@@ -357,8 +357,7 @@ bool CTarvexTourText::OnCommand(unsigned id) {
     if (m_keyboard) {
         if (stepField && stepField->window() != this) {
             // The new step put the keyboard into its field: the user types there now.
-            m_keyboard = false;
-            AcceptFocus(false);
+            EndKeyboard();
             ActivateWindowOf(stepField);
             FocusAsTabbed(stepField);
         } else if (isVisible()) {
@@ -381,16 +380,88 @@ void CTarvexTourText::AcceptFocus(bool accept) {
     if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
 }
 
+QList<QPushButton*> CTarvexTourText::KeyButtons() const {
+    // In the order they stand: the Show Me buttons in the text, then Back and Continue.
+    QList<QPushButton*> order;
+    for (CTarvexShowMeButton* b : m_showMe) order.append(b);
+    order << m_back << m_next;
+    order.removeIf([](const QPushButton* b) { return !b || !b->isVisible() || !b->isEnabled(); });
+    return order;
+}
+
+void CTarvexTourText::MarkKeyButton(QPushButton* button) {
+    // The button that Enter presses is marked as a default button is, whether or not the
+    // window manager lets the window show the focus.
+    if (m_keyButton && m_keyButton != button) m_keyButton->setDefault(false);
+    m_keyButton = button;
+    update();
+    if (!button) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    button->setDefault(true);
+    button->setFocus(Qt::TabFocusReason);
+}
+
 void CTarvexTourText::FocusFirstButton() {
     // Continue first, the tour's way on; else Back, else the first Show Me.
-    QList<QPushButton*> order{m_next, m_back};
-    for (CTarvexShowMeButton* b : m_showMe) order.append(b);
-    for (QPushButton* b : order)
-        if (b && b->isVisible() && b->isEnabled()) {
-            b->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    setFocus(Qt::OtherFocusReason);
+    const QList<QPushButton*> buttons = KeyButtons();
+    if (buttons.contains(m_next))
+        MarkKeyButton(m_next);
+    else if (buttons.contains(m_back))
+        MarkKeyButton(m_back);
+    else
+        MarkKeyButton(buttons.value(0));
+}
+
+void CTarvexTourText::EndKeyboard() {
+    m_keyboard = false;
+    AcceptFocus(false);
+    if (m_keyButton) m_keyButton->setDefault(false);
+    m_keyButton = nullptr;
+    update();
+}
+
+QPushButton* CTarvexTourText::MnemonicButton(const QKeyEvent* event) const {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(event->key() | Qt::AltModifier);
+    for (QPushButton* b : KeyButtons())
+        if (QKeySequence::mnemonic(b->text()) == pressed) return b;
+    return nullptr;
+}
+
+bool CTarvexTourText::KeyboardKey(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && (key == Qt::Key_Escape || key == Qt::Key_F6)) {
+        GiveKeyboardBack();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_W) {
+        close();
+        return true;
+    }
+    if (QPushButton* b = MnemonicButton(event)) {
+        b->click();
+        return true;
+    }
+    const QList<QPushButton*> buttons = KeyButtons();
+    const int at = static_cast<int>(buttons.indexOf(m_keyButton));
+    const bool forward = (key == Qt::Key_Tab && mods == Qt::NoModifier) || key == Qt::Key_Right ||
+                         key == Qt::Key_Down;
+    const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && mods == Qt::ShiftModifier) ||
+                      key == Qt::Key_Left || key == Qt::Key_Up;
+    if ((forward || back) && !buttons.isEmpty()) {
+        const int n = static_cast<int>(buttons.size());
+        MarkKeyButton(buttons[((at < 0 ? 0 : at + (forward ? 1 : -1)) + n) % n]);
+        return true;
+    }
+    if (mods == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (m_keyButton && buttons.contains(m_keyButton)) m_keyButton->click();
+        return true;
+    }
+    return false;
 }
 
 bool CTarvexTourText::TakeKeyboard() {
@@ -408,8 +479,7 @@ bool CTarvexTourText::TakeKeyboard() {
 
 void CTarvexTourText::GiveKeyboardBack() {
     if (!m_keyboard) return;
-    m_keyboard = false;
-    AcceptFocus(false);
+    EndKeyboard();
     QWidget* to = m_keyboardFrom ? m_keyboardFrom.data() : m_returnTo.data();
     if (to && to->isVisible() && to->isEnabled()) {
         ActivateWindowOf(to);
@@ -421,24 +491,8 @@ void CTarvexTourText::GiveKeyboardBack() {
 }
 
 void CTarvexTourText::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F6)) {
-        GiveKeyboardBack();
+    if (m_keyboard && KeyboardKey(event)) {
         event->accept();
-        return;
-    }
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // Enter presses the button that has the keyboard (Space does so by itself).
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
-            button && button->isVisible()) {
-            event->accept();
-            button->click();
-            return;
-        }
-    }
-    if (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier) {
-        event->accept();
-        close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -471,6 +525,13 @@ void CTarvexTourText::paintEvent(QPaintEvent*) {
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
         },
         nullptr, nullptr);
+    // The button the keyboard is on, framed in the window's own margin round it.
+    if (m_keyboard && m_keyButton && m_keyButton->isVisible()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m_keyButton->geometry()).adjusted(-2, -2, 2, 2));
+    }
 }
 
 void CTarvexTourText::closeEvent(QCloseEvent* event) {
@@ -481,10 +542,7 @@ void CTarvexTourText::closeEvent(QCloseEvent* event) {
     if (result == -1) {
         event->ignore();
         // The tour goes on: the keyboard is back where the step put it, its text selected.
-        if (m_keyboard) {
-            m_keyboard = false;
-            AcceptFocus(false);
-        }
+        if (m_keyboard) EndKeyboard();
         if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled())
             FocusAsTabbed(m_returnTo);
         return;
@@ -571,10 +629,7 @@ bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
                 if (IsProgramBox(w) && !m_boxes.contains(w)) {
                     // A box of the program is answered first: the tour steps aside.
                     m_boxes.append(w);
-                    if (m_keyboard) {  // the box takes the keyboard
-                        m_keyboard = false;
-                        AcceptFocus(false);
-                    }
+                    if (m_keyboard) EndKeyboard();  // the box takes the keyboard
                     connect(w, &QObject::destroyed, this, &CTarvexTourText::BoxGone,
                             Qt::UniqueConnection);
                     QWidget::setVisible(false);
@@ -585,13 +640,27 @@ bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
             if (watched->isWidgetType() && m_boxes.contains(static_cast<QWidget*>(watched)))
                 BoxGone(watched);
             break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F6 &&
-                (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) ==
-                    Qt::NoModifier &&
+        case QEvent::ShortcutOverride:
+            // With the keyboard here, Alt and a button's letter is the window's own key,
+            // whichever window the system counts active.
+            if (m_keyboard && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == this &&
+                MnemonicButton(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (m_keyboard && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == this && KeyboardKey(key))
+                return true;
+            if (key->key() == Qt::Key_F6 &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
                 IsKeyFromOwner(watched) && TakeKeyboard())
                 return true;
             break;
+        }
         case QEvent::MouseButtonPress:
             // The user clicked into the window: the keyboard may stay here.
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
@@ -616,10 +685,8 @@ void CTarvexTourText::changeEvent(QEvent* event) {
         // takes no keyboard again until the next F6.
         if (QApplication::activeWindow() == this)
             m_keyboardActive = true;
-        else if (m_keyboardActive && QApplication::activeWindow()) {
-            m_keyboard = false;
-            AcceptFocus(false);
-        }
+        else if (m_keyboardActive && QApplication::activeWindow())
+            EndKeyboard();
         return;
     }
     if (event->type() != QEvent::ActivationChange || !takenHere()) return;

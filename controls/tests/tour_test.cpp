@@ -638,6 +638,14 @@ private slots:
         QCOMPARE(owner.Count(TOURN_BUTTON), 1);
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
         QCOMPARE(edit->text(), QStringLiteral("2512"));  // nothing typed reached the field
+        // The button Enter presses is marked whether or not the window shows the focus; Tab
+        // goes from one button to the next and back round.
+        QVERIFY(text->GetContinueButton()->isDefault());
+        QTest::keyClick(onKeys(), Qt::Key_Tab);
+        QVERIFY(text->GetBackButton()->isDefault() && !text->GetContinueButton()->isDefault());
+        QTest::keyClick(onKeys(), Qt::Key_Tab);
+        QVERIFY(text->GetContinueButton()->isDefault() && !text->GetBackButton()->isDefault());
+        QCOMPARE(tour.GetCurrentStep(), 1);
         // Enter presses the button that has the keyboard; the next step names a field,
         // which takes the keyboard with its text selected.
         QTest::keyClick(onKeys(), Qt::Key_Return);

@@ -2,6 +2,7 @@
 // The two windows of the guided tour: the text window with its Show Me, Back
 // and Continue buttons, and the arrow window shaped like an arrow.
 
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -112,6 +113,14 @@ private:
     bool IsKeyFromOwner(const QObject* widget) const;
     void AcceptFocus(bool accept);
     void FocusFirstButton();
+    // The keyboard's buttons: the visible ones in the order they stand; the one Enter
+    // presses is marked (MarkKeyButton).
+    QList<QPushButton*> KeyButtons() const;
+    void MarkKeyButton(QPushButton* button);
+    QPushButton* MnemonicButton(const QKeyEvent* event) const;
+    // A key while the keyboard is here; true when the window took it.
+    bool KeyboardKey(QKeyEvent* event);
+    void EndKeyboard();
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
                   const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
     QFont CurrentFont() const;
@@ -136,15 +145,16 @@ private:
     std::optional<QPoint> m_placedAt;  // where the program put the window last
     std::optional<QPoint> m_userPlace;
     QPointer<QWidget> m_returnTo;
-    bool m_framePending = false;       // aligned before the window manager framed it
-    bool m_settled = false;            // drawn since shown: the program's place holds
-    std::optional<QPoint> m_grip;      // the pointer's place in the window while dragged
-    bool m_userMove = false;           // the move under way is the user's drag
-    bool m_wanted = false;             // shown by the tour (a box may hide it meanwhile)
-    QList<QPointer<QWidget>> m_boxes;  // the program's boxes open above the tour
-    bool m_keyboard = false;           // the keyboard is here, brought by F6
-    bool m_keyboardActive = false;     // ... and the window has been active since
-    QPointer<QWidget> m_keyboardFrom;  // the field it came from
+    bool m_framePending = false;        // aligned before the window manager framed it
+    bool m_settled = false;             // drawn since shown: the program's place holds
+    std::optional<QPoint> m_grip;       // the pointer's place in the window while dragged
+    bool m_userMove = false;            // the move under way is the user's drag
+    bool m_wanted = false;              // shown by the tour (a box may hide it meanwhile)
+    QList<QPointer<QWidget>> m_boxes;   // the program's boxes open above the tour
+    bool m_keyboard = false;            // the keyboard is here, brought by F6
+    bool m_keyboardActive = false;      // ... and the window has been active since
+    QPointer<QWidget> m_keyboardFrom;   // the field it came from
+    QPointer<QPushButton> m_keyButton;  // the button Enter presses
 };
 
 class GRENDAL_API CTarvexArrowWnd : public QWidget {
