@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -62,8 +63,27 @@ void HelpWindow::PlaceBesideProgram(QWidget* window) {
     QScreen* screen = over->screen();
     const QRect bounds = screen ? screen->availableGeometry() : QRect();
     const QRect frame = over->frameGeometry();
-    QRect wanted(QPoint(frame.right() + 1, frame.top()), window->size());
-    window->move(grendal::PlaceBeside(wanted, frame, bounds, 8).topLeft());
+    constexpr int kGap = 8, kNarrowest = 320;
+    const QRect wanted(QPoint(frame.right() + 1, frame.top()), window->size());
+    const QRect placed = grendal::PlaceBeside(wanted, frame, bounds, kGap);
+    if (!placed.intersects(frame) || bounds.isEmpty()) {
+        window->move(placed.topLeft());
+        return;
+    }
+    // No side holds the whole window: it goes, narrower, beside the window on the side with
+    // more room, where that room is wide enough to read in.
+    const int right = bounds.right() - frame.right() - kGap;
+    const int left = frame.left() - bounds.left() - kGap;
+    const int room = std::max(left, right);
+    if (room < kNarrowest) {
+        window->move(placed.topLeft());
+        return;
+    }
+    const int width = std::min(room, window->width());
+    const int height = std::min(window->height(), bounds.height());
+    const int x = right >= left ? frame.right() + 1 + kGap : frame.left() - kGap - width;
+    const int y = std::clamp(frame.top(), bounds.top(), bounds.bottom() + 1 - height);
+    window->setGeometry(x, y, width, height);
 }
 
 void HelpWindow::ShowHelp(unsigned contextId) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 #include <clocale>
@@ -546,6 +547,16 @@ void ScreensTest::helpWindowBesideAndClosedByKeys() {
         program.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&program));
     }
+    // A program window that leaves no side the help window's width: it goes narrower
+    // beside it, on the side with more room.
+    const QRect screen = program.screen()->availableGeometry();
+    program.setGeometry(screen.left() + 40, screen.top() + 40, screen.width() - 40 - 360, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    help.ShowHelp(kHelpContents);
+    QTextBrowser* browser = help.Browser();
+    QVERIFY(!browser->frameGeometry().intersects(program.frameGeometry()));
+    QVERIFY(browser->width() >= 320);
+    QVERIFY(screen.contains(browser->geometry()));
 }
 
 QTEST_MAIN(ScreensTest)
