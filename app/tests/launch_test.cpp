@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "tarvexfakes/processsignals.h"
 #include "tarvexshared/installation.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -71,7 +72,7 @@ void LaunchTest::dialerCopyThatExitedIsReplaced() {
     frame.OnCommand(ID_RUN_DIALER);
     QProcess* first = frame.GetDialerProcess();
     QVERIFY(first);
-    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(first->waitForFinished(20000));
     frame.OnCommand(ID_RUN_DIALER);
     QVERIFY(frame.GetDialerProcess() != first);  // "running" is the process state
 }
@@ -85,7 +86,9 @@ void LaunchTest::dialerIgnoringTerminationIsKilled() {
     frame.OnCommand(ID_RUN_DIALER);
     QProcess* dialer = frame.GetDialerProcess();
     QVERIFY(dialer && dialer->waitForStarted());
-    QTest::qWait(300);  // the script has set its trap
+    // The script has set its trap (and its sleep inherits it).
+    QVERIFY(QTest::qWaitFor(
+        [&] { return tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM); }, 20000));
     QSignalSpy finished(dialer, &QProcess::finished);
     QElapsedTimer timer;
     timer.start();

@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "mainframe.h"
 #include "tarvexapp.h"
@@ -16,7 +20,32 @@
 using namespace tarvex;
 
 namespace {
-constexpr int kCalls = 20000;  // long enough to read that the start is seen meanwhile
+constexpr int kCalls = 2000;
+
+// Holds the start's worker at its first question to the rating service until the test
+// has seen what the start shows meanwhile, however slowly the machine runs.
+class HeldRating : public FakeRatingService {
+public:
+    void GetCountryList(QStringList& list) override {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock lock(m_mutex);
+            m_opened.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+        }
+        FakeRatingService::GetCountryList(list);
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
 
 void WriteLargeInvoice() {
     CTarvexInvoiceHandler invoices;
@@ -62,6 +91,12 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, splash);
         AppFixture fixture;
+        HeldRating rating;
+        fixture.InstallRating(&rating);
+        const auto restore = qScopeGuard([&] {
+            rating.Release();
+            fixture.InstallRating(nullptr);
+        });
         WriteLargeInvoice();
         QTemporaryDir runtime;
         CTarvexApp::Options options;
@@ -78,6 +113,7 @@ private slots:
             const SplashWindow* shown = SplashWindow::GetSplash();
             splashSeen = splashSeen || (shown && shown->isVisible());
             busySeen = busySeen || BusyWindow();
+            if (splashSeen || busySeen) rating.Release();  // seen: the reading goes on
         });
         watch.start(5);
         QVERIFY(app.InitInstance(arguments));
