@@ -31,6 +31,10 @@ struct RatingJob {
     CQuorRecordHandler rows;           // one record per ranked plan
     std::vector<UnratedPlan> leftOut;  // plans not ranked: they cannot rate every call
     CTarvexCallDetailHandler calls;    // the job's own copy of the calls to rate
+    // Set: `calls` holds every generated call of the invoice, and the worker keeps those
+    // of phoneName (and, with withOtherLines, puts the rest into otherCalls).
+    bool takeLineApart = false;
+    bool withOtherLines = false;
     // The calls of the invoice's other lines, rated under their own plans into `others`
     // (othersResult 0) or not (a negative code); none: nothing to rate, others stay 0.
     CTarvexCallDetailHandler otherCalls;
