@@ -286,10 +286,7 @@ void BM_RebuildAfterDateChange(benchmark::State& state) {
         Report(state, ms, stall);
     }
 }
-BENCHMARK(BM_RebuildAfterDateChange)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK(BM_RebuildAfterDateChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CallDetails(benchmark::State& state) {
     Program program;
@@ -318,13 +315,10 @@ void BM_Reports(benchmark::State& state) {
     for (auto _ : state) {
         program.fixture.Document().SetSelectedInvoice(kBound);
         double stall = 0;
-        const double ms =
-            RunRoad([&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_REPORTS); },
-                    [&] {
-                        return program.fixture.Frame().GetCurrentScreen() ==
-                               tarvex::ID_SCREEN_REPORTS;
-                    },
-                    &stall);
+        const double ms = RunRoad(
+            [&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_REPORTS); },
+            [&] { return program.fixture.Frame().GetCurrentScreen() == tarvex::ID_SCREEN_REPORTS; },
+            &stall);
         Report(state, ms, stall);
         state.PauseTiming();
         program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);

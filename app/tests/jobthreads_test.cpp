@@ -143,9 +143,8 @@ private slots:
                 case 0:
                 case 1:
                     if (index >= 0)
-                        p.app.Frame().StartInvoiceBuild(nullptr, nullptr,
-                                                        &invoices.ElementAt(index), 0, false,
-                                                        false);
+                        p.app.Frame().StartInvoiceBuild(
+                            nullptr, nullptr, &invoices.ElementAt(index), 0, false, false);
                     break;
                 case 2:
                     if (index >= 0) {

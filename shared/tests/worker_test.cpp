@@ -1,12 +1,12 @@
 // One worker thread: a body that waits on the worker's lock is stopped by the flag set
 // under it; results come back to the receiver's thread as queued calls, and a result whose
 // receiver is gone is freed, not delivered. Run under the sanitizers (THREADS).
+#include "tarvexshared/worker.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QtTest>
 #include <deque>
-
-#include "tarvexshared/worker.h"
 
 using tarvex::Worker;
 
@@ -32,12 +32,11 @@ private slots:
                     n = queue.front();
                     queue.pop_front();
                 }
-                tarvex::HandBack(&receiver, std::make_unique<int>(n * n),
-                                 [&](std::unique_ptr<int> square) {
-                                     back.append(*square);
-                                     onThisThread.append(QThread::currentThread() ==
-                                                         receiver.thread());
-                                 });
+                tarvex::HandBack(
+                    &receiver, std::make_unique<int>(n * n), [&](std::unique_ptr<int> square) {
+                        back.append(*square);
+                        onThisThread.append(QThread::currentThread() == receiver.thread());
+                    });
             }
         });
         QVERIFY(worker.IsRunning());
