@@ -218,6 +218,11 @@ void CTarvexJobs::Run(Work& work) {
                 job.othersResult =
                     skipped > 0 ? -1 : work.service->RateOwnPlans(others, job.others);
             }
+            // What grows with the calls is freed here, not on the window's thread: the
+            // screen needs only the result.
+            job.records.RemoveAll();
+            job.calls.RemoveAll();
+            job.otherCalls.RemoveAll();
             PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
             return;
         }

@@ -191,10 +191,13 @@ private slots:
         }
         QVERIFY(p.WaitIdle());
         QCOMPARE(received.size(), size_t(1));
-        QCOMPARE(received[0]->calls.GetSize(), 200);  // the Home calls when it started
-        QCOMPARE(received[0]->otherCalls.GetSize(), 100);
-        QCOMPARE(received[0]->records.GetSize(), 200);
+        // The Home calls when it started, and the others under their own plans.
+        QCOMPARE(p.rating.log->entries, (QStringList{"rate 200", "own 100"}));
         QCOMPARE(received[0]->result, 1);  // "AT&T Basic"
+        // Freed on the worker: the window's thread frees no call or record of it.
+        QVERIFY(received[0]->calls.IsEmpty());
+        QVERIFY(received[0]->otherCalls.IsEmpty());
+        QCOMPARE(received[0]->records.GetSize(), 0);
     }
 };
 
