@@ -24,6 +24,19 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
   target_link_libraries(bench_callentry PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
 
+# Names mended at start from damaged files: 4,000 phone lines of one name, names of 1 MB.
+if(TARGET TarvexCore)
+  add_executable(bench_namemend ${CMAKE_CURRENT_LIST_DIR}/namemend_bench.cpp)
+  target_link_libraries(bench_namemend PRIVATE TarvexCore benchmark::benchmark)
+endif()
+
+# Phone Lines over a damaged file of 4,000 lines: from the switch to the painted screen.
+if(TARGET TarvexTestSupport AND TARGET Tarvex)
+  add_executable(bench_managers ${CMAKE_CURRENT_LIST_DIR}/managers_bench.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/offscreen.h)
+  target_link_libraries(bench_managers PRIVATE TarvexTestSupport benchmark::benchmark)
+endif()
+
 # The window's thread at the bound: for the start, Analysis (first and cached), a rebuild
 # after a date change, Call Details of 100,000 calls and Reports, the time to the result and
 # the longest stall of the window's thread (counter stall_ms).

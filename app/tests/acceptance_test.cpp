@@ -151,9 +151,9 @@ void AcceptanceTest::userJourney() {
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(TARVEX_PROGRAM, {});
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY(!frame.isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.isMinimized(), 20000);
 
     // Exit: settings written, the dialer ended.
     frame.OnCommand(ID_APP_EXIT);

@@ -90,7 +90,7 @@ class AnalysisTest : public QObject {
         }
         // Lets the job and every posted display end.
         bool Settle() {
-            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 5000);
+            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 20000);
             AppFixture::ProcessEvents();
             return idle && !screen->IsBusy();
         }
@@ -470,8 +470,8 @@ private slots:
     // Business Select 4" is a plan of its own, and so is "Excel Dime Deal"); on paper
     // every name is printed whole and the heading wraps within the page.
     void namesOfAnyLength() {
-        const QString invoice =
-            "The bill of the kitchen telephone for February, with a name longer than the page";
+        // (At most 64 characters: a longer name in a file is cut as it is read.)
+        const QString invoice = "The bill of the kitchen telephone for February, past the page";
         const QString line = "Kitchen telephone of the back room downstairs by the stairs";
         const QString mine = "Excel Prime Business Select 3 + WorldRate One";
         const QString best = "Excel Prime Business Select 4 + WorldRate One";

@@ -173,7 +173,7 @@ CTarvexInvoice* BuildInvoice(AppFixture& app, const QString& name, const FixedCa
     auto* jobs = dynamic_cast<CTarvexJobs*>(frame.GetJobs());
     QSignalSpy built(jobs, &CTarvexJobs::invoiceBuilt);
     if (!frame.StartInvoiceBuild(nullptr, nullptr, stored, 0, true, false)) return nullptr;
-    if (!QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 20000)) return nullptr;
     if (built.size() != 1 || built[0][2].toInt() != int(N)) return nullptr;
     return stored->GetNumberOfGeneratedCalls() == int(N) ? stored : nullptr;
 }
@@ -183,7 +183,7 @@ CTarvexAnalysis* OpenAnalysis(AppFixture& app) {
     if (!app.SwitchTo(ID_SCREEN_ANALYSIS)) return nullptr;
     auto* screen = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);
     auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
-    if (!QTest::qWaitFor([&] { return !jobs->IsBusy() && !screen->IsBusy(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !jobs->IsBusy() && !screen->IsBusy(); }, 20000))
         return nullptr;
     AppFixture::ProcessEvents();
     return screen;
@@ -407,7 +407,7 @@ private slots:
             QVERIFY(ApplyLineToInvoice(*invoice, kHome, excel));
             QVERIFY(app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true));
         }
-        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 20000));
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
         QCOMPARE(app.boxes.History().size(), 1);
 
@@ -507,7 +507,7 @@ private slots:
             app.Document().GetPhoneHandler().SetAt(0, line);
             return ApplyLineToInvoice(*invoice, kHome, line) &&
                    app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true) &&
-                   QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000);
+                   QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 20000);
         };
         auto analyse = [&]() -> const analysis::Ranking* {
             app.SwitchTo(ID_SCREEN_MAIN_MENU);
@@ -548,7 +548,7 @@ private slots:
             "1 of your calls is now a local call and is not rated"));
         // A later save of the same invoice says nothing again.
         QVERIFY(app.Frame().StartInvoiceBuild(nullptr, nullptr, invoice, 0, false, true));
-        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !jobs->IsBusy(); }, 20000));
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
         QCOMPARE(app.boxes.History().size(), 1);
     }

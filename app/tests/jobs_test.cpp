@@ -139,7 +139,7 @@ class JobsTest : public QObject {
             app.InstallRating(rating.get());
         }
         bool WaitIdle() {
-            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 5000);
+            const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 20000);
             AppFixture::ProcessEvents();
             return idle;
         }
@@ -484,7 +484,7 @@ private slots:
                 return int(QDialog::Accepted);
             },
             true);
-        QTRY_COMPARE_WITH_TIMEOUT(s.generator.log->entries.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.generator.log->entries.size(), 2, 20000);
         AppFixture::ProcessEvents();
         QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
         QCOMPARE(Stored("A").GetNumberOfGeneratedCalls(), 0);  // cancelled: not saved

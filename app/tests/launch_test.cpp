@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "tarvexfakes/processsignals.h"
 #include "tarvexshared/installation.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -69,7 +70,7 @@ void LaunchTest::dialerCopyThatExitedIsReplaced() {
     frame.OnCommand(ID_RUN_DIALER);
     QProcess* first = frame.GetDialerProcess();
     QVERIFY(first);
-    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(first->waitForFinished(20000));
     frame.OnCommand(ID_RUN_DIALER);
     QVERIFY(frame.GetDialerProcess() != first);  // "running" is the process state
 }
@@ -83,7 +84,9 @@ void LaunchTest::dialerIgnoringTerminationIsKilled() {
     frame.OnCommand(ID_RUN_DIALER);
     QProcess* dialer = frame.GetDialerProcess();
     QVERIFY(dialer && dialer->waitForStarted());
-    QTest::qWait(300);  // the script has set its trap
+    // The script has set its trap (and its sleep inherits it).
+    QVERIFY(QTest::qWaitFor(
+        [&] { return tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM); }, 20000));
     QSignalSpy finished(dialer, &QProcess::finished);
     QElapsedTimer timer;
     timer.start();

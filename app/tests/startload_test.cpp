@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "mainframe.h"
 #include "tarvexapp.h"
@@ -18,7 +22,32 @@
 using namespace tarvex;
 
 namespace {
-constexpr int kCalls = 20000;  // long enough to read that the start is seen meanwhile
+constexpr int kCalls = 2000;
+
+// Holds the start's worker at its first question to the rating service until the test
+// has seen what the start shows meanwhile, however slowly the machine runs.
+class HeldRating : public FakeRatingService {
+public:
+    void GetCountryList(QStringList& list) override {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock lock(m_mutex);
+            m_opened.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+        }
+        FakeRatingService::GetCountryList(list);
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
 
 void WriteLargeInvoice() {
     CTarvexInvoiceHandler invoices;
@@ -65,6 +94,12 @@ private slots:
         QFETCH(bool, splash);
         AppFixture fixture;
         FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));  // the splash's time
+        HeldRating rating;
+        fixture.InstallRating(&rating);
+        const auto restore = qScopeGuard([&] {
+            rating.Release();
+            fixture.InstallRating(nullptr);
+        });
         WriteLargeInvoice();
         QTemporaryDir runtime;
         CTarvexApp::Options options;
@@ -81,6 +116,7 @@ private slots:
             const SplashWindow* shown = SplashWindow::GetSplash();
             splashSeen = splashSeen || (shown && shown->isVisible());
             busySeen = busySeen || BusyWindow();
+            if (splashSeen || busySeen) rating.Release();  // seen: the reading goes on
         });
         watch.start(5);
         QVERIFY(app.InitInstance(arguments));
@@ -109,6 +145,12 @@ private slots:
 // stays, and says that the program is still starting.
 void StartLoadTest::busyWindowIsNotClosed() {
     AppFixture fixture;
+    HeldRating rating;
+    fixture.InstallRating(&rating);
+    const auto restore = qScopeGuard([&] {
+        rating.Release();
+        fixture.InstallRating(nullptr);
+    });
     WriteLargeInvoice();
     QTemporaryDir runtime;
     CTarvexApp::Options options;
@@ -126,6 +168,7 @@ void StartLoadTest::busyWindowIsNotClosed() {
         busy->close();  // as the window manager's close does
         stayed = busy->isVisible();
         if (auto* text = busy->findChild<QLabel*>("StartBusyText")) said = text->text();
+        rating.Release();  // seen: the reading goes on
     });
     watch.start(5);
     QVERIFY(app.InitInstance({"--no-splash"}));

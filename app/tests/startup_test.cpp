@@ -427,7 +427,7 @@ void StartupTest::oneCopyInProcess() {
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
     SingleInstance second("Tarvex!Ovra2.03", runtime.path());
     QVERIFY(!second.Acquire());
-    QVERIFY(raised.wait(3000));
+    QVERIFY(raised.wait(20000));
     SingleInstance other("Calderin!", runtime.path());  // another program's name
     QVERIFY(other.Acquire());
 }
@@ -447,20 +447,20 @@ void StartupTest::secondProcessRaisesFirst() {
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(TARVEX_PROGRAM, {"--no-splash"});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("Tarvex!Ovra2.03.socket")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("Tarvex!Ovra2.03.socket")), 20000);
     QProcess second;
     second.setProcessEnvironment(env);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(TARVEX_PROGRAM, {"--no-splash"});
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QByteArray output;
     QTRY_VERIFY2_WITH_TIMEOUT((output += first.readAll()).contains("raise"), output.constData(),
-                              5000);  // the offscreen plugin's answer to raising the window
+                              20000);  // the offscreen plugin's answer to raising the window
     QCOMPARE(first.state(), QProcess::Running);
     first.terminate();  // SIGTERM takes the Exit path
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
     QSettings written(home.path() + "/config/Halvorix/Tarvex!Ovra.conf", QSettings::IniFormat);

@@ -154,7 +154,9 @@ private slots:
             }
         } counter;
         list->viewport()->installEventFilter(&counter);
-        QTest::qWait(100);  // the paints of the rows added
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 10000);  // the paints of the rows added
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();  // nothing of theirs is left to paint
         counter.paints = 0;
         QVERIFY(list->SetItemText(1, 2, "note"));
         QTRY_VERIFY(counter.paints > 0);

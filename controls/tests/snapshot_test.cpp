@@ -165,12 +165,15 @@ private slots:
         QFETCH(qlonglong, type);
         bool same = false;
         QString why = QStringLiteral("the message box did not open");
-        QTimer::singleShot(50, [&] {
+        QTimer open;  // looks until the box is open, then takes its picture and closes it
+        connect(&open, &QTimer::timeout, [&] {
             QWidget* dlg = QApplication::activeModalWidget();
-            if (!dlg) return;
+            if (!dlg || !dlg->isVisible()) return;
+            open.stop();
             same = tarvex::compareSnapshot(Framed(Grab(dlg), dlg->windowTitle()), name, &why);
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
+        open.start(10);
         CTarvexMessageBox box;
         box.DoModal(nullptr, message, QStringLiteral("Tarvex!Ovra"), static_cast<long>(type));
         QVERIFY2(same, qPrintable(why));

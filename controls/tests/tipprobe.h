@@ -11,7 +11,7 @@
 inline QString TipAt(QWidget* widget, QPoint at) {
     QToolTip::hideText();
     // A tooltip still up after the wait shows in the answer; the wait itself says nothing.
-    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000));
     QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();

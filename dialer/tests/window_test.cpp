@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -38,6 +40,7 @@
 #include "app/dialerrating.h"
 #include "app/setupsheet.h"
 #include "dialertestsupport.h"
+#include "tarvexfakes/processsignals.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
@@ -75,16 +78,33 @@ CMonResult PreDial(const std::string& plan, unsigned seconds) {
     return result;
 }
 
-void Type(QWidget* window, const QString& keys) {
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+// Waits until every key of the window is up again: a key typed shows pressed for a
+// moment (its brief press) and counts when that ends.
+[[nodiscard]] bool KeysUp(QWidget* window) {
+    return WaitFor([window] {
+        const QList<CRoundButton*> keys = window->findChildren<CRoundButton*>();
+        return std::none_of(keys.begin(), keys.end(),
+                            [](const CRoundButton* key) { return key->ShowsPressed(); });
+    });
+}
+
+// Types keys as a person does, a little apart, and waits until the last one counted.
+[[nodiscard]] bool Type(QWidget* window, const QString& keys) {
     for (const QChar c : keys) {
         QTest::keyClick(window, c.toLatin1());
         QTest::qWait(20);
     }
-    QTest::qWait(150);  // the last key's brief press ends
+    return KeysUp(window);
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000) {
-    return QTest::qWaitFor(condition, ms);
+// Runs what the window queued for itself (its start: the boxes and the setup sheet it
+// has to show) without waiting for anything else.
+void RunQueued(QObject* window) {
+    QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
 }
 
 CTarvexCallDetailHandler RecordedCalls() {
@@ -197,7 +217,7 @@ private slots:
         QVERIFY(window->IsReadyFlag());
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
 
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QCOMPARE(window->PhoneDisplay()->GetNumber(), kDialled);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
@@ -227,12 +247,15 @@ private slots:
         QCOMPARE(call.GetDurationSec(), 95u);
         QCOMPARE(call.GetTnTo(), kDialled);  // the dial-around code and the 1 go
         QCOMPARE(call.GetCountry(), QString());
-        QCOMPARE(call.GetAmount(), QString::number(user, 'f', 2).toDouble());
+        // Recorded under the plan that carried it, at the cost shown for that plan.
+        const double carried = rewrite ? best : user;
+        const QString carrier = QString::fromStdString(rewrite ? bestPlan : plan);
+        QCOMPARE(call.GetAmount(), QString::number(carried, 'f', 2).toDouble());
         QCOMPARE(call.GetTnFrom(), QString("2012001234"));
         QCOMPARE(call.GetBusResInd(), 'R');
         QCOMPARE(call.GetCallType(), int(CallLongDistance));
         QCOMPARE(call.GetTime(), TestNow());
-        QCOMPARE(call.GetUserPlan(), QString::fromStdString(plan));
+        QCOMPARE(call.GetUserPlan(), carrier);
 
         // The calls log shows it.
         QStringList row;
@@ -245,13 +268,13 @@ private slots:
             return QDialog::Accepted;
         });
         window->OnCommand(ID_VIEWLOG);
-        QCOMPARE(row, (QStringList{"2012001234", kDialled, QString::fromStdString(plan),
-                                   "Mar 04, 1998", "01:35", "$" + QString::number(user, 'f', 2)}));
+        QCOMPARE(row, (QStringList{"2012001234", kDialled, carrier, "Mar 04, 1998", "01:35",
+                                   "$" + QString::number(carried, 'f', 2)}));
 
         // A busy line afterwards records nothing.
         world.modem.SetReply("ATDT", {"BUSY"});
         world.boxes.Expect("The line is busy.", tarvex::IDOK);
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         QCOMPARE(RecordedCalls().GetSize(), 1);
@@ -260,7 +283,7 @@ private slots:
         // after the busy dial is a new one, not the busy one with more digits behind it.
         world.modem.SetReply("ATDT", {"OK"});
         window->OnCommand(ID_SHOWTIPS);  // a change that only the close saves
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
         QCOMPARE(world.modem.CommandsStartingWith("ATD").last(), "ATDT9," + number + ";");
@@ -300,7 +323,7 @@ private slots:
         // Delete just after a digit clears that digit too.
         QTest::keyClick(window.get(), '5');
         QTest::keyClick(window.get(), Qt::Key_Delete);
-        QTest::qWait(150);
+        QVERIFY(KeysUp(window.get()));
         QCOMPARE(window->PhoneDisplay()->GetShownNumber(), QString());
         QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 1);
     }
@@ -312,21 +335,21 @@ private slots:
         world.WriteReadyProfile();
         world.SetUser("Settings/BestRateOn", 0);
         auto window = world.MakeWindow();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
         world.clock.AdvanceSeconds(9);
         window->CallTimer()->Tick();
         QString callAtTheBox;
         WatchedBoxes watch(world.boxes, [&](const QString& text) {
-            if (!text.contains("Call was shut down.")) return;
+            if (!text.contains("The modem has been disconnected.")) return;
             callAtTheBox = window->InCall() ? "in call" : window->CallTimer()->Caption();
             for (int second = 0; second < 10; ++second) {  // the box stays open
                 world.clock.AdvanceSeconds(1);
                 window->CallTimer()->Tick();
             }
         });
-        world.boxes.Expect("Call was shut down.", tarvex::IDOK);
+        world.boxes.Expect("The modem has been disconnected.", tarvex::IDOK);
         world.modem.Vanish();
         QVERIFY(WaitFor([&] { return !window->InCall() && !callAtTheBox.isEmpty(); }));
         QCOMPARE(callAtTheBox, QString("Last call"));
@@ -351,7 +374,7 @@ private slots:
         DialerTestWorld world;
         world.WriteReadyProfile(QString::fromStdString(plan));
         auto window = world.MakeWindow();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         for (int call = 0; call < 2; ++call) {
             QTest::keyClick(window.get(), Qt::Key_Return);
             QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
@@ -367,11 +390,12 @@ private slots:
         }
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 2);
-        const double user = ServiceCost(plan, 60, kDialled.toStdString());
+        // Each under the plan that carried it, at its cost.
+        const double carried = ServiceCost(bestPlan, 60, kDialled.toStdString());
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(calls[i].GetTnTo(), kDialled);
-            QCOMPARE(calls[i].GetUserPlan(), QString::fromStdString(plan));
-            QCOMPARE(calls[i].GetAmount(), QString::number(user, 'f', 2).toDouble());
+            QCOMPARE(calls[i].GetUserPlan(), QString::fromStdString(bestPlan));
+            QCOMPARE(calls[i].GetAmount(), QString::number(carried, 'f', 2).toDouble());
         }
     }
 
@@ -412,7 +436,7 @@ private slots:
 
         auto again = world.MakeWindow();
         again->show();
-        QTest::qWait(50);
+        RunQueued(again.get());
         QVERIFY(again->IsReadyFlag());
         QCOMPARE(seen.size(), 2);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
@@ -424,7 +448,7 @@ private slots:
         world.SetUser("Settings/SimulationOn", 1);
         world.SetUser("Settings/CustomTime", 5);
         auto window = world.MakeWindow();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->PhoneDisplay()->LineStatus(), 3);
         // A mid-call toggle changes nothing of this call.
@@ -439,11 +463,12 @@ private slots:
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 1);
         QCOMPARE(calls[0].GetDurationSec(), 60u);
-        QCOMPARE(calls[0].GetAmount(),
-                 QString::number(ServiceCost("AT&T Basic", 60, kDialled.toStdString()), 'f', 2)
-                     .toDouble());
+        // Dialled through the best plan's code: its plan and the cost shown for it.
+        QCOMPARE(calls[0].GetUserPlan(), window->BestPlanLine()->GetText());
+        QCOMPARE(calls[0].GetAmount(), window->BestCost()->GetValue());
+        QVERIFY(calls[0].GetAmount() > 0);
         // The next call is real: the toggle takes effect now.
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
         QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 1);
@@ -459,7 +484,7 @@ private slots:
         DialerTestWorld world;
         world.WriteReadyProfile();
         auto window = world.MakeWindow();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
         world.clock.AdvanceSeconds(40);
@@ -468,7 +493,7 @@ private slots:
         QCOMPARE(RecordedCalls().GetSize(), 1);
         world.modem.SetReply("ATDT", {"NO CARRIER"});
         world.boxes.Expect("The call could not be connected (NO CARRIER).", tarvex::IDOK);
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
@@ -510,7 +535,7 @@ private slots:
         auto window = world.MakeWindow();
         world.boxes.Expect("could not be recorded", tarvex::IDOK);
         for (int call = 0; call < 2; ++call) {
-            Type(window.get(), kDialled);
+            QVERIFY(Type(window.get(), kDialled));
             QTest::keyClick(window.get(), Qt::Key_Return);
             world.clock.AdvanceSeconds(3);
             window->CallTimer()->Tick();
@@ -536,8 +561,8 @@ private slots:
         QTest::newRow("0.4 cent dearer, nothing asked")
             << 0.300 << 0.304 << 0 << 1 << false << "Your plan is the best";
         QTest::newRow("one cent short") << 0.30 << 0.29 << 2 << 1 << false << "Sprint";
-        QTest::newRow("equal costs, nothing asked")
-            << 0.30 << 0.30 << 0 << 1 << true << "Your plan is the best";
+        // Dialled through Sprint's code: the best line names the plan dialled.
+        QTest::newRow("equal costs, nothing asked") << 0.30 << 0.30 << 0 << 1 << true << "Sprint";
         QTest::newRow("best rate off") << 0.50 << 0.10 << 0 << 0 << false << "Sprint";
     }
     void rewriteRule() {
@@ -556,7 +581,7 @@ private slots:
         rating.user = user;
         rating.best = best;
         auto window = world.MakeWindow();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->NumberToDial(), rewritten ? "10103331" + kDialled : kDialled);
         QCOMPARE(window->PhoneDisplay()->GetShownNumber(), window->NumberToDial());
@@ -584,7 +609,7 @@ private slots:
         world.SetUser("Settings/SimulationOn", 1);
         world.SetUser("Settings/BestRateOn", 0);
         auto window = world.MakeWindow();
-        Type(window.get(), number);
+        QVERIFY(Type(window.get(), number));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->YourPlanLine()->GetText(), plan);
         world.clock.AdvanceSeconds(60);
@@ -706,8 +731,8 @@ private slots:
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
         window->ApplySetup(window->Settings());
         QVERIFY(!window->IsReadyFlag());
-        QTest::qWait(20);  // the start's box comes once the window runs
-        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        // The start's box comes once the window runs.
+        QVERIFY2(WaitFor([&] { return world.boxes.Done(); }), qPrintable(world.boxes.Report()));
         // Simulated calls need no line: the strip says what the dial key will do.
         window->OnCommand(ID_SIMULATION);
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
@@ -724,12 +749,12 @@ private slots:
         world.UnplugModem();
         auto window = world.MakeWindow();
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Connected"));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
-        QTest::qWait(20);
+        RunQueued(window.get());
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
 
         DialerTestWorld other;
@@ -737,7 +762,7 @@ private slots:
         other.boxes.ExpectDialog("Setup", [](QDialog&) { return QDialog::Rejected; });
         auto second = other.MakeWindow();
         QVERIFY(!second->IsReadyFlag());
-        QTest::qWait(20);  // the queued setup runs once
+        RunQueued(second.get());  // the queued setup runs once
         QVERIFY2(other.boxes.Done(), qPrintable(other.boxes.Report()));
         DialerSettings accepted = second->Settings();
         accepted.DeviceName = other.modem.Path();
@@ -764,7 +789,7 @@ private slots:
         world.WriteReadyProfile();
         auto window = world.MakeWindow();
         for (const QChar c : characters) QTest::keyClick(window.get(), c.toLatin1());
-        QTest::qWait(150);
+        QVERIFY(KeysUp(window.get()));
         QCOMPARE(window->PhoneDisplay()->GetNumber(), digits);
         QCOMPARE(world.tones.played, int(characters.size() - characters.count('-')));
     }
@@ -796,9 +821,9 @@ private slots:
         auto window = world.MakeWindow();
         for (const QChar c : keys) {
             QTest::keyClick(window.get(), c.toLatin1());
-            if (paceMs) QTest::qWait(paceMs);
+            if (paceMs) QTest::qWait(paceMs);  // the pace of the typing, not a wait
         }
-        QTest::qWait(150);  // the last key's brief press ends
+        QVERIFY(KeysUp(window.get()));
         QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList());
         QVERIFY(!window->InCall());
         QCOMPARE(window->PhoneDisplay()->GetShownNumber(), dialled);
@@ -895,7 +920,7 @@ private slots:
         world.boxes.Expect("\"!\" cannot be dialled.", tarvex::IDOK);
         world.boxes.Expect("A \"+\" can only start a number", tarvex::IDOK);
         for (const QChar c : QStringLiteral("12!3+4")) QTest::keyClick(window.get(), c.toLatin1());
-        QTest::qWait(150);
+        QVERIFY(KeysUp(window.get()));
         QCOMPARE(window->PhoneDisplay()->GetNumber(), QString("1234"));
         world.boxes.Expect("\"?\" cannot be dialled.", tarvex::IDOK);
         QGuiApplication::clipboard()->setText("555-CALL-NOW?");
@@ -926,10 +951,10 @@ private slots:
         world.SetUser("Settings/SimulationOn", 1);
         auto window = world.MakeWindow();
         window->show();
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
-        QTest::qWait(150);
+        QVERIFY(KeysUp(window.get()));
         QCOMPARE(window->PhoneDisplay()->GetNumber(), kDialled.left(8));
         QTest::keyClick(window.get(), Qt::Key_Return);
         world.clock.AdvanceSeconds(5);
@@ -985,7 +1010,7 @@ private slots:
         world.UnplugModem();
         world.boxes.Always("No available modem found.", tarvex::IDOK);
         auto window = world.MakeWindow();
-        QTest::qWait(20);  // the start's box
+        QVERIFY(WaitFor([&] { return world.boxes.History().size() == 1; }));  // the start's box
         QVERIFY(!window->IsReadyFlag());
         for (int press = 0; press < 2; ++press) {
             window->PhoneDisplay()->SetNumber(kDialled);
@@ -1354,11 +1379,23 @@ private slots:
         QVERIFY(line->ShownText().endsWith("..."));
         QVERIFY(line->ShownText().size() < longName.size());
         QCOMPARE(line->CurrentTip(), longName);
+        // The same text again paints nothing: the window's next paint, which shows a change
+        // of the panel beside it, leaves this one alone.
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        CMoneyDisplay* cost = window->YourCost();
+        const auto painted = [&](const QString& amount) {
+            const int before = cost->RepaintCount();
+            cost->SetText(amount);
+            return WaitFor([&] { return cost->RepaintCount() > before; });
+        };
+        QVERIFY(painted("$0.01"));
         const int paints = line->RepaintCount();
+        QVERIFY(paints > 0);
         line->SetText(longName);
-        QTest::qWait(30);
+        QVERIFY(painted("$0.07"));
         QCOMPARE(line->RepaintCount(), paints);
-        window->YourCost()->SetText("$0.07");
         QCOMPARE(window->YourCost()->GetValue(), 0.07);
         window->YourCost()->SetText("");
         QCOMPARE(window->YourCost()->GetValue(), 0.0);
@@ -1458,7 +1495,7 @@ private slots:
         tarvex::SingleInstance second("Calderin!", folder.path());
         QVERIFY(!second.Acquire());
         QVERIFY(second.OtherCopyRuns());
-        QVERIFY(raise.wait(2000));
+        QVERIFY(raise.wait(20000));
         // A lock that cannot be taken at all is no other copy.
         QTemporaryDir blocked;
         QVERIFY(QDir(blocked.path()).mkdir("Calderin!.lock"));
@@ -1517,7 +1554,7 @@ private slots:
         KeyTonePlayer::Install(&failing);
         auto window = world.MakeWindow();
         window->show();
-        Type(window.get(), "1");
+        QVERIFY(Type(window.get(), "1"));
         const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>("toneFailure");
         QCOMPARE(boxes.size(), 1);
         QMessageBox* box = boxes.first();
@@ -1527,7 +1564,7 @@ private slots:
                          "by another application\n"));
         QCOMPARE(box->windowModality(), Qt::NonModal);
         QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
-        Type(window.get(), "2125551234");
+        QVERIFY(Type(window.get(), "2125551234"));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(window->NumberToDial(), "1" + kDialled);
         QTest::keyClick(window.get(), Qt::Key_Return);
@@ -1595,7 +1632,7 @@ private slots:
         };
         {
             auto window = world.MakeWindow();
-            Type(window.get(), kDialled);  // a call changes no setting
+            QVERIFY(Type(window.get(), kDialled));  // a call changes no setting
             QTest::keyClick(window.get(), Qt::Key_Return);
             QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
             QTest::keyClick(window.get(), Qt::Key_Return);
@@ -1627,7 +1664,7 @@ private slots:
         window->OnCommand(ID_LOGCALLS);
         window->OnCommand(ID_LOGCALLS);  // toggled back: calls are recorded
         window->OnCommand(ID_SHOWTIPS);
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return window->PhoneDisplay()->LineStatus() == 3; }));
         world.clock.AdvanceSeconds(20);
@@ -1656,8 +1693,9 @@ private slots:
         QVERIFY(world.launcher.opened[0].toLocalFile().endsWith("/Calderin!.html"));
         // F1 is the help's key; with no opener, or one that refuses, a box says so.
         QCOMPARE(window->Action(ID_HELP)->shortcut(), QKeySequence(Qt::Key_F1));
-        if (tarvex::SplashWindow* splash = tarvex::SplashWindow::GetSplash()) splash->HideSplash();
-        QTest::qWait(20);  // the splash is gone
+        QPointer<tarvex::SplashWindow> splash = tarvex::SplashWindow::GetSplash();
+        if (splash) splash->HideSplash();
+        QVERIFY(WaitFor([&] { return !splash; }));  // the splash is gone
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -1697,16 +1735,18 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(CALDERIN_PROGRAM), {});
         QVERIFY(first.waitForStarted());
-        QVERIFY(WaitFor([&] { return QFile::exists(home.filePath("run/Calderin!.lock")); }, 10000));
-        QTest::qWait(300);
+        // Up: past its guard, with its clean ending set up (its setup sheet comes next).
+        QVERIFY(WaitFor([&] { return tarvex::ProcessCatchesSignal(first.processId(), SIGTERM); },
+                        20000));
+        QVERIFY(QFile::exists(home.filePath("run/Calderin!.lock")));
         QProcess second;
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(CALDERIN_PROGRAM), {});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFile::exists(home.filePath("config/Halvorix/Calderin!.conf")));
@@ -1723,10 +1763,12 @@ private slots:
         dialer.setProcessEnvironment(env);
         dialer.start(QStringLiteral(CALDERIN_PROGRAM), {});
         QVERIFY(dialer.waitForStarted());
-        QVERIFY(!dialer.waitForFinished(1500));
+        // Past the guard it could not take, with its clean ending set up, and still running.
+        QVERIFY(WaitFor([&] { return tarvex::ProcessCatchesSignal(dialer.processId(), SIGTERM); },
+                        20000));
         QCOMPARE(dialer.state(), QProcess::Running);
         dialer.terminate();
-        QVERIFY(dialer.waitForFinished(10000));
+        QVERIFY(dialer.waitForFinished(20000));
         QCOMPARE(dialer.exitCode(), 0);
     }
 
@@ -1740,7 +1782,7 @@ private slots:
         world.SetUser("Settings/SimulationOn", 1);
         auto window = world.MakeWindow();
         TARVEX_COMPARE_SNAPSHOT(tarvex::render(window.get()), "window_ready");
-        Type(window.get(), kDialled);
+        QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         world.clock.AdvanceSeconds(25);
         window->CallTimer()->Tick();

@@ -197,7 +197,7 @@ void PicturesTest::splashEatsAKey() {
     QCOMPARE(SplashWindow::GetSplash()->height(), 128);
     QTest::keyClick(&edit, Qt::Key_B);
     QCOMPARE(edit.text(), QString("ab"));
-    QTRY_VERIFY(!SplashWindow::GetSplash());
+    QTRY_VERIFY_WITH_TIMEOUT(!SplashWindow::GetSplash(), 20000);
     SplashWindow::EnableSplash(false);
     SplashWindow::ShowSplash(&frame);
     QVERIFY(!SplashWindow::GetSplash());

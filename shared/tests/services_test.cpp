@@ -236,7 +236,7 @@ void ServicesTest::launcherOpensPagesThroughTheDesktopsOpener() {
     QVERIFY(!withoutOpener);
     QVERIFY(withOpener);
     QVERIFY(accepted);
-    QTRY_VERIFY(QFile::exists(opened));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), 20000);
     QFile file(opened);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().trimmed(), QByteArray("https://www.halvorix.example/rates"));

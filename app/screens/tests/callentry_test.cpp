@@ -399,24 +399,28 @@ void CallEntryTest::closingKeepsTheRows() {
     screen->OnAdd();
     QCOMPARE(screen->CallList()->GetItemCount(), 1);
 
-    auto closeOnce = [&] {
+    // Waits until the frame has gone, or until its question has been answered.
+    auto closeOnce = [&](bool closes) {
         if (way == "close event")
             frame.close();
         else if (way == "Exit")
             frame.OnCommand(ID_APP_EXIT);
         else
             ::raise(SIGTERM);
-        for (int i = 0; i < 50 && frame.isVisible(); ++i) QTest::qWait(20);
+        const bool done = QTest::qWaitFor(
+            [&] { return closes ? !frame.isVisible() : fixture.boxes.Done(); }, 20000);
+        AppFixture::ProcessEvents();
+        return done;
     };
     if (way != "SIGTERM") {
         // Only long-distance calls for a bill with an international summary: asked.
         fixture.boxes.Expect("Calls weren't entered", IDNO);
-        closeOnce();
+        QVERIFY(closeOnce(false));
         QVERIFY(frame.isVisible());
         QCOMPARE(InvoiceOnDisk().GetNumberOfCalls(style), 0);
         fixture.boxes.Expect("Calls weren't entered", IDYES);
     }
-    closeOnce();
+    QVERIFY(closeOnce(true));
     QVERIFY(!frame.isVisible());
     app.ExitInstance();
     const CTarvexInvoice stored = InvoiceOnDisk();
@@ -1091,7 +1095,8 @@ void CallEntryTest::longNamesAreCutWithTheirWholeTextInATooltip() {
     AppFixture app;
     CTarvexDoc& doc = app.Document();
     const QString line = "My Very Long Home Office Phone Line Upstairs";
-    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with Extras";
+    // (At most 64 characters: a longer name in a file is cut as it is read.)
+    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with WWW";
     CTarvexPhoneHandler lines;
     lines.Add(CTarvexPhone(line, "2012001234", 'R', "AT&T Basic"));
     doc.GetPhoneHandler().Add(lines[0]);

@@ -1,6 +1,7 @@
 #include "telephony/atchannel.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QTimer>
@@ -110,7 +111,7 @@ TEST(AtChannel, VanishedPortFailsEveryWaitingCommand) {
     channel.Send("ATE0", 5000, [&](const AtResponse& r) { results.push_back(r.result); });
     ASSERT_TRUE(RunUntil([&] { return modem.Commands().size() == 1; }));
     modem.Vanish();
-    ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }, 1000));
+    ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results, (std::vector<AtResult>{AtResult::PortGone, AtResult::PortGone}));
 }
 
@@ -119,26 +120,28 @@ TEST(AtChannel, EveryReplyBelongsToItsCommand) {
     // answer ("Modem", "OK") comes 60 ms after it.
     struct Case {
         const char* name;
-        std::function<void(ScriptedModem&, AtChannel&)> before;
+        std::function<void(ScriptedModem&, AtChannel&, const SerialPort&)> before;
     };
     const Case cases[] = {
         {"unread input when the command is sent",
-         [](ScriptedModem& m, AtChannel&) {
+         [](ScriptedModem& m, AtChannel&, const SerialPort& port) {
              m.SendRaw("\r\nOK\r\n");
-             ::usleep(20000);  // arrived, but not read: the event loop has not run
+             // Arrived, but not read: the event loop has not run.
+             pollfd arrived{port.Handle(), POLLIN, 0};
+             ASSERT_EQ(::poll(&arrived, 1, 10000), 1);
          }},
         {"an extra answer after a command that settles",
-         [](ScriptedModem& m, AtChannel& c) {
+         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
              m.SetTimedReply("ATZ", {{0, {"OK"}}, {30, {"OK"}}});
              c.Send("ATZ", 500, {}, {}, 80);
          }},
         {"a late answer after a time limit",
-         [](ScriptedModem& m, AtChannel& c) {
+         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
              m.SetReply("ATE0", {"OK"}, 150);
              c.Send("ATE0", 100, {});
          }},
         {"the answer to an interrupted dial",
-         [](ScriptedModem& m, AtChannel& c) {
+         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
              m.SetReply("ATDT", {});
              c.Send("ATDT555;", 1000, {});
              RunUntil([&] { return m.Commands().size() == 1; });
@@ -158,7 +161,7 @@ TEST(AtChannel, EveryReplyBelongsToItsCommand) {
         QStringList unsolicited;
         QObject::connect(&channel, &AtChannel::Unsolicited,
                          [&](const QString& l) { unsolicited << l; });
-        c.before(modem, channel);
+        c.before(modem, channel, port);
         std::optional<AtResponse> reply;
         channel.Send("ATI3", 500, [&](const AtResponse& r) { reply = r; });
         ASSERT_TRUE(RunUntil([&] { return reply.has_value(); }));

@@ -76,5 +76,5 @@ private:
 qint64 SteadyMs();
 
 // Runs the event loop until pred holds or ms pass; returns pred().
-bool RunUntil(const std::function<bool()>& pred, int ms = 2000);
+bool RunUntil(const std::function<bool()>& pred, int ms = 10000);
 void RunFor(int ms);

@@ -199,7 +199,7 @@ TEST_F(LineHandlerTest, DialOutcomes) {
         ASSERT_TRUE(handler->Dial("(555) 123-4567"));
         EXPECT_TRUE(handler->IsInCall());
         EXPECT_EQ(m.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234567;"}));
-        EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }, 1500));
+        EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }));
         RunFor(30);
         EXPECT_EQ(events, c.expected);
         if (c.expected.last() == kStarted) {
@@ -228,7 +228,10 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
         ScriptedModem m;
         ASSERT_NO_FATAL_FAILURE(StartCall(m));
         m.SendRaw(QByteArray("\r\n") + line + "\r\n");
-        RunUntil([&] { return events.size() == expected.size() && Ended(); }, 300);
+        if (expected.contains(kEnded))
+            EXPECT_TRUE(RunUntil([&] { return events.size() == expected.size() && Ended(); }));
+        else
+            RunFor(300);  // a ring ends nothing
         EXPECT_EQ(events, expected);
         handler->HangUp();
     }
@@ -303,7 +306,7 @@ TEST_F(LineHandlerTest, PartialDialling) {
         ASSERT_TRUE(handler->Dial(c.number));
         QStringList expected = c.prompts;
         if (c.connects) expected << kStarted;
-        EXPECT_TRUE(RunUntil([&] { return events.size() >= expected.size(); }, 1000));
+        EXPECT_TRUE(RunUntil([&] { return events.size() >= expected.size(); }));
         EXPECT_EQ(events, expected);
         EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
         handler->HangUp();
@@ -360,7 +363,7 @@ TEST_F(LineHandlerTest, LinesThatCannotDialWhatTheySaid) {
         });
         ASSERT_TRUE(Create());
         handler->Dial(c.number);
-        RunUntil([&] { return events.size() >= c.expected.size(); }, 1000);
+        EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }));
         EXPECT_EQ(events, c.expected);
         EXPECT_EQ(m.CommandsStartingWith("ATD"), c.commands);
         handler->HangUp();
@@ -421,13 +424,19 @@ TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
     }
 }
 
+// What the boxes say while the modem's device is missing.
+const QString kModemGone = QStringLiteral(
+    "The modem has been disconnected.\nConnect it again, then dial again; or choose another "
+    "modem on the Modem page of Setup.");
+
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
     MakeAndCreate();
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: Call was shut down."}));
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: " + kModemGone}));
+    EXPECT_TRUE(handler->LineDeviceMissing());
     EXPECT_FALSE(handler->IsInCall());
     EXPECT_FALSE(handler->HoldsCommPort());
 }
@@ -438,7 +447,7 @@ TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
     ASSERT_TRUE(handler->Dial("5551234"));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{kEnded, "box Warning: Call was shut down."}));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Warning: " + kModemGone}));
 }
 
 TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
@@ -461,13 +470,15 @@ TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
     events.clear();
     QFile::remove(link);
     EXPECT_FALSE(handler->Dial("5551234"));
-    EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: Error on Requested line"}));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: " + kModemGone}));
+    EXPECT_TRUE(handler->LineDeviceMissing());
 
     // Back again.
     events.clear();
     ASSERT_TRUE(QFile::link(modem.Path(), link));
     EXPECT_TRUE(handler->Dial("5551234"));
     EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    EXPECT_FALSE(handler->LineDeviceMissing());
 }
 
 TEST_F(LineHandlerTest, TheChosenLineIsUsedElseTheFirst) {
@@ -669,7 +680,7 @@ TEST_F(LineHandlerTest, OnlyTheDialsOwnAnswerConnects) {
             if (code == kCallStarted) startedAt = SteadyMs();
         });
         ASSERT_TRUE(handler->Dial("5551234"));
-        ASSERT_TRUE(RunUntil([&] { return !events.isEmpty(); }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return !events.isEmpty(); }));
         EXPECT_EQ(events, QStringList{kStarted});
         EXPECT_TRUE(RunUntil([&] { return m.AnsweredAt("ATDT") >= 0; }));
         const qint64 dialled = m.AnsweredAt("ATDT");
@@ -691,7 +702,7 @@ TEST_F(LineHandlerTest, DialTimeLimitFollowsS7) {
         Make({m.Path()});
         ASSERT_TRUE(Create());
         ASSERT_TRUE(handler->Dial("5551234"));
-        ASSERT_TRUE(RunUntil([&] { return Ended(); }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return Ended(); }));
         const qint64 waited = SteadyMs() - m.CommandAt("ATDT");
         const int limit = s7 * t.s7UnitMs + t.dialExtraMs;
         EXPECT_GE(waited, limit);
