@@ -19,6 +19,15 @@ using namespace tarvex;
 
 namespace {
 
+// The two calls every invoice here is made of, made once before any worker runs: a call's
+// local time asks the C library's time zone, which the rating reads on the worker too, and
+// that is not what these tests are about.
+const CTarvexCallDetail& Sample(bool office) {
+    static const CTarvexCallDetail home = Call("Home", "AT&T Basic");
+    static const CTarvexCallDetail other = Call("Office", "MCI Basic");
+    return office ? other : home;
+}
+
 CTarvexInvoice Invoice(const QString& name, int calls) {
     CTarvexInvoice invoice;
     invoice.SetName(name);
@@ -29,8 +38,7 @@ CTarvexInvoice Invoice(const QString& name, int calls) {
     lines.Add(CTarvexPhone("Office", "2015559876", 'R', "MCI Basic"));
     invoice.SetPhoneHandler(lines);
     CTarvexCallDetailHandler entered;
-    for (int i = 0; i < calls; ++i)
-        entered.Add(Call(i % 3 ? "Home" : "Office", i % 3 ? "AT&T Basic" : "MCI Basic"));
+    for (int i = 0; i < calls; ++i) entered.Add(Sample(i % 3 == 0));
     invoice.SetCallDetailHandler(entered);
     return invoice;
 }
@@ -82,6 +90,11 @@ struct Program {
 class JobThreadsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QVERIFY(Sample(false).GetTime().isValid());
+        QVERIFY(Sample(true).GetTime().isValid());
+    }
+
     // While a build runs its invoice is removed, or removed and another one made under its
     // name: the build goes nowhere and says so (no invoice); else it goes in place and is
     // saved.
@@ -150,7 +163,7 @@ private slots:
                     if (index >= 0) {
                         CTarvexInvoice& invoice = invoices.ElementAt(index);
                         CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
-                        calls.Add(Call("Home", "AT&T Basic"));
+                        calls.Add(Sample(false));
                         invoice.SetCallDetailHandler(calls);
                         invoices.Save(index);
                     }
@@ -186,7 +199,7 @@ private slots:
             bill->GetGeneratedCallDetailHandler(), "Bill", "Home", true));
         for (int i = 0; i < 50; ++i) {
             CTarvexCallDetailHandler calls = bill->GetGeneratedCallDetailHandler();
-            calls.Add(Call("Home", "AT&T Basic"));
+            calls.Add(Sample(false));
             bill->SetGeneratedCallDetailHandler(calls);
         }
         QVERIFY(p.WaitIdle());
