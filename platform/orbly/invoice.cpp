@@ -154,12 +154,10 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     QList<unsigned> newer;
     QHash<const CTarvexInvoice*, CTarvexInvoice> inFile;
     for (unsigned number : InvoiceFileNumbers()) {
-        QJsonObject root;
         QString why;
         auto invoice = std::make_unique<CTarvexInvoice>();
-        JsonFile read = ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root, &why);
-        if (read == JsonFile::Read && !InvoiceCodec::FromJson(root, *invoice))
-            read = JsonFile::Damaged;
+        const JsonFile read =
+            InvoiceCodec::ReadFile(InvoiceFilePath(number), kInvoiceFileKind, *invoice, &why);
         if (read == JsonFile::Missing) continue;  // gone since the folder was listed
         if (read != JsonFile::Read) {
             bad.append(number);
@@ -240,7 +238,8 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
 int CTarvexInvoiceHandler::WriteInOrderLocked(const QString& path, const QByteArray& bytes,
                                               quint64 order) {
     if (m_lastWritten.value(path) > order) return -1;
-    const int error = WriteFileAtomically(path, bytes);
+    // An empty text: the invoice's file would be larger than the readers take.
+    const int error = bytes.isEmpty() ? EFBIG : WriteFileAtomically(path, bytes);
     if (error == 0) m_lastWritten.insert(path, order);
     return error;
 }

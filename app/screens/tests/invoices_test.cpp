@@ -1089,7 +1089,7 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     CTarvexTour* tour = frame.GetTourWindow();
     tour->SetStep(8);
     QVERIFY(shows(910));
-    QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
+    QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("&Another Call"));
     tour->GetTextWindow()->GetBackButton()->click();
     QVERIFY(shows(902));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
