@@ -4,12 +4,13 @@
 // (tarvex::ScreenRegistry::MakeJobs; tests put in their own with SetJobs) and screens
 // reach it through CMainFrame::GetJobs(). Without one no job starts.
 
+#include <orbly/calldetail.h>
+
 #include <QString>
 
 #include "jobs/ratingjob.h"
 
 class CMainFrame;
-class CTarvexCallDetailHandler;
 class CTarvexInvoice;
 class QWidget;
 
@@ -28,6 +29,19 @@ public:
                                 const CTarvexCallDetailHandler& calls, const QString& invoiceName,
                                 const QString& phoneName,
                                 const CTarvexCallDetailHandler* otherLines = nullptr) = 0;
+    // The same for the calls of line phoneName among `generated` (an invoice's generated
+    // calls, shared with it, never copied here), taken apart on the worker; withOtherLines:
+    // the calls of every other line are rated under their own plans too (otherLines
+    // above). By default taken apart at once, on the caller's thread.
+    virtual bool StartLineRating(QObject* receiver, RatingResultHandler onResult,
+                                 const CTarvexCallDetailHandler& generated,
+                                 const QString& invoiceName, const QString& phoneName,
+                                 bool withOtherLines) {
+        const CTarvexCallDetailHandler others =
+            withOtherLines ? generated.OtherThanLine(phoneName) : CTarvexCallDetailHandler();
+        return StartRatingJob(receiver, std::move(onResult), generated.OfLine(phoneName),
+                              invoiceName, phoneName, &others);
+    }
     // One call from the entry fields' texts: 0 when it can be rated, else the negative
     // code with *errorText set.
     virtual int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,11 +20,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "appboxes.h"
 #include "appresources.h"
@@ -37,6 +36,7 @@
 #include "tarvexshared/settings.h"
 #include "tarvexshared/singleinstance.h"
 #include "tarvexshared/splashwindow.h"
+#include "tarvexshared/worker.h"
 
 using namespace tarvex;
 
@@ -47,16 +47,44 @@ int g_signalFds[2] = {-1, -1};
 // How often the start looks whether the worker has read the user's files.
 constexpr int kLoadPollMs = 15;
 
-// Said while the user's files are read and no splash is on show.
+// Said while the user's files are read and no splash is on show. It cannot be closed: the
+// screen would be empty until the frame came. Closing it says that the program is still
+// starting.
+class StartBusyWindow : public QWidget {
+public:
+    StartBusyWindow()
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setObjectName(QStringLiteral("StartBusyWindow"));
+        setWindowTitle(kAppName);
+        setCursor(Qt::BusyCursor);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 18, 24, 18);
+        m_text = new QLabel(LoadString(61470), this);
+        m_text->setObjectName(QStringLiteral("StartBusyText"));
+        m_text->setWordWrap(true);
+        layout->addWidget(m_text);
+        // As wide as the longer text needs on one line, up to a third of the screen.
+        const QFontMetrics metrics(m_text->font());
+        int width = metrics.horizontalAdvance(LoadString(61470));
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            width = qMin(qMax(width, metrics.horizontalAdvance(LoadString(61580)) / 2),
+                         screen->availableGeometry().width() / 3);
+        m_text->setMinimumWidth(width);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        m_text->setText(LoadString(61580));
+        setFixedSize(sizeHint());
+    }
+
+private:
+    QLabel* m_text = nullptr;
+};
+
 std::unique_ptr<QWidget> MakeBusyWindow() {
-    auto window = std::make_unique<QWidget>(
-        nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setObjectName(QStringLiteral("StartBusyWindow"));
-    window->setWindowTitle(kAppName);
-    window->setCursor(Qt::BusyCursor);
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(24, 18, 24, 18);
-    layout->addWidget(new QLabel(LoadString(61470), window.get()));
+    auto window = std::make_unique<StartBusyWindow>();
     window->setFixedSize(window->sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
@@ -183,28 +211,28 @@ bool CTarvexApp::OpenDocument() {
     // so the program is seen to start at once whatever the files hold. Nothing on this
     // thread touches the document until the worker has ended.
     SplashWindow::ShowSplash(nullptr);
-    std::atomic<bool> done{false};
-    bool opened = false;
-    std::thread worker([this, &done, &opened] {
-        opened = m_document->OnNewDocument();
-        done.store(true, std::memory_order_release);
+    QEventLoop loop;
+    bool done = false, opened = false;
+    Worker worker;
+    worker.Start([this, &loop, &done, &opened] {
+        const bool read = m_document->OnNewDocument();
+        HandBack(&loop, [&loop, &done, &opened, read] {
+            opened = read;
+            done = true;
+            loop.quit();
+        });
     });
     std::unique_ptr<QWidget> busy;
     QElapsedTimer elapsed;
     elapsed.start();
-    QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done.load(std::memory_order_acquire)) {
-            loop.quit();
-        } else if (!busy && !SplashWindow::GetSplash() &&
-                   elapsed.elapsed() >= m_options.busyWindowDelayMs) {
+        if (!busy && !SplashWindow::GetSplash() && elapsed.elapsed() >= m_options.busyWindowDelayMs)
             busy = MakeBusyWindow();
-        }
     });
     poll.start(kLoadPollMs);
-    if (!done.load(std::memory_order_acquire)) loop.exec();
-    worker.join();
+    if (!done) loop.exec();
+    worker.Stop();
     return opened;
 }
 

@@ -53,3 +53,12 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
                                 ${CMAKE_CURRENT_LIST_DIR}/offscreen.h)
   target_link_libraries(bench_managers PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
+
+# The window's thread at the bound: for the start, Analysis (first and cached), a rebuild
+# after a date change, Call Details of 100,000 calls and Reports, the time to the result and
+# the longest stall of the window's thread (counter stall_ms).
+if(TARGET TarvexTestSupport AND TARGET Tarvex)
+  add_executable(bench_stalls ${CMAKE_CURRENT_LIST_DIR}/stalls_bench.cpp
+                              ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+  target_link_libraries(bench_stalls PRIVATE TarvexTestSupport benchmark::benchmark)
+endif()

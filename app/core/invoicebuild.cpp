@@ -108,8 +108,9 @@ bool NeedsDiscrepancyQuestion(int entered, int generated) {
     return difference >= DiscrepancyTolerance(entered);
 }
 
-void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice) {
+void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice, const CTarvexInvoiceHandler* invoices) {
     job.target = invoice;
+    job.targetKey = invoices && invoice ? invoices->GetKey(invoice) : 0;
     if (!invoice) return;
     job.work = *invoice;
     // Until its build is put in place the invoice is unbuilt: its generated calls were made
@@ -180,7 +181,8 @@ void FinishBuild(InvoiceBuild& job) {
 }
 
 int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
-    // A removed invoice is not brought back.
+    // A removed invoice is not brought back, nor its build put into another.
+    if (job.targetKey != 0) return invoices.ReplaceKey(job.targetKey, job.work);
     return job.target ? invoices.Replace(job.target, job.work) : -1;
 }
 

@@ -15,14 +15,16 @@ bool OtherPlansKnown(const CTarvexInvoice& invoice, const QString& phoneName,
     return true;
 }
 
+bool RatesOtherLines(const CTarvexInvoice& invoice, const QString& phoneName,
+                     const QString& dontKnow) {
+    return invoice.GetPhoneHandler().GetSize() >= 2 &&
+           OtherPlansKnown(invoice, phoneName, dontKnow);
+}
+
 CTarvexCallDetailHandler OtherLinesCalls(const CTarvexInvoice& invoice, const QString& phoneName,
                                          const QString& dontKnow) {
-    CTarvexCallDetailHandler others;
-    if (invoice.GetPhoneHandler().GetSize() < 2 || !OtherPlansKnown(invoice, phoneName, dontKnow))
-        return others;
-    for (const CTarvexCallDetail& call : invoice.GetGeneratedCallDetailHandler().Calls())
-        if (call.GetCallName() != phoneName) others.Add(call);
-    return others;
+    if (!RatesOtherLines(invoice, phoneName, dontKnow)) return CTarvexCallDetailHandler();
+    return invoice.GetGeneratedCallDetailHandler().OtherThanLine(phoneName);
 }
 
 void FillFromBill(RankingInput& input, const CTarvexInvoice& invoice, const QString& phoneName,

@@ -25,10 +25,9 @@ constexpr unsigned kUnpricedInvoice = 61364;  // "Invoice '%1': %2."
 template <class Job>
 void PostJob(CTarvexJobs* jobs, void (CTarvexJobs::*handler)(std::unique_ptr<Job>),
              std::unique_ptr<Job> job) {
-    auto parcel = std::make_shared<std::unique_ptr<Job>>(std::move(job));
-    QMetaObject::invokeMethod(
-        jobs, [jobs, handler, parcel] { (jobs->*handler)(std::move(*parcel)); },
-        Qt::QueuedConnection);
+    tarvex::HandBack(jobs, std::move(job), [jobs, handler](std::unique_ptr<Job> back) {
+        (jobs->*handler)(std::move(back));
+    });
 }
 }  // namespace
 
@@ -59,7 +58,7 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
     job->showError = showError;
     job->keepCommandOnCancel = keepCommandOnCancel;
     job->dontKnowPlan = LoadString(kDontKnowPlan);
-    BeginBuild(*job, invoice);
+    BeginBuild(*job, invoice, job->invoices);
     BeginBusy();
     Work work;
     work.kind = Work::BuildStart;
@@ -79,6 +78,25 @@ bool CTarvexJobs::StartRatingJob(QObject* receiver, RatingResultHandler onResult
     job->phoneName = phoneName;
     job->calls = calls;
     if (otherLines) job->otherCalls = *otherLines;
+    return QueueRating(std::move(job));
+}
+
+bool CTarvexJobs::StartLineRating(QObject* receiver, RatingResultHandler onResult,
+                                  const CTarvexCallDetailHandler& generated,
+                                  const QString& invoiceName, const QString& phoneName,
+                                  bool withOtherLines) {
+    auto job = std::make_unique<RatingJob>();
+    job->receiver = receiver;
+    job->onResult = std::move(onResult);
+    job->invoiceName = invoiceName;
+    job->phoneName = phoneName;
+    job->calls = generated;  // shared: the worker takes the line apart
+    job->takeLineApart = true;
+    job->withOtherLines = withOtherLines;
+    return QueueRating(std::move(job));
+}
+
+bool CTarvexJobs::QueueRating(std::unique_ptr<RatingJob> job) {
     BeginBusy();
     Work work;
     work.kind = Work::Rate;
@@ -111,16 +129,11 @@ void CTarvexJobs::Enqueue(Work work, bool atFront) {
 // ---------------------------------------------------------------- the worker
 
 void CTarvexJobs::StartWorker() {
-    if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+    m_worker.Start([this] { WorkerLoop(); });
 }
 
 void CTarvexJobs::StopWorker() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    m_worker.Stop();
 }
 
 void CTarvexJobs::WorkerLoop() {
@@ -128,8 +141,16 @@ void CTarvexJobs::WorkerLoop() {
         Work work;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && !m_held); });
-            if (m_queue.empty() || m_held) return;  // stopping
+            // A save goes on while a question is open: it asks nothing.
+            // And a build's save comes next after it: nothing else starts while a build
+            // handed back waits to be put in place.
+            auto ready = [this] {
+                if (m_queue.empty()) return false;
+                if (m_queue.front().kind == Work::SaveBuilt) return true;
+                return !m_held && (m_awaitingSave == 0 || m_closing);
+            };
+            m_wake.wait(lock, [&] { return m_worker.StopRequested() || ready(); });
+            if (!ready()) return;  // stopping
             work = std::move(m_queue.front());
             m_queue.pop_front();
             m_running = true;
@@ -171,8 +192,21 @@ void CTarvexJobs::Run(Work& work) {
             FinishBuild(*work.build);
             HandBack(std::move(work.build));
             return;
+        case Work::SaveBuilt: {
+            work.build->invoices->WriteSave(work.build->save);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_saved.push_back(std::move(work.build));
+            }
+            tarvex::HandBack(this, [this] { TakeBuilt(); });
+            return;
+        }
         case Work::Rate: {
             RatingJob& job = *work.rating;
+            if (job.takeLineApart) {
+                if (job.withOtherLines) job.otherCalls = job.calls.OtherThanLine(job.phoneName);
+                job.calls = job.calls.OfLine(job.phoneName);
+            }
             FillCdrHandler(job.calls, job.records, nullptr, &job.unratedCodes);
             job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
             if (!job.otherCalls.IsEmpty()) {
@@ -184,6 +218,11 @@ void CTarvexJobs::Run(Work& work) {
                 job.othersResult =
                     skipped > 0 ? -1 : work.service->RateOwnPlans(others, job.others);
             }
+            // What grows with the calls is freed here, not on the window's thread: the
+            // screen needs only the result.
+            job.records.RemoveAll();
+            job.calls.RemoveAll();
+            job.otherCalls.RemoveAll();
             PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
             return;
         }
@@ -239,33 +278,78 @@ void CTarvexJobs::ReleaseQuestion() {
 void CTarvexJobs::HandBack(std::unique_ptr<InvoiceBuildJob> job) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        job->awaited = true;
+        ++m_awaitingSave;
         m_built.push_back(std::move(job));
     }
-    QMetaObject::invokeMethod(
-        this, [this] { TakeBuilt(); }, Qt::QueuedConnection);
+    tarvex::HandBack(this, [this] { TakeBuilt(); });
 }
 
 void CTarvexJobs::TakeBuilt() {
     for (;;) {
-        std::unique_ptr<InvoiceBuildJob> job;
+        std::unique_ptr<InvoiceBuildJob> built, saved;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_built.empty()) return;
-            job = std::move(m_built.front());
-            m_built.pop_front();
+            if (!m_saved.empty()) {
+                saved = std::move(m_saved.front());
+                m_saved.pop_front();
+            } else if (!m_built.empty()) {
+                built = std::move(m_built.front());
+                m_built.pop_front();
+            } else {
+                return;
+            }
         }
-        OnInvoiceBuilt(std::move(job));
+        if (saved)
+            OnBuildSaved(std::move(saved));
+        else
+            OnInvoiceBuilt(std::move(built));
     }
 }
 
 void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
-    EndBusy();
     // The built copy goes in place and is saved, at exit too (where the document's last
     // save says what could not be written); a cancelled question keeps what the first
-    // generation made, unsaved.
+    // generation made, unsaved. The frame stays busy until the save has been written.
     const int index = job->invoices ? PutBuildInPlace(*job->invoices, *job) : -1;
+    const bool save = !job->cancelled && index != -1;
+    if (save) job->save = job->invoices->BeginSave(index);
+    bool closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = m_closing;
+        if (job->awaited) --m_awaitingSave;
+        job->awaited = false;
+        if (save && !closing) {
+            // The bytes of a large invoice take a while to make and write: on the worker,
+            // next.
+            Work work;
+            work.kind = Work::SaveBuilt;
+            work.build = std::move(job);
+            m_queue.push_front(std::move(work));
+        }
+    }
+    m_wake.notify_all();
+    if (!job) return;  // queued
+    if (!save) {
+        OnBuildSaved(std::move(job));
+        return;
+    }
+    {
+        // The worker is done: the last saves are written here, before the document's.
+        job->invoices->WriteSave(job->save);
+        OnBuildSaved(std::move(job));
+    }
+}
+
+void CTarvexJobs::OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job) {
+    EndBusy();
     QList<OrblyFileFailure> failures;
-    if (!job->cancelled && index != -1) job->invoices->Save(index, &failures);
+    if (job->save.key != 0) job->invoices->EndSave(job->save, &failures);
+    // The invoice as it is now, found by its key: a removed one is gone, whatever took its
+    // place.
+    const int index = job->invoices ? job->invoices->FindKey(job->targetKey) : -1;
+    CTarvexInvoice* invoice = index >= 0 ? &job->invoices->ElementAt(index) : nullptr;
     bool closing;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -278,14 +362,14 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     // The build's save is a save of the data folder: what earlier saves left is tried
     // again, and a failure the screen's own save has just said is not said twice.
     RetryAndReportSave(m_frame.GetDocument(), failures, &m_frame);
-    if (!job->cancelled && job->target && !job->unpriced.isEmpty())
+    if (!job->cancelled && invoice && !job->unpriced.isEmpty())
         m_unpriced << LoadString(kUnpricedInvoice)
-                          .arg(job->target->GetName(),
+                          .arg(invoice->GetName(),
                                UnpricedText(job->unpriced, LoadString(kUnpricedOne),
                                             LoadString(kUnpricedMany)));
     TellUnpriced();
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
-    emit invoiceBuilt(job->resultWindow, job->target, job->result);
+    emit invoiceBuilt(job->resultWindow, invoice, job->result);
     if (m_busy == 0) emit idle();
 }
 
@@ -344,5 +428,5 @@ void CTarvexJobs::WaitUntilIdle() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
     }
-    TakeBuilt();  // the results that have not come back through the event loop
+    TakeBuilt();  // the results and saves that have not come back through the event loop
 }

@@ -30,12 +30,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "framejobs.h"
 #include "jobs/ratingjob.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/jobrating.h"
+#include "tarvexshared/worker.h"
 
 class CDataDiscrepancyDialog;
 class CTarvexInvoiceHandler;
@@ -48,6 +48,9 @@ struct InvoiceBuildJob : InvoiceBuild {
     unsigned pendingCommand = 0;                // posted to the frame when the build has ended
     bool showError = true;            // a failed build shows "Error while building invoice"
     bool keepCommandOnCancel = true;  // a cancelled question still posts the command
+    // The save of the built invoice, its bytes made and written on the worker.
+    CTarvexInvoiceHandler::PendingSave save;
+    bool awaited = false;  // handed back by the worker, which waits for its save
 };
 
 class CTarvexJobs : public QObject, public CFrameJobs {
@@ -63,6 +66,9 @@ public:
                         const CTarvexCallDetailHandler& calls, const QString& invoiceName,
                         const QString& phoneName,
                         const CTarvexCallDetailHandler* otherLines = nullptr) override;
+    bool StartLineRating(QObject* receiver, RatingResultHandler onResult,
+                         const CTarvexCallDetailHandler& generated, const QString& invoiceName,
+                         const QString& phoneName, bool withOtherLines) override;
     int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                   const QString& time, bool pm, const QString& date, const QString& from,
                   const QString& to, bool longDistance, QString* errorText) override;
@@ -85,7 +91,7 @@ signals:
 
 private:
     struct Work {
-        enum Kind { BuildStart, BuildRest, Rate } kind = BuildStart;
+        enum Kind { BuildStart, BuildRest, Rate, SaveBuilt } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
         InvoiceGenerator generate;          // as set when the job started
@@ -95,15 +101,20 @@ private:
     void Enqueue(Work work, bool atFront);
     void WorkerLoop();
     void Run(Work& work);
+    bool QueueRating(std::unique_ptr<RatingJob> job);
     void StartWorker();
     void StopWorker();
 
     // User-interface thread.
     void AskDiscrepancy(std::unique_ptr<InvoiceBuildJob> job);
+    // A build that has ended goes in place; its save goes to the worker.
     void OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job);
+    // Its save has been written (or there was none): the rest of what an ended build does.
+    void OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job);
     // Worker: a build that has ended goes back to the user-interface thread.
     void HandBack(std::unique_ptr<InvoiceBuildJob> job);
-    // User-interface thread: every build handed back, in order, through OnInvoiceBuilt.
+    // User-interface thread: every build handed back, in order, through OnInvoiceBuilt,
+    // and every build whose save was written, through OnBuildSaved.
     void TakeBuilt();
     void OnRatingDone(std::unique_ptr<RatingJob> job);
     void BeginBusy();
@@ -119,15 +130,16 @@ private:
     QPointer<CDataDiscrepancyDialog> m_question;
     QStringList m_unpriced;  // "Invoice '...': 1 call could not be priced under ..."
 
-    // Shared with the worker.
-    std::mutex m_mutex;
-    std::condition_variable m_wake;  // work queued, a question answered, stop
-    std::condition_variable m_done;  // the worker finished a piece of work
+    // Shared with the worker, under its lock.
+    tarvex::Worker m_worker;
+    std::mutex& m_mutex = m_worker.Mutex();
+    std::condition_variable& m_wake = m_worker.Wake();  // work queued, a question answered, stop
+    std::condition_variable m_done;                     // the worker finished a piece of work
     std::deque<Work> m_queue;
     std::deque<std::unique_ptr<InvoiceBuildJob>> m_built;  // ended, not yet put in place
+    std::deque<std::unique_ptr<InvoiceBuildJob>> m_saved;  // written, not yet recorded
     bool m_running = false;                                // the worker is inside a piece of work
     bool m_held = false;     // a question is open: the worker starts nothing
+    int m_awaitingSave = 0;  // builds handed back, not yet put in place: nothing starts
     bool m_closing = false;  // questions count as Cancel, results change nothing
-    bool m_stop = false;
-    std::thread m_worker;
 };

@@ -26,11 +26,17 @@ struct RatingJob {
     RatingResultHandler onResult;
     QString invoiceName;
     QString phoneName;
-    CTarvexCdrHandler records;         // filled by the worker
+    CTarvexCdrHandler records;         // made by the worker, and freed there once rated
     QList<int> unratedCodes;           // why each call that made no record was left out
     CQuorRecordHandler rows;           // one record per ranked plan
     std::vector<UnratedPlan> leftOut;  // plans not ranked: they cannot rate every call
-    CTarvexCallDetailHandler calls;    // the job's own copy of the calls to rate
+    // The job's own copy of the calls to rate (freed by the worker once rated, as are
+    // otherCalls).
+    CTarvexCallDetailHandler calls;
+    // Set: `calls` holds every generated call of the invoice, and the worker keeps those
+    // of phoneName (and, with withOtherLines, puts the rest into otherCalls).
+    bool takeLineApart = false;
+    bool withOtherLines = false;
     // The calls of the invoice's other lines, rated under their own plans into `others`
     // (othersResult 0) or not (a negative code); none: nothing to rate, others stay 0.
     CTarvexCallDetailHandler otherCalls;

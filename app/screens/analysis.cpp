@@ -443,10 +443,12 @@ void CTarvexAnalysis::OnAnalyze() {
     }
     if (GetFrame()) GetFrame()->WarnInvalidCountries(*m_pInvoice);
     const QString phoneName = m_phones->currentText();
-    const CTarvexCallDetailHandler calls =
-        phoneName.isEmpty() ? CTarvexCallDetailHandler()
-                            : m_pInvoice->GetGeneratedCallDetailHandler(phoneName);
-    if (calls.IsEmpty()) {
+    // A result kept from this visit first: no call is looked at again.
+    const bool cached = !phoneName.isEmpty() && FindCachedResult(invoiceName, phoneName);
+    // The generated calls are shared with the invoice, never copied here: the job takes
+    // the line's calls apart on its worker.
+    const CTarvexCallDetailHandler generated = m_pInvoice->GetGeneratedCallDetailHandler();
+    if (!cached && (phoneName.isEmpty() || generated.Find(phoneName) < 0)) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("No valid calls exist for current phone in this "
                                                  "invoice.\nPlease choose a different phone or go "
@@ -455,7 +457,7 @@ void CTarvexAnalysis::OnAnalyze() {
         m_bBusy = false;
         return;
     }
-    if (FindCachedResult(invoiceName, phoneName)) {
+    if (cached) {
         QPointer<CTarvexAnalysis> self(this);
         QMetaObject::invokeMethod(
             this,
@@ -463,7 +465,7 @@ void CTarvexAnalysis::OnAnalyze() {
                 if (self) self->ShowCachedResult(invoiceName, phoneName);
             },
             Qt::QueuedConnection);
-    } else if (!StartRating(calls, invoiceName, phoneName)) {
+    } else if (!StartRating(generated, invoiceName, phoneName)) {
         m_bBusy = false;
     }
     m_strLastInvoice = invoiceName;
@@ -471,16 +473,15 @@ void CTarvexAnalysis::OnAnalyze() {
     UpdateButtons();
 }
 
-bool CTarvexAnalysis::StartRating(const CTarvexCallDetailHandler& calls, const QString& invoiceName,
-                                  const QString& phoneName) {
+bool CTarvexAnalysis::StartRating(const CTarvexCallDetailHandler& generated,
+                                  const QString& invoiceName, const QString& phoneName) {
     CFrameJobs* jobs = GetFrame() ? GetFrame()->GetJobs() : nullptr;
     if (!jobs) return false;
-    const CTarvexCallDetailHandler others =
-        m_pInvoice ? OtherLinesCalls(*m_pInvoice, phoneName, LoadString(kDontKnowPlan))
-                   : CTarvexCallDetailHandler();
-    return jobs->StartRatingJob(
-        this, [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); }, calls,
-        invoiceName, phoneName, &others);
+    const bool others =
+        m_pInvoice && RatesOtherLines(*m_pInvoice, phoneName, LoadString(kDontKnowPlan));
+    return jobs->StartLineRating(
+        this, [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); }, generated,
+        invoiceName, phoneName, others);
 }
 
 // ---------------------------------------------------------------- results

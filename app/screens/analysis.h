@@ -86,9 +86,10 @@ public:
     void OnPhoneChanged();
     void OnAnalyzeButton();
     void OnAnalyze();
-    // Asks the frame's jobs to rate the line's calls (with the other lines' calls); false
-    // when no job could start.
-    bool StartRating(const CTarvexCallDetailHandler& calls, const QString& invoiceName,
+    // Asks the frame's jobs to rate the line's calls among the invoice's generated calls
+    // (with the other lines' calls), taken apart on the worker; false when no job could
+    // start.
+    bool StartRating(const CTarvexCallDetailHandler& generated, const QString& invoiceName,
                      const QString& phoneName);
     // A finished rating of the job worker: shown, then cached (or dropped on failure).
     void OnRatingResult(std::unique_ptr<RatingJob> job);

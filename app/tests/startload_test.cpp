@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +15,7 @@
 
 #include "mainframe.h"
 #include "tarvexapp.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/splashwindow.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -91,6 +93,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, splash);
         AppFixture fixture;
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));  // the splash's time
         HeldRating rating;
         fixture.InstallRating(&rating);
         const auto restore = qScopeGuard([&] {
@@ -135,7 +138,49 @@ private slots:
         SplashWindow::EnableSplash(false);
         QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
     }
+    void busyWindowIsNotClosed();
 };
+
+// Closing the window that says the start is reading does not leave an empty screen: it
+// stays, and says that the program is still starting.
+void StartLoadTest::busyWindowIsNotClosed() {
+    AppFixture fixture;
+    HeldRating rating;
+    fixture.InstallRating(&rating);
+    const auto restore = qScopeGuard([&] {
+        rating.Release();
+        fixture.InstallRating(nullptr);
+    });
+    WriteLargeInvoice();
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    options.busyWindowDelayMs = 0;
+    CTarvexApp app(options);
+    bool closed = false, stayed = false;
+    QString said;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget* busy = BusyWindow();
+        if (!busy || closed || app.GetMainFrame()) return;
+        closed = true;
+        busy->close();  // as the window manager's close does
+        stayed = busy->isVisible();
+        if (auto* text = busy->findChild<QLabel*>("StartBusyText")) said = text->text();
+        rating.Release();  // seen: the reading goes on
+    });
+    watch.start(5);
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    watch.stop();
+    QVERIFY2(closed, "no window said that the start was reading");
+    QVERIFY(stayed);
+    QCOMPARE(said, LoadString(61580));
+    QVERIFY(!BusyWindow());
+    QVERIFY(app.GetMainFrame()->isVisible());
+    app.ExitInstance();
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
 
 QTEST_MAIN(StartLoadTest)
 #include "startload_test.moc"

@@ -44,6 +44,27 @@ int CTarvexCallDetailHandler::Find(const QString& lineName, int start) const {
     return -1;
 }
 
+CTarvexCallDetailHandler CTarvexCallDetailHandler::Select(const QString& lineName,
+                                                          bool ofLine) const {
+    qsizetype count = 0;
+    for (const CTarvexCallDetail& call : m_calls)
+        if ((call.GetCallName() == lineName) == ofLine) ++count;
+    if (count == m_calls.size()) return *this;
+    CTarvexCallDetailHandler chosen;
+    chosen.m_calls.reserve(count);
+    for (const CTarvexCallDetail& call : m_calls)
+        if ((call.GetCallName() == lineName) == ofLine) chosen.m_calls.append(call);
+    return chosen;
+}
+
+CTarvexCallDetailHandler CTarvexCallDetailHandler::OfLine(const QString& lineName) const {
+    return Select(lineName, true);
+}
+
+CTarvexCallDetailHandler CTarvexCallDetailHandler::OtherThanLine(const QString& lineName) const {
+    return Select(lineName, false);
+}
+
 void CTarvexCallDetailHandler::RemoveAt(int index) {
     if (index >= 0 && index < GetSize()) m_calls.removeAt(index);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -36,6 +37,13 @@ void DateToParts(const QDate& date, int& month, int& day, int& year) {
     month = date.month();
     day = date.day();
     year = date.year();
+}
+
+// The keys of the invoices of every handler and the order of their saves: never given twice
+// in a process.
+quint64 NextSerial() {
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 // Numbers of the invoice files present in the data folder, and of whatever else
@@ -105,11 +113,7 @@ int CTarvexInvoice::GetNumberOfCalls(int fillStyle) const {
 
 CTarvexCallDetailHandler CTarvexInvoice::GetGeneratedCallDetailHandler(
     const QString& lineName) const {
-    if (lineName.isEmpty()) return m_generated;
-    CTarvexCallDetailHandler lineCalls;
-    for (const CTarvexCallDetail& c : m_generated.Calls())
-        if (c.GetCallName() == lineName) lineCalls.Add(c);
-    return lineCalls;
+    return lineName.isEmpty() ? m_generated : m_generated.OfLine(lineName);
 }
 
 // ---------------------------------------------------------------- handler
@@ -133,6 +137,8 @@ CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHand
     }
     QMutexLocker lock(&m_mutex);
     m_invoices = std::move(copies);
+    m_keys.clear();
+    for (const auto& inv : m_invoices) m_keys.insert(inv.get(), NextSerial());
     m_failedNumbers = failed;
     m_failedProblems = problems;
     m_newerNumbers = newer;
@@ -171,6 +177,8 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     m_newerNumbers = newer;
     m_unsaved.clear();
     m_inFile = inFile;
+    m_keys.clear();
+    for (const auto& inv : m_invoices) m_keys.insert(inv.get(), NextSerial());
     return static_cast<int>(m_invoices.size());
 }
 
@@ -227,12 +235,25 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
     return free;
 }
 
-int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {
-    if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
-    const QByteArray bytes = InvoiceCodec::ToBytes(invoice, kInvoiceFileKind);
-    const QString path = InvoiceFilePath(invoice.m_fileNumber);
+int CTarvexInvoiceHandler::WriteInOrderLocked(const QString& path, const QByteArray& bytes,
+                                              quint64 order) {
+    if (m_lastWritten.value(path) > order) return -1;
     // An empty text: the invoice's file would be larger than the readers take.
     const int error = bytes.isEmpty() ? EFBIG : WriteFileAtomically(path, bytes);
+    if (error == 0) m_lastWritten.insert(path, order);
+    return error;
+}
+
+int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures) {
+    if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
+    const quint64 order = NextSerial();
+    const QByteArray bytes = InvoiceCodec::ToBytes(invoice, kInvoiceFileKind);
+    const QString path = InvoiceFilePath(invoice.m_fileNumber);
+    int error;
+    {
+        QMutexLocker writing(&m_writeMutex);
+        error = WriteInOrderLocked(path, bytes, order);
+    }
     m_unsaved.removeAll(&invoice);
     if (error == 0) {
         m_inFile.insert(&invoice, invoice);
@@ -277,6 +298,44 @@ int CTarvexInvoiceHandler::SaveChanged(QList<OrblyFileFailure>* failures) {
     return result;
 }
 
+CTarvexInvoiceHandler::PendingSave CTarvexInvoiceHandler::BeginSave(int index) {
+    QMutexLocker lock(&m_mutex);
+    PendingSave save;
+    if (index < 0 || index >= static_cast<int>(m_invoices.size())) return save;
+    CTarvexInvoice& invoice = *m_invoices[static_cast<size_t>(index)];
+    if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
+    save.key = m_keys.value(&invoice);
+    save.contents = invoice;
+    save.path = InvoiceFilePath(invoice.m_fileNumber);
+    save.order = NextSerial();
+    return save;
+}
+
+void CTarvexInvoiceHandler::WriteSave(PendingSave& save) {
+    if (save.key == 0) return;
+    const QByteArray bytes = InvoiceCodec::ToBytes(save.contents, kInvoiceFileKind);
+    QMutexLocker writing(&m_writeMutex);
+    const int error = WriteInOrderLocked(save.path, bytes, save.order);
+    save.superseded = error < 0;
+    save.error = error < 0 ? 0 : error;
+}
+
+int CTarvexInvoiceHandler::EndSave(const PendingSave& save, QList<OrblyFileFailure>* failures) {
+    QMutexLocker lock(&m_mutex);
+    const CTarvexInvoice* invoice = nullptr;
+    for (const auto& inv : m_invoices)
+        if (save.key != 0 && m_keys.value(inv.get()) == save.key) invoice = inv.get();
+    if (!invoice || save.superseded) return 0;  // removed, or saved again since
+    if (save.error == 0) {
+        m_unsaved.removeAll(invoice);
+        m_inFile.insert(invoice, save.contents);
+        return 0;
+    }
+    if (!m_unsaved.contains(invoice)) m_unsaved.append(invoice);
+    if (failures) failures->append(WriteFailure(save.contents.m_name, save.path, save.error));
+    return ErrInvoiceWrite;
+}
+
 int CTarvexInvoiceHandler::GetSize() const {
     QMutexLocker lock(&m_mutex);
     return static_cast<int>(m_invoices.size());
@@ -307,6 +366,7 @@ int CTarvexInvoiceHandler::Add(const CTarvexInvoice& invoice) {
     if (copy->m_fileNumber != 0)
         for (const auto& inv : m_invoices)
             if (inv->m_fileNumber == copy->m_fileNumber) copy->m_fileNumber = 0;
+    m_keys.insert(copy.get(), NextSerial());
     m_invoices.push_back(std::move(copy));
     return static_cast<int>(m_invoices.size()) - 1;
 }
@@ -324,6 +384,24 @@ int CTarvexInvoiceHandler::Replace(const CTarvexInvoice* element, const CTarvexI
     return -1;
 }
 
+quint64 CTarvexInvoiceHandler::GetKey(const CTarvexInvoice* element) const {
+    QMutexLocker lock(&m_mutex);
+    return m_keys.value(element, 0);
+}
+
+int CTarvexInvoiceHandler::FindKey(quint64 key) const {
+    QMutexLocker lock(&m_mutex);
+    for (size_t i = 0; key != 0 && i < m_invoices.size(); ++i)
+        if (m_keys.value(m_invoices[i].get()) == key) return static_cast<int>(i);
+    return -1;
+}
+
+int CTarvexInvoiceHandler::ReplaceKey(quint64 key, const CTarvexInvoice& contents) {
+    const int index = FindKey(key);
+    if (index < 0) return -1;
+    return Replace(&ElementAt(index), contents);
+}
+
 void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures) {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= static_cast<int>(m_invoices.size())) return;
@@ -332,9 +410,13 @@ void CTarvexInvoiceHandler::RemoveAt(int index, int deleteFile, QList<OrblyFileF
     const QString name = invoice.m_name;
     m_unsaved.removeAll(&invoice);
     m_inFile.remove(&invoice);
+    m_keys.remove(&invoice);
     m_invoices.erase(m_invoices.begin() + index);
     if (!deleteFile || number == 0) return;
     const QString path = InvoiceFilePath(number);
+    // A save begun before is not written after.
+    QMutexLocker writing(&m_writeMutex);
+    m_lastWritten.insert(path, NextSerial());
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT && failures)
         failures->append(WriteFailure(name, path, errno));
 }

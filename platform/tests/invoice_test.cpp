@@ -1,6 +1,8 @@
 // Invoices, phone lines and call lists in memory.
 #include <orbly/invoice.h>
 
+#include <QDir>
+#include <QFile>
 #include <thread>
 #include <vector>
 
@@ -129,6 +131,59 @@ TEST_F(InvoiceThreads, BuildsOnDifferentInvoicesSaveAtTheSameTime) {
     ASSERT_EQ(reread.Load(failed), 8);
     EXPECT_TRUE(failed.isEmpty());
     for (int i = 0; i < 8; ++i) EXPECT_EQ(reread.GetAt(i).GetLdTotalCharges(), 19.0);
+}
+
+// A save in steps: the bytes written on another thread; a save begun earlier never writes
+// over a later save or brings a removed invoice's file back, and the keys that find an
+// invoice again are never given twice.
+TEST_F(InvoiceThreads, ASaveInStepsNeverWritesOverALaterOne) {
+    enum Meanwhile { Nothing, SavedAgain, Removed, RemovedAndAdded };
+    for (const Meanwhile meanwhile : {Nothing, SavedAgain, Removed, RemovedAndAdded}) {
+        SCOPED_TRACE(meanwhile);
+        for (const QString& file : QDir(OrblyDataFolder()).entryList(QDir::Files))
+            QFile::remove(QDir(OrblyDataFolder()).filePath(file));
+        CTarvexInvoiceHandler invoices;
+        CTarvexInvoice first;
+        first.SetName(QStringLiteral("Bill"));
+        invoices.Add(first);
+        const quint64 key = invoices.GetKey(&invoices.ElementAt(0));
+        EXPECT_NE(key, 0u);
+        invoices.ElementAt(0).SetLdTotalCharges(1.0);
+        CTarvexInvoiceHandler::PendingSave save = invoices.BeginSave(0);
+        EXPECT_EQ(save.key, key);
+        if (meanwhile == SavedAgain) {
+            invoices.ElementAt(0).SetLdTotalCharges(2.0);
+            ASSERT_EQ(invoices.Save(0), 0);
+        } else if (meanwhile >= Removed) {
+            invoices.RemoveAt(0, 1);
+            if (meanwhile == RemovedAndAdded) invoices.Add(first);
+        }
+        std::thread([&] { invoices.WriteSave(save); }).join();
+        QList<OrblyFileFailure> failures;
+        EXPECT_EQ(invoices.EndSave(save, &failures), 0);
+        EXPECT_TRUE(failures.isEmpty());
+        EXPECT_EQ(invoices.FindKey(key), meanwhile >= Removed ? -1 : 0);
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> failed;
+        const int files = reread.Load(failed);
+        switch (meanwhile) {
+            case Nothing:
+                ASSERT_EQ(files, 1);
+                EXPECT_EQ(reread.GetAt(0).GetLdTotalCharges(), 1.0);
+                EXPECT_EQ(invoices.SaveChanged(), 0);  // recorded as what the file holds
+                break;
+            case SavedAgain:
+                ASSERT_EQ(files, 1);
+                EXPECT_EQ(reread.GetAt(0).GetLdTotalCharges(), 2.0);
+                break;
+            case Removed:
+            case RemovedAndAdded:
+                EXPECT_EQ(files, 0);
+                if (meanwhile == RemovedAndAdded) {
+                    EXPECT_NE(invoices.GetKey(&invoices.ElementAt(0)), key);
+                }
+        }
+    }
 }
 
 }  // namespace

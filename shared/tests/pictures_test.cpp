@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "tarvexfakes/fakeservices.h"
 #include "tarvexshared/resourcedib.h"
 #include "tarvexshared/splashwindow.h"
 
@@ -86,6 +87,7 @@ private slots:
     void printDestination();
     void splashEatsAKey();
     void splashSwitches();
+    void splashShowsOnce();
 };
 
 void PicturesTest::depths_data() {
@@ -188,7 +190,8 @@ void PicturesTest::splashEatsAKey() {
     QVERIFY(!SplashWindow::GetSplash());
     QTest::keyClick(&edit, Qt::Key_A);
     QCOMPARE(edit.text(), QString("a"));
-    // The dialer's closes on its timer only.
+    // The dialer's closes on its timer only (a run of its own: one splash a run).
+    SplashWindow::EnableSplash(true);
     SplashWindow::ShowSplash(&frame, SplashOptions{148, 263, 50, false});
     QVERIFY(SplashWindow::GetSplash());
     QCOMPARE(SplashWindow::GetSplash()->height(), 128);
@@ -206,6 +209,49 @@ void PicturesTest::splashSwitches() {
     QVERIFY(SplashWindow::ArgumentsDisableSplash({"--no-splash"}));
     QVERIFY(!SplashWindow::ArgumentsDisableSplash({"file.txt", "-x"}));
     QVERIFY(!SplashWindow::ArgumentsDisableSplash({}));
+}
+
+// One splash a run, for its time from when it first appeared, and at least until the frame
+// comes: a frame that comes late finds it gone at once when its time has passed, one that
+// comes early keeps it for the rest of its time. Closed by the window manager, it is gone.
+void PicturesTest::splashShowsOnce() {
+    FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    const SplashOptions options{148, 100, 2000, true};
+    auto gone = [] { return !SplashWindow::GetSplash(); };
+    QWidget frame;
+    QLineEdit edit(&frame);
+    frame.show();
+
+    // The start reads for longer than the splash's time.
+    SplashWindow::EnableSplash(true);
+    SplashWindow::ShowSplash(nullptr, options);
+    QVERIFY(SplashWindow::GetSplash());
+    clock.AdvanceSeconds(3);
+    QVERIFY2(!QTest::qWaitFor(gone, 300), "gone before its frame came: the screen is empty");
+    SplashWindow::ShowSplash(&frame, options);
+    QVERIFY(gone());
+    SplashWindow::ShowSplash(&frame, options);  // not again
+    QVERIFY(gone());
+
+    // The frame comes within the splash's time: the rest of that time, not 2 s more.
+    SplashWindow::EnableSplash(true);
+    SplashWindow::ShowSplash(nullptr, options);
+    clock.AdvanceSeconds(1);
+    SplashWindow::ShowSplash(&frame, options);
+    QVERIFY2(!QTest::qWaitFor(gone, 300), "gone before its time");
+    clock.AdvanceSeconds(1);
+    QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
+
+    // Closed by the window manager: gone, and keys reach the program again.
+    SplashWindow::EnableSplash(true);
+    SplashWindow::ShowSplash(&frame, options);
+    QVERIFY(SplashWindow::GetSplash());
+    SplashWindow::GetSplash()->close();
+    QVERIFY(gone());
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_C);
+    QCOMPARE(edit.text(), QString("c"));
+    SplashWindow::EnableSplash(false);
 }
 
 QTEST_MAIN(PicturesTest)

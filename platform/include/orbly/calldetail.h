@@ -102,6 +102,10 @@ public:
     // First call of the line at or after `start` (a negative start searches from
     // the first call); -1 when none.
     int Find(const QString& lineName, int start = -1) const;
+    // The calls of one line, in order, and those of every other line. A list whose calls
+    // are all of one side is shared, not copied; else the new list is reserved at once.
+    CTarvexCallDetailHandler OfLine(const QString& lineName) const;
+    CTarvexCallDetailHandler OtherThanLine(const QString& lineName) const;
     void RemoveAt(int index);
     void RemoveAll() { m_calls.clear(); }
     void Append(const CTarvexCallDetailHandler& other) { m_calls += other.m_calls; }
@@ -113,5 +117,7 @@ public:
     bool operator==(const CTarvexCallDetailHandler&) const = default;
 
 private:
+    CTarvexCallDetailHandler Select(const QString& lineName, bool ofLine) const;
+
     QList<CTarvexCallDetail> m_calls;
 };

@@ -85,9 +85,12 @@ private:
 // The user's invoices, one file each ("invoice-<number>.json" in the data
 // folder, named by a number that never changes, not by the invoice's name).
 // Every invoice keeps its address while others are added or removed, so
-// screens and background jobs may hold pointers to elements. The list itself
-// is guarded, so builds on different invoices may find and save their own
-// invoice from several threads at once.
+// screens may hold pointers to elements while they show them; what must find
+// an invoice again later (a background build) keeps its key (GetKey). The list
+// belongs to one thread, the program's user-interface thread, which alone
+// changes it and decides every save; a large save is split (BeginSave,
+// WriteSave, EndSave) so that only its bytes are made and written on another
+// thread. The list is guarded all the same: any call is safe from any thread.
 class CTarvexInvoiceHandler {
 public:
     CTarvexInvoiceHandler() = default;
@@ -115,13 +118,33 @@ public:
     // Writes one invoice; answers as Save(). An invoice whose save failed stays in
     // memory as it is and is remembered for SaveUnsaved.
     int Save(int index, QList<OrblyFileFailure>* failures = nullptr);
-    // Writes again every invoice whose last save failed (the program does so with each
-    // save of its user-interface thread; a build thread saves its own invoice only).
+    // Writes again every invoice whose last save failed (the program does so after each
+    // of its saves, on its user-interface thread).
     int SaveUnsaved(QList<OrblyFileFailure>* failures = nullptr);
     // Writes every invoice that differs from what its file holds (as loaded or last
     // written): a new one, a changed one, one whose save failed. An invoice the user
     // only looked at is not written again. Answers as Save().
     int SaveChanged(QList<OrblyFileFailure>* failures = nullptr);
+
+    // Save(index) in three steps, so that the bytes of a large invoice are made and
+    // written off the user-interface thread. BeginSave (the thread that owns the list)
+    // takes what is to be written: a copy, sharing the invoice's calls. WriteSave (any
+    // thread, one at a time for one save) makes the bytes and writes the file, touching
+    // nothing of the list. EndSave (the owning thread again) records the outcome as
+    // Save(index) does: what the file holds, or a failed save to try again, appended to
+    // `failures`; it answers as Save(). A file is never written with an older save than
+    // the last one written to it, nor again once its invoice was removed.
+    struct PendingSave {
+        quint64 key = 0;  // the invoice's (GetKey); 0: nothing to save
+        CTarvexInvoice contents;
+        QString path;
+        quint64 order = 0;        // when the save was begun, among all saves of this list
+        int error = 0;            // of the write: 0, or the system's error number
+        bool superseded = false;  // a later save or removal of the file came first
+    };
+    PendingSave BeginSave(int index);
+    void WriteSave(PendingSave& save);
+    int EndSave(const PendingSave& save, QList<OrblyFileFailure>* failures = nullptr);
 
     int GetSize() const;
     CTarvexInvoice operator[](int index) const { return GetAt(index); }
@@ -131,14 +154,24 @@ public:
     int Add(const CTarvexInvoice& invoice);  // index of the new invoice
     // Gives the element at `element` (found by address) the contents of `contents`,
     // keeping the element's file; answers its index, or -1 when no element is there.
-    // A background build puts the copy it built in place this way.
     int Replace(const CTarvexInvoice* element, const CTarvexInvoice& contents);
+    // Every invoice held here has a key of its own, given when it comes in (Load, Add, a
+    // copy of the handler) and never given again in this process. A background build
+    // finds its invoice again by key: a removed invoice is found no more, even when
+    // another one has taken its place in memory.
+    quint64 GetKey(const CTarvexInvoice* element) const;  // 0: not one of these invoices
+    int FindKey(quint64 key) const;                       // its index, or -1
+    // Replace, for the invoice of that key.
+    int ReplaceKey(quint64 key, const CTarvexInvoice& contents);
     // Removes an invoice; deleteFile = 1 also deletes its file, and a file that could
     // not be deleted (it would come back at the next Load) goes to `failures`.
     void RemoveAt(int index, int deleteFile, QList<OrblyFileFailure>* failures = nullptr);
 
 private:
     int SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures);
+    // Writes bytes as the save of `order` (with m_writeMutex held): not when a later save
+    // or removal of the file came first (answers -1 then), else 0 or the error number.
+    int WriteInOrderLocked(const QString& path, const QByteArray& bytes, quint64 order);
     unsigned NextFileNumberLocked() const;
 
     std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
@@ -149,5 +182,10 @@ private:
     // What each invoice's file holds, as loaded or last written (shared, not copied,
     // while the invoice is unchanged).
     QHash<const CTarvexInvoice*, CTarvexInvoice> m_inFile;
+    QHash<const CTarvexInvoice*, quint64> m_keys;  // see GetKey
     mutable QMutex m_mutex;
+    // Held while a file is written (after m_mutex when both are): the order of the last
+    // save written, or removal done, of each file.
+    QMutex m_writeMutex;
+    QHash<QString, quint64> m_lastWritten;
 };

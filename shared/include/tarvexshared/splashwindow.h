@@ -1,8 +1,10 @@
 #pragma once
 // The start-up splash: a frameless window with the top rows of a picture, centred on
-// the screen, that goes after a time or (in the main program) at the first key or
-// mouse press, which it eats.
+// the screen, shown once a run. It goes when its time has passed since it first
+// appeared (read on tarvex::Clock, so tests move it with their clock) and its frame has
+// come, or (in the main program) at the first key or mouse press, which it eats.
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,12 +22,14 @@ struct SplashOptions {
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    // Whether ShowSplash may show one (from the command line).
+    // Whether ShowSplash may show one (from the command line); a run's start enables it
+    // again for a splash of its own.
     static void EnableSplash(bool enable);
     static bool IsEnabled();
-    // Shows the one splash over frame when enabled and none exists. A splash shown
-    // before its frame existed (frame null) is given the frame by the next call, its time
-    // starting again.
+    // Shows the one splash over frame when enabled and none has been shown since
+    // EnableSplash. A splash shown before its frame existed (frame null) waits for it: the
+    // next call gives it the frame, and it goes once its time has passed, counted from
+    // when it first appeared. A splash that has gone is not shown again.
     static void ShowSplash(QWidget* frame, const SplashOptions& options = SplashOptions());
     // The splash on show, or null.
     static SplashWindow* GetSplash();
@@ -42,13 +46,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     SplashWindow(QWidget* frame, const SplashOptions& options);
+    // Goes when its time has passed and the frame is there.
+    void HideWhenDue();
 
     SplashOptions m_options;
     ResourceDib m_picture;
     QPointer<QWidget> m_frame;
+    QDateTime m_appeared;  // when first painted, on tarvex::Clock
     int m_timer = 0;
 };
 

@@ -34,8 +34,12 @@ struct InvoiceBuild {
 
     // Set by BeginBuild (user-interface thread).
     CTarvexInvoice* target = nullptr;  // the document's invoice: never read by the worker
-    CTarvexInvoice work;               // the build's own copy, the only invoice it changes
-    QString dontKnowPlan;              // the plan name " Don't know"
+    // The target's key in the document's handler (CTarvexInvoiceHandler::GetKey): the
+    // build finds its invoice again by it, never by the address, which a removed invoice
+    // leaves to others. 0: by address (a build without a handler).
+    quint64 targetKey = 0;
+    CTarvexInvoice work;   // the build's own copy, the only invoice it changes
+    QString dontKnowPlan;  // the plan name " Don't know"
 
     // Filled by the build.
     int result = -1;         // generator's count (>= 0) or a negative code
@@ -63,7 +67,9 @@ bool NeedsDiscrepancyQuestion(int entered, int generated);
 // User-interface thread: the build of `invoice` (an element of the document's handler)
 // starts from a copy of it, and the invoice is left unbuilt (without generated calls) until
 // the build is put in place, so that no save writes calls older than what it holds.
-void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice);
+// With `invoices` (the handler that holds it) the build keeps the invoice's key.
+void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice,
+                const CTarvexInvoiceHandler* invoices = nullptr);
 // Generates and counts; true when the user must now be asked. Else the build goes on
 // with FinishBuild. Calls are made from the entered calls of the invoice's own lines only:
 // those of a line taken out of the invoice in its details stay entered (ticking the line
@@ -77,7 +83,8 @@ void ApplyDiscrepancyChoice(InvoiceBuild& job, const InvoiceGenerator& generate,
 // a price.
 void FinishBuild(InvoiceBuild& job);
 // User-interface thread: the built copy replaces the document's invoice. Answers the
-// invoice's index in `invoices`, or -1 (nothing changed) when it is no longer there.
+// invoice's index in `invoices`, or -1 (nothing changed) when it is no longer there
+// (removed while the build ran, whatever took its place). The target is not read.
 int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
 
 // A build that fails leaves its invoice unbuilt: without generated calls, so that nothing

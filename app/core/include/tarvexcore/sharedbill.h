@@ -19,8 +19,12 @@ namespace tarvex::analysis {
 bool OtherPlansKnown(const CTarvexInvoice& invoice, const QString& phoneName,
                      const QString& dontKnow);
 
+// Whether the other lines' calls are rated for the analysis of phoneName: the invoice has
+// other lines and every one of them has a known plan.
+bool RatesOtherLines(const CTarvexInvoice& invoice, const QString& phoneName,
+                     const QString& dontKnow);
 // The generated calls of the invoice's other lines, to be rated under their own plans:
-// none without other lines or while one of their plans is not known.
+// none unless RatesOtherLines.
 CTarvexCallDetailHandler OtherLinesCalls(const CTarvexInvoice& invoice, const QString& phoneName,
                                          const QString& dontKnow);
 

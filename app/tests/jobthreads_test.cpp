@@ -1,0 +1,218 @@
+// What the window's thread and the job worker both touch, run under the sanitizers
+// (THREADS): a build finds its invoice again by its key, whatever happened to the invoice
+// while it ran; the bytes of a build's save are made and written on the worker while the
+// window's thread goes on changing, saving and removing invoices; a rating takes its
+// line's calls apart on the worker, from the list the invoice shares with it.
+#include <orbly/invoice.h>
+
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include "jobfakes.h"
+#include "jobs/jobs.h"
+#include "mainframe.h"
+#include "tarvextestsupport/appfixture.h"
+
+using namespace tarvex;
+
+namespace {
+
+// The two calls every invoice here is made of, made once before any worker runs: a call's
+// local time asks the C library's time zone, which the rating reads on the worker too, and
+// that is not what these tests are about.
+const CTarvexCallDetail& Sample(bool office) {
+    static const CTarvexCallDetail home = Call("Home", "AT&T Basic");
+    static const CTarvexCallDetail other = Call("Office", "MCI Basic");
+    return office ? other : home;
+}
+
+CTarvexInvoice Invoice(const QString& name, int calls) {
+    CTarvexInvoice invoice;
+    invoice.SetName(name);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    lines.Add(CTarvexPhone("Office", "2015559876", 'R', "MCI Basic"));
+    invoice.SetPhoneHandler(lines);
+    CTarvexCallDetailHandler entered;
+    for (int i = 0; i < calls; ++i) entered.Add(Sample(i % 3 == 0));
+    invoice.SetCallDetailHandler(entered);
+    return invoice;
+}
+
+// Makes one generated call per entered call; with a gate, waits at it first (so the
+// window's thread can act while the build runs).
+InvoiceGenerator Generator(std::shared_ptr<QSemaphore> gate = nullptr) {
+    return [gate](CTarvexInvoice* invoice, int) {
+        if (gate) gate->acquire();
+        invoice->SetGeneratedCallDetailHandler(invoice->GetCallDetailHandler(-1));
+        return invoice->GetNumberOfGeneratedCalls();
+    };
+}
+
+// Every invoice file of the data folder, by name.
+QMap<QString, CTarvexInvoice> Files() {
+    CTarvexInvoiceHandler read;
+    QList<unsigned> failed;
+    read.Load(failed);
+    QMap<QString, CTarvexInvoice> files;
+    for (int i = 0; i < read.GetSize(); ++i) files.insert(read.GetAt(i).GetName(), read.GetAt(i));
+    return files;
+}
+
+struct Program {
+    AppFixture app;
+    CTarvexJobs* jobs = nullptr;
+    FakeJobRating rating;
+    Program() {
+        jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
+        app.InstallRating(&rating);
+    }
+    ~Program() { app.Close(); }  // the jobs end before their rating service
+    CTarvexInvoiceHandler& Invoices() { return app.Document().GetInvoiceHandler(); }
+    CTarvexInvoice* Add(const CTarvexInvoice& invoice) {
+        const int index = Invoices().Add(invoice);
+        Invoices().Save(index);
+        return &Invoices().ElementAt(index);
+    }
+    bool WaitIdle() {
+        const bool idle = QTest::qWaitFor([this] { return !jobs->IsBusy(); }, 20000);
+        AppFixture::ProcessEvents();
+        return idle;
+    }
+};
+
+}  // namespace
+
+class JobThreadsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(Sample(false).GetTime().isValid());
+        QVERIFY(Sample(true).GetTime().isValid());
+    }
+
+    // While a build runs its invoice is removed, or removed and another one made under its
+    // name: the build goes nowhere and says so (no invoice); else it goes in place and is
+    // saved.
+    void aBuildFindsItsInvoiceByItsKey_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("kept") << "kept";
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("replaced") << "replaced";
+    }
+    void aBuildFindsItsInvoiceByItsKey() {
+        QFETCH(QString, meanwhile);
+        Program p;
+        auto gate = std::make_shared<QSemaphore>();
+        p.jobs->SetGenerator(Generator(gate));
+        CTarvexInvoice* bill = p.Add(Invoice("Bill", 6));
+        QList<CTarvexInvoice*> built;  // as each build's end names its invoice
+        connect(p.jobs, &CTarvexJobs::invoiceBuilt, this,
+                [&](QWidget*, CTarvexInvoice* invoice, int) { built.append(invoice); });
+        QVERIFY(p.app.Frame().StartInvoiceBuild(nullptr, nullptr, bill, 0, false, false));
+        if (meanwhile != "kept") {
+            p.Invoices().RemoveAt(p.Invoices().Find("Bill"), 1);
+            if (meanwhile == "replaced") bill = p.Add(Invoice("Bill", 2));
+        }
+        gate->release();
+        QVERIFY(p.WaitIdle());
+        QCOMPARE(built.size(), 1);
+        CTarvexInvoice* handed = built[0];
+        const QMap<QString, CTarvexInvoice> files = Files();
+        if (meanwhile == "removed") {
+            QCOMPARE(p.Invoices().GetSize(), 0);
+            QVERIFY(!handed);
+            QVERIFY(files.isEmpty());  // not written again
+        } else if (meanwhile == "replaced") {
+            QVERIFY(!handed);
+            QCOMPARE(bill->GetNumberOfCalls(-1), 2);
+            QCOMPARE(bill->GetNumberOfGeneratedCalls(), 0);
+            QCOMPARE(files.value("Bill"), *bill);
+        } else {
+            QCOMPARE(handed, bill);
+            QCOMPARE(bill->GetNumberOfGeneratedCalls(), 6);
+            QCOMPARE(files.value("Bill"), *bill);  // saved by the worker
+        }
+    }
+
+    // Random steps of the window's thread while builds run and their saves are written:
+    // changing, saving, removing and adding invoices. Afterwards every file holds its
+    // invoice as the document does, and no removed invoice comes back.
+    void savesOnTheWorkerKeepEveryFileRight() {
+        Program p;
+        p.jobs->SetGenerator(Generator());
+        QRandomGenerator random(52);
+        int made = 0;
+        for (int i = 0; i < 4; ++i) p.Add(Invoice(QStringLiteral("Bill %1").arg(++made), 40));
+        for (int step = 0; step < 60; ++step) {
+            CTarvexInvoiceHandler& invoices = p.Invoices();
+            const int count = invoices.GetSize();
+            const int index = count > 0 ? random.bounded(count) : -1;
+            switch (random.bounded(5)) {
+                case 0:
+                case 1:
+                    if (index >= 0)
+                        p.app.Frame().StartInvoiceBuild(
+                            nullptr, nullptr, &invoices.ElementAt(index), 0, false, false);
+                    break;
+                case 2:
+                    if (index >= 0) {
+                        CTarvexInvoice& invoice = invoices.ElementAt(index);
+                        CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(-1);
+                        calls.Add(Sample(false));
+                        invoice.SetCallDetailHandler(calls);
+                        invoices.Save(index);
+                    }
+                    break;
+                case 3:
+                    if (index >= 0) invoices.RemoveAt(index, 1);
+                    p.Add(Invoice(QStringLiteral("Bill %1").arg(++made), 10 + step));
+                    break;
+                default:
+                    QCoreApplication::processEvents();
+            }
+        }
+        QVERIFY(p.WaitIdle());
+        QCOMPARE(p.Invoices().SaveChanged(), 0);
+        const QMap<QString, CTarvexInvoice> files = Files();
+        QCOMPARE(files.size(), p.Invoices().GetSize());
+        for (int i = 0; i < p.Invoices().GetSize(); ++i) {
+            const CTarvexInvoice invoice = p.Invoices().GetAt(i);
+            QCOMPARE(files.value(invoice.GetName()), invoice);
+        }
+    }
+
+    // The analysis hands the invoice's generated calls over shared; the worker takes the
+    // line apart while the window's thread changes the invoice's list.
+    void aRatingTakesItsLineApartOnTheWorker() {
+        Program p;
+        CTarvexInvoice* bill = p.Add(Invoice("Bill", 300));
+        bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+        std::vector<std::unique_ptr<RatingJob>> received;
+        QObject receiver;
+        QVERIFY(p.jobs->StartLineRating(
+            &receiver, [&](std::unique_ptr<RatingJob> job) { received.push_back(std::move(job)); },
+            bill->GetGeneratedCallDetailHandler(), "Bill", "Home", true));
+        for (int i = 0; i < 50; ++i) {
+            CTarvexCallDetailHandler calls = bill->GetGeneratedCallDetailHandler();
+            calls.Add(Sample(false));
+            bill->SetGeneratedCallDetailHandler(calls);
+        }
+        QVERIFY(p.WaitIdle());
+        QCOMPARE(received.size(), size_t(1));
+        // The Home calls when it started, and the others under their own plans.
+        QCOMPARE(p.rating.log->entries, (QStringList{"rate 200", "own 100"}));
+        QCOMPARE(received[0]->result, 1);  // "AT&T Basic"
+        // Freed on the worker: the window's thread frees no call or record of it.
+        QVERIFY(received[0]->calls.IsEmpty());
+        QVERIFY(received[0]->otherCalls.IsEmpty());
+        QCOMPARE(received[0]->records.GetSize(), 0);
+    }
+};
+
+QTEST_MAIN(JobThreadsTest)
+#include "jobthreads_test.moc"

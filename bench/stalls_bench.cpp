@@ -1,0 +1,334 @@
+// The window's thread at the program's bound. The user's data: a rough estimate of 20
+// rows of 9,999 calls a month, built (199,980 generated calls, priced by the real rating
+// service), a small invoice beside it, and an all-calls invoice whose line has 100,000
+// calls. For each road a user takes, the benchmark's time is the time to its result, and
+// the counter stall_ms the longest time the window's thread did not answer: a 10 ms timer
+// on that thread notes the longest gap between two of its ticks while the road runs.
+// Target: every stall under 250 ms.
+//
+//   start           CTarvexApp::InitInstance reading the data folder, to the frame usable
+//   analysis_first  Analysis of the estimate's line, rated on the job worker, shown
+//   analysis_cached the same pair chosen again during the visit: the kept result
+//   rebuild         the estimate's "as of" date changed: built, put in place and saved
+//   call_details    the all-calls screen opening its line of 100,000 calls
+//   reports         Reports of the estimate
+#include <benchmark/benchmark.h>
+#include <grendal/listctrl.h>
+#include <orbly/generator.h>
+#include <orbly/invoice.h>
+#include <orbly/rating.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+
+#include "jobs/jobs.h"
+#include "mainframe.h"
+#include "qtbench.h"
+#include "screens/allcalls.h"
+#include "screens/analysis.h"
+#include "tarvexapp.h"
+#include "tarvextestsupport/appfixture.h"
+
+namespace {
+
+constexpr int kRows = 20;
+constexpr int kCallsAMonth = 9999;
+constexpr int kAllCalls = 100000;
+const QString kBound = QStringLiteral("At the bound");
+const QString kSmall = QStringLiteral("Small");
+const QString kCalls = QStringLiteral("Calls");
+
+// The longest gap between two ticks of a 10 ms timer on the window's thread.
+class StallWatch {
+public:
+    StallWatch() {
+        m_timer.setInterval(10);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    // The longest stall in ms, the gap up to now included.
+    double Stop() {
+        Tick();
+        m_timer.stop();
+        return double(m_longest);
+    }
+
+private:
+    void Tick() {
+        const qint64 now = m_clock.elapsed();
+        m_longest = qMax(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Runs road from the event loop and lets the loop run until done() holds: the road's
+// time, and its longest stall into *stall.
+double RunRoad(const std::function<void()>& road, const std::function<bool()>& done,
+               double* stall) {
+    StallWatch watch;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QElapsedTimer clock;
+    watch.Start();
+    clock.start();
+    QTimer::singleShot(0, &loop, [&] {
+        road();
+        poll.start(2);
+    });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // a road that never ends
+    loop.exec();
+    const double ms = double(clock.elapsed());
+    *stall = watch.Stop();
+    return ms;
+}
+
+CTarvexPhoneHandler HomeLine() {
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    return lines;
+}
+
+// The estimate at the bound, built by the real generator with prices.
+CTarvexInvoice BoundInvoice() {
+    CTarvexInvoice invoice;
+    invoice.SetName(kBound);
+    invoice.SetInvoiceType(FillRoughEstimate);
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetLdTotalCharges(500.0);
+    invoice.SetPhoneHandler(HomeLine());
+    CTarvexCallDetailHandler rows;
+    for (int r = 0; r < kRows; ++r) {
+        CTarvexCallDetail row = tarvexbench::LongDistanceCall(
+            r, "2012001234", "Home", "AT&T Basic",
+            QDateTime(QDate(1998, 2, 15), QTime(8 + r % 12, 0)), 60 + 30 * r);
+        row.SetEstimateNumOfCalls(kCallsAMonth);
+        rows.Add(row);
+    }
+    invoice.SetCallDetailHandler(rows);
+    CTarvexGm generator(OrblyRatingPricer());
+    generator.GenerateInvoice(&invoice, 1);
+    return invoice;
+}
+
+CTarvexInvoice SmallInvoice() {
+    CTarvexInvoice invoice;
+    invoice.SetName(kSmall);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetPhoneHandler(HomeLine());
+    CTarvexCallDetailHandler calls;
+    for (int c = 0; c < 10; ++c)
+        calls.Add(tarvexbench::LongDistanceCall(
+            c, "2012001234", "Home", "AT&T Basic",
+            QDateTime(QDate(1998, 2, 16), QTime(9, 0)).addSecs(c * 3600), 120));
+    invoice.SetCallDetailHandler(calls);
+    invoice.SetGeneratedCallDetailHandler(calls);
+    return invoice;
+}
+
+CTarvexInvoice AllCallsInvoice() {
+    CTarvexInvoice invoice;
+    invoice.SetName(kCalls);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetLdTotalCharges(20.0);
+    invoice.SetPhoneHandler(HomeLine());
+    CTarvexCallDetailHandler calls;
+    const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
+    for (int c = 0; c < kAllCalls; ++c)
+        calls.Add(tarvexbench::LongDistanceCall(c, "2012001234", "Home", "AT&T Basic",
+                                                start.addSecs(qint64(c % 2000) * 1200),
+                                                60 + c % 900));
+    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    invoice.SetGeneratedCallDetailHandler(calls);
+    return invoice;
+}
+
+// The user's data, made once for every benchmark of the run.
+const QList<CTarvexInvoice>& UsersInvoices() {
+    static const QList<CTarvexInvoice> invoices = [] {
+        tarvex::AppFixture::Options options;
+        options.realRating = true;
+        tarvex::AppFixture fixture(options);  // the real service for the prices
+        return QList<CTarvexInvoice>{BoundInvoice(), SmallInvoice(), AllCallsInvoice()};
+    }();
+    return invoices;
+}
+
+// A program with the user's data in its document (and, with `saved`, in its files).
+struct Program {
+    explicit Program(bool saved = false) : fixture(Real()) {
+        CTarvexInvoiceHandler& invoices = fixture.Document().GetInvoiceHandler();
+        for (const CTarvexInvoice& invoice : UsersInvoices()) invoices.Add(invoice);
+        if (saved) invoices.Save();
+    }
+    static tarvex::AppFixture::Options Real() {
+        tarvex::AppFixture::Options options;
+        options.realRating = true;
+        return options;
+    }
+    CTarvexJobs* Jobs() { return dynamic_cast<CTarvexJobs*>(fixture.Frame().GetJobs()); }
+    CTarvexInvoice& Invoice(const QString& name) {
+        CTarvexInvoiceHandler& invoices = fixture.Document().GetInvoiceHandler();
+        return invoices.ElementAt(invoices.Find(name));
+    }
+    tarvex::AppFixture fixture;
+};
+
+void Report(benchmark::State& state, double ms, double stall) {
+    state.SetIterationTime(ms / 1000.0);
+    state.counters["stall_ms"] = benchmark::Counter(stall, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Start(benchmark::State& state) {
+    UsersInvoices();
+    Program data(true);
+    data.fixture.Close();  // only the files stay
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = false;
+    for (auto _ : state) {
+        auto app = std::make_unique<CTarvexApp>(options);
+        bool started = false;
+        double stall = 0;
+        const double ms = RunRoad([&] { started = app->InitInstance({"--no-splash"}); },
+                                  [&] { return started; }, &stall);
+        if (!started || app->GetDocument()->GetInvoiceHandler().GetSize() != 3)
+            state.SkipWithError("the program did not start with every invoice");
+        Report(state, ms, stall);
+        app->ExitInstance();
+    }
+}
+BENCHMARK(BM_Start)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Analysis of the bound's line: the first time rated; then, with the small invoice chosen
+// between, the same pair again from the screen's cache.
+void BM_Analysis(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    Program program;
+    CTarvexJobs* jobs = program.Jobs();
+    auto screen = [&] {
+        return program.fixture.Screen<CTarvexAnalysis>(tarvex::ID_SCREEN_ANALYSIS);
+    };
+    auto shown = [&] {
+        return screen() && !jobs->IsBusy() && !screen()->IsBusy() && screen()->GetPlanCount() > 0;
+    };
+    auto choose = [&](const QString& name) {
+        QComboBox* combo = screen()->GetInvoiceCombo();
+        const int index = combo->findText(name);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        double stall = 0;
+        program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);  // the cache goes
+        program.fixture.Document().SetSelectedInvoice(kSmall);  // the visit starts there
+        RunRoad([&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_ANALYSIS); }, shown, &stall);
+        if (cached) {
+            RunRoad([&] { choose(kBound); }, shown, &stall);
+            RunRoad([&] { choose(kSmall); }, shown, &stall);
+        }
+        state.ResumeTiming();
+        const double ms = RunRoad([&] { choose(kBound); }, shown, &stall);
+        if (screen()->GetInvoiceCombo()->currentText() != kBound)
+            state.SkipWithError("not the bound's invoice");
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_Analysis)
+    ->ArgName("cached")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The "as of" date of the estimate changed: the build on the worker, put in place, saved.
+void BM_RebuildAfterDateChange(benchmark::State& state) {
+    Program program(true);
+    CTarvexJobs* jobs = program.Jobs();
+    int month = 4;
+    for (auto _ : state) {
+        CTarvexInvoice& invoice = program.Invoice(kBound);
+        bool built = false;
+        const QMetaObject::Connection c =
+            QObject::connect(jobs, &CTarvexJobs::invoiceBuilt, [&] { built = true; });
+        double stall = 0;
+        const double ms = RunRoad(
+            [&] {
+                invoice.SetDateAsOf(month++, 15, 1998);
+                program.fixture.Frame().StartInvoiceBuild(nullptr, nullptr, &invoice, 0, false,
+                                                          false);
+            },
+            [&] { return built && !jobs->IsBusy(); }, &stall);
+        QObject::disconnect(c);
+        if (program.Invoice(kBound).GetNumberOfGeneratedCalls() != kRows * kCallsAMonth)
+            state.SkipWithError("not built");
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_RebuildAfterDateChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CallDetails(benchmark::State& state) {
+    Program program;
+    for (auto _ : state) {
+        CTarvexDoc& document = program.fixture.Document();
+        document.SetCurrentInvoice(&program.Invoice(kCalls));
+        double stall = 0;
+        const double ms = RunRoad(
+            [&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_FULL); },
+            [&] {
+                auto* screen = program.fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
+                return screen && screen->isVisible() &&
+                       screen->CallList()->GetItemCount() == kAllCalls;
+            },
+            &stall);
+        Report(state, ms, stall);
+        state.PauseTiming();
+        program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);  // nothing changed: no question
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CallDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Reports(benchmark::State& state) {
+    Program program;
+    for (auto _ : state) {
+        program.fixture.Document().SetSelectedInvoice(kBound);
+        double stall = 0;
+        const double ms = RunRoad(
+            [&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_REPORTS); },
+            [&] { return program.fixture.Frame().GetCurrentScreen() == tarvex::ID_SCREEN_REPORTS; },
+            &stall);
+        Report(state, ms, stall);
+        state.PauseTiming();
+        program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Reports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tarvexbench::RunOffscreen(argc, argv);
+}
