@@ -262,13 +262,14 @@ TEST_F(LineHandlerTest, CallThatNeverGoesIdleIsReleasedInTime) {
     Make({modem.Path()}, [](QStringList d) {
         return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
     });
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    // Short waits for the hang-up only: the dial takes the usual ones.
     TelephonyTimings timings = ShortTimings();
     timings.replyWaitMs = 150;
     timings.idleWaitMs = 150;
     handler->SetTimings(timings);
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(handler->Dial("5551234"));
-    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(handler->HangUp());
@@ -416,7 +417,7 @@ TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_TRUE(handler->HangUp());
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), ShortTimings().replyWaitMs);  // not the wait for a reply
         EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
         EXPECT_FALSE(handler->IsInCall());
         EXPECT_EQ(m.Commands().last(), "ATH0");
@@ -765,7 +766,7 @@ TEST_F(LineHandlerTest, OwnerEndsTheCallWithCloseTheDestructorOnlyReleases) {
     QElapsedTimer clock;
     clock.start();
     handler.reset();
-    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_LT(clock.elapsed(), ShortTimings().hangUpMs);  // no hang-up's wait
     EXPECT_EQ(events, QStringList{kStarted});
     RunFor(50);
     EXPECT_EQ(modem.Commands().size(), commands);
