@@ -12,6 +12,7 @@
 # offscreen platform. Every test runs with the ENV values given. A THREADS program
 # tests code that two threads touch: it carries the label "threads" and
 # scripts/ci.d/threads.sh runs it again under ThreadSanitizer and AddressSanitizer.
+# TIMEOUT is 300 seconds unless given.
 function(tarvex_add_test)
   cmake_parse_arguments(T "QT;OWN_MAIN;THREADS" "NAME;TIMEOUT;WORKING_DIRECTORY"
                         "SOURCES;LIBS;INCLUDES;DEFINES;ENV;DEPENDS" ${ARGN})
@@ -24,8 +25,10 @@ function(tarvex_add_test)
   if(T_DEPENDS)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()
+  # The heaviest programs take a minute or two when the machine is busy with other work
+  # (scripts/test-under-load); a hang still ends within five.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 300)
   endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
