@@ -1,9 +1,15 @@
 #include "helpwindow.h"
 
+#include <grendal/layout.h>
+
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -40,6 +46,46 @@ QString HelpWindow::PageFor(unsigned contextId) const {
     return QStringLiteral("qrc:/help/") + page;
 }
 
+void HelpWindow::PlaceBesideProgram(QWidget* window) {
+    // Beside the window it was asked from (the program's frame, a dialog), where the screen
+    // has room; else where it covers that window least.
+    const QWidget* over = QApplication::activeModalWidget();
+    if (!over) over = QApplication::activeWindow();
+    if (!over || over == window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() && w->windowType() == Qt::Window &&
+                !w->parentWidget()) {
+                over = w;
+                break;
+            }
+    }
+    if (!over) return;
+    QScreen* screen = over->screen();
+    const QRect bounds = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = over->frameGeometry();
+    constexpr int kGap = 8, kNarrowest = 320;
+    const QRect wanted(QPoint(frame.right() + 1, frame.top()), window->size());
+    const QRect placed = grendal::PlaceBeside(wanted, frame, bounds, kGap);
+    if (!placed.intersects(frame) || bounds.isEmpty()) {
+        window->move(placed.topLeft());
+        return;
+    }
+    // No side holds the whole window: it goes, narrower, beside the window on the side with
+    // more room, where that room is wide enough to read in.
+    const int right = bounds.right() - frame.right() - kGap;
+    const int left = frame.left() - bounds.left() - kGap;
+    const int room = std::max(left, right);
+    if (room < kNarrowest) {
+        window->move(placed.topLeft());
+        return;
+    }
+    const int width = std::min(room, window->width());
+    const int height = std::min(window->height(), bounds.height());
+    const int x = right >= left ? frame.right() + 1 + kGap : frame.left() - kGap - width;
+    const int y = std::clamp(frame.top(), bounds.top(), bounds.bottom() + 1 - height);
+    window->setGeometry(x, y, width, height);
+}
+
 void HelpWindow::ShowHelp(unsigned contextId) {
     // Asked from a modal dialog, the window belongs to that dialog, so that it can be
     // read and scrolled while the dialog waits (and it closes with the dialog).
@@ -52,8 +98,15 @@ void HelpWindow::ShowHelp(unsigned contextId) {
         m_browser->setWindowTitle(QStringLiteral("Tarvex!Ovra Help"));
         m_browser->setOpenExternalLinks(false);
         m_browser->resize(560, 480);
+        // Closed from the keyboard as a window of its own is: Esc or Ctrl+W.
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(key, m_browser);
+            QObject::connect(shortcut, &QShortcut::activated, m_browser.data(), &QWidget::close);
+        }
     }
     m_browser->setSource(QUrl(PageFor(contextId)));
+    if (!m_browser->isVisible()) PlaceBesideProgram(m_browser);
     m_browser->show();
     m_browser->raise();
     m_browser->activateWindow();

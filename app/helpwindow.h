@@ -25,6 +25,9 @@ public:
     QString PageFor(unsigned contextId) const;
     QTextBrowser* Browser() const { return m_browser.data(); }
 
+    // Puts a window beside the one the user works in, inside the screen.
+    static void PlaceBesideProgram(QWidget* window);
+
 private:
     QMap<unsigned, QString> m_map;
     QPointer<QTextBrowser> m_browser;

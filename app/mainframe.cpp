@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QWindow>
 
 #include "appresources.h"
@@ -60,7 +62,7 @@ const QMap<unsigned, QList<MenuPopup>>& FrameMenus() {
            {{ID_HELP_FINDER, QStringLiteral("&Contents")},
             {ID_HELP, QStringLiteral("&Help\tF1")},
             {0, QString()},
-            {ID_RUN_TOUR, QStringLiteral("Tarvex! tour...")},
+            {ID_RUN_TOUR, QStringLiteral("Tarvex! t&our...")},
             {ID_SCREEN_INTRODUCTION, QStringLiteral("&Introduction")},
             {ID_WEB_SITE, QStringLiteral("&Tarvex! Web Site")},
             {0, QString()},
@@ -410,12 +412,43 @@ QList<MenuPopup> CMainFrame::LoadMenu(unsigned id) const {
     return it != FrameMenus().cend() ? *it : ScreenRegistry::Menu(id);
 }
 
+namespace {
+// The menus' look, with one difference: the keyboard may highlight a disabled item, so
+// that the reason it cannot be chosen shows (below) for the keyboard as for the mouse.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// A disabled item that says why shows it beside itself while it is highlighted, whether
+// the mouse or the keyboard went there.
+void SayWhyDisabled(QMenu* menu, QAction* action) {
+    if (!action || action->isEnabled() || action->toolTip().isEmpty() ||
+        action->toolTip() == QString(action->text()).remove('&')) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect item = menu->actionGeometry(action);
+    QToolTip::showText(menu->mapToGlobal(QPoint(item.right() + 1, item.top())), action->toolTip(),
+                       menu, item);
+}
+}  // namespace
+
 void CMainFrame::BuildMenuBar() {
     const QList<MenuPopup> popups = LoadMenu(IDR_MAINFRAME);
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(this);
     for (const MenuPopup& popup : popups) {
         QMenu* menu = menuBar()->addMenu(popup.caption);
         if (!m_optionsMenu) m_optionsMenu = menu;
         menu->setToolTipsVisible(true);  // a disabled command says why
+        menu->setStyle(menuStyle);
+        connect(menu, &QMenu::hovered, menu,
+                [menu](QAction* action) { SayWhyDisabled(menu, action); });
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWebCommands);
         for (const MenuItem& item : popup.items) {
             QAction* action = MakeAction(item, menu);
@@ -578,10 +611,12 @@ void CMainFrame::CloseWithoutAsking() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The screen on show is left as for a switch, so that what it holds is stored and
     // saved (its invoice build then runs below, before the jobs stop).
+    m_bEnding = true;
     if (auto* form = qobject_cast<CTarvexBaseForm*>(GetActiveView()); form && !m_bClosing) {
         if (m_bNobodyToAsk) {
             form->OnEndWithoutAsking();
         } else if (!form->OnLeaveScreen(ID_APP_EXIT)) {
+            m_bEnding = false;  // the user keeps the program open
             event->ignore();
             return;
         }

@@ -42,6 +42,9 @@ public:
     // and posts the main menu command (OnCreate).
     bool Create();
     CTarvexDoc* GetDocument() const { return m_document; }
+    // The program is ending: the frame is being closed (from the leaving of the screen on
+    // show to the end), unless the user chose to stay.
+    bool IsEnding() const { return m_bEnding || m_bClosing; }
 
     // ---- commands
     // Runs a command now: the screen on show first, then the frame. True when handled.
@@ -202,5 +205,6 @@ private:
     QList<unsigned> m_queuedCommands;
     std::unique_ptr<CFrameJobs> m_jobs;
     bool m_bClosing = false;
+    bool m_bEnding = false;
     bool m_bNobodyToAsk = false;
 };

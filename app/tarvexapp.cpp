@@ -162,7 +162,10 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     // A settings file that cannot be written is said once, where and why: in a box while
     // someone can answer one, else on standard error.
     Settings::SetWriteFailureHandler([this](const QString& file, const QString& reason) {
-        const QString text = LoadString(61322).arg(QDir::toNativeSeparators(file), reason);
+        // While the program ends nothing stays in effect: the change could not be kept.
+        const bool ending = m_signal != 0 || !m_frame || m_frame->IsEnding();
+        const QString text =
+            LoadString(ending ? 61600 : 61322).arg(QDir::toNativeSeparators(file), reason);
         if (m_signal != 0 || !m_frame || !m_frame->isVisible())
             std::fprintf(stderr, "%s\n", qPrintable(text));
         else

@@ -1,10 +1,12 @@
 # The two share qtbench.h: the calls of their invoices and their main.
 
-# Main program: start-up in process with 20 invoices of 500 calls (main menu painted),
-# and a switch between two screens already made.
+# Main program: start-up in process with 20 invoices of 500 calls (main menu painted), the
+# start of a new process with a built invoice at the bound, and a switch between two
+# screens already made.
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_app ${CMAKE_CURRENT_LIST_DIR}/app_bench.cpp
-                           ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+                           ${CMAKE_CURRENT_LIST_DIR}/qtbench.h
+                           ${CMAKE_CURRENT_LIST_DIR}/boundfiles.h)
   target_link_libraries(bench_app PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
 
@@ -22,4 +24,25 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_callentry ${CMAKE_CURRENT_LIST_DIR}/callentry_bench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
   target_link_libraries(bench_callentry PRIVATE TarvexTestSupport benchmark::benchmark)
+endif()
+
+# The store's load of one invoice at the call bound (a user's built invoice and the one
+# with the longest names), each load in a new process beside a plain read of the file.
+if(TARGET TarvexCore)
+  add_executable(bench_store ${CMAKE_CURRENT_LIST_DIR}/store_bench.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/boundfiles.h)
+  target_link_libraries(bench_store PRIVATE TarvexCore benchmark::benchmark)
+endif()
+
+# Names mended at start from damaged files: 4,000 phone lines of one name, names of 1 MB.
+if(TARGET TarvexCore)
+  add_executable(bench_namemend ${CMAKE_CURRENT_LIST_DIR}/namemend_bench.cpp)
+  target_link_libraries(bench_namemend PRIVATE TarvexCore benchmark::benchmark)
+endif()
+
+# Phone Lines over a damaged file of 4,000 lines: from the switch to the painted screen.
+if(TARGET TarvexTestSupport AND TARGET Tarvex)
+  add_executable(bench_managers ${CMAKE_CURRENT_LIST_DIR}/managers_bench.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/offscreen.h)
+  target_link_libraries(bench_managers PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()

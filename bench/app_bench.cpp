@@ -1,9 +1,9 @@
 // The main program's start-up in process (the user's 20 invoices of 500 calls each
 // loaded, the document's lists asked of the rating service, the frame made and the
-// main menu painted; target: under 1 s), the start with one invoice at the bound of
-// 200,000 calls (the first window, the splash, on show: target under 1 s; the frame
-// usable after), and a switch between two screens already made (shown and painted;
-// target: under 50 ms).
+// main menu painted; target: under 1 s), the start of a new process with a user's built
+// invoice at the bound of 200,000 calls (the first window, the splash, on show: target
+// under 1 s; the frame usable after; the peak memory), and a switch between two screens
+// already made (shown and painted; target: under 50 ms).
 #include <benchmark/benchmark.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "boundfiles.h"
 #include "mainframe.h"
 #include "qtbench.h"
 #include "screens/mainmenu.h"
@@ -77,50 +78,70 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The start with the splash and one invoice of 200,000 calls: the time to the first window
-// on show (counter first_window_ms) and, as the benchmark's time, to the frame usable
-// (the main menu painted, every call loaded).
-void BM_StartUpAtTheBound(benchmark::State& state) {
-    constexpr int kBound = 200000;
-    tarvex::AppFixture fixture;
-    WriteInvoices(1, kBound);
+// The start of a new process with the splash and a user's built invoice at the bound (20
+// rough-estimate rows of 9,999 calls a month and the 199,980 calls generated from them,
+// about 36 MB): the time to the first window on show (counter first_window_ms), the
+// program's peak memory (peak_mb) and, as the benchmark's time, the time to the frame
+// usable (the main menu painted, every call loaded). Each start is a new process, so no
+// load reuses memory an earlier one touched.
+int StartAtTheBound(const QString& folder) {
+    tarvex::AppFixture::Options fixtureOptions;
+    fixtureOptions.realRating = true;
+    tarvex::AppFixture fixture(fixtureOptions);
+    OrblySetDataFolder(folder);
     QTemporaryDir runtime;
     CTarvexApp::Options options;
     options.instanceFolder = runtime.path();
     options.handleSignals = false;
-    double firstWindowMs = 0;
-    for (auto _ : state) {
-        auto app = std::make_unique<CTarvexApp>(options);
-        QElapsedTimer clock;
-        qint64 firstShown = -1;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const tarvex::SplashWindow* splash = tarvex::SplashWindow::GetSplash();
-            if (firstShown < 0 && splash && splash->isVisible()) firstShown = clock.elapsed();
-        });
-        watch.start(1);
-        clock.start();
-        if (!app->InitInstance({})) state.SkipWithError("the program did not start");
-        QCoreApplication::processEvents();  // the posted main menu command
-        CMainFrame* frame = app->GetMainFrame();
-        if (!frame || frame->GetCurrentScreen() != tarvex::ID_SCREEN_MAIN_MENU ||
-            app->GetDocument()->GetInvoiceHandler()[0].GetNumberOfCalls(-1) != kBound)
-            state.SkipWithError("no main menu or not every call");
-        const QImage painted = frame->grab().toImage();
-        benchmark::DoNotOptimize(painted.constBits());
-        state.PauseTiming();
-        watch.stop();
-        if (firstShown < 0) state.SkipWithError("nothing shown before the frame");
-        firstWindowMs += double(firstShown);
-        app->ExitInstance();
-        app.reset();
-        state.ResumeTiming();
-    }
-    state.counters["first_window_ms"] =
-        benchmark::Counter(firstWindowMs / double(state.iterations()));
+    auto app = std::make_unique<CTarvexApp>(options);
+    QElapsedTimer clock;
+    qint64 firstShown = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const tarvex::SplashWindow* splash = tarvex::SplashWindow::GetSplash();
+        if (firstShown < 0 && splash && splash->isVisible()) firstShown = clock.elapsed();
+    });
+    watch.start(1);
+    clock.start();
+    if (!app->InitInstance({})) return tarvexbench::ChildError("the program did not start");
+    QCoreApplication::processEvents();  // the posted main menu command
+    CMainFrame* frame = app->GetMainFrame();
+    if (!frame || frame->GetCurrentScreen() != tarvex::ID_SCREEN_MAIN_MENU ||
+        app->GetDocument()->GetInvoiceHandler()[0].GetNumberOfGeneratedCalls() != 199980)
+        return tarvexbench::ChildError("no main menu or not every call");
+    const QImage painted = frame->grab().toImage();
+    benchmark::DoNotOptimize(painted.constBits());
+    const double frameMs = double(clock.nsecsElapsed()) / 1e6;
+    watch.stop();
+    if (firstShown < 0) return tarvexbench::ChildError("nothing shown before the frame");
+    tarvexbench::ChildAnswer(frameMs, double(firstShown));
+    std::fflush(stdout);
+    app->ExitInstance();
     tarvex::SplashWindow::EnableSplash(false);
+    return 0;
 }
-BENCHMARK(BM_StartUpAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StartUpAtTheBound(benchmark::State& state) {
+    const QString folder = tarvexbench::BoundFolder(tarvexbench::BoundFile::Built);
+    if (folder.isEmpty()) {
+        state.SkipWithError("the invoice at the bound was not made");
+        return;
+    }
+    double firstWindowMs = 0, peakMb = 0;
+    for (auto _ : state) {
+        const auto start = tarvexbench::RunChild(QStringLiteral("start"), folder);
+        if (!start.ok) {
+            state.SkipWithError(qPrintable(start.error));
+            return;
+        }
+        state.SetIterationTime(start.ms / 1000.0);
+        firstWindowMs += start.otherMs;
+        peakMb = std::max(peakMb, start.peakMb);
+    }
+    state.counters["first_window_ms"] = firstWindowMs / double(state.iterations());
+    state.counters["peak_mb"] = peakMb;
+}
+BENCHMARK(BM_StartUpAtTheBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SwitchMadeScreens(benchmark::State& state) {
     tarvex::AppFixture fixture;
@@ -141,5 +162,12 @@ BENCHMARK(BM_SwitchMadeScreens)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--bound-child") == 0 &&
+        std::strcmp(argv[2], "start") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        return StartAtTheBound(QString::fromLocal8Bit(argv[3]));
+    }
     return tarvexbench::RunOffscreen(argc, argv);
 }

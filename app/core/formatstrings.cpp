@@ -1,4 +1,4 @@
-#include "tarvexcore/formatstrings.h"
+#include "formatstrings.h"
 
 namespace tarvex {
 

@@ -204,10 +204,10 @@ QString BuildFailureReason(const CTarvexInvoice& invoice, int result) {
     QString reason;
     switch (result) {
         case CTarvexGm::ErrTooManyCalls:
+            // One .arg: a "%2" in the invoice's name stays as typed.
             reason = tarvex::LoadString(kTooManyCalls)
-                         .arg(name)
-                         .arg(StoredCalls(invoice))
-                         .arg(CTarvexGm::kMaxCalls);
+                         .arg(name, QString::number(StoredCalls(invoice)),
+                              QString::number(CTarvexGm::kMaxCalls));
             break;
         case CTarvexGm::ErrNoPeriod:
             reason = tarvex::LoadString(kNoPeriod).arg(name);

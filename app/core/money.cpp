@@ -1,24 +1,16 @@
 #include "tarvexcore/money.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "tarvexorder/money.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 
 QString MoneyText(double dollars) {
-    return QString::asprintf("$%0.02lf", dollars);
+    return QLatin1Char('$') + QString::fromStdString(order::MoneyDigits(dollars));
 }
 
 long long MoneyCents(double dollars) {
-    if (!std::isfinite(dollars)) return 0;
-    const QString shown = MoneyText(std::clamp(dollars, -1e12, 1e12));
-    const bool negative = shown.startsWith(QLatin1String("$-"));
-    long long cents = 0;
-    for (const QChar c : shown)
-        if (c.isDigit()) cents = cents * 10 + c.digitValue();
-    return negative ? -cents : cents;
+    return order::MoneyCents(dollars);
 }
 
 double MoneyValue(const QString& text) {

@@ -1,6 +1,7 @@
 #include "tarvexcore/phonerules.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "tarvexcore/stringtable.h"
@@ -23,8 +24,14 @@ QString DefaultPhoneName() {
 }
 
 QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken) {
+    unsigned counter = 2;
+    return UniqueName(base, taken, counter);
+}
+
+QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken,
+                   unsigned& counter) {
     QString name = base;
-    for (unsigned counter = 2; taken(name); ++counter) {
+    for (; taken(name); ++counter) {
         const QString suffix = QStringLiteral(" (%1)").arg(counter);
         // The counter fits within the longest name: the base gives way.
         name = base.left(qMax(1, kMaxNameLength - static_cast<int>(suffix.size()))) + suffix;
@@ -62,6 +69,11 @@ QString MendName(const QString& name, const QString& fallback) {
     for (QChar& c : mended)
         if (IsControl(c)) c = QLatin1Char(' ');
     mended = mended.trimmed();
+    if (mended.size() > kMaxNameLength) {
+        qsizetype cut = kMaxNameLength;
+        if (mended[cut - 1].isHighSurrogate()) --cut;  // never half a character
+        mended = mended.left(cut).trimmed();
+    }
     return mended.isEmpty() ? fallback : mended;
 }
 
@@ -172,24 +184,41 @@ namespace {
 // the order of `first` and then in their own: an entry keeps its name when the rule
 // takes it and no entry taken before has it; else it takes the rule's name, with the
 // first counter that no other entry has. Answers the indexes renamed.
-QList<int> MendList(QStringList& names, const QString& fallback, QList<int> first = {}) {
+//
+// Linear in the names: the names held are counted, and each rule's name keeps the
+// counter it reached. A name another entry holds stays held to the end (its holder
+// keeps it, or an earlier one kept it), so no counter passed over comes free again.
+QList<int> MendList(QStringList& names, const QString& fallback, const QList<int>& first = {}) {
+    QList<int> order;
+    order.reserve(names.size());
+    QList<bool> ordered(names.size(), false);
+    for (int i : first)
+        if (i >= 0 && i < names.size() && !ordered[i]) {
+            ordered[i] = true;
+            order.append(i);
+        }
     for (int i = 0; i < names.size(); ++i)
-        if (!first.contains(i)) first.append(i);
+        if (!ordered[i]) order.append(i);
+    QHash<QString, int> held;  // name -> how many entries have it now
+    for (const QString& name : names) ++held[name];
+    QSet<QString> kept;
+    QHash<QString, unsigned> counters;  // rule's name -> the counter to try next
     QList<int> renamed;
-    QStringList kept;
-    for (int i : first) {
+    for (int i : order) {
         const QString original = names[i];
         const QString base = MendName(original, fallback);
         if (base == original && !kept.contains(base)) {
-            kept.append(base);
+            kept.insert(base);
             continue;
         }
-        names[i] = UniqueName(base, [&](const QString& n) {
-            for (int j = 0; j < names.size(); ++j)
-                if (j != i && names[j] == n) return true;
-            return false;
-        });
-        kept.append(names[i]);
+        auto counter = counters.find(base);
+        if (counter == counters.end()) counter = counters.insert(base, 2);
+        names[i] = UniqueName(
+            base, [&](const QString& n) { return held.value(n) > (n == original ? 1 : 0); },
+            *counter);
+        if (--held[original] == 0) held.remove(original);
+        ++held[names[i]];
+        kept.insert(names[i]);
         renamed.append(i);
     }
     std::sort(renamed.begin(), renamed.end());
@@ -253,6 +282,9 @@ QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& 
         invoice.SetName(invoiceNames[i]);
     }
 
+    // The phone lines by name (their names are unique now).
+    QHash<QString, int> phoneIndex;
+    for (int i = 0; i < phones.GetSize(); ++i) phoneIndex.insert(phones.ElementAt(i).GetName(), i);
     for (int i = 0; i < invoices.GetSize(); ++i) {
         CTarvexInvoice& invoice = invoices.ElementAt(i);
         const CTarvexPhoneHandler before = invoice.GetPhoneHandler();
@@ -263,7 +295,7 @@ QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& 
         for (int j = 0; j < after.GetSize(); ++j) {
             const CTarvexPhone& line = after.ElementAt(j);
             lineNames.append(line.GetName());
-            if (const int k = phones.Find(line.GetName());
+            if (const int k = phoneIndex.value(line.GetName(), -1);
                 k != -1 && phones.ElementAt(k).GetNumber() == line.GetNumber())
                 phoneLines.append(j);
         }
@@ -282,14 +314,20 @@ QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& 
 
 QString NameChangesText(const QList<NameChange>& changes) {
     if (changes.isEmpty()) return QString();
-    // A control character shows as a dot: the old name is told from the new one.
-    const auto shown = [](QString name) {
+    // A control character shows as a dot: the old name is told from the new one. A name
+    // past the length rule shows its start and an ellipsis.
+    const auto shown = [](const QString& from) {
+        QString name = from.left(kMaxNameLength);
         for (QChar& c : name)
             if (IsControl(c)) c = QChar(0x00B7);
+        if (from.size() > kMaxNameLength) name += QChar(0x2026);
         return name;
     };
+    // The box stays readable however many names a damaged file repeats: the first
+    // changes, then how many more.
+    constexpr qsizetype kListed = 10;
     QString text = LoadString(61414);
-    for (const NameChange& c : changes) {
+    for (const NameChange& c : changes.first(qMin(kListed, changes.size()))) {
         text += QStringLiteral("\n   ");
         switch (c.kind) {
             case NameChange::PhoneLine:
@@ -303,6 +341,8 @@ QString NameChangesText(const QList<NameChange>& changes) {
                 break;
         }
     }
+    if (changes.size() > kListed)
+        text += QStringLiteral("\n   ") + LoadString(61540).arg(changes.size() - kListed);
     return text;
 }
 

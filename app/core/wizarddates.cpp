@@ -16,6 +16,30 @@ int DaysInMonth(int month, int year) {
     return month % 2 == 0 ? 31 : 30;
 }
 
+int TypeAheadRow(const QStringList& items, int current, const QString& typed) {
+    const int count = static_cast<int>(items.size());
+    if (count == 0 || typed.isEmpty()) return -1;
+    const auto matches = [](const QString& item, const QString& text) {
+        if (item.startsWith(text, Qt::CaseInsensitive)) return true;
+        qsizetype zeros = 0;
+        while (zeros + 1 < item.size() && item[zeros] == QLatin1Char('0')) ++zeros;
+        return zeros > 0 && QStringView(item).mid(zeros).startsWith(text, Qt::CaseInsensitive);
+    };
+    const auto search = [&](int from, const QString& text) {
+        for (int step = 0; step < count; ++step) {
+            const int row = (from + step) % count;
+            if (matches(items[row], text)) return row;
+        }
+        return -1;
+    };
+    const int start = current < 0 ? 0 : current;
+    if (typed.size() == 1) return search(current < 0 ? 0 : (start + 1) % count, typed);
+    if (const int row = search(start, typed); row >= 0) return row;
+    if (typed.count(typed.front()) == typed.size())
+        return search((start + 1) % count, typed.left(1));
+    return -1;
+}
+
 bool InvoiceDateLists::Refresh(const QDate& today, const QList<unsigned>& rateYears,
                                StoredDate& stored, QString* acceptedYear, QString* acceptedMonth,
                                QString* acceptedDay) {

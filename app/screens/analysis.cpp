@@ -20,10 +20,10 @@
 #include "commands.h"
 #include "framejobs.h"
 #include "mainframe.h"
-#include "tarvexcore/formatstrings.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/sharedbill.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/textformats.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
 #include "wholetext.h"
@@ -37,7 +37,6 @@ const QString kSection = QStringLiteral("Analysis");
 const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
-constexpr unsigned kHowToChange = 61206;
 constexpr unsigned kNoHowToChange = 61390;
 constexpr unsigned kDontKnowPlan = 61212;  // " Don't know"
 
@@ -137,12 +136,13 @@ void CTarvexAnalysis::BuildControls() {
 
     // The label of each view button's place, under the button: the place of the hidden
     // button shows it on a flat face.
-    auto place = [this](unsigned id, const QString& text, const QRect& r) {
-        AddControl<QLabel>(0x10000 + id, r.adjusted(2, 2, -2, -2), text)
-            ->setAlignment(Qt::AlignCenter);
+    auto place = [this](const char* name, const QString& text, const QRect& r) {
+        auto* label = AddControl<QLabel>(0, r.adjusted(2, 2, -2, -2), text);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignCenter);
     };
-    place(IDC_BAR, QStringLiteral("Bar"), kBarRect);
-    place(IDC_LIST, QStringLiteral("List"), kListRect);
+    place(kBarPlace, QStringLiteral("Bar"), kBarRect);
+    place(kListPlace, QStringLiteral("List"), kListRect);
 
     m_list = button(IDC_LIST, QStringLiteral("&List"), kListRect);
     m_bar = button(IDC_BAR, QStringLiteral("&Bar"), kBarRect);
@@ -217,8 +217,10 @@ void CTarvexAnalysis::CreateResultViews() {
             });
         m_sheet->update();
     }
-    m_chart->setObjectName(QString::number(IDC_CHART));
-    m_sheet->setObjectName(QString::number(IDC_CHART));
+    // Both views stand in the chart area (the hidden static of that id): each has a name
+    // of its own.
+    m_chart->setObjectName(QString::fromLatin1(kChartName));
+    m_sheet->setObjectName(QString::fromLatin1(kSheetName));
     // The views are made last: Tab walks the choices, the view on show, then the buttons
     // under it from left to right.
     SetTabChain(
@@ -253,8 +255,8 @@ void CTarvexAnalysis::AddToolTips() {
          {IDC_MAIN_MENU, IDC_INVOICES, IDC_PHONES, IDC_BAR, IDC_LIST, IDC_ANALYZE, IDC_HOW})
         AddToolTip(FindControl(id), id);
     // Over the place of a hidden view button as well.
-    AddToolTip(FindControl(0x10000 + IDC_BAR), IDC_BAR);
-    AddToolTip(FindControl(0x10000 + IDC_LIST), IDC_LIST);
+    AddToolTip(findChild<QLabel*>(kBarPlace, Qt::FindDirectChildrenOnly), IDC_BAR);
+    AddToolTip(findChild<QLabel*>(kListPlace, Qt::FindDirectChildrenOnly), IDC_LIST);
 }
 
 void CTarvexAnalysis::OnActivateView(bool activate) {
@@ -628,7 +630,7 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
     } else {
         QString phone, carrier;
         if (CRatingService::Get().GetHowToChange(plan, phone, carrier) == 0)
-            text = FormatStrings(LoadString(kHowToChange), {plan, carrier, phone, plan});
+            text = texts::HowToChange(plan, carrier, phone, plan);
         else
             text = LoadString(kNoHowToChange);
     }

@@ -52,6 +52,12 @@ public:
         IDC_VIEW_FRAME = 1200,
         IDC_HEADER = 1211,
     };
+    // The names of the controls that have no id of their own: the two views, which stand
+    // in the chart area (IDC_CHART, a hidden static), and the labels under the view buttons.
+    static constexpr char kChartName[] = "chart";
+    static constexpr char kSheetName[] = "sheet";
+    static constexpr char kBarPlace[] = "barPlace";
+    static constexpr char kListPlace[] = "listPlace";
     // The framework's print commands (the Print key sends the first).
     enum : unsigned {
         ID_FILE_PRINT = 57607,

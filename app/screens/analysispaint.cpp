@@ -18,6 +18,7 @@
 #include "mainframe.h"
 #include "paint3d.h"
 #include "screens/analysis.h"
+#include "screens/dialogtour.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/textformats.h"
 #include "tarvexshared/modalboxes.h"
@@ -114,35 +115,71 @@ DrawnLine DrawLine(QPainter& painter, const QRect& line, QList<Piece> pieces, in
         }
         return drawn;
     }
-    static const QRegularExpression words(QStringLiteral("\\S+\\s*|\\s+"));
-    int x = line.left(), y = line.top();
-    auto draw = [&](const QString& text, int w) {
-        painter.drawText(QRect(x, y, w, line.height()), kSingleLine, text);
-        x += w;
+    // Words break at blanks only: a piece that goes on without a blank (an amount and its
+    // percentage) and a no-break space (a label and its value) keep their words together.
+    static const QRegularExpression words(QStringLiteral("[^ \\t\\n]+[ \\t\\n]*|[ \\t\\n]+"));
+    struct Word {
+        QString text;
+        const Piece* piece;
     };
+    QList<QList<Word>> groups;  // the words that stay on one line together
+    bool glued = false;
     for (const Piece& piece : pieces) {
-        painter.setFont(*piece.font);
-        painter.setPen(piece.colour);
-        const QFontMetrics metrics(*piece.font);
         auto it = words.globalMatch(piece.text);
         while (it.hasNext()) {
-            QString word = it.next().captured();
-            const int inked = metrics.horizontalAdvance(word.trimmed());
-            if (x > line.left() && x + inked > line.right() + 1) {
-                x = line.left();
-                y += line.height();
-                if (word.trimmed().isEmpty()) continue;  // no blank starts a line
+            const QString word = it.next().captured();
+            if (word.trimmed().isEmpty()) {
+                groups.append({{word, &piece}});
+                glued = false;
+                continue;
             }
+            if (glued && !groups.isEmpty())
+                groups.last().append({word, &piece});
+            else
+                groups.append({{word, &piece}});
+            glued = !word.back().isSpace();
+        }
+    }
+    int x = line.left(), y = line.top();
+    auto draw = [&](const Word& word, const QString& text) {
+        painter.setFont(*word.piece->font);
+        painter.setPen(word.piece->colour);
+        const int w = QFontMetrics(*word.piece->font).horizontalAdvance(text);
+        // A no-break space prints as a blank.
+        painter.drawText(QRect(x, y, w, line.height()), kSingleLine,
+                         QString(text).replace(QChar(0x00A0), QLatin1Char(' ')));
+        x += w;
+    };
+    auto inkedWidth = [](const QList<Word>& group) {
+        int w = 0;
+        for (int i = 0; i < group.size(); ++i) {
+            const QFontMetrics metrics(*group[i].piece->font);
+            w += metrics.horizontalAdvance(i + 1 == group.size() ? group[i].text.trimmed()
+                                                                 : group[i].text);
+        }
+        return w;
+    };
+    for (const QList<Word>& group : groups) {
+        const int inked = inkedWidth(group);
+        const bool blank = group.size() == 1 && group[0].text.trimmed().isEmpty();
+        if (x > line.left() && x + inked > line.right() + 1) {
+            x = line.left();
+            y += line.height();
+            if (blank) continue;  // no blank starts a line
+        }
+        for (Word word : group) {
+            const QFontMetrics metrics(*word.piece->font);
             // A word wider than a whole line: as much of it as fits, line by line.
-            while (metrics.horizontalAdvance(word.trimmed()) > line.width() && word.size() > 1) {
-                int n = static_cast<int>(word.size()) - 1;
-                while (n > 1 && metrics.horizontalAdvance(word.left(n)) > line.width()) --n;
-                draw(word.left(n), metrics.horizontalAdvance(word.left(n)));
-                word = word.mid(n);
+            while (metrics.horizontalAdvance(word.text.trimmed()) > line.width() &&
+                   word.text.size() > 1) {
+                int n = static_cast<int>(word.text.size()) - 1;
+                while (n > 1 && metrics.horizontalAdvance(word.text.left(n)) > line.width()) --n;
+                draw(word, word.text.left(n));
+                word.text = word.text.mid(n);
                 x = line.left();
                 y += line.height();
             }
-            draw(word, metrics.horizontalAdvance(word));
+            draw(word, word.text);
         }
     }
     drawn.height = y + line.height() - line.top();
@@ -279,7 +316,8 @@ int CTarvexAnalysis::DrawSummary(QPainter& painter, const QRect& first, const QR
                  {r.bestCost, &emphasized, kGreen},
                  {three.value(1), &plain, kBlack},
                  {QLatin1Char(' ') + r.savingText, &emphasized, kGreen},
-                 {QStringLiteral(" (%1)").arg(r.bestSavings), &emphasized, kGreen}},
+                 // A no-break space: the percentage stays beside its amount on paper.
+                 {QStringLiteral("\u00A0(%1)").arg(r.bestSavings), &emphasized, kGreen}},
                 0, 2);
 }
 
@@ -335,12 +373,17 @@ int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
     // The invoice, its date and the line, as the lists above the screen's summary say.
     painter.setFont(plain);
     const QFontMetrics metrics(plain);
-    QString invoice = LabelText(Control(IDC_INVOICE_LABEL)) + ' ' + m_strLastInvoice;
+    // Each label stays with its value: its words and the value joined by no-break spaces.
+    auto withValue = [](QString label, const QString& value) {
+        return label.replace(QLatin1Char(' '), QChar(0x00A0)) + QChar(0x00A0) + value;
+    };
+    QString invoice = withValue(LabelText(Control(IDC_INVOICE_LABEL)), m_strLastInvoice);
     if (m_pInvoice && m_pInvoice->GetDateAsOf().isValid())
-        invoice += QStringLiteral("  (%1%2)")
-                       .arg(LoadString(kInvoiceAsOf),
-                            m_pInvoice->GetDateAsOf().toString(QStringLiteral("MM/dd/yy")));
-    const QString phone = LabelText(Control(IDC_PHONE_LABEL)) + ' ' + m_strLastPhone;
+        invoice += QStringLiteral("  (%1)").arg(
+            QString(LoadString(kInvoiceAsOf) +
+                    m_pInvoice->GetDateAsOf().toString(QStringLiteral("MM/dd/yy")))
+                .replace(QLatin1Char(' '), QChar(0x00A0)));
+    const QString phone = withValue(LabelText(Control(IDC_PHONE_LABEL)), m_strLastPhone);
     // Names of any length wrap within the page.
     y += DrawLine(painter, QRect(area.left(), y, area.width(), metrics.height()),
                   {{invoice + QStringLiteral("    ") + phone, &plain, kBlack}}, -1, {}, true)
@@ -381,9 +424,18 @@ bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
     m_printing = false;
     painter.restore();
     std::copy(std::begin(tips), std::end(tips), m_tips);
-    // Then the whole chart, every bar, as large as the rest of the page takes it.
+    // Then the whole chart, every bar, as wide as the page: the bars that the rest of the
+    // page does not hold go on further pages.
     const int top = static_cast<int>(std::ceil(heading * k));
-    m_chart->OnPrint(&painter, QRect(0, top, page.width(), std::max(1, page.height() - top)));
+    QRect area(0, top, page.width(), std::max(1, page.height() - top));
+    const int count = m_chart->GetItemCount();
+    for (int first = 0;;) {
+        const int next = m_chart->OnPrintPage(&painter, area, first);
+        if (next >= count || (next == first && area == page)) break;
+        if (!printer.newPage()) break;
+        area = page;
+        first = next;
+    }
     return painter.end();
 }
 
@@ -439,6 +491,8 @@ int CTarvexAnalysis::OnTourStep(int step) {
     const QRect chart = Control(IDC_CHART)->geometry();
     const QRect invoices = Control(IDC_INVOICES)->geometry();
     const QRect phones = Control(IDC_PHONES)->geometry();
+    const QRect summary = Control(IDC_LINE1)->geometry() | Control(IDC_LINE2)->geometry() |
+                          Control(IDC_LINE3)->geometry();
     // Each step's subject (what the text window keeps clear of): the control it names.
     const struct {
         unsigned text;
@@ -464,11 +518,12 @@ int CTarvexAnalysis::OnTourStep(int step) {
             if (!frame->LoadTourText(1210, end)) return -2;
             text += end;
         }
-        CTarvexTourStep tourStep(
-            text, steps[i].arrow, nullptr, 0, nullptr,
-            i == 0 ? QString() : QStringLiteral("< Back"),
-            i == last ? QStringLiteral("End Tour") : QStringLiteral("Continue >"));
-        if (steps[i].subject) tourStep.SetSubject(Control(steps[i].subject)->geometry());
+        CTarvexTourStep tourStep(text, steps[i].arrow, nullptr, 0, nullptr,
+                                 i == 0 ? QString() : kTourBack,
+                                 i == last ? kTourEnd : kTourContinue);
+        // A step that names nothing explains the result: the summary it speaks of stays
+        // in view.
+        tourStep.SetSubject(steps[i].subject ? Control(steps[i].subject)->geometry() : summary);
         tour->AddStep(tourStep);
     }
     tour->NextStep(1);

@@ -4,7 +4,10 @@
 #include <grendal/tour.h>
 #include <orbly/document.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,8 +35,23 @@ using namespace tarvex;
 using L = InvoiceDateLists;
 
 namespace {
-QListWidget* OneLineList(QWidget* parent, const QRect& r, unsigned id) {
-    auto* list = AddNamedControl<QListWidget>(parent, id, r);
+// A date list whose typed keys go to the page, which finds the item and settles the date
+// once the typing stops.
+class DateListWidget : public QListWidget {
+public:
+    DateListWidget(std::function<void(const QString&)> typed, QWidget* parent)
+        : QListWidget(parent), m_typed(std::move(typed)) {}
+    void keyboardSearch(const QString& search) override {
+        if (!search.isEmpty()) m_typed(search);
+    }
+
+private:
+    std::function<void(const QString&)> m_typed;
+};
+
+QListWidget* OneLineList(QWidget* parent, const QRect& r, unsigned id,
+                         std::function<void(const QString&)> typed) {
+    auto* list = AddNamedControl<DateListWidget>(parent, id, r, std::move(typed));
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,13 +83,21 @@ CTarvexInvcWzdBasic::CTarvexInvcWzdBasic(CTarvexInvcWzd* sheet)
     } lists[] = {{L::Month, QRect(156, 28, 104, 22), 1089, 1124},
                  {L::Day, QRect(282, 28, 40, 22), 1108, 1125},
                  {L::Year, QRect(344, 28, 58, 22), 1118, 1126}};
+    m_typeAhead.setSingleShot(true);
+    connect(&m_typeAhead, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            SettleTyped();
+        else
+            DropTyped();
+    });
     for (const auto& l : lists) {
-        m_lists[l.list] = OneLineList(this, l.rect, l.id);
+        const L::List which = l.list;
+        m_lists[l.list] = OneLineList(this, l.rect, l.id,
+                                      [this, which](const QString& text) { OnTyped(which, text); });
         m_lists[l.list]->installEventFilter(this);
         m_lists[l.list]->viewport()->installEventFilter(this);
         m_arrows[l.list] = AddNamedControl<UpDownControl>(
             this, l.arrowsId, QRect(l.rect.right() + 1, l.rect.top(), 16, l.rect.height()));
-        const L::List which = l.list;
         connect(m_arrows[l.list], &UpDownControl::deltaPos, this,
                 [this, which](int delta) { OnStep(which, delta); });
         connect(m_lists[l.list], &QListWidget::currentRowChanged, this,
@@ -142,6 +168,9 @@ void CTarvexInvcWzdBasic::OnSetActive() {
 }
 
 bool CTarvexInvcWzdBasic::OnKillActive() {
+    // A date typed and not settled yet is the date the page is left with; kept old, the
+    // page stays, showing it.
+    if (!SettleTyped()) return false;
     if (const QString refusal = NameFaultText(CheckName(m_name->text())); !refusal.isEmpty()) {
         ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
                                   MB_OK | MB_ICONEXCLAMATION);
@@ -170,24 +199,64 @@ void CTarvexInvcWzdBasic::RefreshDates() {
 }
 
 void CTarvexInvcWzdBasic::OnStep(L::List list, int delta) {
+    if (!SettleTyped()) return;
     m_dates.Step(list, delta);
     OnDateMoved(list);
 }
 
 void CTarvexInvcWzdBasic::OnShownItemChanged(L::List list, int row) {
-    if (m_showing || row < 0 || row == m_dates.Selected(list)) return;
+    if (m_showing) return;
+    // Another key moved the list typed into: the date is the item it shows now.
+    if (m_typedList == list)
+        DropTyped();
+    else if (!SettleTyped())
+        return;
+    if (row < 0 || row == m_dates.Selected(list)) return;
     if (m_dates.Select(list, m_lists[list]->item(row)->text())) OnDateMoved(list);
 }
 
-void CTarvexInvcWzdBasic::OnDateMoved(L::List list) {
+void CTarvexInvcWzdBasic::OnTyped(L::List list, const QString& text) {
+    if (m_typedList != list && !SettleTyped()) return;
+    m_typedList = list;
+    m_typed += text;
+    QListWidget* widget = m_lists[list];
+    QStringList items;
+    for (int i = 0; i < widget->count(); ++i) items.append(widget->item(i)->text());
+    if (const int row = TypeAheadRow(items, widget->currentRow(), m_typed); row >= 0) {
+        const QScopedValueRollback showing(m_showing, true);
+        widget->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        FitItems(widget);
+    }
+    m_typeAhead.start(QApplication::keyboardInputInterval());
+}
+
+bool CTarvexInvcWzdBasic::SettleTyped() {
+    if (m_typedList < 0) return true;
+    const auto list = static_cast<L::List>(m_typedList);
+    DropTyped();
+    const int row = m_lists[list]->currentRow();
+    if (row < 0 || row == m_dates.Selected(list)) return true;
+    if (!m_dates.Select(list, m_lists[list]->item(row)->text())) return true;
+    return OnDateMoved(list);
+}
+
+void CTarvexInvcWzdBasic::DropTyped() {
+    m_typeAhead.stop();
+    m_typedList = -1;
+    m_typed.clear();
+}
+
+bool CTarvexInvcWzdBasic::OnDateMoved(L::List list) {
+    bool changed = false;
     if (list == L::Year) {
         RefreshDates();
-        OnDateChanged(L::Year);
+        changed = OnDateChanged(L::Year);
     } else {
-        OnDateChanged(list);
+        changed = OnDateChanged(list);
     }
     RefreshDates();
     ShowDateLists();
+    return changed;
 }
 
 bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
@@ -278,6 +347,16 @@ bool CTarvexInvcWzdBasic::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == widget->viewport() && event->type() == QEvent::Resize) FitItems(widget);
+        // Leaving the list settles what was typed into it; for the sheet's buttons their
+        // own road does (Next and OK settle it, Cancel drops it), and for another window
+        // the interval.
+        if (watched == widget && event->type() == QEvent::FocusOut && m_typedList == list) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* to = QApplication::focusWidget();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                (!qobject_cast<QAbstractButton*>(to) || isAncestorOf(to)))
+                SettleTyped();
+        }
     }
     if ((watched == m_phones->viewport() && event->type() == QEvent::MouseButtonPress) ||
         (watched == m_phones && event->type() == QEvent::KeyPress)) {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTimer>
 
 #include "screens/invoicewizard.h"
 #include "tarvexcore/wizarddates.h"
@@ -45,6 +46,9 @@ public:
     // item, below 1 to the next, wrapping at both ends.
     void OnStep(tarvex::InvoiceDateLists::List list, int delta);
 
+    // Keys typed into a date list whose search has not settled yet.
+    bool TypeAheadPending() const { return m_typedList >= 0; }
+
     QLineEdit* NameEdit() const { return m_name; }
     QListWidget* DateList(tarvex::InvoiceDateLists::List list) const { return m_lists[list]; }
     tarvex::UpDownControl* Arrows(tarvex::InvoiceDateLists::List list) const {
@@ -68,10 +72,18 @@ private:
     void RefreshDates();
     // The date lists moved in list `list`: its handler (with its question), then the
     // lists refreshed and shown.
-    void OnDateMoved(tarvex::InvoiceDateLists::List list);
-    // A list's shown item changed by any other road (type-ahead, Home, End, the page
-    // keys, the mouse): as a step to it.
+    bool OnDateMoved(tarvex::InvoiceDateLists::List list);
+    // A list's shown item changed by any other road (Home, End, the page keys, the
+    // mouse): as a step to it.
     void OnShownItemChanged(tarvex::InvoiceDateLists::List list, int row);
+    // A key typed into a list: the list shows the item typed so far; the date changes
+    // (with its question) once the search has settled: the keyboard-search interval
+    // after the last key, the focus leaving the list, or the page left (Next, OK).
+    void OnTyped(tarvex::InvoiceDateLists::List list, const QString& text);
+    // The shown item of a list typed into becomes the date; false when the user kept
+    // the old one.
+    bool SettleTyped();
+    void DropTyped();
     // The handler of a changed list: false when the user kept the old value.
     bool OnDateChanged(tarvex::InvoiceDateLists::List list);
     void FillDefaultName();
@@ -92,4 +104,9 @@ private:
     QPushButton* m_editPhone;
     bool m_started = false;
     bool m_showing = false;  // the lists are being set from the dates
+    // Type-ahead: the list typed into (-1 none), the keys typed since the search began,
+    // and the keyboard-search interval since the last one.
+    int m_typedList = -1;
+    QString m_typed;
+    QTimer m_typeAhead;
 };

@@ -835,6 +835,15 @@ void CTarvexInvoiceEntryBase::OnImportButton() {
 
 // ---------------------------------------------------------------- drawing, tips, tour
 
+QRect CTarvexInvoiceEntryBase::CallFieldsRect() const {
+    return m_entryFrame->geometry();
+}
+
+QRect CTarvexInvoiceEntryBase::LineAndInvoiceRect() const {
+    return WithLabels(m_phone, this) | m_phoneLabelPlace->geometry() |
+           m_lineNumberPlace->geometry() | m_invoiceNamePlace->geometry();
+}
+
 QRect CTarvexInvoiceEntryBase::InvoiceNameRect() const {
     const QRect place = m_invoiceNamePlace->geometry();
     return place.adjusted(fontMetrics().horizontalAdvance(InvoiceNamePrefix()), 0, 0, 0);
@@ -904,6 +913,9 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     if (step != 8 || !GetFrame()) return -1;
     const QList<EntryTourRow> rows = TourRows();
     QList<TourStepDef> steps;
+    // The fields of a call: every step of the call keeps clear of them all, for the user
+    // types on from the field a step names into the next ones.
+    const QRect callFields = CallFieldsRect();
     for (int i = 0; i < rows.size(); ++i) {
         const EntryTourRow& row = rows[i];
         const bool first = i == 0, last = i == rows.size() - 1;
@@ -914,13 +926,14 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
             def = StepAt(row.text, direction, target, this, 0, first ? QString() : kTourBack,
                          last ? QString() : kTourContinue);
             def.control = row.control;
-            def.subject |= WithLabels(row.control, this);
+            def.subject |= WithLabels(row.control, this) | callFields;
             // The line's label and number are painted beside its combo.
             if (row.control == m_phone)
                 def.subject |= m_phoneLabelPlace->geometry() | m_lineNumberPlace->geometry();
             // The last step asks for the list's calls to be analyzed: the list stays in view,
-            // and so do the fields of a call, for the user may add another first.
-            if (last) def.subject |= m_listPlace->geometry() | m_entryFrame->geometry();
+            // and so do the fields of a call, for the user may add another first, and the
+            // line and invoice it analyzes.
+            if (last) def.subject |= m_listPlace->geometry() | LineAndInvoiceRect();
             // A label stands above the left part of its field: an arrow down comes in
             // near the field's right end.
             if (direction == CTarvexArrow::ArrowDown)
@@ -929,7 +942,8 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
         } else {
             def.text = row.text;
             def.align = 2;
-            def.back = QStringLiteral("Another Call");
+            def.back = kTourAnotherCall;
+            def.subject = callFields;
             def.next = kTourContinue;
         }
         steps.append(def);
@@ -939,8 +953,9 @@ int CTarvexInvoiceEntryBase::OnTourStep(int step) {
     // It names every field of a call, 'Add New Call' and 'Analyze Invoice': the text keeps
     // clear of them all.
     if (!rows.isEmpty()) {
+        // It has no Continue: only a call in the list moves it on (to "Analyze Invoice").
         TourStepDef waiting = StepAt(rows.last().text + 1, CTarvexArrow::ArrowDown, Button(IDC_ADD),
-                                     this, 0, QStringLiteral("Another Call"), kTourContinue, false);
+                                     this, 0, kTourAnotherCall, QString(), false);
         waiting.subject |= m_entryFrame->geometry() | Button(IDC_ANALYZE)->geometry();
         steps.append(waiting);
     }

@@ -140,6 +140,10 @@ public:
     // The call a row holds (in the list's present order).
     CTarvexCallDetail RowCall(int row) const;
     QComboBox* PhoneCombo() const { return m_phone; }
+    // Where the fields of a call stand (their frame), and the line and invoice painted
+    // above them, in the screen's coordinates.
+    QRect CallFieldsRect() const;
+    QRect LineAndInvoiceRect() const;
     QComboBox* CallTypeCombo() const { return m_callType; }
     QLineEdit* NumberEdit() const { return m_number; }
     QComboBox* CountryCombo() const { return m_country; }

@@ -6,8 +6,10 @@
 
 namespace tarvex {
 
-const QString kTourBack = QStringLiteral("< Back");
-const QString kTourContinue = QStringLiteral("Continue >");
+const QString kTourBack = QStringLiteral("< &Back");
+const QString kTourContinue = QStringLiteral("&Continue >");
+const QString kTourAnotherCall = QStringLiteral("&Another Call");
+const QString kTourEnd = QStringLiteral("&End Tour");
 
 TourStepProxy::TourStepProxy(QWidget* parent, StepHandler onStep, NextHandler onNext)
     : CTarvexView(parent), m_onStep(std::move(onStep)), m_onNext(std::move(onNext)) {

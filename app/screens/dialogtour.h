@@ -70,7 +70,11 @@ TourStepDef StepAt(unsigned text, CTarvexArrow::ArrowDirection direction, QWidge
 int ShowTourSteps(CMainFrame* frame, QWidget* parent, const QList<TourStepDef>& steps,
                   int expectedScreen);
 
-extern const QString kTourBack;      // "< Back"
-extern const QString kTourContinue;  // "Continue >"
+// The captions of the tour window's buttons, each with its underlined letter: the keyboard
+// reaches them with F6 and presses them with Alt and the letter.
+extern const QString kTourBack;         // "< Back"
+extern const QString kTourContinue;     // "Continue >"
+extern const QString kTourAnotherCall;  // "Another Call"
+extern const QString kTourEnd;          // "End Tour"
 
 }  // namespace tarvex

@@ -73,7 +73,9 @@ int CTarvexIntro::HitTestNavigator(int x, int y, int w, int h) {
 }
 
 QString CTarvexIntro::PreviousCaption() const {
-    return m_page == 0 ? QStringLiteral("&Main Menu") : QStringLiteral("&Previous Page");
+    // On the first page the left half leads to the main menu, which the "Main Menu" button
+    // just beside it says already: the caption is not said twice.
+    return m_page == 0 ? QString() : QStringLiteral("&Previous Page");
 }
 
 QString CTarvexIntro::NextCaption() const {

@@ -343,6 +343,8 @@ bool CTarvexInvcWzdSummary::OnKillActive() {
     if (Total() > 0) return true;
     ModalBoxes::Get().Message(this, QStringLiteral("You must enter the total cost of your invoice"),
                               QStringLiteral("No total cost"), MB_OK | MB_ICONEXCLAMATION);
+    // Back at the first amount, its text selected, so that what is typed replaces it.
+    FocusFirstStop(this);
     return false;
 }
 

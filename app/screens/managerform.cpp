@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
@@ -97,10 +98,15 @@ QListWidgetItem* CTarvexManagerForm::AddItem(const QString& label, int image) {
 }
 
 void CTarvexManagerForm::FillList(const QList<std::pair<QString, int>>& items) {
-    m_list->clear();
-    QListWidgetItem* addNew = AddItem(m_addNewText, 0);
-    addNew->setData(Qt::UserRole, true);
-    for (const auto& [label, image] : items) AddItem(label, image);
+    QListWidgetItem* addNew = nullptr;
+    {
+        const QScopedValueRollback fitting(m_fitting, true);
+        m_list->clear();
+        addNew = AddItem(m_addNewText, 0);
+        addNew->setData(Qt::UserRole, true);
+        for (const auto& [label, image] : items) AddItem(label, image);
+    }
+    FitGrid();
     m_list->setCurrentItem(addNew, QItemSelectionModel::NoUpdate);
     UpdateButtons();
 }
@@ -128,6 +134,8 @@ void CTarvexManagerForm::FitGrid() {
     // Every label shows whole: the cells widen so that no word is broken (up to as wide as
     // two cells side by side allow: a longer word is broken) and grow a line for each line
     // that the longest label needs beyond two.
+    if (m_fitting) return;
+    const QScopedValueRollback fitting(m_fitting, true);  // its own size hints change data
     if (!m_baseGrid.isValid()) m_baseGrid = m_list->gridSize();
     const QFontMetrics metrics = m_list->fontMetrics();
     constexpr int kTextRoom = 2 * ManagerList::kLabelMargin;
@@ -262,7 +270,7 @@ QString CTarvexManagerForm::RenameRefusalText(const QString& oldName, NameFault 
         case NameFault::ControlCharacter:
             return LoadString(61410).arg(oldName);
         case NameFault::TooLong:
-            return LoadString(61353).arg(oldName).arg(kMaxNameLength);
+            return LoadString(61353).arg(oldName, QString::number(kMaxNameLength));
     }
     return QString();
 }

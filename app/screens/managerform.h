@@ -82,4 +82,7 @@ private:
     QList<QPushButton*> m_buttons;
     unsigned m_defaultCommand = 1063;
     QSize m_baseGrid;  // the screen's own cell size, before any label needed more
+    // The list is being filled or fitted: the cells are fitted once, after (each fit
+    // lays out every label).
+    bool m_fitting = false;
 };

@@ -23,9 +23,9 @@
 #include "jobs/checkcall.h"
 #include "mainframe.h"
 #include "paint3d.h"
-#include "tarvexcore/formatstrings.h"
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/textformats.h"
 #include "tarvexshared/beeper.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/keys.h"
@@ -271,22 +271,20 @@ void CTarvexWhatIf::AddToolTips() {
 
 void CTarvexWhatIf::ReadSettings() {
     Settings& s = Settings::Get();
-    const QString from = s.GetProfileString(kSection, QStringLiteral("From Number"), kNoNumber);
-    m_from->setText(from);
-    m_fromMask->Stored() = from;
+    // Each value goes through the checks of its field, as if typed; one the field would
+    // not take gives way to the field's default.
+    m_fromMask->SetChecked(s.GetProfileString(kSection, QStringLiteral("From Number"), kNoNumber),
+                           kNoNumber);
     const int kind = s.GetProfileInt(kSection, QStringLiteral("Long Distance"), 0);
     (kind == 1 ? m_international : m_longDistance)->setChecked(true);
-    const QString to = s.GetProfileString(kSection, QStringLiteral("To Number"), kNoNumber);
-    m_to->setText(to);
-    m_toMask->Stored() = to;
+    m_toMask->SetChecked(s.GetProfileString(kSection, QStringLiteral("To Number"), kNoNumber),
+                         kNoNumber);
     m_strCountry = s.GetProfileString(kSection, QStringLiteral("To Country"), QString());
     const int customer = s.GetProfileInt(kSection, QStringLiteral("Residential"), 0);
     (customer == 1 ? m_business : m_residential)->setChecked(true);
     m_strPlan = s.GetProfileString(kSection, QStringLiteral("Carrier & Plan"), QString());
-    const QString duration =
-        s.GetProfileString(kSection, QStringLiteral("Call Duration"), QString());
-    m_duration->setText(duration);
-    m_durationMask->Stored() = duration;
+    m_durationMask->SetChecked(
+        s.GetProfileString(kSection, QStringLiteral("Call Duration"), QString()), QString());
 }
 
 void CTarvexWhatIf::WriteSettings() {
@@ -594,8 +592,7 @@ void CTarvexWhatIf::UpdateResultButtons() {
 
 void CTarvexWhatIf::OnHowToCall() {
     const QString text =
-        FormatStrings(LoadString(61205),
-                      {m_results.howToCall, m_results.dialAroundPlan, m_results.dialAroundPlan});
+        texts::DialToSave(m_results.howToCall, m_results.dialAroundPlan, m_results.dialAroundPlan);
     ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
 }
 
@@ -605,8 +602,7 @@ void CTarvexWhatIf::OnHowToChange() {
     const int rc = CRatingService::Get().GetHowToChange(plan, phone, c);
     QString text;
     if (rc == 0) {
-        text = FormatStrings(LoadString(61206), {plan, c, phone, plan}) +
-               FormatStrings(LoadString(61228), {c});
+        text = texts::HowToChange(plan, c, phone, plan) + texts::NotAffiliated(c);
     } else {
         text = LoadString(61390);
     }

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -470,8 +471,8 @@ private slots:
     // Business Select 4" is a plan of its own, and so is "Excel Dime Deal"); on paper
     // every name is printed whole and the heading wraps within the page.
     void namesOfAnyLength() {
-        const QString invoice =
-            "The bill of the kitchen telephone for February, with a name longer than the page";
+        // (At most 64 characters: a longer name in a file is cut as it is read.)
+        const QString invoice = "The bill of the kitchen telephone for February, past the page";
         const QString line = "Kitchen telephone of the back room downstairs by the stairs";
         const QString mine = "Excel Prime Business Select 3 + WorldRate One";
         const QString best = "Excel Prime Business Select 4 + WorldRate One";
@@ -547,6 +548,65 @@ private slots:
             words << word.captured(3).replace("&amp;", "&").replace("&quot;", "\"");
         }
         return words.join(QLatin1Char(' '));
+    }
+
+    // The words of the printed pages with the top of each (pdftotext's boxes), in order.
+    static QList<std::pair<QString, double>> PrintedWordTops(CTarvexAnalysis* screen) {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("analysis.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QList<std::pair<QString, double>> words;
+        if (!screen->PrintChart(printer)) return words;
+        QProcess text;
+        text.start(QStringLiteral(TARVEX_PDFTOTEXT), {"-bbox", pdf, "-"});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0) return words;
+        auto each =
+            QRegularExpression("<word xMin=\"[0-9.-]+\" yMin=\"([0-9.-]+)\"[^>]*>([^<]*)</word>")
+                .globalMatch(QString::fromUtf8(text.readAllStandardOutput()));
+        while (each.hasNext()) {
+            const QRegularExpressionMatch word = each.next();
+            words.append({word.captured(2).replace("&amp;", "&"), word.captured(1).toDouble()});
+        }
+        return words;
+    }
+
+    // On paper a line breaks at blanks, never between an amount and its percentage nor
+    // inside a label or between it and its value, wherever the names put the end of the
+    // line.
+    void printedLinesKeepAmountsAndLabelsWhole() {
+        for (int n = 0; n <= 44; n += 4) {
+            const QString invoice = "March" + QString(n, QLatin1Char('m'));
+            const QString best = "Sprint Basic" + QString(n, QLatin1Char('s'));
+            Screen s([&](CTarvexDoc& d) { AddInvoice(d, invoice, {{"Shop2", "AT&T Basic"}}); });
+            s.rating->rows = {{best, 3.0, 0.0, 3.0}, {"AT&T Basic", 9.0, 1.0, 10.0}};
+            QVERIFY(s.Open());
+            const QList<std::pair<QString, double>> words = PrintedWordTops(s.screen);
+            QVERIFY(!words.isEmpty());
+            const QString where = QString("names %1 longer").arg(n);
+            auto sameLine = [&](int from, int count) {
+                for (int i = from + 1; i < from + count; ++i)
+                    if (i >= words.size() || words[i].second != words[from].second) return false;
+                return true;
+            };
+            int percentages = 0, labels = 0;
+            for (int i = 0; i < words.size(); ++i) {
+                if (QRegularExpression("^\\(\\d+%\\)$").match(words[i].first).hasMatch() && i > 0 &&
+                    words[i - 1].first.startsWith('$')) {
+                    ++percentages;
+                    QVERIFY2(sameLine(i - 1, 2), qPrintable(where + ": " + words[i - 1].first));
+                }
+                for (const char* label : {"Invoice", "Telephone"})
+                    if (words[i].first == label && i + 2 < words.size() &&
+                        words[i + 2].first == "analyze:") {
+                        ++labels;
+                        QVERIFY2(sameLine(i, 4), qPrintable(where + ": " + label));
+                    }
+            }
+            QCOMPARE(percentages, 1);
+            QCOMPARE(labels, 2);
+        }
     }
 
     // With no result the print commands say so; nothing reaches a printer.
@@ -667,7 +727,43 @@ private slots:
         QCOMPARE(tour->GetCurrentStep(), 7);
         QVERIFY(!tour->NextStep(1));
         QCOMPARE(tour->GetTextWindow()->GetText(), last + end);
-        QCOMPARE(tour->GetTextWindow()->GetContinueButton()->text(), "End Tour");
+        QCOMPARE(tour->GetTextWindow()->GetContinueButton()->text(), "&End Tour");
+    }
+
+    // Each step's text window keeps clear of the menu bar and of what it explains: the
+    // steps that name no control (the first, the last) of the summary they speak of, the
+    // others of their control.
+    void tourKeepsClearOfTheSummaryAndMenus() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
+        QVERIFY(s.Open());
+        QCOMPARE(s.screen->OnTourStep(9), 1);
+        CTarvexTour* tour = s.app.Frame().GetTourWindow();
+        auto global = [](const QWidget* w, const QRect& r) {
+            return QRect(w->mapToGlobal(r.topLeft()), r.size());
+        };
+        auto place = [&](unsigned id) {
+            return global(s.screen, s.screen->Control(id)->geometry());
+        };
+        const QRect summary = place(CTarvexAnalysis::IDC_LINE1) |
+                              place(CTarvexAnalysis::IDC_LINE2) | place(CTarvexAnalysis::IDC_LINE3);
+        const QMenuBar* bar = s.app.Frame().menuBar();
+        const QRect menus = global(bar, bar->rect());
+        const unsigned named[] = {0,
+                                  CTarvexAnalysis::IDC_LINE1,
+                                  CTarvexAnalysis::IDC_LINE3,
+                                  CTarvexAnalysis::IDC_CHART,
+                                  CTarvexAnalysis::IDC_BAR,
+                                  CTarvexAnalysis::IDC_INVOICES,
+                                  CTarvexAnalysis::IDC_PHONES,
+                                  0};
+        for (int step = 0; step < 8; ++step) {
+            QVERIFY(tour->SetStep(step));
+            const QRect text = tour->GetTextWindow()->frameGeometry();
+            const QString where = QStringLiteral("step %1").arg(step);
+            QVERIFY2(!text.intersects(menus), qPrintable(where + " covers the menu bar"));
+            const QRect clear = named[step] ? place(named[step]) : summary;
+            QVERIFY2(!text.intersects(clear), qPrintable(where + " covers what it explains"));
+        }
     }
 };
 

@@ -218,7 +218,11 @@ QString ShownDifference(double user, double best) {
 
 // The page's words with every run of blanks and line ends as one blank.
 QString Words(const QString& page) {
-    return page.simplified();
+    // The PDF's text may hold a ligature where the name has two letters.
+    QString text = page;
+    const char* letters[] = {"ff", "fi", "fl", "ffi", "ffl"};  // U+FB00 to U+FB04
+    for (int i = 0; i < 5; ++i) text.replace(QChar(0xFB00 + i), QString::fromLatin1(letters[i]));
+    return text.simplified();
 }
 
 // The generated calls of an invoice as its file holds them.
@@ -297,11 +301,14 @@ private slots:
         const QImage painted = screen->grab().toImage();
         QVERIFY(!painted.isNull());
 
-        // The printed page: one, with the best plan and its cost on it.
+        // The printed pages: the best plan and its cost, and every plan's bar with its name
+        // whole, the chart as wide as the page over as many pages as its bars take.
         QTemporaryDir folder;
         int pages = 0;
         const QString page = PrintedText(screen, folder.filePath("analysis.pdf"), &pages);
-        QCOMPARE(pages, 1);
+        QVERIFY(pages >= 1);
+        for (const analysis::RankedRow& row : ranking.rows)
+            QVERIFY2(Words(page).contains(row.cells[0].simplified()), qPrintable(row.cells[0]));
         QVERIFY2(page.contains(best.plan), qPrintable(page));
         QVERIFY2(page.contains(bestCost), qPrintable(page));
     }
@@ -369,7 +376,7 @@ private slots:
         QTemporaryDir folder;
         int pages = 0;
         const QString page = PrintedText(screen, folder.filePath("toronto.pdf"), &pages);
-        QCOMPARE(pages, 1);
+        QVERIFY(pages >= 1);
         QVERIFY2(page.contains(ranking.bestPlan.left(16)), qPrintable(page));  // may be cut
         QVERIFY2(!page.contains("Excel"), qPrintable(page));
     }
@@ -477,7 +484,7 @@ private slots:
                  sentence);
         // The printed page: the screen's heading and summary above the chart.
         page = Words(PrintedText(screen, folder.filePath("analysis.pdf"), &pages));
-        QCOMPARE(pages, 1);
+        QVERIFY(pages >= 1);
         for (const QString& said :
              {sentence, QStringLiteral("Invoice to analyze: February (Invoice as of 03/01/98)"),
               QStringLiteral("Telephone to analyze: Home"),

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QToolTip>
 #include <QtTest>
 
 #include "tarvexfakes/processsignals.h"
@@ -38,6 +39,7 @@ private slots:
     void updaterAndBrowser();
     void webCommandsNeedAnAddress_data();
     void webCommandsNeedAnAddress();
+    void disabledCommandsSayWhyToTheKeyboard();
 };
 
 void LaunchTest::dialerKeptAndEndedAtExit() {
@@ -238,6 +240,34 @@ void LaunchTest::webCommandsNeedAnAddress() {
     QCOMPARE(site->toolTip(), webSite ? site->text().remove('&') : why);
     QCOMPARE(rates->toolTip(), download ? rates->text().remove('&') : why);
     QVERIFY(qobject_cast<QMenu*>(site->parent())->toolTipsVisible());
+    installation::SetBuildWebSite(buildsOwn);
+}
+
+// With the keyboard alone: the arrow keys highlight a disabled web command too, and the
+// reason it cannot be chosen shows beside it.
+void LaunchTest::disabledCommandsSayWhyToTheKeyboard() {
+    const QString buildsOwn = installation::BuildWebSite();
+    installation::SetBuildWebSite(QString());
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const QString why = "This installation has no web address.";
+    for (unsigned id : {ID_WEB_SITE, ID_DOWNLOAD_RATES}) {
+        QAction* action = frame.GetMenuAction(id);
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        QVERIFY(menu);
+        menu->popup(frame.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(!action->isEnabled());
+        // Down arrow until the disabled command is highlighted.
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != action; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), action);
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), why, 10000);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+    }
     installation::SetBuildWebSite(buildsOwn);
 }
 

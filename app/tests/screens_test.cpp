@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 #include <clocale>
@@ -92,6 +93,7 @@ private slots:
     void customBoxKeepsTheButtonsOfItsType();
     void helpPages();
     void splashPicture();
+    void helpWindowBesideAndClosedByKeys();
 };
 
 void ScreensTest::initTestCase() {
@@ -210,7 +212,8 @@ void ScreensTest::introPages() {
     auto* intro = app.Screen<CTarvexIntro>(ID_SCREEN_INTRODUCTION);
     QVERIFY(intro);
     QCOMPARE(intro->GetPage(), 0);
-    QCOMPARE(intro->PreviousCaption(), QString("&Main Menu"));
+    // The "Main Menu" button beside the left half says where it leads: no second caption.
+    QVERIFY(intro->PreviousCaption().isEmpty());
     QTest::keyClick(intro, Qt::Key_Right);
     QTest::keyClick(intro, Qt::Key_N, Qt::AltModifier);
     QTest::keyClick(intro, Qt::Key_N);
@@ -520,6 +523,40 @@ void ScreensTest::splashPicture() {
     TARVEX_COMPARE_SNAPSHOT(render(splash), "splash");
     splash->HideSplash();
     SplashWindow::EnableSplash(false);
+}
+
+// The help window opens beside the window it was asked from (not over it at the screen's
+// corner), and Esc or Ctrl+W close it.
+void ScreensTest::helpWindowBesideAndClosedByKeys() {
+    QWidget program;
+    program.setWindowTitle("program");
+    program.setGeometry(40, 40, 200, 150);
+    program.show();
+    program.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program));
+    HelpWindow help;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence("Ctrl+W")}) {
+        help.ShowHelp(kHelpContents);
+        QTextBrowser* browser = help.Browser();
+        QVERIFY(browser && browser->isVisible());
+        QVERIFY2(!browser->frameGeometry().intersects(program.frameGeometry()),
+                 qPrintable(QString("%1,%2").arg(browser->x()).arg(browser->y())));
+        QVERIFY(QTest::qWaitForWindowActive(browser));
+        QTest::keySequence(browser, key);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->isVisible(), 10000);
+        program.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program));
+    }
+    // A program window that leaves no side the help window's width: it goes narrower
+    // beside it, on the side with more room.
+    const QRect screen = program.screen()->availableGeometry();
+    program.setGeometry(screen.left() + 40, screen.top() + 40, screen.width() - 40 - 360, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(&program));
+    help.ShowHelp(kHelpContents);
+    QTextBrowser* browser = help.Browser();
+    QVERIFY(!browser->frameGeometry().intersects(program.frameGeometry()));
+    QVERIFY(browser->width() >= 320);
+    QVERIFY(screen.contains(browser->geometry()));
 }
 
 QTEST_MAIN(ScreensTest)

@@ -59,6 +59,7 @@ private slots:
     void failedSaveAtExitAsksToTryAgain();
     void tooLargeInvoiceIsNotPromisedARetry();
     void settingsThatCannotBeWrittenAreSaidOnce();
+    void settingsThatFailAtTheEndAreSaidLost();
     void terminationSavesWithoutAsking_data();
     void terminationSavesWithoutAsking();
     void dataFolderInUseEndsTheSecondCopy();
@@ -223,6 +224,17 @@ void StartupTest::unreadablePhoneLines() {
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
+namespace {
+// Puts a file where the settings' folder should be: no settings can be written any more.
+// The folder's path (empty when it could not be done).
+QString BlockSettingsFolder(AppFixture& fixture) {
+    const QString folder = fixture.settings.Folder() + "/user/Halvorix";
+    QFile inTheWay(folder);
+    if (!QDir(folder).removeRecursively() || !inTheWay.open(QIODevice::WriteOnly)) return {};
+    return folder;
+}
+}  // namespace
+
 // A termination signal (a logout) has nobody to answer: the program saves what changed
 // without asking, names what it could not save on standard error and ends with
 // ExitSaveFailed; with everything saved it ends as usual.
@@ -233,11 +245,8 @@ void StartupTest::settingsThatCannotBeWrittenAreSaidOnce() {
     QTemporaryDir runtime;
     CTarvexApp app(InProcess(runtime));
     QVERIFY(app.InitInstance({"--no-splash"}));
-    const QString folder = fixture.settings.Folder() + "/user/Halvorix";
-    QVERIFY(QDir(folder).removeRecursively());
-    QFile inTheWay(folder);
-    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
-    inTheWay.close();
+    const QString folder = BlockSettingsFolder(fixture);
+    QVERIFY(!folder.isEmpty());
     fixture.boxes.Expect(QString("Tarvex!Ovra could not save your settings.\n%1: a file stands "
                                  "where a folder of its path should be\n\nWhat you changed "
                                  "stays in effect until Tarvex!Ovra ends, but the next start "
@@ -465,6 +474,26 @@ void StartupTest::secondProcessRaisesFirst() {
     QCOMPARE(first.exitCode(), 0);
     QSettings written(home.path() + "/config/Halvorix/Tarvex!Ovra.conf", QSettings::IniFormat);
     QCOMPARE(written.value("Settings/ToolTips").toInt(), 1);
+}
+
+// A settings file that cannot be written first at the end of the run: the box says that
+// the change could not be kept, not that it stays in effect while the program ends.
+void StartupTest::settingsThatFailAtTheEndAreSaidLost() {
+    AppFixture fixture;
+    QTemporaryDir runtime;
+    CTarvexApp app(InProcess(runtime));
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    const QString folder = BlockSettingsFolder(fixture);
+    QVERIFY(!folder.isEmpty());
+    fixture.boxes.Expect(QString("Tarvex!Ovra could not save your settings.\n%1: a file stands "
+                                 "where a folder of its path should be\n\nWhat you changed "
+                                 "could not be kept: the next start will not have it.")
+                             .arg(folder + "/Tarvex!Ovra.conf"),
+                         IDOK);
+    app.ExitInstance();
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+    QCOMPARE(fixture.boxes.History().size(), 1);
+    QVERIFY(QFile::remove(folder));
 }
 
 QTEST_MAIN(StartupTest)

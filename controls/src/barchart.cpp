@@ -299,6 +299,39 @@ void CTarvexBarChart::OnPrint(QPainter* painter, const QRect& target) {
     d->labelWidth = shownWidth;
 }
 
+int CTarvexBarChart::OnPrintPage(QPainter* painter, const QRect& target, int first) {
+    if (!m_impl || !painter) return first;
+    CTarvexBarChartImpl* d = m_impl;
+    const int count = static_cast<int>(d->values.size());
+    first = std::clamp(first, 0, count);
+    // As wide as the page, the label column as wide as the widest label: names and amounts
+    // keep their size whatever the number of bars, which take as many pages as they need.
+    const QFontMetrics fm(d->normalFont);
+    int widest = d->labelWidth;
+    for (const QString& label : d->labels) widest = std::max(widest, fm.horizontalAdvance(label));
+    const int w = std::max(width() - d->cx, 200) + widest - d->labelWidth;
+    const double scale = target.width() / double(w);
+    if (!(scale > 0)) return first;
+    // The box as tall as the page's room, or as its bars need on the last page.
+    const int need =
+        (count - first) * d->m.pitch() + 3 * d->m.innerMargin + d->m.depth + d->m.innerMargin;
+    const int room = static_cast<int>(target.height() / scale);
+    const int h = std::min(room, std::max(need, count == 0 ? height() : 0));
+    const QRect plot(0, 0, w, h);
+    const int perPage = d->CountPerPage(plot);
+    if (count > 0 && perPage <= 0) return first;  // not one bar fits: the next page
+    const int shownWidth = d->labelWidth;
+    d->labelWidth = widest;
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(scale, scale);
+    d->Paint(*painter, plot, first * d->m.pitch(), perPage,
+             grendal::FontOnDevice(d->normalFont, this, painter->device()), nullptr, true);
+    painter->restore();
+    d->labelWidth = shownWidth;
+    return std::min(count, first + perPage);
+}
+
 QString CTarvexBarChart::GetItemLabel(int i) const {
     return m_impl ? m_impl->labels.value(i) : QString();
 }
@@ -389,6 +422,12 @@ void CTarvexBarChart::focusOutEvent(QFocusEvent* event) {
 }
 
 void CTarvexBarChart::keyPressEvent(QKeyEvent* event) {
+    if (m_impl && grendal::IsWholeTextKey(event)) {
+        // The chart has no current bar: every label on show that is cut, whole.
+        grendal::ShowWholeTexts(this, m_impl->cutLabels);
+        event->accept();
+        return;
+    }
     using grendal::ScrollAction;
     ScrollAction action = ScrollAction::Other;
     switch (event->key()) {

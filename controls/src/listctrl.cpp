@@ -493,6 +493,19 @@ void CTarvexListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTarvexListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (grendal::IsWholeTextKey(event)) {
+        // The texts of the current row that are cut with "...", whole.
+        QList<std::pair<QRect, QString>> cut;
+        const QTreeWidgetItem* it = currentItem();
+        const int row = it ? indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(it)) : -1;
+        for (int c = 0; row >= 0 && c < columnCount(); ++c) {
+            QRect cell;
+            if (ShownText(row, c, &cell) != it->text(c)) cut.append({cell, it->text(c)});
+        }
+        grendal::ShowWholeTexts(viewport(), cut);
+        event->accept();
+        return;
+    }
     if (m_impl && event->key() == Qt::Key_Space) {
         const int row = GetNextSelectedItem(-1);
         if (row >= 0) ToggleItem(row);

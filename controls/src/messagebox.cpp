@@ -93,6 +93,8 @@ public:
         const grendal::MessageBoxLayout layout = grendal::LayoutMessageBox(
             Content(), [&](const QString& s) { return fm.size(Qt::TextSingleLine, s); }, f);
         QPushButton* firstButton = nullptr;
+        int textRight = 0;  // where the lines and the check box end, in pixels
+        QList<QPushButton*> buttons;
         for (const grendal::MessageBoxItem& item : layout.items) {
             QRect r = px(item.rect);
             switch (item.kind) {
@@ -115,18 +117,20 @@ public:
                     auto* label = new QLabel(item.text, this);
                     label->setTextFormat(Qt::PlainText);
                     const QSize need = fm.size(Qt::TextSingleLine, item.text);
-                    r.setWidth(std::max(r.width(), need.width() + 2));
+                    r.setWidth(need.width() + 2);  // as wide as its text, as the box is
                     r.setHeight(std::max(r.height(), need.height()));
                     label->setGeometry(r);
+                    textRight = std::max(textRight, r.x() + need.width() + 2);
                     break;
                 }
                 case grendal::MessageBoxItem::Check: {
                     auto* box = new QCheckBox(item.text, this);
                     box->setObjectName(QStringLiteral("check"));
                     box->setChecked(checked != 0);
-                    r.setWidth(std::max(r.width(), box->sizeHint().width()));
+                    r.setWidth(box->sizeHint().width());
                     r.setHeight(std::max(r.height(), box->sizeHint().height()));
                     box->setGeometry(r);
+                    textRight = std::max(textRight, r.x() + box->sizeHint().width());
                     connect(box, &QCheckBox::clicked, this, [this] { checked = checked ? 0 : 1; });
                     break;
                 }
@@ -141,13 +145,35 @@ public:
                     connect(button, &QPushButton::clicked, this,
                             [this, id] { done(static_cast<int>(id)); });
                     firstButton = button;
+                    buttons.append(button);
                     break;
                 }
             }
         }
         if (firstButton && !focusWidget()) firstButton->setFocus();
-        const QRect size = px(QRect(QPoint(0, 0), layout.size));
-        setFixedSize(size.size());
+        QSize size = px(QRect(QPoint(0, 0), layout.size)).size();
+        // Dialog units measured in one factor and shown in another leave the box far wider
+        // than what it holds: it is made as wide as its text and its buttons need, with the
+        // layout's margin on the right, and its buttons keep their alignment.
+        const int margin = px(QRect(0, 0, 7, 0)).width();
+        int buttonsLeft = size.width(), buttonsRight = 0;
+        for (const QPushButton* b : buttons) {
+            buttonsLeft = std::min(buttonsLeft, b->x());
+            buttonsRight = std::max(buttonsRight, b->x() + b->width());
+        }
+        const int buttonsSpan = buttons.isEmpty() ? 0 : buttonsRight - buttonsLeft;
+        int fit = std::max(textRight + margin, buttonsSpan + 2 * margin);
+        if (alignment == TMB_ALIGNLEFT) fit = std::max(fit, buttonsRight + margin);
+        if (fit < size.width()) {
+            int shift = 0;
+            if (alignment == TMB_ALIGNCENTER)
+                shift = (fit - buttonsSpan) / 2 - buttonsLeft;
+            else if (alignment != TMB_ALIGNLEFT)
+                shift = fit - size.width();
+            for (QPushButton* b : buttons) b->move(b->x() + shift, b->y());
+            size.setWidth(fit);
+        }
+        setFixedSize(size);
     }
 };
 

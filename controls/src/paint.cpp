@@ -3,14 +3,37 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 
 namespace grendal {
+
+bool IsWholeTextKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_F1 &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+bool ShowWholeTexts(QWidget* widget, const QList<std::pair<QRect, QString>>& cut) {
+    if (!widget || cut.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    QStringList texts;
+    QRect places;
+    for (const auto& [place, text] : cut) {
+        texts.append(text);
+        places |= place;
+    }
+    QToolTip::showText(widget->mapToGlobal(cut.first().first.bottomLeft()),
+                       texts.join(QLatin1Char('\n')), widget, places);
+    return true;
+}
 
 int ScrollMetric(const QWidget* widget) {
     QStyle* style = widget ? widget->style() : QApplication::style();

@@ -2,10 +2,14 @@
 // Helpers the control windows share: metrics, scroll bars, fonts and the 3D box.
 
 #include <QFont>
+#include <QList>
 #include <QRect>
+#include <QString>
+#include <utility>
 
 #include "grendal/layout.h"
 
+class QKeyEvent;
 class QPaintDevice;
 class QPainter;
 class QScrollBar;
@@ -30,6 +34,13 @@ QFont FontOnDevice(QFont font, const QPaintDevice* window, const QPaintDevice* d
 void ApplyScrollRange(QScrollBar* bar, const ScrollRange& range);
 // The classic action for a QAbstractSlider action.
 ScrollAction ScrollActionFor(int sliderAction);
+
+// Shift+F1: the key that shows whole, in a tooltip, the texts cut with "..." where the
+// keyboard is (the focused row, the labels on show), as the mouse's hovering does.
+bool IsWholeTextKey(const QKeyEvent* event);
+// Shows the whole texts of cut places of `widget` (its coordinates) in one tooltip under the
+// first place; false when there are none.
+bool ShowWholeTexts(QWidget* widget, const QList<std::pair<QRect, QString>>& cut);
 
 // A window's rectangle in screen coordinates (frame included for top-level windows).
 QRect ScreenRect(const QWidget* widget);

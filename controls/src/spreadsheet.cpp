@@ -578,6 +578,22 @@ void CTarvexSpreadSheet::focusOutEvent(QFocusEvent* event) {
 
 void CTarvexSpreadSheet::keyPressEvent(QKeyEvent* event) {
     CTarvexSpreadSheetImpl* d = m_impl;
+    if (d && grendal::IsWholeTextKey(event)) {
+        // The cells of the current row that are cut with "...", whole.
+        QList<std::pair<QRect, QString>> cut;
+        if (d->current >= 0 && d->current < d->rows.size()) {
+            const QRect g = d->Grid();
+            const int y = g.top() - d->Offset() + d->current * d->u;
+            for (int c = 0; c < d->HeadingCount(); ++c) {
+                QRect place;
+                const QString whole = d->CutTextAt(d->CellRect(c, y).center(), &place);
+                if (!whole.isEmpty()) cut.append({place, whole});
+            }
+        }
+        grendal::ShowWholeTexts(this, cut);
+        event->accept();
+        return;
+    }
     if (!d || d->rows.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;

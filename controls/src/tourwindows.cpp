@@ -6,11 +6,14 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,6 +30,20 @@ constexpr int kCaptionButtons = 100;
 // Distance kept between the window and the control that a step names.
 constexpr int kKeepClearGap = 8;
 const QString kMarker = QStringLiteral("<B:");
+
+// A caption as it shows: without the "&" that marks its underlined letter.
+QString ShownCaption(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(u'\x01', u'&');
+    return caption;
+}
+
+// Activates the window of widget even where Qt counts it active already: it does so while
+// the text window, a window it owns, has the keyboard.
+void ActivateWindowOf(QWidget* widget) {
+    if (QWindow* handle = widget->window()->windowHandle()) handle->requestActivate();
+}
 
 void TakeFocusAway() {
     if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
@@ -159,8 +176,8 @@ bool CTarvexTourText::SetTourText(const QString& text) {
     // Back and Continue are 75 wide unless a caption needs more; the window is
     // never narrower than the two buttons with their margins.
     const QFontMetrics fm(CurrentFont());
-    const int bw = std::max({kButtonWidth, fm.horizontalAdvance(m_back->text()) + 20,
-                             fm.horizontalAdvance(m_next->text()) + 20});
+    const int bw = std::max({kButtonWidth, fm.horizontalAdvance(ShownCaption(m_back->text())) + 20,
+                             fm.horizontalAdvance(ShownCaption(m_next->text())) + 20});
     // The caption shows the whole title beside the window manager's buttons.
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
@@ -233,7 +250,7 @@ void CTarvexTourText::Align() {
     // Once the user has put the window somewhere, it stays there; either way it does not
     // cover the control that the step names, nor its arrow.
     QRect wanted(m_userPlace.value_or(at), size);
-    if (!m_keepClear.isEmpty() && m_parent) {
+    if (m_parent) {
         const QRect clear(m_parent->mapToGlobal(m_keepClear.topLeft()), m_keepClear.size());
         QScreen* screen = QGuiApplication::screenAt(clear.center());
         if (!screen) screen = m_parent->screen();
@@ -241,7 +258,7 @@ void CTarvexTourText::Align() {
         // A dialog that the tour walks through is full of questions: where the screen has
         // room, the window goes beside the whole dialog.
         const QWidget* dialog = m_parent->window();
-        if (!m_userPlace && m_owner && dialog != m_owner->window()) {
+        if (!m_keepClear.isEmpty() && !m_userPlace && m_owner && dialog != m_owner->window()) {
             QRect whole = dialog->frameGeometry();
             if (whole == dialog->geometry()) {
                 // The window manager did not tell the dialog's frame: take it to be like
@@ -258,10 +275,14 @@ void CTarvexTourText::Align() {
             }
         }
         wanted = grendal::PlaceBeside(wanted, clear, bounds, kKeepClearGap);
-        // Nor the caption of the window it stands over (a dialog's, the program's).
+        // Nor the caption and the menu bar of the window it stands over (a dialog's, the
+        // program's).
         const QRect outer = dialog->frameGeometry(), inner = dialog->geometry();
-        const QRect caption(outer.left(), outer.top(), outer.width(),
-                            std::max(inner.top() - outer.top(), 0));
+        QRect caption(outer.left(), outer.top(), outer.width(),
+                      std::max(inner.top() - outer.top(), 0));
+        if (const auto* bar = dialog->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            bar && bar->isVisible())
+            caption |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         if (!caption.isEmpty() && wanted.intersects(caption))
             wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
     }
@@ -320,13 +341,161 @@ bool CTarvexTourText::OnCommand(unsigned id) {
     }
     // The owner may end the tour (and so this window) inside the notification.
     QPointer<CTarvexTourText> self(this);
+    // A step shown meanwhile names the field that takes the keyboard.
+    QPointer<QWidget> returnBefore = m_returnTo;
+    m_returnTo = nullptr;
     const int result = SendNotify(code, n, 0);
-    if (!self || result == -1 || !m_tour) return true;
-    if (code == TOURN_SHOWME)
-        m_tour->OnShowButtonPressed(n);
-    else if (code == TOURN_BUTTON)
-        m_tour->OnControlButtonPressed(n);
+    if (self && result != -1 && m_tour) {
+        if (code == TOURN_SHOWME)
+            m_tour->OnShowButtonPressed(n);
+        else if (code == TOURN_BUTTON)
+            m_tour->OnControlButtonPressed(n);
+    }
+    if (!self) return true;
+    QWidget* stepField = m_returnTo;
+    if (!m_returnTo) m_returnTo = returnBefore;
+    if (m_keyboard) {
+        if (stepField && stepField->window() != this) {
+            // The new step put the keyboard into its field: the user types there now.
+            EndKeyboard();
+            ActivateWindowOf(stepField);
+            FocusAsTabbed(stepField);
+        } else if (isVisible()) {
+            FocusFirstButton();
+        }
+    }
     return true;
+}
+
+bool CTarvexTourText::IsKeyFromOwner(const QObject* object) const {
+    if (!object || !object->isWidgetType() || !m_created || m_keyboard || !isVisible())
+        return false;
+    const QWidget* window = static_cast<const QWidget*>(object)->window();
+    if (window == this) return false;
+    return (m_parent && window == m_parent->window()) || (m_owner && window == m_owner->window());
+}
+
+void CTarvexTourText::AcceptFocus(bool accept) {
+    // The window's own flag is left alone: changing it would make the window anew.
+    if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+}
+
+QList<QPushButton*> CTarvexTourText::KeyButtons() const {
+    // In the order they stand: the Show Me buttons in the text, then Back and Continue.
+    QList<QPushButton*> order;
+    for (CTarvexShowMeButton* b : m_showMe) order.append(b);
+    order << m_back << m_next;
+    order.removeIf([](const QPushButton* b) { return !b || !b->isVisible() || !b->isEnabled(); });
+    return order;
+}
+
+void CTarvexTourText::MarkKeyButton(QPushButton* button) {
+    // The button that Enter presses is marked as a default button is, whether or not the
+    // window manager lets the window show the focus.
+    if (m_keyButton && m_keyButton != button) m_keyButton->setDefault(false);
+    m_keyButton = button;
+    update();
+    if (!button) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    button->setDefault(true);
+    button->setFocus(Qt::TabFocusReason);
+}
+
+void CTarvexTourText::FocusFirstButton() {
+    // Continue first, the tour's way on; else Back, else the first Show Me.
+    const QList<QPushButton*> buttons = KeyButtons();
+    if (buttons.contains(m_next))
+        MarkKeyButton(m_next);
+    else if (buttons.contains(m_back))
+        MarkKeyButton(m_back);
+    else
+        MarkKeyButton(buttons.value(0));
+}
+
+void CTarvexTourText::EndKeyboard() {
+    m_keyboard = false;
+    AcceptFocus(false);
+    if (m_keyButton) m_keyButton->setDefault(false);
+    m_keyButton = nullptr;
+    update();
+}
+
+QPushButton* CTarvexTourText::MnemonicButton(const QKeyEvent* event) const {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(event->key() | Qt::AltModifier);
+    for (QPushButton* b : KeyButtons())
+        if (QKeySequence::mnemonic(b->text()) == pressed) return b;
+    return nullptr;
+}
+
+bool CTarvexTourText::KeyboardKey(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && (key == Qt::Key_Escape || key == Qt::Key_F6)) {
+        GiveKeyboardBack();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_W) {
+        close();
+        return true;
+    }
+    if (QPushButton* b = MnemonicButton(event)) {
+        b->click();
+        return true;
+    }
+    const QList<QPushButton*> buttons = KeyButtons();
+    const int at = static_cast<int>(buttons.indexOf(m_keyButton));
+    const bool forward = (key == Qt::Key_Tab && mods == Qt::NoModifier) || key == Qt::Key_Right ||
+                         key == Qt::Key_Down;
+    const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && mods == Qt::ShiftModifier) ||
+                      key == Qt::Key_Left || key == Qt::Key_Up;
+    if ((forward || back) && !buttons.isEmpty()) {
+        const int n = static_cast<int>(buttons.size());
+        MarkKeyButton(buttons[((at < 0 ? 0 : at + (forward ? 1 : -1)) + n) % n]);
+        return true;
+    }
+    if (mods == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (m_keyButton && buttons.contains(m_keyButton)) m_keyButton->click();
+        return true;
+    }
+    return false;
+}
+
+bool CTarvexTourText::TakeKeyboard() {
+    if (!m_created || !isVisible()) return false;
+    QWidget* from = QApplication::focusWidget();
+    m_keyboardFrom = (from && from->window() != this) ? from : m_returnTo.data();
+    m_keyboard = true;
+    m_keyboardActive = false;
+    AcceptFocus(true);
+    raise();
+    activateWindow();
+    FocusFirstButton();
+    return true;
+}
+
+void CTarvexTourText::GiveKeyboardBack() {
+    if (!m_keyboard) return;
+    EndKeyboard();
+    QWidget* to = m_keyboardFrom ? m_keyboardFrom.data() : m_returnTo.data();
+    if (to && to->isVisible() && to->isEnabled()) {
+        ActivateWindowOf(to);
+        // Where the user left it: the text and its cursor as they were.
+        to->setFocus(Qt::OtherFocusReason);
+    } else if (m_parent) {
+        ActivateWindowOf(m_parent);
+    }
+}
+
+void CTarvexTourText::keyPressEvent(QKeyEvent* event) {
+    if (m_keyboard && KeyboardKey(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CTarvexTourText::paintEvent(QPaintEvent*) {
@@ -356,6 +525,13 @@ void CTarvexTourText::paintEvent(QPaintEvent*) {
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
         },
         nullptr, nullptr);
+    // The button the keyboard is on, framed in the window's own margin round it.
+    if (m_keyboard && m_keyButton && m_keyButton->isVisible()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(m_keyButton->geometry()).adjusted(-2, -2, 2, 2));
+    }
 }
 
 void CTarvexTourText::closeEvent(QCloseEvent* event) {
@@ -366,10 +542,12 @@ void CTarvexTourText::closeEvent(QCloseEvent* event) {
     if (result == -1) {
         event->ignore();
         // The tour goes on: the keyboard is back where the step put it, its text selected.
+        if (m_keyboard) EndKeyboard();
         if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled())
             FocusAsTabbed(m_returnTo);
         return;
     }
+    GiveKeyboardBack();
     m_created = false;
     event->accept();
 }
@@ -418,6 +596,8 @@ void CTarvexTourText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTarvexTourText::setVisible(bool visible) {
+    // Hidden with the keyboard here (the tour moves on to another screen): it goes back.
+    if (!visible && m_keyboard) GiveKeyboardBack();
     m_wanted = visible;
     if (visible && !isVisible()) {
         m_settled = false;
@@ -449,6 +629,7 @@ bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
                 if (IsProgramBox(w) && !m_boxes.contains(w)) {
                     // A box of the program is answered first: the tour steps aside.
                     m_boxes.append(w);
+                    if (m_keyboard) EndKeyboard();  // the box takes the keyboard
                     connect(w, &QObject::destroyed, this, &CTarvexTourText::BoxGone,
                             Qt::UniqueConnection);
                     QWidget::setVisible(false);
@@ -459,6 +640,27 @@ bool CTarvexTourText::eventFilter(QObject* watched, QEvent* event) {
             if (watched->isWidgetType() && m_boxes.contains(static_cast<QWidget*>(watched)))
                 BoxGone(watched);
             break;
+        case QEvent::ShortcutOverride:
+            // With the keyboard here, Alt and a button's letter is the window's own key,
+            // whichever window the system counts active.
+            if (m_keyboard && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == this &&
+                MnemonicButton(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (m_keyboard && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == this && KeyboardKey(key))
+                return true;
+            if (key->key() == Qt::Key_F6 &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                IsKeyFromOwner(watched) && TakeKeyboard())
+                return true;
+            break;
+        }
         case QEvent::MouseButtonPress:
             // The user clicked into the window: the keyboard may stay here.
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
@@ -475,8 +677,18 @@ void CTarvexTourText::changeEvent(QEvent* event) {
     // Only an activation of this window itself counts, not the one it shares with its
     // parent's window as a tool window; and a box of the program keeps its own.
     auto takenHere = [this] {
-        return QApplication::activeWindow() == this && m_returnTo && m_boxes.isEmpty();
+        return QApplication::activeWindow() == this && m_returnTo && m_boxes.isEmpty() &&
+               !m_keyboard;
     };
+    if (event->type() == QEvent::ActivationChange && m_keyboard) {
+        // The user went to another window (a click, the window manager's keys): the window
+        // takes no keyboard again until the next F6.
+        if (QApplication::activeWindow() == this)
+            m_keyboardActive = true;
+        else if (m_keyboardActive && QApplication::activeWindow())
+            EndKeyboard();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange || !takenHere()) return;
     // Activated without a click into it: the keyboard goes back where the step left it.
     QTimer::singleShot(0, this, [this, takenHere] {

@@ -377,6 +377,45 @@ private slots:
         QCOMPARE(tips, QStringList({plan}));
         QVERIFY(bars->property(grendal::kWholeTextTips).toBool());
     }
+
+    // From the keyboard: Shift+F1 shows every cut label on show whole.
+    void shiftF1ShowsTheCutLabels() {
+        const QString plan = "Worldcom Home Advantage Savings Plan for the Whole Family";
+        bars->SetMiddleNumber(10.0);
+        bars->InsertItem(0, "AT&T Basic", 0xFF0000FFu, 5.0);
+        bars->InsertItem(1, plan, 0xFF00FF00u, 8.0);
+        bars->repaint();
+        bars->setFocus();
+        QTest::keyClick(bars, Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+        QCOMPARE(QToolTip::text(), plan);
+    }
+
+    // Printed page by page: each page as wide as the target, the bars that do not fit
+    // left for the next; every bar printed once.
+    void printedPageByPage() {
+        bars->SetMiddleNumber(10.0);
+        for (int i = 0; i < 51; ++i)
+            bars->InsertItem(i, QString("Plan %1").arg(i), 0xFF0000FFu, 1.0 + i % 7);
+        QImage page(400, 300, QImage::Format_RGB32);
+        QPainter p(&page);
+        int first = 0, pages = 0;
+        while (first < bars->GetItemCount() && pages < 100) {
+            const int next = bars->OnPrintPage(&p, page.rect(), first);
+            QVERIFY(next > first);
+            first = next;
+            ++pages;
+        }
+        QCOMPARE(first, 51);
+        QVERIFY(pages > 1);
+        // Scaled to the width: the box's right edge reaches the target's right side.
+        page.fill(Qt::white);
+        bars->OnPrintPage(&p, page.rect(), 0);
+        bool inkRight = false;
+        for (int y = 0; y < page.height() && !inkRight; ++y)
+            inkRight = page.pixel(page.width() - 3, y) != qRgb(255, 255, 255);
+        QVERIFY(inkRight);
+    }
 };
 
 QTEST_MAIN(ChartsTest)

@@ -310,6 +310,21 @@ private slots:
         QCOMPARE(TipAt(list->viewport(), cell.center()), QString());
         QVERIFY(list->viewport()->property(grendal::kWholeTextTips).toBool());
     }
+
+    // From the keyboard: Shift+F1 shows the cut texts of the current row whole.
+    void shiftF1ShowsTheCurrentRowsCutTexts() {
+        const QString longName = "My Very Long Home Office Phone Line Upstairs";
+        Add(longName, "$1.00", 0);
+        Add("Home", "$2.00", 0);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(RowOf(longName)));
+        QTest::keyClick(list, Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+        QCOMPARE(QToolTip::text(), longName);
+        list->setCurrentItem(list->topLevelItem(RowOf("Home")));
+        QTest::keyClick(list, Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+    }
 };
 
 QTEST_MAIN(ListCtrlTest)

@@ -195,6 +195,46 @@ private slots:
         QVERIFY(ok.top() > lines.last().bottom());
         QVERIFY(size.width() > lines[1].right());
     }
+
+    // A box is as wide as its widest line (or its buttons) needs, with a margin like the
+    // left one on the right, whatever its alignment; its buttons stay inside and in order.
+    void boxFitsItsText_data() {
+        QTest::addColumn<qlonglong>("type");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("centred, long lines") << qlonglong(0x20000000)
+                                             << "If you are a FIRST TIME USER, click \"Run Tour\", "
+                                                "which will help\nyou with instructions.";
+        QTest::newRow("right, icon") << qlonglong(0x10000023) << "Do you want to save?";
+        QTest::newRow("left, short") << qlonglong(0x40000001) << "Saved.";
+    }
+    void boxFitsItsText() {
+        QFETCH(qlonglong, type);
+        QFETCH(QString, message);
+        CTarvexMessageBox box;
+        box.SetMessage(message);
+        box.SetType(type);
+        int widest = 0, textLeft = 1 << 20, buttonsLeft = 1 << 20, buttonsRight = 0, width = 0;
+        Run(box, [&](QWidget* dlg) {
+            const QFontMetrics fm(QApplication::font("QMessageBox"));
+            for (QLabel* l : dlg->findChildren<QLabel*>()) {
+                if (l->objectName() == "icon") continue;
+                widest = std::max(widest, l->x() + fm.horizontalAdvance(l->text()));
+                textLeft = std::min(textLeft, l->x());
+            }
+            for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+                buttonsLeft = std::min(buttonsLeft, b->x());
+                buttonsRight = std::max(buttonsRight, b->x() + b->width());
+            }
+            width = dlg->width();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QVERIFY(width >= widest);
+        QVERIFY(buttonsLeft >= 0 && buttonsRight <= width);
+        // No more room on the right than a margin, unless the buttons need the width.
+        const int margin = 30;
+        QVERIFY2(width <= std::max(widest, buttonsRight - buttonsLeft + textLeft) + margin,
+                 qPrintable(QString("%1 wide for text to %2").arg(width).arg(widest)));
+    }
 };
 
 QTEST_MAIN(MessageBoxTest)

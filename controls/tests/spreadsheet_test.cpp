@@ -314,6 +314,21 @@ private slots:
         QCOMPARE(TipAt(sheet, QPoint(120, 2 * u + u / 2)), QString());
         QVERIFY(sheet->property(grendal::kWholeTextTips).toBool());
     }
+
+    // From the keyboard: Shift+F1 shows the cut cells of the current row whole.
+    void shiftF1ShowsTheCurrentRowsCutCells() {
+        const QString plan = "Worldcom Home Advantage Savings Plan for the Whole Family";
+        sheet->InsertItem(0, plan, 0xFF000000u, 0);
+        sheet->InsertItem(1, "AT&T Basic", 0xFF000000u, 0);
+        sheet->setFocus();
+        QTest::keyClick(sheet, Qt::Key_Home);
+        QTest::keyClick(sheet, Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+        QCOMPARE(QToolTip::text(), plan);
+        QTest::keyClick(sheet, Qt::Key_Down);
+        QTest::keyClick(sheet, Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);  // nothing cut there
+    }
 };
 
 QTEST_MAIN(SpreadSheetTest)

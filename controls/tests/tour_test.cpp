@@ -581,6 +581,114 @@ private slots:
         QVERIFY(tour.SetWindowCoord(QPoint(70, 90)));
         QCOMPARE(text->frameGeometry().topLeft() - form->frameGeometry().topLeft(), QPoint(70, 90));
     }
+
+    // The keyboard's road to the text window's buttons: F6 from the field takes it there
+    // (nothing typed is lost, the window's buttons answer their letters), Esc or F6 takes it
+    // back to the field as it was; a step that names a field gives the keyboard to it;
+    // Ctrl+W closes the window.
+    void keyboardRoadToTheButtons() {
+        auto* other = new QLineEdit(form);
+        other->setGeometry(20, 60, 150, 24);
+        other->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        CTarvexTour tour;
+        Owner owner;
+        owner.Attach(tour);
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Type", CTarvexArrow(), edit, 0, nullptr, "", "&Continue >"));
+        tour.AddStep(
+            CTarvexTourStep("Read", CTarvexArrow(), nullptr, 0, nullptr, "< &Back", "&Continue >"));
+        tour.AddStep(
+            CTarvexTourStep("More", CTarvexArrow(), other, 0, nullptr, "< &Back", "&End Tour"));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow() && QApplication::focusWidget() == edit,
+                                 10000);
+        QTest::keyClicks(edit, "212");
+        edit->setCursorPosition(1);
+        auto onKeys = [] { return QApplication::focusWidget(); };
+        // F6: the keyboard goes to the window, Continue first; the field keeps its text.
+        QTest::keyClick(edit, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
+        QVERIFY(text->HasKeyboard());
+        QCOMPARE(edit->text(), QStringLiteral("212"));
+        // Esc: back to the field as the user left it, the caret where it was.
+        QTest::keyClick(onKeys(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
+        QVERIFY(!text->HasKeyboard());
+        QCOMPARE(edit->cursorPosition(), 1);
+        QVERIFY(edit->selectedText().isEmpty());
+        QTest::keyClicks(edit, "5");
+        QCOMPARE(edit->text(), QStringLiteral("2512"));
+        QCOMPARE(tour.GetCurrentStep(), 0);
+        // F6 there and back.
+        QTest::keyClick(edit, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(text->HasKeyboard() && text->isActiveWindow(), 10000);
+        QTest::keyClick(onKeys(), Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
+        // Alt and a button's letter presses it: Continue to a step that only explains, where
+        // the keyboard stays with the window's buttons.
+        QTest::keyClick(edit, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTest::keyClick(onKeys(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);  // a button's press shows
+        QCOMPARE(owner.Count(TOURN_BUTTON), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
+        QCOMPARE(edit->text(), QStringLiteral("2512"));  // nothing typed reached the field
+        // The button Enter presses is marked whether or not the window shows the focus; Tab
+        // goes from one button to the next and back round.
+        QVERIFY(text->GetContinueButton()->isDefault());
+        QTest::keyClick(onKeys(), Qt::Key_Tab);
+        QVERIFY(text->GetBackButton()->isDefault() && !text->GetContinueButton()->isDefault());
+        QTest::keyClick(onKeys(), Qt::Key_Tab);
+        QVERIFY(text->GetContinueButton()->isDefault() && !text->GetBackButton()->isDefault());
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        // Enter presses the button that has the keyboard; the next step names a field,
+        // which takes the keyboard with its text selected.
+        QTest::keyClick(onKeys(), Qt::Key_Return);
+        QCOMPARE(tour.GetCurrentStep(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), other, 10000);
+        QVERIFY(!text->HasKeyboard());
+        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow(), 10000);
+        QTest::keyClicks(other, "abc");
+        QCOMPARE(other->text(), QStringLiteral("abc"));
+        // Alt+B from the window: back to the step that explains.
+        QTest::keyClick(other, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTest::keyClick(onKeys(), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);
+        // Ctrl+W closes the window as its close box does; the keyboard goes back.
+        QTest::keyClick(onKeys(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(owner.Count(TOURN_CLOSE), 1);
+        QVERIFY(!tour.GetTextWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), other, 10000);
+    }
+
+    // F6 reaches the window only from the window the tour stands over, and only while it is
+    // on show: elsewhere the key is the other window's.
+    void f6OnlyFromTheToursWindow() {
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Type", CTarvexArrow(), edit, 0, nullptr, "", "&Continue >"));
+        QWidget elsewhere;
+        auto* field = new QLineEdit(&elsewhere);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F6);  // no tour on show
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F6);  // another window's key
+        QVERIFY(!text->HasKeyboard());
+        QVERIFY(elsewhere.isActiveWindow());
+    }
 };
 
 QTEST_MAIN(TourTest)

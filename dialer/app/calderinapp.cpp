@@ -79,11 +79,17 @@ int RunCalderin(QApplication& app) {
     bool ending = false;
     tarvex::Settings::SetWriteFailureHandler([&dialog, &ending](const QString& file,
                                                                 const QString& reason) {
-        const QString text = QStringLiteral(
-                                 "Calderin! could not save your settings.\n%1: %2\n\nWhat you "
-                                 "changed stays in effect until Calderin! ends, but the next start "
-                                 "will not have it.")
-                                 .arg(QDir::toNativeSeparators(file), reason);
+        // While the window closes there is no "until Calderin! ends" left: the change is lost.
+        const QString consequence =
+            dialog.IsClosing()
+                ? QStringLiteral(
+                      "What you changed could not be kept: the next start will not "
+                      "have it.")
+                : QStringLiteral(
+                      "What you changed stays in effect until Calderin! ends, but the "
+                      "next start will not have it.");
+        const QString text = QStringLiteral("Calderin! could not save your settings.\n%1: %2\n\n%3")
+                                 .arg(QDir::toNativeSeparators(file), reason, consequence);
         if (ending)
             std::fprintf(stderr, "%s\n", qPrintable(text));
         else

@@ -21,7 +21,8 @@
 #include "app/callslogdlg.h"
 #include "app/dialerrating.h"
 #include "app/setupsheet.h"
-#include "rules/numberrules.h"
+#include "calderinrules/callrules.h"
+#include "calderinrules/numberrules.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/installation.h"
 #include "tarvexshared/modalboxes.h"
@@ -231,6 +232,8 @@ bool CCalderinDlg::OnInitDialog() {
         m_handler.get(), &CDialerTapiHandler::DialerNotify, this,
         [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
         Qt::DirectConnection);
+    // An unplugged modem makes the line not ready until it comes back.
+    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, &CCalderinDlg::ShowLineState);
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
     UpdateReady();
@@ -248,9 +251,10 @@ void CCalderinDlg::UpdateReady() {
 }
 
 void CCalderinDlg::ShowLineState() {
-    // Between calls: "Ready" when a call can be placed (a line, or simulated calls), else
-    // "Not ready"; a running call keeps "Connected".
-    if (!m_inCall) m_phone->SetLineStatus(m_telephonyStarted || m_settings.SimulationOn ? 1 : 2);
+    // Between calls: "Ready" when a call can be placed (a line whose modem is there, or
+    // simulated calls), else "Not ready"; a running call keeps "Connected".
+    const bool line = m_telephonyStarted && !(m_handler && m_handler->LineDeviceMissing());
+    if (!m_inCall) m_phone->SetLineStatus(line || m_settings.SimulationOn ? 1 : 2);
 }
 
 void CCalderinDlg::FirstStart() {
@@ -555,6 +559,10 @@ void CCalderinDlg::CallStarted() {
 void CCalderinDlg::CallEnded() {
     m_inCall = false;
     m_timer->StopCall();
+    // Priced for its whole length, which may have grown since the last tick: the panels
+    // and the record show the same amount.
+    if (m_callStarted && !m_ratingFailed && m_timer->GetElapsedSeconds() > 0)
+        UpdateCallCost(static_cast<unsigned>(m_timer->GetElapsedSeconds()));
     RecordCall();
     ShowLineState();
     m_dialKey->ShowHangUp(false);
@@ -578,19 +586,22 @@ void CCalderinDlg::RateBeforeDial() {
         duration = static_cast<unsigned long>(m_settings.IntlDuration) * 60;
     }
     const char customer = m_settings.PlanTypeHome ? 'R' : 'B';
-    std::string plan = Std(m_settings.Plan);
-    if (typedCode) {
-        // A typed dial-around code is rated under that carrier's default rates,
-        // and the call is recorded under them: that carrier carries it.
-        const QString carrierPlan = sh.CicNumToDefaultPlan(number);
-        if (!carrierPlan.isEmpty()) plan = Std(carrierPlan);
-    }
-    m_recordPlan = Str(plan);
+    // A typed dial-around code asks for that carrier's default rates, as a user of the
+    // user's own plan pays them (the carrier's surcharge for a user of another carrier).
+    // A user who does not know his plan has no carrier to compare: the carrier's plan is
+    // then rated as his own.
+    const QString typedPlan = typedCode ? sh.CicNumToDefaultPlan(number) : QString();
+    QString ownPlan = m_settings.Plan;
+    if (!typedPlan.isEmpty() && m_settings.Plan == kDontKnow) ownPlan = typedPlan;
+    m_askedPlan = typedPlan.isEmpty() ? ownPlan : typedPlan;
+    m_askedThroughCode = m_askedPlan != ownPlan;
+    m_choice = CallChoice{};
+    m_choice.dialledPlan = m_askedPlan;
     m_rewrittenFrom.clear();
     m_rewrittenTo.clear();
     const std::string from = Std(m_settings.UserPhoneNumber);
     const int info =
-        m_userCdr.SetInfo(duration, customer, plan, ratedAt, from, Std(toRate), domestic);
+        m_userCdr.SetInfo(duration, customer, Std(ownPlan), ratedAt, from, Std(toRate), domestic);
     if (info != 0) {
         m_ratingError = sh.ErrorText(info);
         m_ratingFailed = 1;
@@ -604,7 +615,12 @@ void CCalderinDlg::RateBeforeDial() {
     }
     m_noPlan = 0;
     CMonResult result;
-    const int rated = sh.RatePreDial(m_userCdr, result);
+    int rated = sh.RatePreDial(m_userCdr, result);
+    PreDialQuote quote;
+    quote.number = m_numberToDial;
+    quote.asked = {m_askedPlan, result.GetUserRate()};
+    if (rated == 0 && m_askedThroughCode)
+        rated = sh.RateDialAround(m_userCdr, m_askedPlan, &quote.asked.cost);
     if (rated != 0) {
         m_ratingError = sh.ErrorText(rated);
         m_ratingFailed = 1;
@@ -612,41 +628,48 @@ void CCalderinDlg::RateBeforeDial() {
     }
     m_ratingFailed = 0;
     m_ratingError.clear();
-    const double user = result.GetUserRate();
-    const double best = result.GetBest10xxxRate();
-    if (best < user) {
-        result.GetBest10xxxPlan(m_bestPlanName);
-        m_bestPlan->SetText(Str(m_bestPlanName));
-        m_yourPlanIsBest = 0;
-    } else {
+    result.GetBest10xxxPlan(m_bestPlanName);
+    quote.best = {Str(m_bestPlanName), result.GetBest10xxxRate()};
+    std::string dialAround;
+    if (result.GetReal10xxxNum(dialAround) != 0) dialAround.clear();
+    quote.dialAround = Str(dialAround);
+    m_choice = ChooseCall(quote, m_settings.BestRateOn, m_settings.MinSaving);
+    m_yourPlanIsBest = m_choice.yourPlanIsBest;
+    if (m_yourPlanIsBest) {
         m_bestPlan->SetText(kYourPlanIsBest);
         m_bestCost->SetText(QString());
         m_savings->SetText(QString());
-        m_yourPlanIsBest = 1;
+    } else {
+        m_bestPlan->SetText(quote.best.plan);
     }
-    std::string userPlan;
-    m_userCdr.GetUserPlan(userPlan);
-    m_yourPlan->SetText(Str(userPlan));
-    std::string dialAround;
-    if (result.GetReal10xxxNum(dialAround) != 0) dialAround.clear();
-    const QString toDial = calderin::NumberToDial(
-        m_numberToDial, Str(dialAround), m_settings.BestRateOn, user, best, m_settings.MinSaving);
-    if (toDial != m_numberToDial) {
+    m_yourPlan->SetText(m_choice.yourPlan);
+    if (m_choice.rewritten) {
         m_rewrittenFrom = m_numberToDial;
-        m_rewrittenTo = toDial;
-        m_numberToDial = toDial;
+        m_rewrittenTo = m_choice.numberToDial;
+        m_numberToDial = m_choice.numberToDial;
         m_phone->SetShownNumber(m_numberToDial);
     }
-    m_bestCdr.SetInfo(duration, customer, m_bestPlanName, ratedAt, from, Std(toRate), domestic);
+    // The best plan is priced for this user too: the record keeps the user's plan.
+    m_bestCdr = m_userCdr;
+}
+
+// A cost of the running call: the plan asked for (a typed code's carrier as this user
+// pays it) or the best dial-around plan.
+int CCalderinDlg::RateRunningCall(bool best, double* cost) {
+    CRatingService& sh = CRatingService::Get();
+    if (best) return sh.RateDialAround(m_bestCdr, Str(m_bestPlanName), cost);
+    if (m_askedThroughCode) return sh.RateDialAround(m_userCdr, m_askedPlan, cost);
+    return sh.RateCall(m_userCdr, cost);
 }
 
 void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
+    // The box of a failed rating opens after the tick: the timer keeps counting.
     if (!m_ratingError.isEmpty()) ShowRateError();
     if (m_ratingFailed) return;
     m_userCdr.SetDuration(elapsed);
     m_bestCdr.SetDuration(elapsed);
     double userCost = 0;
-    if (CRatingService::Get().RateCall(m_userCdr, &userCost) != 0) {
+    if (RateRunningCall(false, &userCost) != 0) {
         m_yourPlan->SetText(QStringLiteral("Call cannot be monitored"));
         m_yourCost->SetText(QString());
         m_savings->SetText(QString());
@@ -655,14 +678,14 @@ void CCalderinDlg::UpdateCallCost(unsigned elapsed) {
     m_yourCost->SetText(CMoneyDisplay::Format(userCost));
     if (m_yourPlanIsBest) return;
     double bestCost = 0;
-    if (CRatingService::Get().RateCall(m_bestCdr, &bestCost) != 0) {
+    if (RateRunningCall(true, &bestCost) != 0) {
         m_bestPlan->SetText(kCannotMonitor);
         m_bestCost->SetText(QString());
         m_savings->SetText(QString());
         return;
     }
     m_bestCost->SetText(CMoneyDisplay::Format(bestCost));
-    m_savings->SetText(CMoneyDisplay::Format(userCost - bestCost));
+    m_savings->SetText(SavingPanelText(userCost, bestCost));
 }
 
 void CCalderinDlg::ShowRateError() {
@@ -673,7 +696,12 @@ void CCalderinDlg::ShowRateError() {
     m_bestPlan->SetText(kCannotMonitor);
     m_bestCost->SetText(QString());
     m_savings->SetText(QString());
-    if (!m_noPlan) ShowBox(text, QStringLiteral("Error"), tarvex::MB_OK);
+    if (m_noPlan) return;
+    // Not inside the tick: a box opened there would stop the timer's next ticks for as
+    // long as it stays open.
+    QTimer::singleShot(0, this, [this, text] {
+        if (!m_closing) ShowBox(text, QStringLiteral("Error"), tarvex::MB_OK);
+    });
 }
 
 void CCalderinDlg::RecordCall() {
@@ -686,6 +714,9 @@ void CCalderinDlg::RecordCall() {
     CRatingService& sh = CRatingService::Get();
     const QString& dialled = m_dialledNumber;
     const bool international = sh.IsInternational(sh.Remove10XXX(dialled)) > 0;
+    // The plan that carried the call and the amount shown for it.
+    const CallCharge charge = RecordedCharge(m_choice, !m_ratingFailed, m_askedPlan,
+                                             m_yourCost->GetValue(), m_bestCost->GetValue());
     CTarvexCallDetail call;
     call.SetDurationSec(static_cast<unsigned>(duration));
     call.SetTnTo(international ? m_dialledNumber : sh.Remove10XXX(dialled));
@@ -693,12 +724,12 @@ void CCalderinDlg::RecordCall() {
         const QString country = sh.GetCountry(dialled);
         call.SetCountry(country.isEmpty() ? QStringLiteral("Unknown Country") : country);
     }
-    call.SetAmount(m_yourCost->GetValue());
+    call.SetAmount(charge.amount);
     call.SetTnFrom(m_settings.UserPhoneNumber);
     call.SetBusResInd(m_settings.PlanTypeHome ? 'R' : 'B');
     call.SetCallType(international ? CallInternational : CallLongDistance);
     call.SetTime(m_callStart);
-    call.SetUserPlan(m_recordPlan);
+    call.SetUserPlan(charge.plan);
     CTarvexImport store;
     if (store.ExportCalderinCalls(call, nullptr) == 0 && !m_exportFailureShown) {
         m_exportFailureShown = true;

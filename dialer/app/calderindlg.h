@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/dialersettings.h"
+#include "calderinrules/callrules.h"
 #include "tarvexshared/resourcedib.h"
 
 class QAction;
@@ -91,6 +92,8 @@ public:
     bool InCall() const { return m_inCall; }
     QString NumberToDial() const { return m_numberToDial; }
     bool SavedAtClose() const { return m_savedAtClose; }
+    // The window is ending (closed, Exit, a termination signal).
+    bool IsClosing() const { return m_closing; }
     CPhoneDisplay* PhoneDisplay() const { return m_phone; }
     CCallTimerDisplay* CallTimer() const { return m_timer; }
     CTextDisplay* YourPlanLine() const { return m_yourPlan; }
@@ -109,7 +112,7 @@ public:
     QStringList BusinessPlans() const { return m_businessPlans; }
 
 protected:
-    // The keyboard: what each key does is ActionOfKey's (rules/numberrules.h); Escape
+    // The keyboard: what each key does is ActionOfKey's (calderinrules/numberrules.h); Escape
     // and Backspace delete the last digit, Delete clears, Ctrl+V pastes.
     void keyPressEvent(QKeyEvent* event) override;
     // A number pasted (Ctrl+V) after the digits typed, as NumberWithPaste makes it.
@@ -128,6 +131,8 @@ private:
     void CallStarted();
     void CallEnded();
     void ShowRateError();
+    // The running call's cost under the plan asked for, or under the best plan.
+    int RateRunningCall(bool best, double* cost);
     // A keypad digit (typed, clicked) added to the number, or refused when too many.
     void AddDigit(int digit);
     void Clear(int code);
@@ -169,12 +174,14 @@ private:
 
     // The call being placed or under way.
     QDateTime m_callStart;
-    bool m_callSimulated = false;  // fixed when the call is placed
-    bool m_callStarted = false;    // it reached the call-started event
-    QString m_dialledNumber;       // after any rewrite, before the prefix
-    QString m_recordPlan;          // the plan the call is priced and recorded under
-    QString m_rewrittenFrom;       // a rewritten number as asked for,
-    QString m_rewrittenTo;         // and as dialled through a dial-around code
+    bool m_callSimulated = false;     // fixed when the call is placed
+    bool m_callStarted = false;       // it reached the call-started event
+    QString m_dialledNumber;          // after any rewrite, before the prefix
+    QString m_askedPlan;              // the plan asked for: the user's, or a typed code's carrier's
+    bool m_askedThroughCode = false;  // that carrier's plan, as this user pays it
+    CallChoice m_choice;              // the plan dialled, shown and recorded
+    QString m_rewrittenFrom;          // a rewritten number as asked for,
+    QString m_rewrittenTo;            // and as dialled through a dial-around code
     int m_yourPlanIsBest = 0;
     CTarvexCdr m_userCdr;
     CTarvexCdr m_bestCdr;

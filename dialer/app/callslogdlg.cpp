@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/calderindlg.h"
+#include "calderinrules/callrules.h"
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
 
@@ -20,10 +21,9 @@ namespace calderin {
 namespace {
 const double kShares[] = {0.15, 0.15, 0.25, 0.15, 0.15, 0.15};
 const char* const kTitles[] = {"From", "To", "Plan and Carrier", "Date", "Durration", "Cost"};
-// Calls the worker reads at a time, and how many such parts may wait for this thread:
-// the worker never runs far ahead, so the calls' texts are not held twice.
+// Calls the worker reads at a time; at most kPartsWaiting such parts wait for this
+// thread: the worker never runs far ahead, so the calls' texts are not held twice.
 constexpr int kPart = 2048;
-constexpr std::size_t kPartsWaiting = 4;
 // How often the dialog takes what the worker read, in milliseconds.
 constexpr int kPollMs = 15;
 
@@ -87,8 +87,7 @@ QString CCallsLogModel::CellText(const Row& row, int column) {
         case 4:
             return QString::asprintf("%02u:%02u", row.seconds / 60, row.seconds % 60);
         case 5:
-            return row.amount == 0.0 ? QStringLiteral("Unknown")
-                                     : QLatin1Char('$') + QString::number(row.amount, 'f', 2);
+            return row.amount == 0.0 ? QStringLiteral("Unknown") : MoneyPanelText(row.amount);
         default:
             return QString();
     }
@@ -165,11 +164,21 @@ QStringList CCallsLogDlg::RowTexts(const CTarvexCallDetail& call) {
 void CCallsLogDlg::Stop() {
     m_poll.stop();
     if (!m_worker.joinable()) return;
-    m_stop.store(true);
+    {
+        // Under the lock: a worker that has just found the room full and the flag clear
+        // is then already waiting, and the notification below wakes it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+    }
     m_room.notify_all();
     m_worker.join();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_read.clear();
+}
+
+std::size_t CCallsLogDlg::PartsWaiting() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_read.size();
 }
 
 void CCallsLogDlg::Fill() {
@@ -201,7 +210,7 @@ void CCallsLogDlg::Fill() {
         int result = 0;
         while (!m_stop.load()) {
             CTarvexCallDetailHandler part;
-            result = reader->Read(part, kPart);
+            result = reader->Read(part, kPart, &m_stop);
             if (result <= 0) break;
             std::unique_lock<std::mutex> lock(m_mutex);
             m_room.wait(lock, [this] { return m_stop.load() || m_read.size() < kPartsWaiting; });

@@ -73,6 +73,10 @@ public:
     void Fill();
     // Whether calls are still being read.
     bool IsFilling() const { return m_worker.joinable(); }
+    // The parts the worker has read that wait for this thread (at most four: then the
+    // worker waits for room).
+    std::size_t PartsWaiting();
+    static constexpr std::size_t kPartsWaiting = 4;
     QTreeView* List() const { return m_list; }
     CCallsLogModel* Model() const { return m_model; }
 

@@ -1,6 +1,6 @@
 // The dates the dialer rates under. The dialer prices a call through the programs' one
 // CRatingService (orbly/ratingservice.h), which tests replace with exact costs; Best
-// Rate's threshold is a number rule (rules/numberrules.h).
+// Rate's threshold is a number rule (calderinrules/numberrules.h).
 #pragma once
 
 #include <pomelor/service.h>

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/calderindlg.h"
-#include "rules/numberrules.h"
+#include "calderinrules/numberrules.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/tabchain.h"

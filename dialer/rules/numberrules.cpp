@@ -1,4 +1,4 @@
-#include "rules/numberrules.h"
+#include "calderinrules/numberrules.h"
 
 #include <QList>
 #include <QStringView>
@@ -184,6 +184,13 @@ KeyAction ActionOfKey(int key, const QString& text, const QString& number, bool 
         action.refusal = CannotDialText(c);
     }
     return action;
+}
+
+QString QuickDialTitle(const QString& stored) {
+    if (stored.size() <= kQuickDialTitleMax) return stored;
+    qsizetype keep = kQuickDialTitleMax;
+    if (stored.at(keep - 1).isHighSurrogate()) --keep;
+    return stored.left(keep);
 }
 
 bool SavingReaches(double saving, int minSavingCents) {

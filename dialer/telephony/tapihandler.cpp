@@ -19,6 +19,9 @@ namespace {
 const QString kCommClass = QStringLiteral("comm/datamodem");
 const QString kUnableToUseLine = QStringLiteral("Unable to Use Line");
 const QString kErrorOnLine = QStringLiteral("Error on Requested line");
+const QString kModemGone = QStringLiteral(
+    "The modem has been disconnected.\nConnect it again, then dial again; or choose another "
+    "modem on the Modem page of Setup.");
 const QString kWarning = QStringLiteral("Warning");
 
 constexpr int kMaxBreakSet = 80;
@@ -302,8 +305,46 @@ void CTapiHandler::OnReply(quint32 requestId, quint32 result) {
 void CTapiHandler::OnLineClose() {
     m_hLine = 0;
     m_hCall = 0;
+    // The modem unplugged: the line is not ready until it comes back, and the box says
+    // what happened and what to do.
+    const bool gone = !LineDevicePresent();
+    if (gone) m_deviceMissing = true;
     HangUp();
+    if (gone) {
+        SetLineDeviceMissing(true);
+        ShowMessage(kModemGone, kWarning);
+        return;
+    }
     ShowMessage(QStringLiteral("Call was shut down."), kWarning);
+}
+
+bool CTapiHandler::LineDevicePresent() {
+    if (m_hLineApp == 0 || m_lineInUse == kNoLineInUse) return true;  // nothing to look at
+    LINEDEVCAPS caps;
+    return m_lib.lineGetDevCaps(m_hLineApp, m_lineInUse, TAPI_VERSION_1_4, &caps) !=
+           LINEERR_NODEVICE;
+}
+
+void CTapiHandler::SetLineDeviceMissing(bool missing) {
+    m_deviceMissing = missing;
+    if (missing) WatchLineDevice();
+    emit LineDeviceChanged(!missing);
+}
+
+void CTapiHandler::WatchLineDevice() {
+    if (!m_deviceWatch) {
+        m_deviceWatch = new QTimer(this);
+        m_deviceWatch->setInterval(kDeviceWatchMs);
+        connect(m_deviceWatch, &QTimer::timeout, this, [this] {
+            if (!m_deviceMissing) {
+                m_deviceWatch->stop();
+            } else if (LineDevicePresent()) {
+                m_deviceWatch->stop();
+                SetLineDeviceMissing(false);
+            }
+        });
+    }
+    m_deviceWatch->start();
 }
 
 void CTapiHandler::HangUpAndSay(const QString& text) {
@@ -412,9 +453,15 @@ bool CTapiHandler::Dial(const QString& rawNumber) {
     const std::optional<LINEDEVCAPS> caps = GetDevCaps(m_lineInUse, m_lineApiVersion);
     if (!caps) {
         HangUp();
-        ShowMessage(kErrorOnLine, kUnableToUseLine);
+        if (!LineDevicePresent()) {
+            if (!m_deviceMissing) SetLineDeviceMissing(true);
+            ShowMessage(kModemGone, kUnableToUseLine);
+        } else {
+            ShowMessage(kErrorOnLine, kUnableToUseLine);
+        }
         return m_inCall;
     }
+    if (m_deviceMissing) SetLineDeviceMissing(false);  // back before the watch saw it
     const auto refuse = [this](const char* caption) {
         HangUp();
         ShowMessage(kErrorOnLine, QString::fromLatin1(caption));

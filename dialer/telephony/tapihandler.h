@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <optional>
 
 #include "telephony/serialport.h"
@@ -95,12 +96,20 @@ public:
 
     bool IsInCall() const { return m_inCall; }
     bool IsReady() const { return m_ready; }
+    // The device of the line in use has gone (unplugged) and has not come back yet. It
+    // is looked for again every kDeviceWatchMs until it is there.
+    bool LineDeviceMissing() const { return m_deviceMissing; }
+    static constexpr int kDeviceWatchMs = 500;
     HCALL CallHandle() const { return m_hCall; }
     HLINE LineHandle() const { return m_hLine; }
     quint32 LineInUse() const { return m_lineInUse; }
     quint32 DeviceCount() const { return m_deviceCount; }
     bool HoldsCommPort() const { return !m_commPort.isNull(); }
     SerialPort* CommPort() const { return m_commPort; }
+
+signals:
+    // The device of the line in use went away (false) or came back (true).
+    void LineDeviceChanged(bool present);
 
 protected:
     int ShowMessage(const QString& text, const QString& caption, int buttons = MB_OK);
@@ -119,6 +128,11 @@ private:
     void OnCallState(HCALL call, quint32 state, quint32 mode, quint32 privilege);
     // Ends the call, then shows text (saying that the call was closed when there was one).
     void HangUpAndSay(const QString& text);
+    // Whether the device of the line in use is there; when it is not, it is watched for
+    // until it comes back (LineDeviceChanged).
+    bool LineDevicePresent();
+    void SetLineDeviceMissing(bool missing);
+    void WatchLineDevice();
     void OfferModemControlPanel();
     quint32 NegotiateApiVersion(quint32 deviceId);
     quint32 NegotiateApiVersion14(quint32 deviceId);
@@ -158,6 +172,9 @@ private:
     bool m_stateChanged = false;
     bool m_replyWaitFinished = false;
     bool m_stateWaitFinished = false;
+
+    bool m_deviceMissing = false;
+    QTimer* m_deviceWatch = nullptr;
 
     QPointer<SerialPort> m_commPort;
     QList<QMetaObject::Connection> m_commConnections;

@@ -3,12 +3,15 @@
 #include <orbly/callimport.h>
 #include <orbly/datafolder.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "app/callslogdlg.h"
 #include "tarvexfakes/scriptedboxes.h"
@@ -97,6 +100,58 @@ private slots:
         QCOMPARE(log.Model()->rowCount(), 0);
         QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
         QCOMPARE(boxes.History().last().title, QString("Error"));
+    }
+
+    // The dialog closes while its worker waits for room (every part it may read ahead is
+    // read and none taken, as no event runs): the stop request wakes it and the close
+    // returns. Run under ThreadSanitizer with the threaded tests.
+    void closedWhileTheWorkerWaitsForRoom() {
+        WriteCallFile(CTarvexImport::DefaultCallFilePath(), kCalls);
+        for (int round = 0; round < 20; ++round) {
+            auto log = std::make_unique<CCallsLogDlg>();
+            log->Fill();
+            // No event runs here, so nothing is taken: the room fills and the worker waits.
+            QDeadlineTimer deadline(20000);
+            while (log->PartsWaiting() < CCallsLogDlg::kPartsWaiting && !deadline.hasExpired())
+                std::this_thread::yield();
+            QCOMPARE(log->PartsWaiting(), CCallsLogDlg::kPartsWaiting);
+            QVERIFY(log->IsFilling());
+            log.reset();
+        }
+    }
+
+    // A stop request ends a read at the next chunk of the file, also inside a damaged line
+    // longer than any record (a file of one long line would hold the close until its end).
+    void stopEndsAReadInsideALongLine() {
+        const QString path = CTarvexImport::DefaultCallFilePath();
+        WriteCallFile(path, 1);
+        QFile one(path);
+        QVERIFY(one.open(QIODevice::ReadOnly));
+        const QByteArray header = one.readLine();
+        const QByteArray record = one.readLine();
+        one.close();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header);
+        file.write(QByteArray(3 * 1024 * 1024, 'x') + "\n");  // three chunks of one line
+        file.write(record);
+        file.close();
+
+        CCalderinCallReader reader;
+        QCOMPARE(reader.Open(), 0);
+        std::atomic<bool> stop{true};
+        CTarvexCallDetailHandler calls;
+        QCOMPARE(reader.Read(calls, 10, &stop), 0);  // not through the long line
+        QCOMPARE(calls.GetSize(), 0);
+        stop.store(false);
+        QCOMPARE(reader.Read(calls, 10, &stop), 1);  // the record after it, once asked on
+        QCOMPARE(calls[0].GetTnTo(), ToNumber(0));
+        QCOMPARE(reader.Read(calls, 10, &stop), 0);
+
+        // The calls log closed while it reads such a file ends its worker.
+        auto log = std::make_unique<CCallsLogDlg>();
+        log->Fill();
+        log.reset();
     }
 
 private:

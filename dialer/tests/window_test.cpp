@@ -247,12 +247,15 @@ private slots:
         QCOMPARE(call.GetDurationSec(), 95u);
         QCOMPARE(call.GetTnTo(), kDialled);  // the dial-around code and the 1 go
         QCOMPARE(call.GetCountry(), QString());
-        QCOMPARE(call.GetAmount(), QString::number(user, 'f', 2).toDouble());
+        // Recorded under the plan that carried it, at the cost shown for that plan.
+        const double carried = rewrite ? best : user;
+        const QString carrier = QString::fromStdString(rewrite ? bestPlan : plan);
+        QCOMPARE(call.GetAmount(), QString::number(carried, 'f', 2).toDouble());
         QCOMPARE(call.GetTnFrom(), QString("2012001234"));
         QCOMPARE(call.GetBusResInd(), 'R');
         QCOMPARE(call.GetCallType(), int(CallLongDistance));
         QCOMPARE(call.GetTime(), TestNow());
-        QCOMPARE(call.GetUserPlan(), QString::fromStdString(plan));
+        QCOMPARE(call.GetUserPlan(), carrier);
 
         // The calls log shows it.
         QStringList row;
@@ -265,8 +268,8 @@ private slots:
             return QDialog::Accepted;
         });
         window->OnCommand(ID_VIEWLOG);
-        QCOMPARE(row, (QStringList{"2012001234", kDialled, QString::fromStdString(plan),
-                                   "Mar 04, 1998", "01:35", "$" + QString::number(user, 'f', 2)}));
+        QCOMPARE(row, (QStringList{"2012001234", kDialled, carrier, "Mar 04, 1998", "01:35",
+                                   "$" + QString::number(carried, 'f', 2)}));
 
         // A busy line afterwards records nothing.
         world.modem.SetReply("ATDT", {"BUSY"});
@@ -339,14 +342,14 @@ private slots:
         window->CallTimer()->Tick();
         QString callAtTheBox;
         WatchedBoxes watch(world.boxes, [&](const QString& text) {
-            if (!text.contains("Call was shut down.")) return;
+            if (!text.contains("The modem has been disconnected.")) return;
             callAtTheBox = window->InCall() ? "in call" : window->CallTimer()->Caption();
             for (int second = 0; second < 10; ++second) {  // the box stays open
                 world.clock.AdvanceSeconds(1);
                 window->CallTimer()->Tick();
             }
         });
-        world.boxes.Expect("Call was shut down.", tarvex::IDOK);
+        world.boxes.Expect("The modem has been disconnected.", tarvex::IDOK);
         world.modem.Vanish();
         QVERIFY(WaitFor([&] { return !window->InCall() && !callAtTheBox.isEmpty(); }));
         QCOMPARE(callAtTheBox, QString("Last call"));
@@ -387,11 +390,12 @@ private slots:
         }
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 2);
-        const double user = ServiceCost(plan, 60, kDialled.toStdString());
+        // Each under the plan that carried it, at its cost.
+        const double carried = ServiceCost(bestPlan, 60, kDialled.toStdString());
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(calls[i].GetTnTo(), kDialled);
-            QCOMPARE(calls[i].GetUserPlan(), QString::fromStdString(plan));
-            QCOMPARE(calls[i].GetAmount(), QString::number(user, 'f', 2).toDouble());
+            QCOMPARE(calls[i].GetUserPlan(), QString::fromStdString(bestPlan));
+            QCOMPARE(calls[i].GetAmount(), QString::number(carried, 'f', 2).toDouble());
         }
     }
 
@@ -459,9 +463,10 @@ private slots:
         const CTarvexCallDetailHandler calls = RecordedCalls();
         QCOMPARE(calls.GetSize(), 1);
         QCOMPARE(calls[0].GetDurationSec(), 60u);
-        QCOMPARE(calls[0].GetAmount(),
-                 QString::number(ServiceCost("AT&T Basic", 60, kDialled.toStdString()), 'f', 2)
-                     .toDouble());
+        // Dialled through the best plan's code: its plan and the cost shown for it.
+        QCOMPARE(calls[0].GetUserPlan(), window->BestPlanLine()->GetText());
+        QCOMPARE(calls[0].GetAmount(), window->BestCost()->GetValue());
+        QVERIFY(calls[0].GetAmount() > 0);
         // The next call is real: the toggle takes effect now.
         QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
@@ -556,8 +561,8 @@ private slots:
         QTest::newRow("0.4 cent dearer, nothing asked")
             << 0.300 << 0.304 << 0 << 1 << false << "Your plan is the best";
         QTest::newRow("one cent short") << 0.30 << 0.29 << 2 << 1 << false << "Sprint";
-        QTest::newRow("equal costs, nothing asked")
-            << 0.30 << 0.30 << 0 << 1 << true << "Your plan is the best";
+        // Dialled through Sprint's code: the best line names the plan dialled.
+        QTest::newRow("equal costs, nothing asked") << 0.30 << 0.30 << 0 << 1 << true << "Sprint";
         QTest::newRow("best rate off") << 0.50 << 0.10 << 0 << 0 << false << "Sprint";
     }
     void rewriteRule() {

@@ -65,6 +65,9 @@ void CCallTimerDisplay::StartCall(bool scaled) {
 }
 
 void CCallTimerDisplay::StopCall() {
+    // The call lasted from its start to now, however many ticks came (a box that held the
+    // window's thread lets none through).
+    if (m_running) m_elapsed = ElapsedNow();
     m_running = false;
     m_caption = QStringLiteral("Last call");
     update();
@@ -86,12 +89,16 @@ void CCallTimerDisplay::ResetElapsed() {
     m_elapsed = 0;
 }
 
-void CCallTimerDisplay::Tick() {
-    if (!m_running) return;
+int CCallTimerDisplay::ElapsedNow() const {
     qint64 elapsed = NowSeconds() - m_start;
     if (elapsed < 0) elapsed = 0;
     if (m_scaled) elapsed *= m_timeFactor;
-    m_elapsed = int(qMin<qint64>(elapsed, std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(elapsed, std::numeric_limits<int>::max()));
+}
+
+void CCallTimerDisplay::Tick() {
+    if (!m_running) return;
+    m_elapsed = ElapsedNow();
     update();
     emit DialerNotify(m_controlId, m_elapsed, QString());
 }

@@ -31,7 +31,8 @@ public:
     void ResetElapsed();
     void SetTimeFactor(int factor) { m_timeFactor = factor; }
     int TimeFactor() const { return m_timeFactor; }
-    // The (scaled) seconds of the last tick of the call.
+    // The (scaled) seconds of the call: at its last tick while it runs, from its start
+    // to its end once it has stopped.
     int GetElapsedSeconds() const { return m_elapsed; }
     void EnableTips(bool on) { m_tips = on; }
     bool TipsEnabled() const { return m_tips; }
@@ -52,6 +53,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The (scaled) seconds from the call's start to now.
+    int ElapsedNow() const;
+
     std::unique_ptr<tarvex::ResourceDib> m_background;
     QList<tarvex::ResourceDib> m_digits;
     int m_controlId = 0;

@@ -34,15 +34,22 @@ QFont FontToFit(QFont font, const QString& text, int width) {
 
 QString FitTextToWidth(const QFont& font, const QString& text, int width, bool* fits) {
     const QFontMetrics metrics(font);
-    QString work = text;
-    bool whole = true;
-    if (!text.isEmpty() && metrics.horizontalAdvance(text) > width) {
-        whole = false;
-        const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
-        while (!work.isEmpty() && metrics.horizontalAdvance(work) + dots > width) work.chop(1);
-    }
+    const bool whole = text.isEmpty() || metrics.horizontalAdvance(text) <= width;
     if (fits) *fits = whole;
-    return whole ? work : work + QStringLiteral("...");
+    if (whole) return text;
+    // The longest start that fits with the dots, found by halving (a start is never
+    // narrower than a shorter one): a few measures, whatever the text's length.
+    const int room = width - metrics.horizontalAdvance(QStringLiteral("..."));
+    qsizetype fitting = 0, tooLong = text.size();
+    while (tooLong - fitting > 1) {
+        const qsizetype middle = fitting + (tooLong - fitting) / 2;
+        if (metrics.horizontalAdvance(text.left(middle)) <= room)
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    if (fitting > 0 && text.at(fitting - 1).isHighSurrogate()) --fitting;
+    return text.left(fitting) + QStringLiteral("...");
 }
 
 }  // namespace calderin

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "rules/numberrules.h"
+#include "calderinrules/numberrules.h"
 #include "widgets/dialerwidget.h"
 
 namespace calderin {

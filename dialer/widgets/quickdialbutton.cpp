@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
-#include "rules/numberrules.h"
+#include "calderinrules/numberrules.h"
 #include "tarvexshared/modalboxes.h"
 #include "widgets/dialerwidget.h"
 
@@ -34,6 +35,7 @@ CQuickDialDlg::CQuickDialDlg(QWidget* parent) : QDialog(parent) {
     setFont(DialerFont());
     setFixedSize(327, 203);  // 218 x 125 dialog units
     m_name = new QLineEdit(this);
+    m_name->setMaxLength(kQuickDialTitleMax);  // no button shows more
     m_number = new QLineEdit(this);
     // The Number field takes a telephone number as it is written: digits, letters (each
     // becomes the digit of its key as it is typed, "1-800-FLOWERS" is 1-800-3569377), a
@@ -131,7 +133,9 @@ bool CQuickDialButton::Create(int normalId, int overId, int pressedId, const QRe
 
 void CQuickDialButton::SetSlot(const QString& title, const QString& number,
                                const QString& comment) {
-    m_slot = {title, number, comment};
+    // A title kept longer than a button can show (by hand, or by an older version) is
+    // cut as it is read.
+    m_slot = {QuickDialTitle(title), number, comment};
     update();
 }
 
@@ -202,6 +206,7 @@ void CQuickDialButton::mouseReleaseEvent(QMouseEvent* event) {
         m_face = 0;
         return;
     }
+    if (std::exchange(m_secondClick, false)) return;
     if (event->button() == Qt::RightButton) {
         EditSlot();
         return;
@@ -210,6 +215,11 @@ void CQuickDialButton::mouseReleaseEvent(QMouseEvent* event) {
         m_face = 0;
         emit DialerNotify(m_controlId, 0, m_slot.number);
     }
+}
+
+void CQuickDialButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    m_secondClick = m_pressed;
 }
 
 void CQuickDialButton::EditSlot() {

@@ -74,6 +74,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The second click of a double click: pressed, and its release does nothing, as on
+    // the dial key (the first click has dialled).
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
@@ -86,6 +89,7 @@ private:
     double m_scaleX = 1.0;
     int m_controlId = 0;
     bool m_pressed = false;
+    bool m_secondClick = false;  // the press of a double click
     bool m_inside = false;
     bool m_tips = true;
     QuickDialSlot m_slot;

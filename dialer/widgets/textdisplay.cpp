@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "calderinrules/callrules.h"
 #include "widgets/dialerwidget.h"
 
 namespace calderin {
@@ -78,8 +79,7 @@ double CMoneyDisplay::GetValue() const {
 }
 
 QString CMoneyDisplay::Format(double dollars) {
-    // QString::number prints in the C locale whatever the user's locale is.
-    return QLatin1Char('$') + QString::number(dollars, 'f', 2);
+    return MoneyPanelText(dollars);
 }
 
 }  // namespace calderin

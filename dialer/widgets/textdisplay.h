@@ -49,7 +49,8 @@ public:
     explicit CMoneyDisplay(QWidget* parent = nullptr) : CTextDisplay(true, parent) {}
     // 0.0 when empty; else the text without its first character (the "$").
     double GetValue() const;
-    // "$" and the amount with two decimals (a minus sign after the "$").
+    // "$" and the amount with two decimals (a minus sign after the "$"), by the money
+    // rule of both programs (MoneyPanelText).
     static QString Format(double dollars);
 };
 

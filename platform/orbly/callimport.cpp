@@ -211,14 +211,18 @@ int CCalderinCallReader::Open() {
     return CTarvexImport::ErrNotCallFile;
 }
 
-int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most) {
+int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most,
+                              const std::atomic<bool>* stop) {
     if (!m_state) return 0;
     State& s = *m_state;
     constexpr qsizetype kChunk = 1024 * 1024;
     int taken = 0;
+    bool stopped = false;
     while (taken < most) {
         if (s.from >= s.chunk.size()) {
             if (s.offset >= s.size) break;
+            stopped = stop && stop->load();
+            if (stopped) break;
             s.chunk.resize(static_cast<qsizetype>(std::min<qint64>(kChunk, s.size - s.offset)));
             const ssize_t n =
                 ::pread(s.file.fd(), s.chunk.data(), static_cast<size_t>(s.chunk.size()), s.offset);
@@ -263,8 +267,9 @@ int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most) {
         s.line.clear();
         s.skipping = false;
     }
-    // A last line without its line end is a record cut short, never a whole one.
-    if (taken == 0) m_state.reset();
+    // A last line without its line end is a record cut short, never a whole one. A read
+    // that was stopped may go on.
+    if (taken == 0 && !stopped) m_state.reset();
     return taken;
 }
 

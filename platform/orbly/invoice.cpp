@@ -148,12 +148,10 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     QList<unsigned> newer;
     QHash<const CTarvexInvoice*, CTarvexInvoice> inFile;
     for (unsigned number : InvoiceFileNumbers()) {
-        QJsonObject root;
         QString why;
         auto invoice = std::make_unique<CTarvexInvoice>();
-        JsonFile read = ReadJsonFile(InvoiceFilePath(number), kInvoiceFileKind, root, &why);
-        if (read == JsonFile::Read && !InvoiceCodec::FromJson(root, *invoice))
-            read = JsonFile::Damaged;
+        const JsonFile read =
+            InvoiceCodec::ReadFile(InvoiceFilePath(number), kInvoiceFileKind, *invoice, &why);
         if (read == JsonFile::Missing) continue;  // gone since the folder was listed
         if (read != JsonFile::Read) {
             bad.append(number);
@@ -233,7 +231,8 @@ int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFa
     if (invoice.m_fileNumber == 0) invoice.m_fileNumber = NextFileNumberLocked();
     const QByteArray bytes = InvoiceCodec::ToBytes(invoice, kInvoiceFileKind);
     const QString path = InvoiceFilePath(invoice.m_fileNumber);
-    const int error = WriteFileAtomically(path, bytes);
+    // An empty text: the invoice's file would be larger than the readers take.
+    const int error = bytes.isEmpty() ? EFBIG : WriteFileAtomically(path, bytes);
     m_unsaved.removeAll(&invoice);
     if (error == 0) {
         m_inFile.insert(&invoice, invoice);

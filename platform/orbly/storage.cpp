@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <orbly/datafolder.h>
+#include <rapidjson/reader.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +20,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -117,15 +121,16 @@ QString TimeText(const QDateTime& t) {
     return QString::fromLatin1(text);
 }
 
-// Reads TimeText's form: date and time fields apart, so a time the current zone skips is
-// still a time (CallLocalTime).
-bool TimeFromText(const QString& text, QDateTime& time) {
+// The fields of TimeText's form (year, month, day, hour, minute, second); false for any
+// other text.
+template <typename Char>
+bool TimeFields(const Char* text, qsizetype size, int (&fields)[6]) {
     static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
-    if (text.size() != 19) return false;
-    int fields[6] = {};
+    if (size != 19) return false;
     int field = 0;
+    std::fill(std::begin(fields), std::end(fields), 0);
     for (int i = 0; i < 19; ++i) {
-        const char16_t c = text.at(i).unicode();
+        const auto c = static_cast<char16_t>(text[i]);
         if (kShape[i] != 'd') {
             if (c != static_cast<char16_t>(kShape[i])) return false;
             ++field;
@@ -135,8 +140,15 @@ bool TimeFromText(const QString& text, QDateTime& time) {
             return false;
         }
     }
-    time = CallLocalTime(QDate(fields[0], fields[1], fields[2]),
-                         QTime(fields[3], fields[4], fields[5]));
+    return true;
+}
+
+// Reads TimeText's form: date and time fields apart, so a time the current zone skips is
+// still a time (CallLocalTime).
+bool TimeFromText(const QString& text, QDateTime& time) {
+    int f[6];
+    if (!TimeFields(text.utf16(), text.size(), f)) return false;
+    time = CallLocalTime(QDate(f[0], f[1], f[2]), QTime(f[3], f[4], f[5]));
     return time.isValid();
 }
 
@@ -287,8 +299,10 @@ bool ReadAll(int fd, QByteArray& out) {
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& data) {
-    // A file the readers would refuse is never written, over a good one least of all.
-    if (data.size() > kOrblyMaxFileBytes) return EFBIG;
+    // A file the readers would refuse is never written, over a good one least of all. No
+    // file of the store is empty: an empty text is what InvoiceCodec::ToBytes answers for
+    // an invoice past the limit.
+    if (data.isEmpty() || data.size() > kOrblyMaxFileBytes) return EFBIG;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     errno = 0;
@@ -457,40 +471,91 @@ void AppendJsonNumber(QByteArray& out, double value) {
     out.append(one.constData() + 1, one.size() - 2);
 }
 
-}  // namespace
+// The texts of the last call written, each with its JSON text: the calls of an invoice
+// share their line, plan, numbers and country, which are then written without encoding.
+class CallTexts {
+public:
+    void Append(QByteArray& out, int slot, const QString& text) {
+        Slot& s = m_slots[slot];
+        if (!s.made || text != s.text) {
+            s.text = text;
+            s.json.clear();
+            AppendJsonString(s.json, text);
+            s.made = true;
+        }
+        out += s.json;
+    }
+
+private:
+    struct Slot {
+        QString text;
+        QByteArray json;
+        bool made = false;
+    };
+    Slot m_slots[5];
+};
+
+void AppendWhole(QByteArray& out, qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
 
 // Written by hand, not through a QJsonObject: an invoice holds up to 200,000 calls.
 // The keys in Qt's order, the values as Qt writes them.
-QByteArray CallJsonText(const CTarvexCallDetail& call) {
-    QByteArray out;
-    out.reserve(256);
+void AppendCallJson(QByteArray& out, const CTarvexCallDetail& call, CallTexts& texts) {
     out += "{\"amount\":";
     AppendJsonNumber(out, call.GetAmount());
     out += ",\"busres\":";
-    AppendJsonString(out, QString(QLatin1Char(call.GetBusResInd())));
+    const char busRes = call.GetBusResInd();
+    if (busRes >= 0x20 && busRes < 0x7f && busRes != '"' && busRes != '\\') {
+        const char text[] = {'"', busRes, '"'};
+        out.append(text, 3);
+    } else {
+        AppendJsonString(out, QString(QLatin1Char(busRes)));
+    }
     out += ",\"country\":";
-    AppendJsonString(out, call.GetCountry());
+    texts.Append(out, 0, call.GetCountry());
     out += ",\"from\":";
-    AppendJsonString(out, call.GetTnFrom());
+    texts.Append(out, 1, call.GetTnFrom());
     out += ",\"line\":";
-    AppendJsonString(out, call.GetCallName());
+    texts.Append(out, 2, call.GetCallName());
     out += ",\"perMonth\":";
-    out += QByteArray::number(static_cast<qint64>(call.GetEstimateNumOfCalls()));
+    AppendWhole(out, call.GetEstimateNumOfCalls());
     out += ",\"plan\":";
-    AppendJsonString(out, call.GetUserPlan());
+    texts.Append(out, 3, call.GetUserPlan());
     out += ",\"seconds\":";
-    out += QByteArray::number(static_cast<qint64>(call.GetDurationSec()));
+    AppendWhole(out, call.GetDurationSec());
     // Local civil date and time, so a change of time zone rules moves nothing.
     out += ",\"time\":";
-    AppendJsonString(out, TimeText(call.GetTime()));
+    const QDateTime time = call.GetTime();
+    const QDate d = time.date();
+    if (time.isValid() && d.year() >= 0 && d.year() <= 9999) {
+        const QTime c = time.time();
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"",
+                                    d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second());
+        out.append(text, n);
+    } else {
+        AppendJsonString(out, TimeText(time));
+    }
     out += ",\"to\":";
-    AppendJsonString(out, call.GetTnTo());
+    texts.Append(out, 4, call.GetTnTo());
     out += ",\"type\":";
-    out += QByteArray::number(call.GetCallType());
+    AppendWhole(out, call.GetCallType());
     // Only a call without a price carries the mark, so every other call is written as
     // before; a copy that does not know the mark ignores it and reads the amount.
     if (call.IsUnpriced()) out += ",\"unpriced\":true";
     out += '}';
+}
+
+}  // namespace
+
+QByteArray CallJsonText(const CTarvexCallDetail& call) {
+    QByteArray out;
+    out.reserve(256);
+    CallTexts texts;
+    AppendCallJson(out, call, texts);
     return out;
 }
 
@@ -538,16 +603,6 @@ QString InvoiceFilePath(unsigned number) {
 
 namespace {
 
-QByteArray CallsJsonText(const CTarvexCallDetailHandler& calls) {
-    QByteArray text = "[";
-    for (const CTarvexCallDetail& c : calls.Calls()) {
-        if (text.size() > 1) text += ',';
-        text += orbly_detail::CallJsonText(c);
-    }
-    text += ']';
-    return text;
-}
-
 bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
     if (!value.isArray()) return false;
     CTarvexCallDetailHandler result;
@@ -561,6 +616,600 @@ bool CallsFromJson(const QJsonValue& value, CTarvexCallDetailHandler& calls) {
 }
 
 }  // namespace
+
+namespace {
+// The parser's stack of texts: rapidjson's own, with the one change that its first growth
+// does not add to a null pointer (which the undefined-behaviour sanitizer stops at).
+struct ParserStackAllocator : rapidjson::CrtAllocator {};
+}  // namespace
+
+template <>
+template <typename T>
+void rapidjson::internal::Stack<ParserStackAllocator>::Reserve(size_t count) {
+    if (static_cast<std::ptrdiff_t>(sizeof(T) * count) > stackEnd_ - stackTop_) Expand<T>(count);
+}
+
+namespace {
+
+using orbly_detail::JsonFile;
+using orbly_detail::kFormatVersion;
+
+// A file read in blocks for the streaming parser: bytes are taken as the parser goes, so
+// the whole file is never in memory. Stops at kOrblyMaxFileBytes (a file grown while read)
+// or a read error; either ends the text early, and `Failed` tells.
+class FileBlockStream {
+public:
+    using Ch = char;
+    explicit FileBlockStream(int fd) : m_fd(fd), m_buffer(new char[kSize + 1]) {
+        m_current = m_last = m_buffer.get();
+        Fill();
+    }
+
+    Ch Peek() const { return *m_current; }
+    Ch Take() {
+        const Ch c = *m_current;
+        if (m_current < m_last) {
+            ++m_current;
+        } else if (!m_end) {
+            Fill();
+        }
+        return c;
+    }
+    size_t Tell() const { return m_count + static_cast<size_t>(m_current - m_buffer.get()); }
+    // Every byte of the file taken (a zero byte in the file ends the parser's text early).
+    bool AtFileEnd() const { return m_end && !m_failed && m_current == m_last; }
+    bool Failed() const { return m_failed; }
+
+    // Not used for reading.
+    void Put(Ch) {}
+    void Flush() {}
+    Ch* PutBegin() { return nullptr; }
+    size_t PutEnd(Ch*) { return 0; }
+
+private:
+    void Fill() {
+        m_count += m_filled;
+        size_t filled = 0;
+        while (filled < kSize) {
+            const ssize_t n = ::read(m_fd, m_buffer.get() + filled, kSize - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) m_failed = true;
+            if (n <= 0) break;
+            filled += static_cast<size_t>(n);
+        }
+        m_total += filled;
+        if (m_total > static_cast<size_t>(kOrblyMaxFileBytes)) m_failed = true;
+        if (m_failed) filled = 0;
+        m_filled = filled;
+        m_current = m_buffer.get();
+        m_last = m_current + filled;  // the sentinel after the last byte
+        if (filled < kSize || m_failed) {
+            m_buffer[filled] = '\0';
+            m_end = true;
+        } else {
+            --m_last;  // a full block: its last byte is the last to take before the next
+        }
+    }
+
+    static constexpr size_t kSize = 256 * 1024;
+    int m_fd;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_current;
+    char* m_last;
+    size_t m_filled = 0;  // bytes of the block in the buffer
+    size_t m_count = 0;   // bytes of the blocks before it
+    size_t m_total = 0;   // bytes read from the file
+    bool m_end = false;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+namespace {
+
+// The keys of an invoice file.
+enum Field {
+    // the invoice's own
+    FNumber,
+    FName,
+    FFillStyle,
+    FAsOf,
+    FSampleDay,
+    FLdTotal,
+    FIntlTotal,
+    FPhones,
+    FEstimate,
+    FTypicalDay,
+    FAll,
+    FGenerated,
+    FFormat,
+    FVersion,
+    // a call's
+    FAmount,
+    FBusRes,
+    FCountry,
+    FFrom,
+    FLine,
+    FPerMonth,
+    FPlan,
+    FSeconds,
+    FTime,
+    FTo,
+    FType,
+    FUnpriced,
+    // a phone line's (FName, FPlan and FType as above)
+    FLineNumber,
+    FOther  // a key this reader does not know: its value is passed over
+};
+constexpr quint32 Bit(Field f) {
+    return 1u << f;
+}
+constexpr quint32 kInvoiceKeys = Bit(FNumber) | Bit(FName) | Bit(FFillStyle) | Bit(FAsOf) |
+                                 Bit(FSampleDay) | Bit(FLdTotal) | Bit(FIntlTotal) | Bit(FPhones) |
+                                 Bit(FEstimate) | Bit(FTypicalDay) | Bit(FAll) | Bit(FGenerated) |
+                                 Bit(FFormat) | Bit(FVersion);
+constexpr quint32 kCallKeys = Bit(FAmount) | Bit(FBusRes) | Bit(FCountry) | Bit(FFrom) |
+                              Bit(FLine) | Bit(FPerMonth) | Bit(FPlan) | Bit(FSeconds) |
+                              Bit(FTime) | Bit(FTo) | Bit(FType);
+constexpr quint32 kPhoneKeys = Bit(FName) | Bit(FLineNumber) | Bit(FType) | Bit(FPlan);
+
+// Reads an invoice file as the parser walks it, straight into the invoice: no tree of the
+// whole file. The texts an invoice repeats (its line names, plans, countries, numbers) are
+// made once and shared by every call that has them. It answers only for a file it reads
+// whole and finds sound; anything else (a fault, a key given twice, a text Qt's reader takes
+// differently) stops it, and the file is judged by Qt's reader (ReadJsonFile), which then
+// says what is wrong, so every file reads or fails exactly as Qt's reader has it.
+class InvoiceReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, InvoiceReader> {
+public:
+    InvoiceReader(const char* kind, const FileBlockStream& stream, qint64 fileSize)
+        : m_kind(kind), m_stream(stream), m_fileSize(fileSize) {}
+
+    // The whole file was a sound invoice of this version; its parts follow.
+    bool Sound() const {
+        return m_where == Where::Done && (m_seen & kInvoiceKeys) == kInvoiceKeys && m_formatRight;
+    }
+
+    bool Null() { return Scalar(); }
+    bool Bool(bool b);
+    bool Int(int) { return false; }  // numbers come as their text (RawNumber)
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool);
+    bool String(const char* text, rapidjson::SizeType length, bool);
+    bool Key(const char* text, rapidjson::SizeType length, bool);
+    bool StartObject();
+    bool EndObject(rapidjson::SizeType);
+    bool StartArray();
+    bool EndArray(rapidjson::SizeType);
+
+    double m_number = -1, m_fillStyle = -1, m_ldTotal = 0, m_intlTotal = 0, m_version = -1;
+    QString m_name;
+    QDate m_asOf, m_sampleDay;
+    CTarvexPhoneHandler m_phones;
+    QList<CTarvexCallDetail> m_calls[4];  // estimate, typical day, all, generated
+
+private:
+    enum class Where { Start, Invoice, List, Element, Done };
+    // Deeper than any file of the store; such a file is left to Qt's reader.
+    static constexpr int kMaxDepth = 64;
+    // Texts kept for sharing; past that many different ones, the rest are made each time.
+    static constexpr qsizetype kMaxKeptTexts = 65536;
+
+    // A value passed over: inside one, or of a key not known.
+    bool Scalar() const {
+        return m_skip > 0 ||
+               ((m_where == Where::Invoice || m_where == Where::Element) && m_key == FOther);
+    }
+    bool Begin();  // an object or array starts: true when it is passed over
+    bool End();    // one ends: true when it was passed over
+    bool Seen(Field field);
+    QString Text(const char* text, size_t length);
+    bool Time(const char* text, size_t length, QDateTime& time);
+    bool Number(const char* text, size_t length, double& value) const;
+
+    const char* m_kind;
+    const FileBlockStream& m_stream;
+    qint64 m_fileSize;
+    Where m_where = Where::Start;
+    Field m_key = FOther;
+    Field m_list = FOther;  // the list being read
+    int m_depth = 0;
+    int m_skip = 0;  // depth inside a value passed over
+    quint32 m_seen = 0;
+    quint32 m_elementSeen = 0;
+    bool m_formatRight = false;
+    QList<CTarvexCallDetail>* m_into = nullptr;
+    // The element being read.
+    CTarvexCallDetail m_call;
+    QString m_lineName, m_lineNumber, m_linePlan;
+    char m_lineType = 0;
+    QHash<QByteArray, QString> m_texts;
+    // Times already made, by their fields: local time is worked out through the system's
+    // time zone files, and the calls made from one entered call share a few times.
+    QHash<qint64, QDateTime> m_times;
+};
+
+bool InvoiceReader::Seen(Field field) {
+    quint32& seen = m_where == Where::Invoice ? m_seen : m_elementSeen;
+    if (field == FOther) return true;
+    if (seen & Bit(field)) return false;  // given twice: Qt's reader keeps the last
+    seen |= Bit(field);
+    return true;
+}
+
+bool InvoiceReader::Key(const char* text, rapidjson::SizeType length, bool) {
+    if (m_skip > 0) return true;
+    using namespace Qt::StringLiterals;
+    const QLatin1String key(text, length);
+    static const std::pair<QLatin1String, Field> invoiceKeys[] = {
+        {"number"_L1, FNumber},          {"name"_L1, FName},
+        {"fillStyle"_L1, FFillStyle},    {"asOf"_L1, FAsOf},
+        {"sampleDay"_L1, FSampleDay},    {"ldTotal"_L1, FLdTotal},
+        {"intlTotal"_L1, FIntlTotal},    {"phones"_L1, FPhones},
+        {"estimateCalls"_L1, FEstimate}, {"typicalDayCalls"_L1, FTypicalDay},
+        {"allCalls"_L1, FAll},           {"generatedCalls"_L1, FGenerated},
+        {"format"_L1, FFormat},          {"version"_L1, FVersion}};
+    static const std::pair<QLatin1String, Field> callKeys[] = {
+        {"amount"_L1, FAmount}, {"busres"_L1, FBusRes},   {"country"_L1, FCountry},
+        {"from"_L1, FFrom},     {"line"_L1, FLine},       {"perMonth"_L1, FPerMonth},
+        {"plan"_L1, FPlan},     {"seconds"_L1, FSeconds}, {"time"_L1, FTime},
+        {"to"_L1, FTo},         {"type"_L1, FType},       {"unpriced"_L1, FUnpriced}};
+    static const std::pair<QLatin1String, Field> phoneKeys[] = {
+        {"name"_L1, FName}, {"number"_L1, FLineNumber}, {"type"_L1, FType}, {"plan"_L1, FPlan}};
+    m_key = FOther;
+    const auto find = [&](const auto& keys) {
+        for (const auto& [name, field] : keys)
+            if (key == name) {
+                m_key = field;
+                return;
+            }
+    };
+    if (m_where == Where::Invoice)
+        find(invoiceKeys);
+    else if (m_list == FPhones)
+        find(phoneKeys);
+    else
+        find(callKeys);
+    return Seen(m_key);
+}
+
+QString InvoiceReader::Text(const char* text, size_t length) {
+    const QByteArray bytes = QByteArray::fromRawData(text, static_cast<qsizetype>(length));
+    const auto kept = m_texts.constFind(bytes);
+    if (kept != m_texts.constEnd()) return kept.value();
+    QString made;
+    if (std::all_of(text, text + length, [](char c) { return static_cast<uchar>(c) < 0x80; })) {
+        made = QString::fromLatin1(text, static_cast<qsizetype>(length));
+    } else {
+        // A "\udc00" escape alone comes out of the parser as bytes no UTF-8 text has;
+        // Qt's reader keeps such a lone half of a pair, so the file is left to it.
+        for (size_t i = 0; i + 1 < length; ++i)
+            if (static_cast<uchar>(text[i]) == 0xED && static_cast<uchar>(text[i + 1]) >= 0xA0)
+                return QString();
+        made = QString::fromUtf8(text, static_cast<qsizetype>(length));
+    }
+    if (m_texts.size() < kMaxKeptTexts) m_texts.insert(QByteArray(text, qsizetype(length)), made);
+    return made;
+}
+
+bool InvoiceReader::Time(const char* text, size_t length, QDateTime& time) {
+    int f[6];
+    if (!TimeFields(text, static_cast<qsizetype>(length), f)) return false;
+    qint64 key = 0;
+    for (int field : f) key = key * 100 + field;  // every field below 100 but the year
+    const auto kept = m_times.constFind(key);
+    if (kept != m_times.constEnd()) {
+        time = kept.value();
+        return true;
+    }
+    time = CallLocalTime(QDate(f[0], f[1], f[2]), QTime(f[3], f[4], f[5]));
+    if (!time.isValid()) return false;
+    if (m_times.size() < kMaxKeptTexts) m_times.insert(key, time);
+    return true;
+}
+
+// Asks the system to back a large block of new memory with large pages where it can: the
+// first touch of every small page costs far more than writing it.
+void AdviseLargePages(void* block, qsizetype bytes) {
+    constexpr quintptr kPage = 4096;
+    if (bytes < qsizetype(4 << 20)) return;
+    const quintptr begin = (reinterpret_cast<quintptr>(block) + kPage - 1) & ~(kPage - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(block) + quintptr(bytes)) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// A number's text as Qt's reader takes it: a whole number exactly, any other through Qt's
+// own conversion (which refuses what does not fit a double).
+bool InvoiceReader::Number(const char* text, size_t length, double& value) const {
+    const bool negative = length > 0 && text[0] == '-';
+    const size_t digits = length - (negative ? 1 : 0);
+    if (digits > 0 && digits <= 15 &&
+        std::all_of(text + (negative ? 1 : 0), text + length,
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        qint64 whole = 0;
+        for (size_t i = negative ? 1 : 0; i < length; ++i) whole = whole * 10 + (text[i] - '0');
+        value = static_cast<double>(negative ? -whole : whole);
+        return true;
+    }
+    bool ok = false;
+    value = QByteArray::fromRawData(text, static_cast<qsizetype>(length)).toDouble(&ok);
+    return ok;
+}
+
+bool InvoiceReader::Bool(bool b) {
+    if (Scalar()) return true;
+    if (m_where != Where::Element || m_list == FPhones || m_key != FUnpriced) return false;
+    m_call.SetUnpriced(b);
+    return true;
+}
+
+bool InvoiceReader::RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    if (Scalar()) return true;
+    double v = 0;
+    if (!Number(text, length, v)) return false;
+    const auto count = [](double d) {
+        return d >= 0 && d <= 4294967295.0 && d == static_cast<double>(static_cast<qint64>(d));
+    };
+    if (m_where == Where::Invoice) {
+        switch (m_key) {
+            case FNumber:
+                m_number = v;
+                return count(v);
+            case FFillStyle:
+                m_fillStyle = v;
+                return count(v) && v <= 2;
+            case FLdTotal:
+                m_ldTotal = v;
+                return true;
+            case FIntlTotal:
+                m_intlTotal = v;
+                return true;
+            case FVersion:
+                m_version = v;
+                return count(v) && v >= 1 && v <= kFormatVersion;
+            default:
+                return false;
+        }
+    }
+    if (m_where != Where::Element || m_list == FPhones) return false;
+    switch (m_key) {
+        case FAmount:
+            m_call.SetAmount(v);
+            return true;
+        case FSeconds:
+            m_call.SetDurationSec(static_cast<unsigned>(v));
+            return count(v);
+        case FPerMonth:
+            m_call.SetEstimateNumOfCalls(static_cast<unsigned>(v));
+            return count(v);
+        case FType:
+            m_call.SetCallType(static_cast<int>(v));
+            return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
+        default:
+            return false;
+    }
+}
+
+bool InvoiceReader::String(const char* text, rapidjson::SizeType length, bool) {
+    if (Scalar()) return true;
+    const auto letter = [&](char& into) {
+        if (length != 1 || (text[0] != 'R' && text[0] != 'B')) return false;
+        into = text[0];
+        return true;
+    };
+    if (m_where == Where::Invoice) {
+        switch (m_key) {
+            case FName:
+                m_name = Text(text, length);
+                return !m_name.isNull() || length == 0;
+            case FAsOf:
+                return DateFromText(QString::fromUtf8(text, length), m_asOf);
+            case FSampleDay:
+                return DateFromText(QString::fromUtf8(text, length), m_sampleDay);
+            case FFormat:
+                m_formatRight = QLatin1String(text, length) == QLatin1String(m_kind);
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (m_where != Where::Element) return false;
+    QString read;
+    const auto into = [&](QString& field) {
+        field = Text(text, length);
+        return !field.isNull() || length == 0;
+    };
+    const auto set = [&](void (CTarvexCallDetail::*setter)(const QString&)) {
+        if (!into(read)) return false;
+        (m_call.*setter)(read);
+        return true;
+    };
+    char letterRead = 0;
+    if (m_list == FPhones) {
+        switch (m_key) {
+            case FName:
+                return into(m_lineName);
+            case FLineNumber:
+                return into(m_lineNumber);
+            case FPlan:
+                return into(m_linePlan);
+            case FType:
+                return letter(m_lineType);
+            default:
+                return false;
+        }
+    }
+    switch (m_key) {
+        case FFrom:
+            return set(&CTarvexCallDetail::SetTnFrom);
+        case FTo:
+            return set(&CTarvexCallDetail::SetTnTo);
+        case FCountry:
+            return set(&CTarvexCallDetail::SetCountry);
+        case FLine:
+            return set(&CTarvexCallDetail::SetCallName);
+        case FPlan:
+            return set(&CTarvexCallDetail::SetUserPlan);
+        case FBusRes:
+            if (!letter(letterRead)) return false;
+            m_call.SetBusResInd(letterRead);
+            return true;
+        case FTime: {
+            QDateTime time;
+            if (length != 0 && !Time(text, length, time)) return false;
+            InvoiceCodec::SetReadTime(m_call, time);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool InvoiceReader::Begin() {
+    if (++m_depth > kMaxDepth) return false;
+    if (m_skip > 0) {
+        ++m_skip;
+        return true;
+    }
+    if ((m_where == Where::Invoice || m_where == Where::Element) && m_key == FOther) {
+        m_skip = 1;
+        return true;
+    }
+    return false;  // not an object or array where one is read: the caller decides
+}
+
+bool InvoiceReader::StartObject() {
+    if (Begin()) return true;
+    if (m_skip > 0 || m_depth > kMaxDepth) return false;
+    if (m_where == Where::Start) {
+        m_where = Where::Invoice;
+        return true;
+    }
+    if (m_where != Where::List) return false;
+    m_where = Where::Element;
+    m_elementSeen = 0;
+    m_key = FOther;
+    m_call = CTarvexCallDetail();
+    return true;
+}
+
+bool InvoiceReader::StartArray() {
+    if (Begin()) return true;
+    if (m_skip > 0 || m_depth > kMaxDepth || m_where != Where::Invoice) return false;
+    int list = -1;
+    switch (m_key) {
+        case FEstimate:
+            list = FillRoughEstimate;
+            break;
+        case FTypicalDay:
+            list = FillTypicalDay;
+            break;
+        case FAll:
+            list = FillAllCalls;
+            break;
+        case FGenerated:
+            list = 3;
+            break;
+        case FPhones:
+            break;
+        default:
+            return false;
+    }
+    m_list = m_key;
+    m_where = Where::List;
+    m_into = nullptr;
+    if (list >= 0) {
+        m_into = &m_calls[list];
+        // Room for as many calls as the rest of the file can hold (a call takes over 100
+        // bytes): the list never moves while it grows, and room it does not use is never
+        // touched.
+        const qint64 rest = m_fileSize - static_cast<qint64>(m_stream.Tell());
+        m_into->reserve(static_cast<qsizetype>(std::max<qint64>(rest / 100, 16)));
+        AdviseLargePages(m_into->data(), m_into->capacity() * qsizetype(sizeof(CTarvexCallDetail)));
+    }
+    return true;
+}
+
+bool InvoiceReader::End() {
+    --m_depth;
+    if (m_skip == 0) return false;
+    --m_skip;
+    return true;
+}
+
+bool InvoiceReader::EndObject(rapidjson::SizeType) {
+    if (End()) return true;
+    if (m_where == Where::Invoice) {
+        m_where = Where::Done;
+        return true;
+    }
+    if (m_where != Where::Element) return false;
+    m_where = Where::List;
+    if (m_list == FPhones) {
+        if ((m_elementSeen & kPhoneKeys) != kPhoneKeys) return false;
+        m_phones.Add(CTarvexPhone(m_lineName, m_lineNumber, m_lineType, m_linePlan));
+        return true;
+    }
+    if ((m_elementSeen & kCallKeys) != kCallKeys) return false;
+    m_into->emplace_back(std::move(m_call));
+    return true;
+}
+
+bool InvoiceReader::EndArray(rapidjson::SizeType) {
+    if (End()) return true;
+    if (m_where != Where::List) return false;
+    // A short list gives its room back (a few calls are moved).
+    if (m_into && m_into->size() <= 1024) m_into->squeeze();
+    m_where = Where::Invoice;
+    m_key = FOther;
+    return true;
+}
+
+}  // namespace
+
+JsonFile InvoiceCodec::ReadFile(const QString& path, const char* kind, CTarvexInvoice& invoice,
+                                QString* why) {
+    // Not blocking: a pipe in the file's place must not hold the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= kOrblyMaxFileBytes) {
+        FileBlockStream stream(fd);
+        InvoiceReader reader(kind, stream, info.st_size);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParserStackAllocator> parser;
+        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag |
+                                    rapidjson::kParseIterativeFlag |
+                                    rapidjson::kParseNumbersAsStringsFlag;
+        const bool parsed = !parser.Parse<kFlags>(stream, reader).IsError();
+        const bool whole = parsed && stream.AtFileEnd();
+        ::close(fd);
+        if (whole && reader.Sound()) {
+            CTarvexInvoice inv;
+            inv.m_fileNumber = static_cast<unsigned>(reader.m_number);
+            inv.m_name = reader.m_name;
+            inv.m_fillStyle = static_cast<int>(reader.m_fillStyle);
+            inv.m_dateAsOf = reader.m_asOf;
+            inv.m_sampleDay = reader.m_sampleDay;
+            inv.m_ldTotal = reader.m_ldTotal;
+            inv.m_intlTotal = reader.m_intlTotal;
+            inv.m_phones = reader.m_phones;
+            for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls})
+                inv.m_entered[style] = CTarvexCallDetailHandler(std::move(reader.m_calls[style]));
+            inv.m_generated = CTarvexCallDetailHandler(std::move(reader.m_calls[3]));
+            invoice = std::move(inv);
+            return JsonFile::Read;
+        }
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+    // Missing, refused, or not a sound invoice of this version: Qt's reader says why.
+    QJsonObject root;
+    JsonFile read = orbly_detail::ReadJsonFile(path, kind, root, why);
+    if (read == JsonFile::Read && !FromJson(root, invoice)) read = JsonFile::Damaged;
+    return read;
+}
 
 QByteArray InvoiceCodec::ToBytes(const CTarvexInvoice& inv, const char* kind) {
     QJsonObject o;
@@ -577,20 +1226,62 @@ QByteArray InvoiceCodec::ToBytes(const CTarvexInvoice& inv, const char* kind) {
     o.insert(QStringLiteral("phones"), phones);
     // The lists of calls go in as text, in the place of empty lists: a key followed by
     // ":[]" occurs nowhere else (a text's quotes are escaped, and no text is a key).
-    const std::pair<const char*, const CTarvexCallDetailHandler*> lists[] = {
+    struct List {
+        const char* key;
+        const CTarvexCallDetailHandler* calls;
+        qsizetype at = 0;  // in the text without calls, just after "[" of its empty list
+    };
+    List lists[] = {
         {"estimateCalls", &inv.m_entered[FillRoughEstimate]},
         {"typicalDayCalls", &inv.m_entered[FillTypicalDay]},
         {"allCalls", &inv.m_entered[FillAllCalls]},
         {"generatedCalls", &inv.m_generated},
     };
-    for (const auto& list : lists) o.insert(QLatin1String(list.first), QJsonArray());
-    QByteArray bytes = orbly_detail::JsonFileBytes(kind, o);
-    for (const auto& list : lists) {
-        const QByteArray key = QByteArray("\"") + list.first + "\":";
-        const qsizetype at = bytes.indexOf(key + "[]");
-        bytes.replace(at + key.size(), 2, CallsJsonText(*list.second));
+    for (const List& list : lists) o.insert(QLatin1String(list.key), QJsonArray());
+    const QByteArray frame = orbly_detail::JsonFileBytes(kind, o);
+    // The least the calls take (their keys, and a byte for each character of their texts):
+    // a file past the limit is refused here, before any of it is made.
+    constexpr qint64 kLeastCall = sizeof(R"(,{"amount":0,"busres":"R","country":"","from":"",)"
+                                         R"("line":"","perMonth":0,"plan":"","seconds":0,)"
+                                         R"("time":"","to":"","type":0})") -
+                                  1;
+    qint64 least = frame.size();
+    for (List& list : lists) {
+        list.at = frame.indexOf(QByteArray("\"") + list.key + "\":[]") + qstrlen(list.key) + 4;
+        for (const CTarvexCallDetail& c : list.calls->Calls())
+            least += kLeastCall + c.GetCountry().size() + c.GetTnFrom().size() +
+                     c.GetCallName().size() + c.GetUserPlan().size() + c.GetTnTo().size();
+        if (least > kOrblyMaxFileBytes) return QByteArray();
     }
-    return bytes;
+    std::sort(std::begin(lists), std::end(lists),
+              [](const List& a, const List& b) { return a.at < b.at; });
+    // The text is counted while it is written: past the limit, writing stops.
+    QByteArray out;
+    qint64 calls = 0;
+    for (const List& list : lists) calls += list.calls->GetSize();
+    out.reserve(static_cast<qsizetype>(std::min(least + 48 * calls, kOrblyMaxFileBytes + 1)));
+    AdviseLargePages(out.data(), out.capacity());
+    orbly_detail::CallTexts texts;
+    constexpr qsizetype kRoom = 64 * 1024;
+    qsizetype from = 0;
+    for (const List& list : lists) {
+        out.append(frame.constData() + from, list.at - from);
+        bool first = true;
+        for (const CTarvexCallDetail& c : list.calls->Calls()) {
+            if (out.capacity() - out.size() < kRoom) {  // texts longer than reckoned
+                out.reserve(out.capacity() + out.capacity() / 2 + kRoom);
+                AdviseLargePages(out.data(), out.capacity());
+            }
+            if (!first) out += ',';
+            first = false;
+            orbly_detail::AppendCallJson(out, c, texts);
+            if (out.size() > kOrblyMaxFileBytes) return QByteArray();
+        }
+        from = list.at;
+    }
+    out.append(frame.constData() + from, frame.size() - from);
+    if (out.size() > kOrblyMaxFileBytes) return QByteArray();
+    return out;
 }
 
 bool InvoiceCodec::FromJson(const QJsonObject& o, CTarvexInvoice& invoice) {

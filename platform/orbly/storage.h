@@ -25,7 +25,8 @@ bool ReadAll(int fd, QByteArray& out);
 // Writes the whole file under a temporary name, flushes it to disk and renames
 // it over `path`, so a crash leaves either the old or the new file, never a mix.
 // Answers 0, or the system's error number of the step that failed; EFBIG, with
-// nothing written, for data larger than the readers take (kOrblyMaxFileBytes).
+// nothing written, for data larger than the readers take (kOrblyMaxFileBytes) and for
+// empty data (what InvoiceCodec::ToBytes answers for an invoice past that size).
 int WriteFileAtomically(const QString& path, const QByteArray& data);
 
 // The user's words for a file that could not be written: what, where and why.
@@ -63,7 +64,18 @@ QString InvoiceFilePath(unsigned number);
 
 // Encodes and decodes a whole invoice (a friend of CTarvexInvoice).
 struct InvoiceCodec {
-    // The invoice's whole file, of the given kind (see JsonFileBytes).
+    // The invoice's whole file, of the given kind (see JsonFileBytes), made in one buffer;
+    // empty when it would be larger than kOrblyMaxFileBytes: the size is counted while the
+    // text is made (and first from the least the calls take), and making stops at the
+    // limit. Touches nothing but the invoice it reads, so a worker thread may call it on
+    // its own copy.
     static QByteArray ToBytes(const CTarvexInvoice& invoice, const char* kind);
     static bool FromJson(const QJsonObject& json, CTarvexInvoice& invoice);
+    // Reads an invoice file as a parser walks it, straight into the invoice, without a tree
+    // of the whole file; answers as orbly_detail::ReadJsonFile (and Damaged for a file that
+    // is no sound invoice), and takes exactly the files that it and FromJson take.
+    static orbly_detail::JsonFile ReadFile(const QString& path, const char* kind,
+                                           CTarvexInvoice& invoice, QString* why = nullptr);
+    // A call's time as read from its file: already whole seconds of local time.
+    static void SetReadTime(CTarvexCallDetail& call, const QDateTime& time) { call.m_time = time; }
 };

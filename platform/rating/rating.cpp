@@ -172,6 +172,10 @@ int CTarvexShRating::RatePreDial(const CTarvexCdr& record, CMonResult& result) {
     return CTarvexSh::GetSh().GetRate(record, result);
 }
 
+int CTarvexShRating::RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) {
+    return CTarvexSh::GetSh().GetDialAroundRate(record, Std(plan), cost);
+}
+
 int CTarvexShRating::RateWhatIf(const DescribedCall& call, CWhatIfResult& result) {
     return CTarvexSh::GetSh().GetRate(call.durationSec, call.customer, Std(call.userPlan),
                                       call.year, call.month, call.day, call.hour, call.minute,

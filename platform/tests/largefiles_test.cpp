@@ -280,3 +280,62 @@ TEST_F(LargeFilesTest, EveryTextAndNumberOfACallReadsBackExactly) {
 }
 
 }  // namespace
+
+// An invoice of one call added to `invoices` and saved; `good` receives its file.
+int SaveOneCall(CTarvexInvoiceHandler& invoices, QByteArray& good) {
+    CTarvexInvoice inv = Invoice(FillAllCalls);
+    inv.SetCallDetailHandler(Calls({Entered(1)}));
+    const int index = invoices.Add(inv);
+    EXPECT_EQ(invoices.Save(index), 0);
+    QFile file(OrblyDataFolder() + QStringLiteral("/invoice-0001.json"));
+    good = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return index;
+}
+
+// A save past the limit is refused before its text is made, however far past: calls of a
+// line named by 16 million characters would make a file of terabytes, which no machine
+// holds; the save fails at once as too large and the good file stays as it was.
+TEST_F(LargeFilesTest, AnInvoiceFarPastTheLimitIsRefusedWithoutMakingItsText) {
+    CTarvexInvoiceHandler invoices;
+    QByteArray good;
+    const int index = SaveOneCall(invoices, good);
+
+    CTarvexCallDetail call = Entered(2);
+    call.SetCallName(QString(16 * 1024 * 1024, QLatin1Char('x')));  // shared by every call
+    CTarvexCallDetailHandler calls;
+    for (qint64 i = 0; i < CTarvexGm::kMaxCalls; ++i) calls.Add(call);
+    invoices.ElementAt(index).SetCallDetailHandler(calls);
+    invoices.ElementAt(index).SetGeneratedCallDetailHandler(calls);
+    QList<OrblyFileFailure> failures;
+    EXPECT_NE(invoices.Save(index, &failures), 0);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].tooLarge);
+    EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0001.json")), good);
+}
+
+// Texts written longer than they are (each quote takes two bytes, each of these
+// characters three) pass the limit only as they are written: the writer counts what it
+// writes, stops at the limit and writes nothing, and the good file stays as it was.
+TEST_F(LargeFilesTest, AnInvoicePastTheLimitOnlyOnceWrittenIsRefusedAndItsFileKept) {
+    CTarvexInvoiceHandler invoices;
+    QByteArray good;
+    const int index = SaveOneCall(invoices, good);
+
+    const qint64 megabyte = 1024 * 1024;
+    const qint64 count = kOrblyMaxFileBytes / megabyte * 3 / 4;  // 96 calls, 1 MB of text each
+    for (const QChar c : {QChar(u'"'), QChar(0x96FB)}) {
+        CTarvexCallDetail call = Entered(2);
+        call.SetCallName(QString(megabyte, c));
+        CTarvexCallDetailHandler calls;
+        for (qint64 i = 0; i < count; ++i) calls.Add(call);
+        invoices.ElementAt(index).SetCallDetailHandler(calls);
+        QList<OrblyFileFailure> failures;
+        EXPECT_NE(invoices.Save(index, &failures), 0);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].tooLarge);
+        EXPECT_EQ(ReadBytes(QStringLiteral("invoice-0001.json")), good);
+        EXPECT_TRUE(QDir(m_dir.path())
+                        .entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+    }
+}

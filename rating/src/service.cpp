@@ -329,6 +329,26 @@ int CTarvexSh::GetRate(const CTarvexCdr& cdr, CMonResult& result) const {
     return result.IsValid() ? 0 : RsErrPreDialIncomplete;
 }
 
+int CTarvexSh::GetDialAroundRate(const CTarvexCdr& cdr, const std::string& plan,
+                                 double* cost) const {
+    int userPlan = 0;
+    CallRecord record;
+    const int status = BuildInput(cdr, userPlan, record);
+    if (status != 0) return status;
+    EngineSession backend(Backend());
+    const int ranked = RunOne(backend, RateAllPlans, PlanKindMaskDefault, userPlan, record);
+    if (ranked <= 0) return MapRankedCode(ranked);
+    for (int position = 1; position <= ranked; ++position) {
+        RankedPlan row;
+        const int read = ReadPosition(backend, position, row);
+        if (read != 0) return ListReadError(read);
+        if (!EqualsNoCase(row.name, plan)) continue;
+        if (cost != nullptr) *cost = row.summary.total;
+        return 0;
+    }
+    return RsErrNoPlanRate;
+}
+
 int CTarvexSh::GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char* plan,
                        int byCarrier) const {
     int answer = RsErrNothingRated;

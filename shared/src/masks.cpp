@@ -558,6 +558,40 @@ int MaskedEdit::Apply() {
     return result;
 }
 
+bool MaskedEdit::Accepts(const QString& text) const {
+    if (m_edit && m_edit->maxLength() < text.size()) return false;  // it could not be typed
+    // The text as if typed whole: the mask keeps it as it is, or it is not the field's.
+    MaskControl c;
+    c.text = text;
+    c.selStart = c.selEnd = static_cast<int>(text.size());
+    QString stored = text;
+    constexpr int kAnyKey = 32;
+    switch (m_kind) {
+        case Amount:
+            CTarvexMasks::Amount(c, stored);
+            break;
+        case Time:
+            CTarvexMasks::Time(c, stored, kAnyKey);
+            break;
+        case PhoneNumber:
+            CTarvexMasks::PhoneNumber(c, stored, kAnyKey);
+            break;
+        case LocalNumber:
+            CTarvexMasks::LocalNumber(c, stored, kAnyKey);
+            break;
+        case Minutes:
+            CTarvexMasks::Minutes(c, stored);
+            break;
+    }
+    return c.text == text;
+}
+
+void MaskedEdit::SetChecked(const QString& text, const QString& fallback) {
+    const QString shown = Accepts(text) ? text : fallback;
+    m_edit->setText(shown);
+    m_stored = shown;
+}
+
 bool MaskedEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress)
         m_key = VirtualKeyOf(static_cast<QKeyEvent*>(event));  // before the edit sees it

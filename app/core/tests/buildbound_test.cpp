@@ -263,4 +263,17 @@ TEST_F(UnbuiltTest, AnInvoiceAtTheBoundWithTheLongestNamesIsSavedAndReadBack) {
     EXPECT_TRUE(back == invoice);
 }
 
+// An invoice's name is shown as typed in the reason, "%" signs and all.
+TEST(BuildBound, TheReasonKeepsTheInvoiceNameAsTyped) {
+    CTarvexInvoice invoice = TypicalDay(6896);
+    invoice.SetDateAsOf(4, 1, 1998);
+    for (const QString& name : {QStringLiteral("%2 bill"), QStringLiteral("Bill %1 %3")}) {
+        invoice.SetName(name);
+        EXPECT_TRUE(BuildFailureReason(invoice, CTarvexGm::ErrTooManyCalls)
+                        .startsWith(QStringLiteral("The invoice '") + name +
+                                    QStringLiteral("' would hold 220672 calls, counting")))
+            << BuildFailureReason(invoice, CTarvexGm::ErrTooManyCalls).toStdString();
+    }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvexcore/formatstrings.h"
+#include "formatstrings.h"
 
 using namespace tarvex;
 using namespace tarvex::whatif;

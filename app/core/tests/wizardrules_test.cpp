@@ -3,6 +3,8 @@
 // wizard's write-back.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/wizarddates.h"
@@ -254,8 +256,8 @@ TEST(PhoneRules, NamesReadFromFilesAreMended) {
     EXPECT_EQ(NameChangesText({}), "");
     EXPECT_EQ(NameChangesText({expected[1], expected[5]}),
               QString("Some names in your files could not be told apart or shown whole (two of "
-                      "one name, or a line break or a tab in a name), so Tarvex!Ovra changed "
-                      "them:\n   Phone line 'Fax") +
+                      "one name, a line break or a tab in a name, or a name of more than 64 "
+                      "characters), so Tarvex!Ovra changed them:\n   Phone line 'Fax") +
                   QChar(0x00B7) +
                   "Line' is now 'Fax Line'.\n   Invoice 'March': its phone line 'Office' is "
                   "now 'Office (2)'.");
@@ -549,4 +551,188 @@ TEST(WriteBack, TypicalDayAndEditedLines) {
         EXPECT_EQ(call.GetBusResInd(), 'B');
         EXPECT_EQ(call.GetTnFrom(), "2013334444");
     }
+}
+
+// A damaged file may repeat one name thousands of times or hold names far past the length
+// rule: each list is mended at once (a running counter per name), names are cut to the
+// rule, and the calls of a cut line follow it.
+TEST(PhoneRules, RepeatedAndOverlongNamesReadFromFilesAreMended) {
+    const QString longX(1 << 20, QChar('x'));  // a name of 1 MB
+    const QString cutX(kMaxNameLength, QChar('x'));
+    const QString cutForCounter = cutX.left(kMaxNameLength - 4);  // room for " (2)"
+    QStringList thousand, thousandMended;
+    for (int i = 0; i < 1000; ++i) {
+        thousand.append("Home");
+        thousandMended.append(i == 0 ? QString("Home") : QString("Home (%1)").arg(i + 1));
+    }
+    struct Row {
+        const char* name;
+        QStringList phones, phonesMended;
+        QStringList invoices, invoicesMended;
+    } rows[] = {
+        {"repeats around counters a file already holds",
+         {"Home", "Home", "Home (2)", "Home", "Home (4)", "A (2)", "A", "A"},
+         {"Home", "Home (3)", "Home (2)", "Home (5)", "Home (4)", "A (2)", "A", "A (3)"},
+         {"March", "March", "March (2)"},
+         {"March", "March (3)", "March (2)"}},
+        {"a thousand repeats", thousand, thousandMended, {}, {}},
+        {"names past the length rule",
+         {longX, QString(63, 'a') + " " + QString(10, 'b'), "Fax\t" + longX},
+         {cutX, QString(63, 'a'), "Fax " + cutX.left(kMaxNameLength - 4)},
+         {longX},
+         {cutX}},
+        {"long names that are one name once cut",
+         {longX, longX + "1", longX + "2", cutX},
+         // The last keeps its sound name: the cut ones take counters.
+         {cutForCounter + " (2)", cutForCounter + " (3)", cutForCounter + " (4)", cutX},
+         {longX, "March", longX},
+         {cutX, "March", cutForCounter + " (2)"}},
+    };
+    for (const Row& row : rows) {
+        CTarvexPhoneHandler phones;
+        for (const QString& name : row.phones)
+            phones.Add(CTarvexPhone(name, "2015550000", 'R', "AT&T Basic"));
+        CTarvexInvoiceHandler invoices;
+        for (const QString& name : row.invoices) {
+            CTarvexInvoice invoice;
+            invoice.SetName(name);
+            invoices.Add(invoice);
+        }
+        const QList<NameChange> changes = MendNames(phones, invoices);
+        QStringList names;
+        for (int i = 0; i < phones.GetSize(); ++i) names.append(phones[i].GetName());
+        EXPECT_EQ(names, row.phonesMended) << row.name;
+        names.clear();
+        for (int i = 0; i < invoices.GetSize(); ++i) names.append(invoices[i].GetName());
+        EXPECT_EQ(names, row.invoicesMended) << row.name;
+        qsizetype expectedChanges = 0;
+        for (int i = 0; i < row.phones.size(); ++i)
+            expectedChanges += row.phones[i] != row.phonesMended[i];
+        for (int i = 0; i < row.invoices.size(); ++i)
+            expectedChanges += row.invoices[i] != row.invoicesMended[i];
+        EXPECT_EQ(changes.size(), expectedChanges) << row.name;
+        // The box names at most ten changes, each old name shown cut.
+        const QString told = NameChangesText(changes);
+        EXPECT_LE(told.size(), 3000) << row.name;
+        EXPECT_EQ(told.count('\n'), qMin<qsizetype>(changes.size(), 11)) << row.name;
+        EXPECT_TRUE(MendNames(phones, invoices).isEmpty()) << row.name;  // mended once for all
+    }
+
+    // An invoice's line past the rule is cut, and its calls follow it.
+    CTarvexPhoneHandler phones;
+    CTarvexInvoiceHandler invoices;
+    CTarvexInvoice march;
+    march.SetName("March");
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone(longX, "2012001234", 'R', "AT&T Basic"));
+    march.SetPhoneHandler(lines);
+    march.SetCallDetailHandler(Calls({Call(longX, At(1998, 3, 2, 9, 0))}), FillAllCalls);
+    invoices.Add(march);
+    const QList<NameChange> changes = MendNames(phones, invoices);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].to, cutX);
+    EXPECT_EQ(invoices[0].GetPhoneHandler()[0].GetName(), cutX);
+    EXPECT_EQ(invoices[0].GetCallDetailHandler(FillAllCalls)[0].GetCallName(), cutX);
+    EXPECT_EQ(NameChangesText(changes),
+              "Some names in your files could not be told apart or shown whole (two of one "
+              "name, a line break or a tab in a name, or a name of more than 64 characters), "
+              "so Tarvex!Ovra changed them:\n   Invoice 'March': its phone line '" +
+                  cutX + QChar(0x2026) + "' is now '" + cutX + "'.");
+    QList<NameChange> many;
+    for (int i = 0; i < 12; ++i)
+        many.append({NameChange::PhoneLine, "", "Home", QString("Home (%1)").arg(i + 2)});
+    EXPECT_TRUE(
+        NameChangesText(many).endsWith("'Home (11)'.\n   2 more names were changed the same way."));
+}
+
+// Over random lists of names (repeats, counters, blanks, control characters, long
+// names), the mending gives each list what the rule says: an entry keeps a sound name no
+// earlier entry kept; any other takes its mended name with the first counter from 2 that
+// no other entry of the list has at that moment.
+TEST(PhoneRules, MendedNamesFollowTheRuleOverRandomLists) {
+    const QStringList pool = {"A",
+                              "A",
+                              "A (2)",
+                              "A (3)",
+                              " A",
+                              "A\n",
+                              "B",
+                              "\t",
+                              "My Phone",
+                              "My Phone (2)",
+                              QString(70, 'z'),
+                              QString(64, 'z'),
+                              QString(60, 'z') + " (2)"};
+    const auto rule = [](QStringList names) {
+        QStringList kept;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString base = MendName(names[i], DefaultPhoneName());
+            if (base == names[i] && !kept.contains(base)) {
+                kept.append(base);
+                continue;
+            }
+            QString name = base;
+            for (unsigned counter = 2;; ++counter) {
+                bool taken = false;
+                for (int j = 0; j < names.size(); ++j)
+                    taken = taken || (j != i && names[j] == name);
+                if (!taken) break;
+                const QString suffix = QString(" (%1)").arg(counter);
+                name = base.left(kMaxNameLength - suffix.size()) + suffix;
+            }
+            names[i] = name;
+            kept.append(name);
+        }
+        return names;
+    };
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList names;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i) names.append(pool[random() % pool.size()]);
+        CTarvexPhoneHandler phones;
+        for (const QString& name : names)
+            phones.Add(CTarvexPhone(name, "2015550000", 'R', "AT&T Basic"));
+        CTarvexInvoiceHandler invoices;
+        MendNames(phones, invoices);
+        QStringList mended;
+        for (int i = 0; i < phones.GetSize(); ++i) mended.append(phones[i].GetName());
+        ASSERT_EQ(mended, rule(names)) << names.join('|').toStdString();
+    }
+}
+
+// Type-ahead in the date lists: where the keys typed so far take the list.
+TEST(InvoiceDates, TypeAheadFindsTheTypedItem) {
+    QStringList days, months, monthsFromFebruary;
+    for (int d = 1; d <= 31; ++d) days.append(QString("%1").arg(d, 2, 10, QChar('0')));
+    for (int m = 1; m <= 12; ++m) months.append(MonthName(m));
+    monthsFromFebruary = months.mid(1);
+    const QStringList years = {"1997", "1998"}, none;
+    struct Row {
+        const char* name;
+        const QStringList& items;
+        int current;
+        const char* typed;
+        int row;
+    } rows[] = {
+        {"a year begins from the next", years, 0, "1", 1},
+        {"the year typed over itself", years, 0, "1997", 0},
+        {"the other year", years, 0, "1998", 1},
+        {"no such year", years, 0, "2", -1},
+        {"a month from December", months, 11, "J", 0},
+        {"Jun from December", months, 11, "Jun", 5},
+        {"Jun in the first rate year", monthsFromFebruary, 10, "jun", 4},
+        {"July", months, 11, "Jul", 6},
+        {"a repeated key steps", months, 0, "aa", 3},
+        {"a day by its number", days, 9, "5", 4},
+        {"a day of two digits", days, 9, "15", 14},
+        {"a day's first digit", days, 9, "1", 10},
+        {"the day typed over itself", days, 9, "10", 9},
+        {"eleven", days, 9, "11", 10},
+        {"a day with its zero", days, 9, "05", 4},
+        {"thirty from ten", days, 9, "3", 29},
+        {"an empty list", none, -1, "1", -1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TypeAheadRow(row.items, row.current, row.typed), row.row) << row.name;
 }

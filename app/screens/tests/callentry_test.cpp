@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -165,6 +166,7 @@ private slots:
     void callTypeStaysWholeWithAScrollBar();
     void snapshots();
     void longNamesAreCutWithTheirWholeTextInATooltip();
+    void tourKeepsClearOfFieldsAndMenus();
 };
 
 void CallEntryTest::estimateDefaultsAndSpins() {
@@ -806,7 +808,9 @@ void CallEntryTest::entryStepsWithoutACall() {
         QCOMPARE(tour->GetArrowWindow()->GetPoint(),
                  ArrowTip(CTarvexArrow::ArrowDown, screen->Button(CTarvexInvoiceEntryBase::IDC_ADD),
                           screen));
-        QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
+        QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("&Another Call"));
+        // No Continue that would do nothing: only a call in the list moves it on.
+        QVERIFY(tour->GetTextWindow()->GetContinueButton()->isHidden());
         QCOMPARE(screen->OnTourNext(1, tour), -1);  // still no call: it keeps waiting
         QVERIFY(shows(row.analyzeText + 1));
         QCOMPARE(screen->OnTourNext(0, tour), -1);  // "Another Call": the first step
@@ -1095,7 +1099,8 @@ void CallEntryTest::longNamesAreCutWithTheirWholeTextInATooltip() {
     AppFixture app;
     CTarvexDoc& doc = app.Document();
     const QString line = "My Very Long Home Office Phone Line Upstairs";
-    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with Extras";
+    // (At most 64 characters: a longer name in a file is cut as it is read.)
+    const QString name = "Invoice of the Upstairs Home Office Line for March 1998 with WWW";
     CTarvexPhoneHandler lines;
     lines.Add(CTarvexPhone(line, "2012001234", 'R', "AT&T Basic"));
     doc.GetPhoneHandler().Add(lines[0]);
@@ -1126,6 +1131,37 @@ void CallEntryTest::longNamesAreCutWithTheirWholeTextInATooltip() {
     QToolTip::hideText();
     app.Frame().OnCommand(ID_TOGGLE_TOOLTIPS);
     TARVEX_COMPARE_SNAPSHOT(render(screen), "roughestimate_longnames");
+}
+
+// Every step's text window keeps clear of the menu bar and of the fields of a call, which
+// the user types into from one step to the next; "Analyze Invoice" also of the line and
+// the invoice it analyzes.
+void CallEntryTest::tourKeepsClearOfFieldsAndMenus() {
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        AppFixture app;
+        CTarvexInvoiceEntryBase* screen = OpenWithTour(app, style);
+        QVERIFY(screen);
+        CTarvexTour* tour = app.Frame().GetTourWindow();
+        auto global = [](const QWidget* w, const QRect& r) {
+            return QRect(w->mapToGlobal(r.topLeft()), r.size());
+        };
+        const QMenuBar* bar = app.Frame().menuBar();
+        const QRect menus = global(bar, bar->rect());
+        const QRect calls = global(screen, screen->CallFieldsRect());
+        const QRect header = global(screen, screen->LineAndInvoiceRect());
+        int steps = 0;
+        QList<QRect> placed;
+        for (int step = 0; tour->SetStep(step); ++step, ++steps) {
+            const QRect text = tour->GetTextWindow()->frameGeometry();
+            const QString where = QStringLiteral("style %1 step %2").arg(style).arg(step);
+            QVERIFY2(!text.intersects(menus), qPrintable(where + " covers the menu bar"));
+            QVERIFY2(!text.intersects(calls), qPrintable(where + " covers the call's fields"));
+            placed.append(text);
+        }
+        QCOMPARE(steps, 11);
+        // Step 9: "Analyze Invoice".
+        QVERIFY2(!placed[9].intersects(header), qPrintable(QString("style %1").arg(style)));
+    }
 }
 
 QTEST_MAIN(CallEntryTest)

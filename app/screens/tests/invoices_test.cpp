@@ -23,6 +23,7 @@
 #include "screens/phonemgr.h"
 #include "screens/roughestimate.h"
 #include "screens/updown.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
@@ -108,6 +109,19 @@ QDate ShownDate(CTarvexInvcWzdBasic* basic) {
     return QDate(text(InvoiceDateLists::Year).toInt(), month, text(InvoiceDateLists::Day).toInt());
 }
 
+// Closes the sheet with OK, or the wizard through its pages with $20 of long distance.
+int CloseSheet(CTarvexInvcWzd& sheet, bool wizard) {
+    if (!wizard) {
+        sheet.Button(1)->click();
+        return sheet.result();
+    }
+    sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+    TypeAmount(qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1))->LdEdit(), "20");
+    sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+    sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+    return sheet.result();
+}
+
 // A document with two lines and, when asked, an all-calls invoice "March" holding Home.
 void Setup(AppFixture& app, bool invoice) {
     CTarvexDoc& doc = app.Document();
@@ -171,6 +185,11 @@ private slots:
     void dateListsShowTheirItemWhole();
     void longLineNamesShowWholeInATooltip();
     void tourFromPhoneLinesToTheCalls();
+    void typeAheadAsksOnceSettled_data();
+    void typeAheadAsksOnceSettled();
+    void damagedFilesOpenMended();
+    void namesWithPercentShowAsTyped();
+    void noTotalCostLeavesTheAmountSelected();
 };
 
 void InvoicesTest::newInvoiceThroughTheWizard() {
@@ -394,6 +413,7 @@ void InvoicesTest::dateChangeOfAnInvoiceWithCalls() {
             QListWidget* months = basic->DateList(InvoiceDateLists::Month);
             app.boxes.Expect("Invoice contains calls", IDNO);
             QTest::keyClick(months, Qt::Key_J);
+            QTRY_VERIFY_WITH_TIMEOUT(!basic->TypeAheadPending(), 10000);  // once settled
             QCOMPARE(months->currentItem()->text(), QString("March"));
             QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
             app.boxes.Expect(
@@ -446,6 +466,7 @@ void InvoicesTest::dateChangePastTheCallBoundIsRefused() {
                 "billing period has 31 days and the invoice would hold 220673.",
                 IDOK);
             QTest::keyClick(months, Qt::Key_A);  // April: 15 March to 14 April
+            QTRY_VERIFY_WITH_TIMEOUT(!basic->TypeAheadPending(), 10000);
             QCOMPARE(months->currentItem()->text(), QString("March"));
             QCOMPARE(basic->AsOfDate(), QDate(1998, 3, 15));
             // 16 February to 15 March is 28 days again: the usual question, then the date.
@@ -498,15 +519,7 @@ void InvoicesTest::everyRoadOfTheDateListsIsStored() {
             if (!wizard) app.boxes.Expect("Invoice contains calls", IDYES);
             TypeKeys(keys);
             shown = ShownDate(basic);
-            if (!wizard) {
-                sheet.Button(1)->click();
-                return sheet.result();
-            }
-            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
-            TypeAmount(qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1))->LdEdit(), "20");
-            sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
-            sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
-            return sheet.result();
+            return CloseSheet(sheet, wizard);
         });
         wizard ? screen->OnCreateNew() : screen->OnInvoiceDetails();
         AppFixture::ProcessEvents();
@@ -1076,10 +1089,225 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     CTarvexTour* tour = frame.GetTourWindow();
     tour->SetStep(8);
     QVERIFY(shows(910));
-    QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("Another Call"));
+    QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("&Another Call"));
     tour->GetTextWindow()->GetBackButton()->click();
     QVERIFY(shows(902));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::typeAheadAsksOnceSettled_data() {
+    // The date both skins start on (the clock for the wizard, the invoice's own for the
+    // sheet of an invoice with calls), the list typed into and the keys, how the search
+    // settles ("interval", "Tab" out of the list, or "OK": Next in the wizard), the
+    // answer to "Invoice contains calls" in the sheet (0: no question), and the dates then
+    // stored by the sheet and by the wizard (which never asks).
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QDate>("sheetDate");
+    QTest::addColumn<QDate>("wizardDate");
+    const QDate march(1998, 3, 15), december(1998, 12, 15);
+    const int year = InvoiceDateLists::Year, month = InvoiceDateLists::Month,
+              day = InvoiceDateLists::Day;
+    QTest::newRow("1998 over 1998") << march << year << "1998"
+                                    << "interval" << 0 << march << march;
+    QTest::newRow("1998 over 1998, then OK") << march << year << "1998"
+                                             << "OK" << 0 << march << march;
+    QTest::newRow("1997") << march << year << "1997"
+                          << "interval" << int(IDYES) << QDate(1997, 3, 15) << QDate(1997, 3, 15);
+    QTest::newRow("1997 kept old") << march << year << "1997"
+                                   << "interval" << int(IDNO) << march << QDate(1997, 3, 15);
+    QTest::newRow("1997, then OK")
+        << march << year << "1997"
+        << "OK" << int(IDYES) << QDate(1997, 3, 15) << QDate(1997, 3, 15);
+    QTest::newRow("1997, then OK, kept old") << march << year << "1997"
+                                             << "OK" << int(IDNO) << march << QDate(1997, 3, 15);
+    QTest::newRow("Jun from December")
+        << december << month << "Jun"
+        << "Tab" << int(IDYES) << QDate(1998, 6, 15) << QDate(1998, 6, 15);
+    QTest::newRow("Jun from December kept old")
+        << december << month << "Jun"
+        << "Tab" << int(IDNO) << december << QDate(1998, 6, 15);
+    QTest::newRow("5 in the day list")
+        << march << day << "5"
+        << "interval" << int(IDYES) << QDate(1998, 3, 5) << QDate(1998, 3, 5);
+    QTest::newRow("25 in the day list, then OK")
+        << march << day << "25"
+        << "OK" << int(IDYES) << QDate(1998, 3, 25) << QDate(1998, 3, 25);
+}
+
+// Keys typed into a date list move the shown item as the user types; the date changes,
+// and an invoice with calls asks "Invoice contains calls" once, about the item then
+// shown, only when the typed search has settled (the keyboard-search interval, the focus
+// leaving the list, or the page left). The file holds what was typed, or the old date
+// when the user kept it.
+void InvoicesTest::typeAheadAsksOnceSettled() {
+    QFETCH(QDate, start);
+    QFETCH(int, list);
+    QFETCH(QString, keys);
+    QFETCH(QString, road);
+    QFETCH(int, answer);
+    QFETCH(QDate, sheetDate);
+    QFETCH(QDate, wizardDate);
+    for (const bool wizard : {true, false}) {
+        FixedClock clock(QDateTime(start, QTime(10, 0)));
+        AppFixture app;
+        Setup(app, !wizard);
+        if (!wizard)
+            app.Document().GetInvoiceHandler().ElementAt(0).SetDateAsOf(start.month(), start.day(),
+                                                                        start.year());
+        auto* screen = OpenInvoices(app, nullptr, wizard ? QString() : QString("March"));
+        QVERIFY(screen);
+        app.boxes.Always("Invalid Calls", IDYES);  // its calls move with the date
+        const int questions = !wizard && answer != 0 ? 1 : 0;
+        int askedWhileTyping = -1;
+        app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+            auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+            auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            [&] {
+                if (wizard) basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+                sheet.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&sheet));
+                basic->DateList(InvoiceDateLists::List(list))->setFocus();
+                if (questions) app.boxes.Expect("Invoice contains calls", answer);
+                TypeKeys(keys);
+                askedWhileTyping = int(app.boxes.Titles().count("Invoice contains calls"));
+                QVERIFY(basic->TypeAheadPending());
+                if (road == "interval") {
+                    QTRY_VERIFY_WITH_TIMEOUT(!basic->TypeAheadPending(), 10000);
+                } else if (road == "Tab") {
+                    TypeKeys("\t");
+                    QVERIFY(!basic->TypeAheadPending());
+                }
+                if (road != "OK") QCOMPARE(ShownDate(basic), basic->AsOfDate());  // the date kept
+            }();
+            if (!wizard && road == "OK" && answer == IDNO) {
+                // The old date kept at OK: the sheet stays, showing it, for another look.
+                sheet.Button(1)->click();
+                [&] {
+                    QVERIFY(sheet.isVisible());
+                    QCOMPARE(ShownDate(basic), start);
+                }();
+            }
+            return CloseSheet(sheet, wizard);
+        });
+        wizard ? screen->OnCreateNew() : screen->OnInvoiceDetails();
+        AppFixture::ProcessEvents();
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+        QCOMPARE(askedWhileTyping, 0);
+        QCOMPARE(int(app.boxes.Titles().count("Invoice contains calls")), questions);
+        app.Close();
+        CTarvexInvoiceHandler stored;
+        QList<unsigned> failed;
+        QCOMPARE(stored.Load(failed), 1);
+        QCOMPARE(stored[0].GetDateAsOf(), wizard ? wizardDate : sheetDate);
+    }
+}
+
+// Files a damaged program or a hand left behind: 4,000 phone lines of one name and names
+// of 1 MB. The start mends them at once (cut to the rule, repeats counted), says so once,
+// and the Invoices and Phone Lines screens open at once (each lays its labels out once).
+void InvoicesTest::damagedFilesOpenMended() {
+    AppFixture app;
+    const QString huge(1 << 20, QLatin1Char('n'));
+    const QString cut(kMaxNameLength, QLatin1Char('n'));
+    {
+        CTarvexPhoneHandler phones;
+        for (int i = 0; i < 4000; ++i)
+            phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+        phones.Add(CTarvexPhone(huge, "3125551234", 'B', "Sprint Basic"));
+        QCOMPARE(phones.Save(), 0);
+        CTarvexInvoice march;
+        march.SetName(huge);
+        march.SetDateAsOf(3, 15, 1998);
+        march.SetLdTotalCharges(12.5);
+        march.SetInvoiceType(FillAllCalls);
+        CTarvexPhoneHandler lines;
+        lines.Add(CTarvexPhone(huge, "3125551234", 'B', "Sprint Basic"));
+        march.SetPhoneHandler(lines);
+        CTarvexCallDetailHandler calls;
+        calls.Add(Call(huge, CallLocalTime(QDate(1998, 3, 2), QTime(9, 0))));
+        march.SetCallDetailHandler(calls, FillAllCalls);
+        CTarvexInvoiceHandler invoices;
+        invoices.Add(march);
+        QCOMPARE(invoices.Save(), 0);
+    }
+    app.Frame();
+    app.boxes.Expect(LoadString(61414), IDOK);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    const QString told = app.boxes.History().last().text;
+    QVERIFY(told.endsWith("3992 more names were changed the same way."));
+    QVERIFY(told.size() < 3000);
+    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    QVERIFY(Item(screen->List(), cut));
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));  // told once
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+
+    app.Close();
+    CTarvexPhoneHandler phones;
+    QCOMPARE(phones.Load(), 4001);
+    QCOMPARE(phones[3999].GetName(), QString("Home (4000)"));
+    QCOMPARE(phones[4000].GetName(), cut);
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    QCOMPARE(invoices.Load(failed), 1);
+    const CTarvexInvoice march = invoices[0];
+    QCOMPARE(march.GetName(), cut);
+    QCOMPARE(march.GetPhoneHandler()[0].GetName(), cut);
+    QCOMPARE(march.GetCallDetailHandler(FillAllCalls)[0].GetCallName(), cut);
+}
+
+// An invoice named with a "%" and a digit shows its name as typed in the boxes that
+// name it.
+void InvoicesTest::namesWithPercentShowAsTyped() {
+    AppFixture app;
+    Setup(app, true);
+    app.Document().GetInvoiceHandler().ElementAt(0).SetName("Bill %2");
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    app.boxes.Expect(
+        "Cannot rename 'Bill %2': a name has at most 64 characters. Specify a shorter name.", IDOK);
+    RenameInList(screen->List(), "Bill %2", QString(kMaxNameLength + 1, QLatin1Char('b')));
+    QTRY_VERIFY(screen->List()->IsEditing());
+    QTest::keyClick(screen->List()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Document().GetInvoiceHandler()[0].GetName(), QString("Bill %2"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// "No total cost" sends the user back to the long-distance amount with its text
+// selected: digits typed at once replace "$0.00" and reach the file.
+void InvoicesTest::noTotalCostLeavesTheAmountSelected() {
+    AppFixture app;
+    Setup(app, false);
+    auto* screen = OpenInvoices(app, nullptr);
+    QVERIFY(screen);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        basic->PhoneList()->ToggleItem(Row(basic->PhoneList(), "Home"));
+        sheet.activateWindow();
+        if (!QTest::qWaitForWindowActive(&sheet)) return int(QDialog::Rejected);
+        sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+        QLineEdit* ld = qobject_cast<CTarvexInvcWzdSummary*>(sheet.GetPage(1))->LdEdit();
+        ld->setFocus();
+        QTest::keyClick(ld, Qt::Key_End);  // the caret after "$0.00"
+        app.boxes.Expect("No total cost", IDOK);
+        QTest::keyClick(ld, Qt::Key_Return);  // Next
+        TypeKeys("20");
+        sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+        sheet.Button(CTarvexInvcWzd::ID_WIZFINISH)->click();
+        return sheet.result();
+    });
+    screen->OnCreateNew();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    app.Close();
+    CTarvexInvoiceHandler stored;
+    QList<unsigned> failed;
+    QCOMPARE(stored.Load(failed), 1);
+    QCOMPARE(stored[0].GetLdTotalCharges(), 20.0);
 }
 
 QTEST_MAIN(InvoicesTest)

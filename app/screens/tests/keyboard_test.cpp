@@ -151,7 +151,7 @@ void KeyboardTest::otherScreens_data() {
                               << QStringList{"1079", "1215", "1216", "1217", "1218", "1000"};
     // Invoice and line, the grid, the view buttons, Main Menu.
     QTest::newRow("analysis") << unsigned(ID_SCREEN_ANALYSIS)
-                              << QStringList{"1079", "1061", "1179", "1080", "1000"};
+                              << QStringList{"1079", "1061", "chart", "1080", "1000"};
     // The two groups, then the bottom row left to right.
     QTest::newRow("reports") << unsigned(ID_SCREEN_REPORTS)
                              << QStringList{"1148", "1079", "1000", "1202", "1205"};

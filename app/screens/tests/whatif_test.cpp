@@ -20,6 +20,7 @@
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/keys.h"
+#include "tarvexshared/settings.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -117,6 +118,7 @@ private slots:
     void noteUntilTicked();
     void settingsAfterRestart();
     void everyPartAsksTheFixturesFake();
+    void settingsPassTheFieldsChecks();
 };
 
 void WhatIfTest::initTestCase() {
@@ -566,6 +568,70 @@ void WhatIfTest::everyPartAsksTheFixturesFake() {
                                                 "2012001234", "2125551234", true, &error),
              -4242);
     QCOMPARE(error, QString("text of -4242"));
+}
+
+// A value read from the settings goes into its field only as the field would take it
+// typed (or chosen); any other value leaves the field as a first start shows it.
+void WhatIfTest::settingsPassTheFieldsChecks() {
+    struct Shown {
+        QString from, to, duration, country, plan;
+        bool international = false, business = false;
+    };
+    auto open = [](const QList<std::pair<QString, QString>>& values) {
+        AppFixture app{RealRating()};
+        FixedClock clock(QDateTime(QDate(2028, 2, 29), QTime(0, 5)));
+        for (const auto& [key, value] : values)
+            Settings::Get().WriteProfileString("WhatIf", key, value);
+        app.Frame();
+        app.SwitchTo(ID_SCREEN_WHAT_IF);
+        auto* screen = app.Screen<CTarvexWhatIf>(ID_SCREEN_WHAT_IF);
+        auto text = [screen](unsigned id) {
+            return qobject_cast<QLineEdit*>(screen->Control(id))->text();
+        };
+        auto combo = [screen](unsigned id) {
+            return qobject_cast<QComboBox*>(screen->Control(id))->currentText();
+        };
+        auto checked = [screen](unsigned id) {
+            return qobject_cast<QRadioButton*>(screen->Control(id))->isChecked();
+        };
+        return Shown{text(CTarvexWhatIf::IDC_FROM),       text(CTarvexWhatIf::IDC_TO),
+                     text(CTarvexWhatIf::IDC_DURATION),   combo(CTarvexWhatIf::IDC_COUNTRY),
+                     combo(CTarvexWhatIf::IDC_PLAN),      checked(CTarvexWhatIf::IDC_INTERNATIONAL),
+                     checked(CTarvexWhatIf::IDC_BUSINESS)};
+    };
+    const Shown first = open({});
+    const struct {
+        const char* key;
+        const char* value;
+        QString Shown::*field;  // null: a radio choice, compared below
+    } bad[] = {
+        {"Call Duration", "-1e309", &Shown::duration},
+        {"Call Duration", "1e3", &Shown::duration},
+        {"Call Duration", "99999", &Shown::duration},
+        {"Call Duration", "abc", &Shown::duration},
+        {"Call Duration", "12345678", &Shown::duration},  // longer than the field takes
+        {"From Number", "garbage", &Shown::from},
+        {"From Number", "(201) 200 - XXXX and more", &Shown::from},
+        {"To Number", "-1e309", &Shown::to},
+        {"To Country", "Atlantis", &Shown::country},
+        {"Carrier & Plan", "No Such Plan", &Shown::plan},
+        {"Long Distance", "7", nullptr},
+        {"Long Distance", "-1e309", nullptr},
+        {"Residential", "2", nullptr},
+    };
+    for (const auto& row : bad) {
+        const Shown shown = open({{row.key, row.value}});
+        const QString where = QString("%1=%2").arg(row.key, row.value);
+        if (row.field)
+            QVERIFY2(shown.*row.field == first.*row.field,
+                     qPrintable(where + " shows " + shown.*row.field));
+        QVERIFY2(shown.international == first.international && shown.business == first.business,
+                 qPrintable(where));
+    }
+    // Values that the fields take are kept.
+    const Shown kept = open({{"Call Duration", "12"}, {"From Number", "(201) 200 - XXXX"}});
+    QCOMPARE(kept.duration, QString("12"));
+    QCOMPARE(kept.from, QString("(201) 200 - XXXX"));
 }
 
 QTEST_MAIN(WhatIfTest)

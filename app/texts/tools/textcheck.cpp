@@ -217,7 +217,7 @@ void writeAccessors(const std::map<unsigned long, Format>& formats, const std::s
         "// texts, each filled by the accessor whose arguments are its placeholders in order.\n";
     h << head << "#pragma once\n\n#include <QString>\n\nnamespace tarvex::texts {\n\n";
     c << head << "#include \"tarvexcore/textformats.h\"\n\n"
-      << "#include \"tarvexcore/formatstrings.h\"\n#include \"tarvexcore/stringtable.h\"\n\n"
+      << "#include \"formatstrings.h\"\n#include \"tarvexcore/stringtable.h\"\n\n"
       << "namespace tarvex::texts {\n";
     for (const auto& [id, format] : formats) {
         std::string parameters, args;

@@ -37,6 +37,10 @@ public:
     bool DeleteAllItems();
     // Paints every bar into target (a printer page or an image), scaled from the window's size.
     void OnPrint(QPainter* painter, const QRect& target);
+    // Paints the bars from `first` on into target, scaled to the target's width (every label
+    // whole), as many as its height holds; returns the index of the first bar left for the
+    // next page (GetItemCount() when every bar is printed).
+    int OnPrintPage(QPainter* painter, const QRect& target, int first);
 
     // What the chart holds, in display order (top bar first).
     QString GetItemLabel(int i) const;

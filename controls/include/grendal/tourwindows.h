@@ -2,6 +2,7 @@
 // The two windows of the guided tour: the text window with its Show Me, Back
 // and Continue buttons, and the arrow window shaped like an arrow.
 
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -69,6 +70,14 @@ public:
     // so that typing replaces it.
     static void FocusAsTabbed(QWidget* widget);
 
+    // The keyboard's road to the window's buttons, which never takes typing from a field:
+    // F6 in the window the tour stands over moves the keyboard here (the buttons answer
+    // their underlined letters, Tab goes from one to the next), and Esc or F6 takes it back
+    // to the field it came from. Ctrl+W closes the window as its close box does.
+    bool TakeKeyboard();
+    void GiveKeyboardBack();
+    bool HasKeyboard() const { return m_keyboard; }
+
     void setVisible(bool visible) override;
     QList<CTarvexShowMeButton*> GetShowMeButtons() const { return m_showMe; }
     QPushButton* GetBackButton() const { return m_back; }
@@ -85,6 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +108,19 @@ private:
     bool PointerOnCaption() const;
     bool IsProgramBox(const QWidget* window) const;
     void BoxGone(QObject* box);
+    // Whether an F6 pressed in `widget` is meant for this window: the window is on show and
+    // the key came from the window it stands over (or the program's window).
+    bool IsKeyFromOwner(const QObject* widget) const;
+    void AcceptFocus(bool accept);
+    void FocusFirstButton();
+    // The keyboard's buttons: the visible ones in the order they stand; the one Enter
+    // presses is marked (MarkKeyButton).
+    QList<QPushButton*> KeyButtons() const;
+    void MarkKeyButton(QPushButton* button);
+    QPushButton* MnemonicButton(const QKeyEvent* event) const;
+    // A key while the keyboard is here; true when the window took it.
+    bool KeyboardKey(QKeyEvent* event);
+    void EndKeyboard();
     void WalkText(const std::function<void(const QString&, QPoint)>& drawText,
                   const std::function<void(unsigned, QPoint)>& showMe, int* widest) const;
     QFont CurrentFont() const;
@@ -122,12 +145,16 @@ private:
     std::optional<QPoint> m_placedAt;  // where the program put the window last
     std::optional<QPoint> m_userPlace;
     QPointer<QWidget> m_returnTo;
-    bool m_framePending = false;       // aligned before the window manager framed it
-    bool m_settled = false;            // drawn since shown: the program's place holds
-    std::optional<QPoint> m_grip;      // the pointer's place in the window while dragged
-    bool m_userMove = false;           // the move under way is the user's drag
-    bool m_wanted = false;             // shown by the tour (a box may hide it meanwhile)
-    QList<QPointer<QWidget>> m_boxes;  // the program's boxes open above the tour
+    bool m_framePending = false;        // aligned before the window manager framed it
+    bool m_settled = false;             // drawn since shown: the program's place holds
+    std::optional<QPoint> m_grip;       // the pointer's place in the window while dragged
+    bool m_userMove = false;            // the move under way is the user's drag
+    bool m_wanted = false;              // shown by the tour (a box may hide it meanwhile)
+    QList<QPointer<QWidget>> m_boxes;   // the program's boxes open above the tour
+    bool m_keyboard = false;            // the keyboard is here, brought by F6
+    bool m_keyboardActive = false;      // ... and the window has been active since
+    QPointer<QWidget> m_keyboardFrom;   // the field it came from
+    QPointer<QPushButton> m_keyButton;  // the button Enter presses
 };
 
 class GRENDAL_API CTarvexArrowWnd : public QWidget {

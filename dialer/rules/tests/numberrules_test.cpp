@@ -2,7 +2,7 @@
 // or kept in a quick-dial slot becomes (or why it is refused), what each key does, and
 // what goes to the line.
 
-#include "rules/numberrules.h"
+#include "calderinrules/numberrules.h"
 
 #include <gtest/gtest.h>
 

@@ -425,13 +425,19 @@ TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
     }
 }
 
+// What the boxes say while the modem's device is missing.
+const QString kModemGone = QStringLiteral(
+    "The modem has been disconnected.\nConnect it again, then dial again; or choose another "
+    "modem on the Modem page of Setup.");
+
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
     MakeAndCreate();
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: Call was shut down."}));
+    EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: " + kModemGone}));
+    EXPECT_TRUE(handler->LineDeviceMissing());
     EXPECT_FALSE(handler->IsInCall());
     EXPECT_FALSE(handler->HoldsCommPort());
 }
@@ -442,7 +448,7 @@ TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
     ASSERT_TRUE(handler->Dial("5551234"));
     modem.Vanish();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
-    EXPECT_EQ(events, (QStringList{kEnded, "box Warning: Call was shut down."}));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Warning: " + kModemGone}));
 }
 
 TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
@@ -465,13 +471,15 @@ TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
     events.clear();
     QFile::remove(link);
     EXPECT_FALSE(handler->Dial("5551234"));
-    EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: Error on Requested line"}));
+    EXPECT_EQ(events, (QStringList{kEnded, "box Unable to Use Line: " + kModemGone}));
+    EXPECT_TRUE(handler->LineDeviceMissing());
 
     // Back again.
     events.clear();
     ASSERT_TRUE(QFile::link(modem.Path(), link));
     EXPECT_TRUE(handler->Dial("5551234"));
     EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    EXPECT_FALSE(handler->LineDeviceMissing());
 }
 
 TEST_F(LineHandlerTest, TheChosenLineIsUsedElseTheFirst) {

@@ -75,6 +75,12 @@ int FakeRatingService::RatePreDial(const CTarvexCdr& record, CMonResult& result)
     return RateResult();
 }
 
+int FakeRatingService::RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) {
+    if (passOn && !rateResult) return passOn->RateDialAround(record, plan, cost);
+    if (cost && RateResult() == 0) *cost = callCost;
+    return RateResult();
+}
+
 int FakeRatingService::RateWhatIf(const DescribedCall& call, CWhatIfResult& result) {
     if (passOn && !rateResult) return passOn->RateWhatIf(call, result);
     return RateResult();

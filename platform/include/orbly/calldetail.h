@@ -16,6 +16,8 @@ public:
     virtual ~CTarvexCallDetail() = default;
     CTarvexCallDetail(const CTarvexCallDetail&) = default;
     CTarvexCallDetail& operator=(const CTarvexCallDetail&) = default;
+    CTarvexCallDetail(CTarvexCallDetail&&) noexcept = default;
+    CTarvexCallDetail& operator=(CTarvexCallDetail&&) noexcept = default;
 
     QString GetTnFrom() const { return m_tnFrom; }
     void SetTnFrom(const QString& number) { m_tnFrom = number; }
@@ -50,6 +52,8 @@ public:
     bool operator==(const CTarvexCallDetail&) const = default;
 
 private:
+    friend struct InvoiceCodec;  // the invoice reader sets a time it read as it is
+
     QString m_tnFrom;
     QString m_tnTo;
     int m_callType = CallLongDistance;
@@ -75,6 +79,8 @@ QDateTime CallLocalTime(const QDate& date, const QTime& time);
 class CTarvexCallDetailHandler {
 public:
     CTarvexCallDetailHandler() = default;
+    // Takes the calls over (a reader fills a list of its own and hands it in whole).
+    explicit CTarvexCallDetailHandler(QList<CTarvexCallDetail> calls) : m_calls(std::move(calls)) {}
     virtual ~CTarvexCallDetailHandler() = default;
     CTarvexCallDetailHandler(const CTarvexCallDetailHandler&) = default;
     CTarvexCallDetailHandler& operator=(const CTarvexCallDetailHandler&) = default;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -87,8 +88,10 @@ public:
     // and Read finds none.
     int Open();
     // Appends up to `most` more calls to `calls`; answers their number, 0 when there are
-    // no more, or ErrRead (the calls appended before stay).
-    int Read(CTarvexCallDetailHandler& calls, int most);
+    // no more, or ErrRead (the calls appended before stay). A stop request (may be null),
+    // looked at before each chunk of the file is read, ends the read at once with what it
+    // has, even inside a record too long to be one; a later Read goes on from there.
+    int Read(CTarvexCallDetailHandler& calls, int most, const std::atomic<bool>* stop = nullptr);
 
 private:
     struct State;

@@ -48,6 +48,7 @@ public:
     int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override;
     int RateCall(const CTarvexCdr& record, double* cost) override;
     int RatePreDial(const CTarvexCdr& record, CMonResult& result) override;
+    int RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) override;
     int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) override;
     QString ErrorText(int code) override;
 };

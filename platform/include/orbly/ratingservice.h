@@ -75,6 +75,9 @@ public:
     virtual int RateCall(const CTarvexCdr& record, double* cost) = 0;
     // Pre-dial form: the user's cost, the cheapest dial-around plan and the number to dial.
     virtual int RatePreDial(const CTarvexCdr& record, CMonResult& result) = 0;
+    // Dial-around form: the call under plan, a carrier's default rates, for a user of the
+    // record's own plan (the carrier's surcharge for a user of another carrier included).
+    virtual int RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) = 0;
     // Described-call form with the best plan of any carrier: 0 or a code.
     virtual int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) = 0;
     // The user's text of a code.

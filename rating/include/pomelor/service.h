@@ -82,6 +82,12 @@ public:
     virtual int GetRate(const CTarvexCdrHandler& cdrs, CQuorRecordHandler& rows) const;
     // Pre-dial form: the user's cost, the best dial-around plan and the number to dial.
     virtual int GetRate(const CTarvexCdr& cdr, CMonResult& result) const;
+    // Dial-around form: the record's call under plan, a carrier's default rates, for a
+    // user of the record's own plan, as the pre-dial form ranks it: the carrier's
+    // surcharge for a user of another carrier included. -1001 when plan does not rate
+    // the call (or is no carrier's default rates).
+    virtual int GetDialAroundRate(const CTarvexCdr& cdr, const std::string& plan,
+                                  double* cost) const;
     // What-if form: plan (may be null) chooses the dial-around answer, by plan name or,
     // with byCarrier nonzero, by carrier name.
     virtual int GetRate(const CTarvexCdr& cdr, CWhatIfResult& result, const char* plan,

@@ -76,6 +76,12 @@ public:
     int LastKey() const { return m_key; }
     // Runs the mask now, as after a user edit.
     int Apply();
+    // Whether the field takes text as the user could type it: within the edit's length,
+    // kept as it is by the mask.
+    bool Accepts(const QString& text) const;
+    // Puts a text that comes from elsewhere (the settings) into the field with the checks
+    // of a typed one: the text when the field takes it, else fallback.
+    void SetChecked(const QString& text, const QString& fallback);
 
 signals:
     // The mask rewrote the text.

@@ -5,7 +5,8 @@
 
 namespace tarvex {
 
-// "$12.50": dollars with two decimals behind a "$" (C locale).
+// "$12.50": dollars with two decimals behind a "$" (C locale), rounded by the one money
+// rule of both programs (tarvexorder/money.h: an exact half cent away from zero).
 QString MoneyText(double dollars);
 // The dollars of such a text: the number after a leading "$" (0 when none is there).
 double MoneyValue(const QString& text);

@@ -25,6 +25,10 @@ QString DefaultPhoneName();
 
 // `base` when it is free, else "<base> (2)", "<base> (3)", ... the first that is free.
 QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken);
+// As above, the counters tried from `counter` on; `counter` is left at the next one to
+// try (as given when `base` was free).
+QString UniqueName(const QString& base, const std::function<bool(const QString&)>& taken,
+                   unsigned& counter);
 QString UniquePhoneName(const QString& base, const CTarvexPhoneHandler& phones);
 QString UniqueInvoiceName(const QString& base, const CTarvexInvoiceHandler& invoices);
 
@@ -41,8 +45,8 @@ constexpr int kMaxNameLength = 64;
 enum class NameFault { None, Blank, ControlCharacter, TooLong };
 NameFault CheckName(const QString& name);  // of the name trimmed
 // `name` without what the rule refuses in it: control characters become blanks, then it
-// is trimmed; `fallback` when that leaves it blank. (A longer name than the edits take is
-// kept: it shows cut, whole in its tooltip.)
+// is trimmed and cut to kMaxNameLength characters (trimmed again); `fallback` when that
+// leaves it blank.
 QString MendName(const QString& name, const QString& fallback);
 // The box of the dialogs and the wizard for a name with a control character; empty for
 // any other fault (their edits take no longer name, and a blank one has each road's own

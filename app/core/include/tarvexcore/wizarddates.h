@@ -31,6 +31,14 @@ struct StoredDate {
     int year = 0;
 };
 
+// Type-ahead in a date list: the row that `typed` (the keys typed since the search began)
+// shows, or -1 when no item matches. An item matches when it starts with the typed text,
+// case aside, or its number does ("5" finds "05"). A search that begins (one key) looks
+// from the row after `current` on; a longer one from `current` on, and when it repeats one
+// key ("aa") and nothing matches the whole of it, it steps to the next item of that key.
+// Both wrap at the end.
+int TypeAheadRow(const QStringList& items, int current, const QString& typed);
+
 class InvoiceDateLists {
 public:
     enum List { Year, Month, Day };

@@ -41,6 +41,8 @@ public:
     int RateOwnPlans(const CTarvexCdrHandler& records, CQuorRecord& sum) override;
     int RateCall(const CTarvexCdr& record, double* cost) override;
     int RatePreDial(const CTarvexCdr& record, CMonResult& result) override;
+    // The single-call form's answer (callCost).
+    int RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) override;
     int RateWhatIf(const DescribedCall& call, CWhatIfResult& result) override;
     // "text of N".
     QString ErrorText(int code) override;

@@ -14,19 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "tarvexorder/money.h"
+
 namespace tarvex::order {
 
-// The cents an amount is ranked by: the amount as it is shown with two decimals ("%.2f",
-// so a half cent rounds as the shown text does). A negative or not finite amount ranks
-// as 0, as the grid reads "$-1.50" (no digit after the "$").
+// The cents an amount is ranked by: the cents it shows (MoneyCents, money.h, the rule
+// of every shown amount). A negative or not finite amount ranks as 0, as the grid reads
+// "$-1.50" (no digit after the "$").
 inline long long RankedCents(double dollars) {
     if (!std::isfinite(dollars) || dollars <= 0.0) return 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::min(dollars, 1e15));
-    long long cents = 0;
-    for (const char* p = text; *p != '\0'; ++p)
-        if (*p >= '0' && *p <= '9') cents = cents * 10 + (*p - '0');
-    return cents;
+    return MoneyCents(dollars);
 }
 
 // -1, 0 or 1 as amount a (or its cents) ranks before, with or after amount b.

@@ -55,6 +55,14 @@ QString NumberWithDigit(const QString& number, int digit, QString* refusal);
 // on a refusal the number unchanged and *refusal says why.
 QString NumberWithPaste(const QString& number, const QString& text, QString* refusal);
 
+// A quick-dial title longer than this is never shown whole: a button holds about half
+// as many of the narrowest characters. The editor takes no more, and a longer title kept
+// in the settings is cut to it as it is read (QuickDialTitle).
+constexpr int kQuickDialTitleMax = 64;
+// A kept title as a button holds it: at most kQuickDialTitleMax characters, never half of
+// a character that takes two.
+QString QuickDialTitle(const QString& stored);
+
 // What a key typed into the window does. key is the Qt key code, text its text,
 // number the digits typed so far, inCall whether a call is placed or under way.
 struct KeyAction {

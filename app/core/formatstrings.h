@@ -1,7 +1,8 @@
 #pragma once
-// The one filler of the string table's printf-style texts; the code reaches each of them
-// through its accessor in "tarvexcore/textformats.h" (written from app/texts/formats.txt),
-// which turns the arguments into text.
+// The one filler of the string table's printf-style texts. It is the core's own: the code
+// reaches each such text only through its accessor in "tarvexcore/textformats.h" (written
+// from app/texts/formats.txt), which turns the arguments into text, so that a text and its
+// use cannot differ.
 
 #include <QString>
 #include <QStringList>

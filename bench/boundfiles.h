@@ -1,0 +1,201 @@
+#pragma once
+// Invoices at the call bound as a user's data folder holds them, and the measures of a
+// fresh process that the benchmarks at the bound share:
+// - a user's built invoice: 20 rough-estimate rows of 9,999 calls a month (long distance
+//   and international in turn) with the 199,980 calls generated from them and priced by
+//   the rating service, about 36 MB;
+// - the same with the longest names the rules accept (64 three-byte characters for the
+//   line and the invoice), the catalogue's longest plan and country, and amounts as long
+//   as an amount's text gets.
+// A benchmark runs each measure in a new process (this program started again with
+// --bound-child), so no load reuses memory an earlier one touched.
+#include <orbly/datafolder.h>
+#include <orbly/generator.h>
+#include <orbly/invoice.h>
+#include <orbly/rating.h>
+#include <orbly/ratingservice.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "tarvexcore/phonerules.h"
+
+namespace tarvexbench {
+
+enum class BoundFile { Built, LongestNames };
+
+// The longest of `texts` in UTF-8.
+inline QString LongestText(const QStringList& texts) {
+    QString longest;
+    for (const QString& text : texts)
+        if (text.toUtf8().size() > longest.toUtf8().size()) longest = text;
+    return longest;
+}
+
+// Writes the invoice at the bound into the current data folder ("invoice-0001.json");
+// false when the generator refused.
+inline bool WriteBoundInvoice(BoundFile kind) {
+    QStringList business, residential, countries;
+    CRatingService::Get().GetPlanList(business, 1);
+    CRatingService::Get().GetPlanList(residential, 0);
+    CRatingService::Get().GetCountryList(countries);
+    if (business.isEmpty() || countries.isEmpty()) return false;
+    const bool longest = kind == BoundFile::LongestNames;
+    const QString line =
+        longest ? QString(tarvex::kMaxNameLength, QChar(0x96FB)) : QStringLiteral("Office");
+    const QString name =
+        longest ? QString(tarvex::kMaxNameLength, QChar(0x8ACB)) : QStringLiteral("March 1998");
+    const QString plan = longest ? LongestText(business + residential) : business.first();
+    const QString country = longest ? LongestText(countries)
+                                    : (countries.contains(QStringLiteral("United Kingdom"))
+                                           ? QStringLiteral("United Kingdom")
+                                           : countries.first());
+    CTarvexInvoice invoice;
+    invoice.SetName(name);
+    invoice.SetInvoiceType(FillRoughEstimate);
+    invoice.SetDateAsOf(1, 15, 1998);
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone(line, QStringLiteral("2125550100"), 'B', plan));
+    invoice.SetPhoneHandler(lines);
+    CTarvexCallDetailHandler rows;
+    for (int i = 0; i < 20; ++i) {
+        CTarvexCallDetail row;
+        row.SetCallName(line);
+        row.SetTnFrom(QStringLiteral("2125550100"));
+        row.SetBusResInd('B');
+        row.SetUserPlan(plan);
+        const bool international = i % 2 == 1;
+        row.SetCallType(international ? CallInternational : CallLongDistance);
+        row.SetTnTo(international ? QStringLiteral("011441632960961")
+                                  : QStringLiteral("3105550123"));
+        if (international) row.SetCountry(country);
+        row.SetTime(QDateTime(QDate(1998, 1, 1 + i), QTime(8 + i % 12, 59, 59)));
+        row.SetDurationSec(longest ? 3599 - i : 60 + 30 * i);
+        row.SetEstimateNumOfCalls(9999);
+        rows.Add(row);
+    }
+    invoice.SetCallDetailHandler(rows, -1);
+    CallPricer pricer = OrblyRatingPricer();
+    if (longest) {
+        pricer = [](const CTarvexCallDetail& call, double& dollars) {
+            dollars = call.GetDurationSec() / 7.0 + 1.0 / 3.0;  // as long as an amount gets
+            return 0;
+        };
+    }
+    CTarvexGm generator(pricer);
+    if (generator.GenerateInvoice(&invoice, 1) != 199980) return false;
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(invoice);
+    return invoices.Save() == 0;
+}
+
+// The data folder holding one invoice at the bound, made once a run.
+inline QString BoundFolder(BoundFile kind) {
+    static std::map<BoundFile, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[kind];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        const QString before = OrblyDataFolder();
+        OrblySetDataFolder(folder->path());
+        const bool written = WriteBoundInvoice(kind);
+        OrblySetDataFolder(before);
+        if (!written) return QString();
+    }
+    return folder->path();
+}
+
+inline QString BoundFilePath(const QString& folder) {
+    return folder + QStringLiteral("/invoice-0001.json");
+}
+
+// Peak resident memory of this process so far, in MB (VmHWM).
+inline double PeakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// What a child process measured: milliseconds and its peak memory.
+struct ChildMeasure {
+    bool ok = false;
+    double ms = 0;
+    double peakMb = 0;
+    double otherMs = 0;  // a second time when the measure has one
+    QString error;
+};
+
+// Runs this program again as `--bound-child <what> <argument>` and reads the line it
+// prints: "<ms> <peak MB> [<other ms>]" or "error <words>".
+inline ChildMeasure RunChild(const QString& what, const QString& argument) {
+    ChildMeasure measure;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--bound-child"), what, argument});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit) {
+        measure.error = QStringLiteral("the child process did not end");
+        return measure;
+    }
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() >= 2 && words.first() != "error") {
+        measure.ms = words.at(0).toDouble(&measure.ok);
+        measure.peakMb = words.at(1).toDouble();
+        if (words.size() > 2) measure.otherMs = words.at(2).toDouble();
+    } else {
+        measure.error = QString::fromUtf8(words.join(' '));
+    }
+    return measure;
+}
+
+// The child's answer.
+inline int ChildAnswer(double ms, double otherMs = 0) {
+    std::printf("%.3f %.1f %.3f\n", ms, PeakMemoryMb(), otherMs);
+    return 0;
+}
+inline int ChildError(const char* words) {
+    std::printf("error %s\n", words);
+    return 1;
+}
+
+// A plain read of the file's bytes into new memory, as a program reads a file whole.
+inline int ChildPlainRead(const QString& path) {
+    QElapsedTimer clock;
+    clock.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ChildError("cannot open the file");
+    const qint64 size = file.size();
+    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
+    if (file.read(bytes.get(), size) != size) return ChildError("short read");
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    volatile char sum = 0;
+    for (qint64 i = 0; i < size; i += 4096) sum = static_cast<char>(sum + bytes[size_t(i)]);
+    return ChildAnswer(ms);
+}
+
+// The store's load of the data folder (the invoice handler's Load).
+inline int ChildStoreLoad(const QString& folder) {
+    OrblySetDataFolder(folder);
+    QElapsedTimer clock;
+    clock.start();
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    const int loaded = invoices.Load(failed);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (loaded != 1 || invoices.ElementAt(0).GetNumberOfGeneratedCalls() != 199980)
+        return ChildError("the invoice did not load whole");
+    return ChildAnswer(ms);
+}
+
+}  // namespace tarvexbench

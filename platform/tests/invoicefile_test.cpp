@@ -1,0 +1,186 @@
+// The invoice file's streaming reader against Qt's whole-file reader: every text, sound or
+// not, reads with the same answer and the same invoice through both.
+#include <orbly/invoice.h>
+
+#include <QJsonObject>
+#include <random>
+
+#include "storage.h"
+#include "testsupport.h"
+
+namespace {
+
+const char* const kKind = "tarvex-invoice";
+
+class InvoiceFileTest : public DataFolderTest {
+protected:
+    // An invoice with something in every field and list, saved by the store.
+    QByteArray SavedInvoice() {
+        CTarvexInvoice inv;
+        inv.SetName(QStringLiteral("March \"home\" \u00e9\u96fb \\ bill"));
+        inv.SetInvoiceType(FillTypicalDay);
+        inv.SetDateAsOf(3, 15, 1998);
+        inv.SetSampleDayDate(2, 20, 1998);
+        inv.SetLdTotalCharges(12.5);
+        inv.SetIntlTotalCharges(0.1);
+        CTarvexPhoneHandler lines;
+        lines.Add(CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2125550100"), 'R',
+                               QStringLiteral("Basic Rate")));
+        lines.Add(CTarvexPhone(QStringLiteral("\u96fb\u8a71"), QString(), 'B', QString()));
+        inv.SetPhoneHandler(lines);
+        CTarvexCallDetail intl = MakeCall(QStringLiteral("Home"), QStringLiteral("011441632960961"),
+                                          Local(1998, 2, 20, 23, 59, 59), 3599, CallInternational);
+        intl.SetCountry(QStringLiteral("C\u00f4te d'Ivoire"));
+        intl.SetAmount(1.0 / 3.0);
+        intl.SetEstimateNumOfCalls(9999);
+        CTarvexCallDetail noTime =
+            MakeCall(QStringLiteral("\u96fb\u8a71"), QStringLiteral("3105550123"), QDateTime(), 0);
+        noTime.SetBusResInd('B');
+        inv.SetCallDetailHandler(Calls({intl, noTime}), FillRoughEstimate);
+        inv.SetCallDetailHandler(Calls({noTime}), FillAllCalls);
+        inv.SetCallDetailHandler(Calls({intl, intl}), FillTypicalDay);
+        CTarvexCallDetail unpriced = intl;
+        unpriced.SetUnpriced(true);
+        inv.SetGeneratedCallDetailHandler(Calls({intl, unpriced, noTime}));
+        CTarvexInvoiceHandler invoices;
+        invoices.Add(inv);
+        EXPECT_EQ(invoices.Save(), 0);
+        return ReadBytes(QStringLiteral("invoice-0001.json"));
+    }
+
+    // Reads `bytes` as an invoice file through both readers and checks that they agree;
+    // answers whether it read.
+    bool ReadsAlike(const QByteArray& bytes) {
+        WriteBytes(QStringLiteral("invoice-0001.json"), bytes);
+        const QString path = Path(QStringLiteral("invoice-0001.json"));
+        CTarvexInvoice streamed;
+        QString why;
+        const orbly_detail::JsonFile answer = InvoiceCodec::ReadFile(path, kKind, streamed, &why);
+        QJsonObject root;
+        CTarvexInvoice whole;
+        orbly_detail::JsonFile expected = orbly_detail::ReadJsonFile(path, kKind, root);
+        if (expected == orbly_detail::JsonFile::Read && !InvoiceCodec::FromJson(root, whole))
+            expected = orbly_detail::JsonFile::Damaged;
+        EXPECT_EQ(int(answer), int(expected)) << bytes.toStdString();
+        if (answer == orbly_detail::JsonFile::Read && expected == answer) {
+            EXPECT_TRUE(streamed == whole) << bytes.toStdString();
+        }
+        return answer == orbly_detail::JsonFile::Read;
+    }
+};
+
+// Texts that the two JSON readers could take apart: keys given twice (the last one
+// counts), keys of no meaning around and inside the lists, escapes, numbers written
+// otherwise, a lone half of a surrogate pair, a byte-order mark, a zero byte, control
+// characters, nesting, a newer version.
+TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
+    const QByteArray saved = SavedInvoice();
+    ASSERT_TRUE(ReadsAlike(saved));
+    const auto replaced = [&](const char* from, const char* to) {
+        QByteArray text = saved;
+        const qsizetype at = text.indexOf(from);
+        EXPECT_GE(at, 0) << from;
+        return text.replace(at, qstrlen(from), to);
+    };
+    struct Case {
+        QByteArray text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {replaced("{\"allCalls\"", "{\"name\":7,\"allCalls\""), true},
+        {replaced("\"asOf\"", "\"name\":\"Second\",\"asOf\""), true},
+        {replaced("\"allCalls\":[", "\"allCalls\":[],\"allCalls\":["), true},
+        {replaced("\"allCalls\":[", "\"allCalls\":[{}],\"allCalls\":["), true},
+        {replaced("{\"amount\"", "{\"seconds\":\"x\",\"amount\""), true},
+        {replaced("{\"amount\"", "{\"amount\":1,\"amount\""), true},
+        {replaced("{\"allCalls\"", "{\"more\":{\"a\":[[[{}]]],\"b\":null},\"allCalls\""), true},
+        {replaced("{\"amount\"", "{\"note\":[1,\"x\",{\"y\":true}],\"amount\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"Ho\\u006De\",\"extra\":false"), true},
+        {replaced("\"perMonth\":9999", "\"perMonth\":9999.0"), true},
+        {replaced("\"perMonth\":9999", "\"perMonth\":9.999e3"), true},
+        {replaced("\"perMonth\":9999", "\"perMonth\":9999.5"), false},
+        {replaced("\"perMonth\":9999", "\"perMonth\":-0"), true},
+        {replaced("\"perMonth\":9999", "\"perMonth\":4294967296"), false},
+        {replaced("\"perMonth\":9999", "\"perMonth\":1."), true},
+        {replaced("\"ldTotal\":12.5", "\"ldTotal\":1e-400"), false},
+        {replaced("\"ldTotal\":12.5", "\"ldTotal\":1e400"), false},
+        {replaced("\"ldTotal\":12.5", "\"ldTotal\":123456789012345678901234567890"), true},
+        {replaced("\"type\":2", "\"type\":2e0"), true},
+        {replaced("\"type\":2", "\"type\":1001"), false},
+        {replaced("\"unpriced\":true", "\"unpriced\":1"), false},
+        {replaced("\"busres\":\"R\"", "\"busres\":\"\\u0052\""), true},
+        {replaced("\"busres\":\"R\"", "\"busres\":\"r\""), false},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\\ud800\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\\udc00e\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\\ud83d\\ude00\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\tme\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\xed\xa0\x80\""), false},
+        {replaced("\"name\":\"Home\"", "\"name\":\"H\xc0\xafme\""), false},
+        {replaced("\"time\":\"1998-02-20T23:59:59\"", "\"time\":\"1998-02-30T23:59:59\""), false},
+        {replaced("\"time\":\"1998-02-20T23:59:59\"", "\"time\":\"1998-02-20 23:59:59\""), false},
+        {replaced("\"asOf\":\"1998-03-15\"", "\"asOf\":\"1998-3-15\""), false},
+        {replaced("\"format\":\"tarvex-invoice\"", "\"format\":\"tarvex-phones\""), false},
+        {replaced("\"version\":1", "\"version\":2"), false},
+        {replaced("\"version\":1", "\"version\":1,\"version\":2"), false},
+        {replaced("\"version\":1", "\"version\":2,\"version\":1"), true},
+        {replaced("\"version\":1", "\"version\":0"), false},
+        {replaced("\"allCalls\":[", "\"all\":["), false},
+        {replaced("\"fillStyle\":1", "\"fillStyle\":3"), false},
+        {"\xef\xbb\xbf" + saved, true},
+        {saved + " \n\t\r", true},
+        {saved + '\0', false},
+        {saved + "x", false},
+        {saved + "{}", false},
+        {saved.left(saved.size() - 1), false},
+        {QByteArray(), false},
+        {"[]", false},
+        {replaced("{\"allCalls\"",
+                  "{\"deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']') + ",\"allCalls\""),
+         false},
+        {replaced("{\"allCalls\"",
+                  "{\"deep\":" + QByteArray(100, '[') + QByteArray(100, ']') + ",\"allCalls\""),
+         true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadsAlike(c.text), c.reads) << c.text.toStdString();
+}
+
+// Random changes of a saved invoice's text (bytes removed, bytes put in, a part doubled):
+// both readers give every such text the same answer and the same invoice.
+TEST_F(InvoiceFileTest, DamagedTextsReadAlikeThroughBothReaders) {
+    const QByteArray saved = SavedInvoice();
+    std::mt19937 random(20261213);
+    const QByteArray pieces[] = {"\"",       "\\",
+                                 ",",        ":",
+                                 "{",        "}",
+                                 "[",        "]",
+                                 "0",        "-",
+                                 ".",        "e",
+                                 " ",        "\\u",
+                                 "\\udc00",  "\xed\xa0",
+                                 "\xc3\xa9", "null",
+                                 "\"x\":",   "\"name\":",
+                                 "1e999",    QByteArray(1, '\0')};
+    int read = 0;
+    for (int round = 0; round < 1000; ++round) {
+        QByteArray text = saved;
+        for (int change = 0; change <= int(random() % 3); ++change) {
+            const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
+            switch (random() % 3) {
+                case 0:
+                    text.remove(at, qsizetype(1 + random() % 4));
+                    break;
+                case 1:
+                    text.insert(at, pieces[random() % std::size(pieces)]);
+                    break;
+                default:
+                    text.insert(at, text.mid(at, qsizetype(random() % 40)));
+                    break;
+            }
+        }
+        if (ReadsAlike(text)) ++read;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(read, 0);  // some changes leave an invoice that reads
+}
+
+}  // namespace
