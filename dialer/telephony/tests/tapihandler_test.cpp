@@ -228,8 +228,9 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
         ScriptedModem m;
         ASSERT_NO_FATAL_FAILURE(StartCall(m));
         m.SendRaw(QByteArray("\r\n") + line + "\r\n");
+        const qsizetype count = expected.size();  // a lambda cannot name a binding in clang 14
         if (expected.contains(kEnded))
-            EXPECT_TRUE(RunUntil([&] { return events.size() == expected.size() && Ended(); }));
+            EXPECT_TRUE(RunUntil([&] { return events.size() == count && Ended(); }));
         else
             RunFor(300);  // a ring ends nothing
         EXPECT_EQ(events, expected);
