@@ -4,6 +4,7 @@
 #                   SOURCES file.cpp ...
 #                   [LIBS target ...] [INCLUDES dir ...] [DEFINES NAME=value ...]
 #                   [ENV VAR=value ...] [DEPENDS target ...] [TIMEOUT seconds]
+#                   [RESOURCE_LOCK name]
 #                   [QT] [OWN_MAIN] [THREADS] [WORKING_DIRECTORY dir])
 #
 # A GoogleTest program links gtest_main (or only gtest with OWN_MAIN, when it
@@ -12,8 +13,11 @@
 # offscreen platform. Every test runs with the ENV values given. A THREADS program
 # tests code that two threads touch: it carries the label "threads" and
 # scripts/ci.d/threads.sh runs it again under ThreadSanitizer and AddressSanitizer.
+# TIMEOUT is 300 seconds unless given. Programs that name the same RESOURCE_LOCK never
+# run at the same time (the ones that write and read files of hundreds of megabytes:
+# side by side on a busy disk each takes minutes).
 function(tarvex_add_test)
-  cmake_parse_arguments(T "QT;OWN_MAIN;THREADS" "NAME;TIMEOUT;WORKING_DIRECTORY"
+  cmake_parse_arguments(T "QT;OWN_MAIN;THREADS" "NAME;TIMEOUT;WORKING_DIRECTORY;RESOURCE_LOCK"
                         "SOURCES;LIBS;INCLUDES;DEFINES;ENV;DEPENDS" ${ARGN})
   if(NOT T_NAME MATCHES "^[a-z0-9]+_[a-z0-9_]+_test$")
     message(FATAL_ERROR "test target ${T_NAME}: name it <library>_<topic>_test")
@@ -24,8 +28,10 @@ function(tarvex_add_test)
   if(T_DEPENDS)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()
+  # The heaviest programs take a minute or two when the machine is busy with other work
+  # (scripts/test-under-load); a hang still ends within five.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 300)
   endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -38,6 +44,9 @@ function(tarvex_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+    if(T_RESOURCE_LOCK)
+      set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     if(T_THREADS)
       set_tests_properties(${T_NAME} PROPERTIES LABELS threads)
     endif()
@@ -48,6 +57,9 @@ function(tarvex_add_test)
       target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
     endif()
     set(props TIMEOUT ${T_TIMEOUT})
+    if(T_RESOURCE_LOCK)
+      list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     if(T_THREADS)
       list(APPEND props LABELS threads)
     endif()

@@ -240,8 +240,12 @@ int SetSizeUnderMemoryLimit() {
 }
 
 TEST(CdrHandlerMemoryTest, SetSizeWithoutMemoryLeavesTheList) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // GCC
     GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // clang
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(SetSizeUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");

@@ -84,7 +84,7 @@ TEST(AtChannel, TimeLimitAndCancelling) {
     AtChannel channel(&port);
     std::vector<AtResult> results;
     channel.Send("ATDT5551234;", 100, [&](const AtResponse& r) { results.push_back(r.result); });
-    channel.Send("ATH0", 100, [&](const AtResponse& r) { results.push_back(r.result); });
+    channel.Send("ATH0", 5000, [&](const AtResponse& r) { results.push_back(r.result); });
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results, (std::vector<AtResult>{AtResult::Timeout, AtResult::Ok}));
 
@@ -117,7 +117,8 @@ TEST(AtChannel, VanishedPortFailsEveryWaitingCommand) {
 
 TEST(AtChannel, EveryReplyBelongsToItsCommand) {
     // Each case: how the modem misbehaves before the command ATI3, whose own
-    // answer ("Modem", "OK") comes 60 ms after it.
+    // answer ("Modem", "OK") comes 60 ms after it. What comes late comes well
+    // inside the quiet time (400 ms), so that a busy machine keeps the order.
     struct Case {
         const char* name;
         std::function<void(ScriptedModem&, AtChannel&, const SerialPort&)> before;
@@ -133,11 +134,11 @@ TEST(AtChannel, EveryReplyBelongsToItsCommand) {
         {"an extra answer after a command that settles",
          [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
              m.SetTimedReply("ATZ", {{0, {"OK"}}, {30, {"OK"}}});
-             c.Send("ATZ", 500, {}, {}, 80);
+             c.Send("ATZ", 5000, {}, {}, 400);
          }},
         {"a late answer after a time limit",
          [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
-             m.SetReply("ATE0", {"OK"}, 150);
+             m.SetReply("ATE0", {"OK"}, 300);  // after the time limit, within the quiet
              c.Send("ATE0", 100, {});
          }},
         {"the answer to an interrupted dial",
@@ -157,13 +158,13 @@ TEST(AtChannel, EveryReplyBelongsToItsCommand) {
         SerialPort port;
         ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
         AtChannel channel(&port);
-        channel.SetQuietMs(80);
+        channel.SetQuietMs(400);
         QStringList unsolicited;
         QObject::connect(&channel, &AtChannel::Unsolicited,
                          [&](const QString& l) { unsolicited << l; });
         c.before(modem, channel, port);
         std::optional<AtResponse> reply;
-        channel.Send("ATI3", 500, [&](const AtResponse& r) { reply = r; });
+        channel.Send("ATI3", 5000, [&](const AtResponse& r) { reply = r; });
         ASSERT_TRUE(RunUntil([&] { return reply.has_value(); }));
         EXPECT_EQ(reply->result, AtResult::Ok);
         EXPECT_EQ(reply->lines, QStringList{"Modem"});

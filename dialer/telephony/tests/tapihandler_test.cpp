@@ -228,8 +228,9 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
         ScriptedModem m;
         ASSERT_NO_FATAL_FAILURE(StartCall(m));
         m.SendRaw(QByteArray("\r\n") + line + "\r\n");
+        const qsizetype count = expected.size();  // a lambda cannot name a binding in clang 14
         if (expected.contains(kEnded))
-            EXPECT_TRUE(RunUntil([&] { return events.size() == expected.size() && Ended(); }));
+            EXPECT_TRUE(RunUntil([&] { return events.size() == count && Ended(); }));
         else
             RunFor(300);  // a ring ends nothing
         EXPECT_EQ(events, expected);
@@ -262,13 +263,14 @@ TEST_F(LineHandlerTest, CallThatNeverGoesIdleIsReleasedInTime) {
     Make({modem.Path()}, [](QStringList d) {
         return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
     });
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(handler->Dial("5551234"));
+    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    // Short waits for the hang-up only: the dial takes the usual ones.
     TelephonyTimings timings = ShortTimings();
     timings.replyWaitMs = 150;
     timings.idleWaitMs = 150;
     handler->SetTimings(timings);
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(handler->Dial("5551234"));
-    ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(handler->HangUp());
@@ -416,7 +418,7 @@ TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_TRUE(handler->HangUp());
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), ShortTimings().replyWaitMs);  // not the wait for a reply
         EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
         EXPECT_FALSE(handler->IsInCall());
         EXPECT_EQ(m.Commands().last(), "ATH0");
@@ -773,7 +775,7 @@ TEST_F(LineHandlerTest, OwnerEndsTheCallWithCloseTheDestructorOnlyReleases) {
     QElapsedTimer clock;
     clock.start();
     handler.reset();
-    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_LT(clock.elapsed(), ShortTimings().hangUpMs);  // no hang-up's wait
     EXPECT_EQ(events, QStringList{kStarted});
     RunFor(50);
     EXPECT_EQ(modem.Commands().size(), commands);

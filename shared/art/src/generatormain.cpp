@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString outDir, prefix = QStringLiteral("bitmaps"), qrcPath, previewDir;
     const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
+    // Each option is followed by its value.
+    for (int i = 1; i < args.size(); i += 2) {
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == QLatin1String("--out"))
@@ -116,7 +117,6 @@ int main(int argc, char** argv) {
             previewDir = value;
         else
             return fail(QStringLiteral("unknown argument %1").arg(a));
-        ++i;
     }
     if (outDir.isEmpty()) return fail(QStringLiteral("no --out folder"));
     if (QFontInfo(font(12)).family() != QLatin1String("DejaVu Sans"))
