@@ -756,6 +756,7 @@ enum Field {
     FTo,
     FType,
     FUnpriced,
+    FRecorded,
     // a phone line's (FName, FPlan and FType as above)
     FLineNumber,
     FOther  // a key this reader does not know: its value is passed over
@@ -810,7 +811,7 @@ public:
     QList<CTarvexCallDetail> m_calls[4];  // estimate, typical day, all, generated
 
 private:
-    enum class Where { Start, Invoice, List, Element, Done };
+    enum class Where { Start, Invoice, List, Element, Keys, Done };
     // Deeper than any file of the store; such a file is left to Qt's reader.
     static constexpr int kMaxDepth = 64;
     // Texts kept for sharing; past that many different ones, the rest are made each time.
@@ -824,7 +825,7 @@ private:
     bool Begin();  // an object or array starts: true when it is passed over
     bool End();    // one ends: true when it was passed over
     bool Seen(Field field);
-    QString Text(const char* text, size_t length);
+    QString Text(const char* text, size_t length, bool keep = true);
     bool Time(const char* text, size_t length, QDateTime& time);
     bool Number(const char* text, size_t length, double& value) const;
 
@@ -842,6 +843,7 @@ private:
     QList<CTarvexCallDetail>* m_into = nullptr;
     // The element being read.
     CTarvexCallDetail m_call;
+    QStringList m_recorded;  // the keys of the recorded calls an estimate row stands for
     QString m_lineName, m_lineNumber, m_linePlan;
     char m_lineType = 0;
     QHash<QByteArray, QString> m_texts;
@@ -871,10 +873,13 @@ bool InvoiceReader::Key(const char* text, rapidjson::SizeType length, bool) {
         {"allCalls"_L1, FAll},           {"generatedCalls"_L1, FGenerated},
         {"format"_L1, FFormat},          {"version"_L1, FVersion}};
     static const std::pair<QLatin1String, Field> callKeys[] = {
-        {"amount"_L1, FAmount}, {"busres"_L1, FBusRes},   {"country"_L1, FCountry},
-        {"from"_L1, FFrom},     {"line"_L1, FLine},       {"perMonth"_L1, FPerMonth},
-        {"plan"_L1, FPlan},     {"seconds"_L1, FSeconds}, {"time"_L1, FTime},
-        {"to"_L1, FTo},         {"type"_L1, FType},       {"unpriced"_L1, FUnpriced}};
+        {"amount"_L1, FAmount},    {"busres"_L1, FBusRes},
+        {"country"_L1, FCountry},  {"from"_L1, FFrom},
+        {"line"_L1, FLine},        {"perMonth"_L1, FPerMonth},
+        {"plan"_L1, FPlan},        {"seconds"_L1, FSeconds},
+        {"time"_L1, FTime},        {"to"_L1, FTo},
+        {"type"_L1, FType},        {"unpriced"_L1, FUnpriced},
+        {"recorded"_L1, FRecorded}};
     static const std::pair<QLatin1String, Field> phoneKeys[] = {
         {"name"_L1, FName}, {"number"_L1, FLineNumber}, {"type"_L1, FType}, {"plan"_L1, FPlan}};
     m_key = FOther;
@@ -889,14 +894,12 @@ bool InvoiceReader::Key(const char* text, rapidjson::SizeType length, bool) {
         find(invoiceKeys);
     else if (m_list == FPhones)
         find(phoneKeys);
-    else if (key == "recorded"_L1)
-        return false;  // an estimate row's recorded calls: the file is left to Qt's reader
     else
         find(callKeys);
     return Seen(m_key);
 }
 
-QString InvoiceReader::Text(const char* text, size_t length) {
+QString InvoiceReader::Text(const char* text, size_t length, bool keep) {
     const QByteArray bytes = QByteArray::fromRawData(text, static_cast<qsizetype>(length));
     const auto kept = m_texts.constFind(bytes);
     if (kept != m_texts.constEnd()) return kept.value();
@@ -911,7 +914,8 @@ QString InvoiceReader::Text(const char* text, size_t length) {
                 return QString();
         made = QString::fromUtf8(text, static_cast<qsizetype>(length));
     }
-    if (m_texts.size() < kMaxKeptTexts) m_texts.insert(QByteArray(text, qsizetype(length)), made);
+    if (keep && m_texts.size() < kMaxKeptTexts)
+        m_texts.insert(QByteArray(text, qsizetype(length)), made);
     return made;
 }
 
@@ -1015,6 +1019,13 @@ bool InvoiceReader::RawNumber(const char* text, rapidjson::SizeType length, bool
 
 bool InvoiceReader::String(const char* text, rapidjson::SizeType length, bool) {
     if (Scalar()) return true;
+    if (m_where == Where::Keys) {
+        // Every recorded call has a key of its own: not kept for sharing.
+        const QString key = Text(text, length, false);
+        if (key.isNull() && length != 0) return false;
+        m_recorded.append(key);
+        return true;
+    }
     const auto letter = [&](char& into) {
         if (length != 1 || (text[0] != 'R' && text[0] != 'B')) return false;
         into = text[0];
@@ -1118,7 +1129,13 @@ bool InvoiceReader::StartObject() {
 
 bool InvoiceReader::StartArray() {
     if (Begin()) return true;
-    if (m_skip > 0 || m_depth > kMaxDepth || m_where != Where::Invoice) return false;
+    if (m_skip > 0 || m_depth > kMaxDepth) return false;
+    if (m_where == Where::Element && m_list != FPhones && m_key == FRecorded) {
+        m_where = Where::Keys;
+        m_recorded.clear();
+        return true;
+    }
+    if (m_where != Where::Invoice) return false;
     int list = -1;
     switch (m_key) {
         case FEstimate:
@@ -1180,6 +1197,11 @@ bool InvoiceReader::EndObject(rapidjson::SizeType) {
 
 bool InvoiceReader::EndArray(rapidjson::SizeType) {
     if (End()) return true;
+    if (m_where == Where::Keys) {
+        m_call.SetRecordedCalls(m_recorded);
+        m_where = Where::Element;
+        return true;
+    }
     if (m_where != Where::List) return false;
     // A short list gives its room back (a few calls are moved).
     if (m_into && m_into->size() <= 1024) m_into->squeeze();

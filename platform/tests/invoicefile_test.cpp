@@ -36,7 +36,11 @@ protected:
         CTarvexCallDetail noTime =
             MakeCall(QStringLiteral("\u96fb\u8a71"), QStringLiteral("3105550123"), QDateTime(), 0);
         noTime.SetBusResInd('B');
-        inv.SetCallDetailHandler(Calls({intl, noTime}), FillRoughEstimate);
+        // A rough-estimate row made of recorded calls carries their keys.
+        CTarvexCallDetail imported = noTime;
+        imported.SetRecordedCalls({QStringLiteral("1998-02-20T10:00:00|2125550100|3105550123"),
+                                   QStringLiteral("\u00e9\u96fb \"key\" \\"), QString()});
+        inv.SetCallDetailHandler(Calls({intl, noTime, imported}), FillRoughEstimate);
         inv.SetCallDetailHandler(Calls({noTime}), FillAllCalls);
         inv.SetCallDetailHandler(Calls({intl, intl}), FillTypicalDay);
         CTarvexCallDetail unpriced = intl;
@@ -134,6 +138,37 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
         {saved.left(saved.size() - 1), false},
         {QByteArray(), false},
         {"[]", false},
+        // the keys of the recorded calls an estimate row stands for
+        {replaced("\"recorded\":[", "\"recorded\":[],\"x\":["), true},
+        {replaced("\"recorded\":[", "\"recorded\":[\"a\"],\"x\":["), true},
+        {replaced("\"recorded\":[", "\"recorded\":[\"\\u00e9\\\"\\ud800\",\"\"],\"x\":["), true},
+        {replaced("\"recorded\":[", "\"recorded\":[\"H\\udc00e\",\"\\ud83d\\ude00\"],\"x\":["),
+         true},
+        {replaced("\"recorded\":[", "\"recorded\":[\"\xed\xa0\x80\"],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":\"a\",\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":null,\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":true,\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":7,\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":{},\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":{\"a\":\"b\"},\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":123456789012345678901234567890,\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":1e400,\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[1],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[1e400],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[\"a\",123456789012345678901234567890],\"x\":["),
+         false},
+        {replaced("\"recorded\":[", "\"recorded\":[null],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[false],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[[\"a\"]],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[{}],\"x\":["), false},
+        {replaced("\"recorded\":[", "\"recorded\":[\"a\"],\"recorded\":["), true},
+        {replaced("\"recorded\":[", "\"recorded\":7,\"recorded\":["), true},
+        {replaced("\"recorded\":[", "\"recorded\":[],\"recorded\":["), true},
+        {replaced("\"],\"seconds\"", "\"],\"recorded\":[2],\"seconds\""), false},
+        {replaced("\"],\"seconds\"", "\"],\"recorded\":[],\"seconds\""), true},
+        {replaced("\"recorded\":[", "\"recorded\":[" + QByteArray("\"k\",").repeated(5000)), true},
+        {replaced("{\"allCalls\"", "{\"recorded\":[1,{}],\"allCalls\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"Home\",\"recorded\":7"), true},
         {replaced("{\"allCalls\"",
                   "{\"deep\":" + QByteArray(2000, '[') + QByteArray(2000, ']') + ",\"allCalls\""),
          false},
@@ -144,22 +179,36 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
     for (const Case& c : cases) EXPECT_EQ(ReadsAlike(c.text), c.reads) << c.text.toStdString();
 }
 
-// Random changes of a saved invoice's text (bytes removed, bytes put in, a part doubled):
-// both readers give every such text the same answer and the same invoice.
+// Random changes of a saved invoice's text, recorded calls' keys and all (bytes removed,
+// bytes put in, a part doubled): both readers give every such text the same answer and the
+// same invoice.
 TEST_F(InvoiceFileTest, DamagedTextsReadAlikeThroughBothReaders) {
     const QByteArray saved = SavedInvoice();
     std::mt19937 random(20261213);
-    const QByteArray pieces[] = {"\"",       "\\",
-                                 ",",        ":",
-                                 "{",        "}",
-                                 "[",        "]",
-                                 "0",        "-",
-                                 ".",        "e",
-                                 " ",        "\\u",
-                                 "\\udc00",  "\xed\xa0",
-                                 "\xc3\xa9", "null",
-                                 "\"x\":",   "\"name\":",
-                                 "1e999",    QByteArray(1, '\0')};
+    const QByteArray pieces[] = {"\"",
+                                 "\\",
+                                 ",",
+                                 ":",
+                                 "{",
+                                 "}",
+                                 "[",
+                                 "]",
+                                 "0",
+                                 "-",
+                                 ".",
+                                 "e",
+                                 " ",
+                                 "\\u",
+                                 "\\udc00",
+                                 "\xed\xa0",
+                                 "\xc3\xa9",
+                                 "null",
+                                 "\"x\":",
+                                 "\"name\":",
+                                 "1e999",
+                                 QByteArray(1, '\0'),
+                                 "\"recorded\":",
+                                 "[\"k\"]"};
     int read = 0;
     for (int round = 0; round < 1000; ++round) {
         QByteArray text = saved;
@@ -181,6 +230,32 @@ TEST_F(InvoiceFileTest, DamagedTextsReadAlikeThroughBothReaders) {
         if (HasFailure()) break;
     }
     EXPECT_GT(read, 0);  // some changes leave an invoice that reads
+}
+
+// An invoice with estimate rows made of recorded calls is read by the streaming reader, not
+// left to Qt's: only the streaming reader makes a text the calls repeat once and shares it.
+TEST_F(InvoiceFileTest, RecordedKeysAreReadByTheStreamingReader) {
+    ReadsAlike(SavedInvoice());
+    const QString path = Path(QStringLiteral("invoice-0001.json"));
+    ASSERT_TRUE(ReadBytes(QStringLiteral("invoice-0001.json")).contains("\"recorded\":["));
+    const auto sharesTexts = [](const CTarvexInvoice& inv) {
+        const CTarvexCallDetailHandler rows = inv.GetCallDetailHandler(FillRoughEstimate);
+        EXPECT_EQ(rows.GetSize(), 3);
+        if (rows.GetSize() != 3) return false;
+        EXPECT_EQ(rows.ElementAt(2).GetRecordedCalls().size(), 3);
+        return rows.ElementAt(1).GetTnTo().constData() == rows.ElementAt(2).GetTnTo().constData();
+    };
+    CTarvexInvoice streamed;
+    ASSERT_EQ(int(InvoiceCodec::ReadFile(path, kKind, streamed)),
+              int(orbly_detail::JsonFile::Read));
+    EXPECT_TRUE(sharesTexts(streamed));
+    QJsonObject root;
+    CTarvexInvoice whole;
+    ASSERT_EQ(int(orbly_detail::ReadJsonFile(path, kKind, root)),
+              int(orbly_detail::JsonFile::Read));
+    ASSERT_TRUE(InvoiceCodec::FromJson(root, whole));
+    EXPECT_FALSE(sharesTexts(whole));  // so the check tells the readers apart
+    EXPECT_TRUE(streamed == whole);
 }
 
 }  // namespace
