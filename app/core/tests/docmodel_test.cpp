@@ -52,6 +52,7 @@
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/useroperations.h"
+#include "tarvexcore/wizarddates.h"
 #include "tarvexcore/wizardwriteback.h"
 #include "testsupport.h"  // DataFolderTest
 
@@ -172,8 +173,10 @@ public:
             BlockPhones();
         else if (pick < 89)
             UnblockFiles();
-        else if (pick < 91)
+        else if (pick < 90)
             DamageFile(Pick(2) == 0);
+        else if (pick < 91)
+            DamageNames(Pick(6), kMaxNameLength + 1 + Pick(60));
         else if (pick < 93)
             FailedExit();
         else
@@ -574,6 +577,153 @@ public:
         Ended();
     }
 
+    // The program ends, and another program writes names the rule refuses into its files:
+    // the phone lines' file gets `repeats` more lines named "Home" and two of a name
+    // `length` characters long; every invoice takes that long name, for itself and for
+    // each of its lines (their calls with them). The program starts again and mends the
+    // names before anything reads them, as it does at every start; its next save writes
+    // them. Every name is then unique in its list and within the rule, every call stays
+    // with its line, and a second mending changes nothing.
+    void DamageNames(int repeats, int length) {
+        Log(QStringLiteral("DamageNames(%1, %2)").arg(repeats).arg(length));
+        UnblockFiles();
+        EXPECT_TRUE(m_doc->SaveForExit().isEmpty()) << Steps();
+        m_doc.reset();
+        const QString longName(length, QLatin1Char('n'));
+        CTarvexPhoneHandler stored;
+        stored.Load();
+        CTarvexPhoneHandler phones = stored;  // a copy: written once, below
+        for (int i = 0; i < repeats; ++i)
+            phones.Add(CTarvexPhone(QStringLiteral("Home"), kNumbers.at(i % 4), 'R', kPlans.at(0)));
+        for (int i = 0; i < 2; ++i)
+            phones.Add(CTarvexPhone(longName, kNumbers.at(i), 'B', kPlans.at(0)));
+        ASSERT_EQ(phones.Save(), 0);
+        // The line of each call (by index; -1 where the file cannot tell: its calling
+        // number is not that of exactly one line), by file number.
+        QHash<unsigned, QList<QList<int>>> lineOfCall;
+        CTarvexInvoiceHandler invoices;
+        QList<unsigned> failed;
+        invoices.Load(failed);
+        for (int i = 0; i < invoices.GetSize(); ++i) {
+            CTarvexInvoice& invoice = invoices.ElementAt(i);
+            CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+            QList<CTarvexCallDetailHandler> calls = CallsOf(invoice);
+            QList<QList<int>>& owners = lineOfCall[invoice.GetFileNumber()];
+            // Only lines of a number of their own take the long name: the calls of lines
+            // that share a number and then a name cannot be told apart in any file.
+            const auto ownNumber = [&](int l) {
+                int sharing = 0;
+                for (int o = 0; o < lines.GetSize(); ++o)
+                    sharing += lines.GetAt(o).GetNumber() == lines.GetAt(l).GetNumber() ? 1 : 0;
+                return sharing == 1;
+            };
+            for (CTarvexCallDetailHandler& handler : calls) {
+                owners.append(QList<int>());
+                for (int c = 0; c < handler.GetSize(); ++c) {
+                    CTarvexCallDetail& call = handler.ElementAt(c);
+                    int owner = lines.Find(call.GetCallName());
+                    int sharing = 0;
+                    for (int l = 0; l < lines.GetSize(); ++l)
+                        sharing += lines.GetAt(l).GetNumber() == call.GetTnFrom() ? 1 : 0;
+                    if (owner != -1 &&
+                        (sharing != 1 || lines.GetAt(owner).GetNumber() != call.GetTnFrom()))
+                        owner = -1;
+                    owners.last().append(owner);
+                    if (const int l = lines.Find(call.GetCallName()); l != -1 && ownNumber(l))
+                        call.SetCallName(longName);
+                }
+            }
+            for (int l = 0; l < lines.GetSize(); ++l)
+                if (ownNumber(l)) lines.ElementAt(l).SetName(longName);
+            invoice.SetName(longName);
+            invoice.SetPhoneHandler(lines);
+            for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+                invoice.SetCallDetailHandler(calls[style], style);
+            invoice.SetGeneratedCallDetailHandler(calls.last());
+            ASSERT_EQ(invoices.Save(i), 0);
+        }
+        Start();
+        const QList<NameChange> changes = MendNames(Phones(), Invoices());
+        EXPECT_FALSE(changes.isEmpty()) << Steps();
+        CheckNames(Phones(), Invoices(), "mended at start");
+        for (int i = 0; i < Invoices().GetSize(); ++i) {
+            const CTarvexInvoice invoice = Invoices().GetAt(i);
+            const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+            const QList<QList<int>> owners = lineOfCall.value(invoice.GetFileNumber());
+            const QList<CTarvexCallDetailHandler> calls = CallsOf(invoice);
+            for (int h = 0; h < owners.size() && h < calls.size(); ++h) {
+                EXPECT_EQ(calls[h].GetSize(), owners[h].size()) << Steps();
+                for (int c = 0; c < calls[h].GetSize() && c < owners[h].size(); ++c) {
+                    if (owners[h][c] == -1) continue;
+                    EXPECT_EQ(calls[h].GetAt(c).GetCallName(), lines.GetAt(owners[h][c]).GetName())
+                        << "a call of invoice " << i << " left its line\n"
+                        << Steps();
+                }
+            }
+        }
+        CTarvexPhoneHandler again = Phones();
+        CTarvexInvoiceHandler againInvoices = Invoices();
+        EXPECT_TRUE(MendNames(again, againInvoices).isEmpty()) << "a second mending changed names\n"
+                                                               << Steps();
+        SavePhoneLines();
+        for (int i = 0; i < Invoices().GetSize(); ++i) {
+            m_entered[i] = EnteredOf(Invoices().GetAt(i));
+            SaveInvoice(i, true);
+        }
+        Snapshot();
+    }
+
+    // Invoice Details with keys typed over its date lists (the lists show the invoice's
+    // date): each of `keys` goes to one list, key by key, the list's row moving as the
+    // type-ahead finds it (TypeAheadRow from the row shown); the row found is taken when
+    // the keys stop. Then OK with the date shown, and `yes` the answer to "Invalid Calls"
+    // (move the calls, or keep the old date). One question at most; the date stored is
+    // the one typed, or the old one on No.
+    void TypeDate(int which, const QList<std::pair<InvoiceDateLists::List, QString>>& keys,
+                  bool yes, const QDate& expected) {
+        Log(QStringLiteral("TypeDate(%1, ..., %2)").arg(which).arg(yes));
+        if (which >= Invoices().GetSize()) return;
+        const CTarvexInvoice before = Invoices().GetAt(which);
+        const QDate today(2026, 12, 13);
+        QList<unsigned> years = m_doc->GetYears();
+        if (years.isEmpty()) years = {1997, 1998, 1999};
+        InvoiceDateLists lists;
+        StoredDate stored{before.GetDateAsOf().month(), before.GetDateAsOf().day(),
+                          before.GetDateAsOf().year()};
+        lists.Refresh(today, years, stored);
+        ASSERT_EQ(lists.Date(), before.GetDateAsOf()) << Steps();
+        for (const auto& [list, typed] : keys) {
+            int row = lists.Selected(list);
+            for (int k = 1; k <= typed.size(); ++k)
+                if (const int found = TypeAheadRow(lists.Items(list), row, typed.left(k));
+                    found >= 0)
+                    row = found;
+            ASSERT_TRUE(lists.Select(list, lists.Items(list).at(row))) << Steps();
+            StoredDate none;
+            lists.Refresh(today, years, none);
+        }
+        EXPECT_EQ(lists.Date(), expected) << Steps();
+        InvoiceSheetValues values;
+        values.name = before.GetName();
+        values.asOfMonth = lists.Date().month();
+        values.asOfDay = lists.Date().day();
+        values.asOfYear = lists.Date().year();
+        values.fillStyle = before.GetInvoiceType();
+        values.phones = before.GetPhoneHandler();
+        m_shift = yes ? ShiftAnswer::Shift : ShiftAnswer::KeepOldDate;
+        m_createCalls = false;
+        m_removeOther = false;
+        m_shiftQuestions = 0;
+        const DetailsResult result = ChangeInvoiceDetails(Invoices(), which, values, *this, *this);
+        EXPECT_LE(m_shiftQuestions, 1) << Steps();
+        EXPECT_EQ(Invoices().GetAt(which).GetDateAsOf(),
+                  yes || m_shiftQuestions == 0 ? lists.Date() : before.GetDateAsOf())
+            << Steps();
+        if (result == DetailsResult::Changed) m_entered[which] = EnteredOf(Invoices().GetAt(which));
+        Forget(which);
+        RunBuilds();
+    }
+
     // ------------------------------------------------------------------ the invariants
 
     void Check(const char* where) {
@@ -621,7 +771,10 @@ public:
     bool UpdateInvoices() override { return m_updateInvoices; }
     bool LeaveAnyway(LeaveQuestion, const QString&) override { return m_leaveAnyway; }
     bool CreateCalls() override { return m_createCalls; }
-    ShiftAnswer ShiftCalls(const QString&) override { return m_shift; }
+    ShiftAnswer ShiftCalls(const QString&) override {
+        ++m_shiftQuestions;
+        return m_shift;
+    }
     bool RemoveOtherCalls(const QString&) override { return m_removeOther; }
     void Tell(const QString&) override {}
 
@@ -718,6 +871,14 @@ private:
             << Steps();
     }
 
+    // The calls entered in each fill style, then the generated ones.
+    static QList<CTarvexCallDetailHandler> CallsOf(const CTarvexInvoice& invoice) {
+        QList<CTarvexCallDetailHandler> calls;
+        for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+            calls.append(invoice.GetCallDetailHandler(style));
+        calls.append(invoice.GetGeneratedCallDetailHandler());
+        return calls;
+    }
     static QList<CTarvexCallDetailHandler> EnteredOf(const CTarvexInvoice& invoice) {
         return {invoice.GetCallDetailHandler(FillRoughEstimate),
                 invoice.GetCallDetailHandler(FillTypicalDay),
@@ -999,6 +1160,7 @@ private:
     bool m_createCalls = false;
     bool m_removeOther = false;
     ShiftAnswer m_shift = ShiftAnswer::Shift;
+    int m_shiftQuestions = 0;  // "Invalid Calls" asked since the count was reset
 };
 
 class DocumentModelTest : public DataFolderTest {
@@ -1115,6 +1277,35 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
              s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
              s.EditCalls(0, 0, 2, true);
              s.SampleDay(0, 5);
+         }},
+        {"damaged files at start, thousands of lines of one name and names of a megabyte in "
+         "the phone lines, the invoices and their lines: the start froze mending them one try "
+         "at a time, and names past the length rule were kept",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
+             s.CreateInvoice(FillAllCalls, QDate(1998, 3, 15), 3);
+             s.EditCalls(0, 0, 1, true);
+             s.EditCalls(0, 1, 1, true);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 5, 15), 3);
+             s.DamageNames(4000, 1 << 20);
+         }},
+        {"keys typed over the date lists of an invoice with calls: the first key asked about "
+         "a date never typed and the rest were lost (\"1997\" over 1997, \"Jun\" from "
+         "December, \"5\" in the day list)",
+         [](Session& s) {
+             using L = InvoiceDateLists;
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             for (const bool yes : {false, true}) {
+                 s.CreateInvoice(FillAllCalls, QDate(1997, 12, 15), 1);
+                 const int which = yes ? 1 : 0;
+                 s.EditCalls(which, 0, 3, true);
+                 s.TypeDate(which,
+                            {{L::Year, QStringLiteral("1997")},
+                             {L::Month, QStringLiteral("Jun")},
+                             {L::Day, QStringLiteral("5")}},
+                            yes, QDate(1997, 6, 5));
+             }
          }},
     };
     for (const auto& c : cases) {
