@@ -12,6 +12,8 @@
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 
+namespace tarvex {
+
 namespace {
 
 constexpr unsigned kDateRefused = 61420;  // "... With this date the billing period has ..."
@@ -243,3 +245,5 @@ QString NoAnalysisCallsText(const CTarvexInvoice& invoice) {
         "No valid calls exist for this invoice.\nPlease choose a different invoice or go to "
         "\nthe invoice manager and enter new calls.");
 }
+
+}  // namespace tarvex

@@ -41,7 +41,7 @@ class CDataDiscrepancyDialog;
 class CTarvexInvoiceHandler;
 
 // A build with what the frame does when it has ended.
-struct InvoiceBuildJob : InvoiceBuild {
+struct InvoiceBuildJob : tarvex::InvoiceBuild {
     QPointer<QWidget> requester;                // kept, not used
     QPointer<QWidget> resultWindow;             // told of the result as well (may be gone)
     CTarvexInvoiceHandler* invoices = nullptr;  // the document's, where the result goes
@@ -79,7 +79,7 @@ public:
     int GetBusyCount() const { return m_busy; }
     // The generator (tests answer it). Set it while no job runs. The rating service is
     // CRatingService::Get() as installed when a job starts.
-    void SetGenerator(InvoiceGenerator generate);
+    void SetGenerator(tarvex::InvoiceGenerator generate);
 
 signals:
     // A build's result has been handled (box shown, pending command posted).
@@ -94,7 +94,7 @@ private:
         enum Kind { BuildStart, BuildRest, Rate, SaveBuilt } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
-        InvoiceGenerator generate;          // as set when the job started
+        tarvex::InvoiceGenerator generate;  // as set when the job started
         CRatingService* service = nullptr;  // as installed when the job started
     };
 
@@ -125,7 +125,7 @@ private:
     void TellUnpriced();
 
     CMainFrame& m_frame;
-    InvoiceGenerator m_generate;
+    tarvex::InvoiceGenerator m_generate;
     int m_busy = 0;
     QPointer<CDataDiscrepancyDialog> m_question;
     QStringList m_unpriced;  // "Invoice '...': 1 call could not be priced under ..."

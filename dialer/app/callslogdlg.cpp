@@ -163,21 +163,17 @@ QStringList CCallsLogDlg::RowTexts(const CTarvexCallDetail& call) {
 
 void CCallsLogDlg::Stop() {
     m_poll.stop();
-    if (!m_worker.joinable()) return;
-    {
-        // Under the lock: a worker that has just found the room full and the flag clear
-        // is then already waiting, and the notification below wakes it.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop.store(true);
-    }
-    m_room.notify_all();
-    m_worker.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_worker.IsRunning()) return;
+    // The stop flag is set under the lock: a worker that has just found the room full and
+    // the flag clear is then already waiting, and Stop's wake-up reaches it.
+    m_stopRead.store(true);
+    m_worker.Stop();
+    std::lock_guard<std::mutex> lock(m_worker.Mutex());
     m_read.clear();
 }
 
 std::size_t CCallsLogDlg::PartsWaiting() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_worker.Mutex());
     return m_read.size();
 }
 
@@ -201,22 +197,25 @@ void CCallsLogDlg::Fill() {
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
         m_done = false;
         m_result = 0;
     }
-    m_stop.store(false);
-    m_worker = std::thread([this, reader = std::move(reader)] {
+    m_stopRead.store(false);
+    // The reader is shared only so that the body can be a std::function (copyable).
+    std::shared_ptr<CCalderinCallReader> shared = std::move(reader);
+    m_worker.Start([this, reader = std::move(shared)] {
         int result = 0;
-        while (!m_stop.load()) {
+        while (!m_stopRead.load()) {
             CTarvexCallDetailHandler part;
-            result = reader->Read(part, kPart, &m_stop);
+            result = reader->Read(part, kPart, &m_stopRead);
             if (result <= 0) break;
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_room.wait(lock, [this] { return m_stop.load() || m_read.size() < kPartsWaiting; });
+            std::unique_lock<std::mutex> lock(m_worker.Mutex());
+            m_worker.Wake().wait(
+                lock, [this] { return m_worker.StopRequested() || m_read.size() < kPartsWaiting; });
             m_read.push_back(std::move(part));
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
         m_result = std::min(result, 0);
         m_done = true;
     });
@@ -229,12 +228,12 @@ void CCallsLogDlg::TakeRead() {
     bool done = false;
     int result = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
         parts.swap(m_read);
         done = m_done;
         result = m_result;
     }
-    m_room.notify_all();
+    m_worker.Wake().notify_all();
     for (CTarvexCallDetailHandler& part : parts) {
         const int first = m_model->rowCount();
         m_model->Append(part);
@@ -244,7 +243,7 @@ void CCallsLogDlg::TakeRead() {
     if (!parts.empty()) FitToTexts();
     if (!done) return;
     m_poll.stop();
-    m_worker.join();
+    m_worker.Stop();  // the body has ended: only joined
     m_model->Squeeze();
     if (result < 0) {
         // A read that fails on the way leaves no rows, as one that fails at once.

@@ -13,10 +13,9 @@
 #include <QSet>
 #include <QTimer>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
+
+#include "tarvexshared/worker.h"
 
 class QTreeView;
 
@@ -72,7 +71,7 @@ public:
     // Starts reading the recorded calls; a failed read is shown once and leaves no rows.
     void Fill();
     // Whether calls are still being read.
-    bool IsFilling() const { return m_worker.joinable(); }
+    bool IsFilling() const { return m_worker.IsRunning(); }
     // The parts the worker has read that wait for this thread (at most four: then the
     // worker waits for room).
     std::size_t PartsWaiting();
@@ -103,13 +102,14 @@ private:
     // What each column's texts need so far: the longest text's length and width.
     QList<int> m_longest, m_need;
     // Between the worker that reads and this thread, which takes what it read.
-    std::thread m_worker;
-    std::mutex m_mutex;
-    std::condition_variable m_room;
-    std::deque<CTarvexCallDetailHandler> m_read;  // guarded by m_mutex
-    bool m_done = false;                          // guarded by m_mutex
-    int m_result = 0;                             // guarded by m_mutex
-    std::atomic<bool> m_stop{false};
+    std::deque<CTarvexCallDetailHandler> m_read;  // guarded by m_worker.Mutex()
+    bool m_done = false;                          // guarded by m_worker.Mutex()
+    int m_result = 0;                             // guarded by m_worker.Mutex()
+    // Set with the worker's stop flag: the reader looks at it inside a read, without the lock.
+    std::atomic<bool> m_stopRead{false};
+    // Its wake-up is also the room: the worker waits on it while kPartsWaiting parts wait.
+    // Declared after what its body touches, so that it is stopped before they go.
+    tarvex::Worker m_worker;
     QTimer m_poll;
 };
 

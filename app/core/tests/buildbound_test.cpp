@@ -15,6 +15,17 @@
 #include "tarvexcore/phonerules.h"
 #include "testsupport.h"  // DataFolderTest
 
+using tarvex::AsOfDateRefusal;
+using tarvex::BeginBuild;
+using tarvex::BuildFailureReason;
+using tarvex::BuildUntilQuestion;
+using tarvex::FinishBuild;
+using tarvex::InvoiceBuild;
+using tarvex::NoAnalysisCallsText;
+using tarvex::PutBuildInPlace;
+using tarvex::StoredCallsAsOf;
+using tarvex::UnbuiltInvoiceText;
+
 namespace {
 
 // A typical day of `calls` calls of the line "Home" on 2 March 1998, as of 15 March 1998

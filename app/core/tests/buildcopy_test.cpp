@@ -16,6 +16,14 @@
 #include "tarvexcore/phonerules.h"
 #include "testsupport.h"  // DataFolderTest
 
+using tarvex::BeginBuild;
+using tarvex::BuildUntilQuestion;
+using tarvex::DefaultInvoiceGenerator;
+using tarvex::EnteredCallCount;
+using tarvex::FinishBuild;
+using tarvex::InvoiceBuild;
+using tarvex::PutBuildInPlace;
+
 namespace {
 
 // An estimate row of the line "Home": `calls` two-minute calls a month to New York.

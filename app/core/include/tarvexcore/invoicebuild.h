@@ -22,6 +22,8 @@
 
 class CTarvexInvoiceHandler;
 
+namespace tarvex {
+
 // The choices of the "Data discrepancy" dialog, in its order.
 enum DiscrepancyChoice {
     ChoiceForgetPlan = 0,    // "calls without using the plan entered."
@@ -50,8 +52,8 @@ struct InvoiceBuild {
     QString errorText;       // the text of a failed build
     // The generated calls without a price before the build, and those the build added (by
     // reason and plan): only a change that adds such calls is said.
-    QList<tarvex::UnpricedCalls> unpricedBefore;
-    QList<tarvex::UnpricedCalls> unpriced;
+    QList<UnpricedCalls> unpricedBefore;
+    QList<UnpricedCalls> unpriced;
 };
 
 // The build result when the generator made no calls.
@@ -104,3 +106,5 @@ QString UnbuiltInvoiceText(const CTarvexInvoice& invoice);
 // The "No valid calls" box of Analysis and Reports for an invoice without generated calls:
 // UnbuiltInvoiceText when it has calls entered, else that there are no calls.
 QString NoAnalysisCallsText(const CTarvexInvoice& invoice);
+
+}  // namespace tarvex

@@ -10,9 +10,13 @@
 
 class CTarvexInvoice;
 
+namespace tarvex {
+
 // Fills the invoice's generated calls (priceCalls nonzero: each priced under its plan);
 // the number generated or a negative code.
 using InvoiceGenerator = std::function<int(CTarvexInvoice* invoice, int priceCalls)>;
 
 // CTarvexGm pricing each call through CRatingService::Get() (OrblyRatingPricer).
 InvoiceGenerator DefaultInvoiceGenerator();
+
+}  // namespace tarvex
