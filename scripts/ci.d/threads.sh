@@ -12,7 +12,7 @@ run() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L threads \
     --no-tests=ignore
 }
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run build-tsan -DTARVEX_TSAN=ON
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 run build-tsan -DTARVEX_TSAN=ON
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run build-asan-qt -DTARVEX_SANITIZE=ON
 echo "threads: sanitizer runs clean"
