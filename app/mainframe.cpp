@@ -582,6 +582,29 @@ void CMainFrame::WinHelp(unsigned data) {
 
 // ---------------------------------------------------------------- jobs
 
+int CMainFrame::BeginLongWork(const QString& what) {
+    Q_UNUSED(what);
+    const int ticket = m_nextLongWork++;
+    if (m_longWork.isEmpty()) {
+        setCursor(Qt::WaitCursor);
+        setEnabled(false);
+    }
+    m_longWork.append(ticket);
+    return ticket;
+}
+
+void CMainFrame::LongWorkProgress(int ticket, qint64 done, qint64 total) {
+    Q_UNUSED(ticket);
+    Q_UNUSED(done);
+    Q_UNUSED(total);
+}
+
+void CMainFrame::EndLongWork(int ticket) {
+    if (!m_longWork.removeOne(ticket) || !m_longWork.isEmpty()) return;
+    unsetCursor();
+    setEnabled(true);
+}
+
 void CMainFrame::SetJobs(std::unique_ptr<CFrameJobs> jobs) {
     m_jobs = std::move(jobs);
 }

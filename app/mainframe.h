@@ -121,6 +121,16 @@ public:
     // Removes every character that is not a decimal digit.
     static void KeepDigits(QString& text);
 
+    // ---- long work the user waits for (a build, a rating, a save, a long list filled in
+    // steps): while any runs the frame shows the wait cursor at once and takes no input.
+    // what: a short text of what runs; the returned ticket names the work in the calls
+    // that follow. Progress: done of total (total 0: not known).
+    int BeginLongWork(const QString& what);
+    void LongWorkProgress(int ticket, qint64 done, qint64 total);
+    void EndLongWork(int ticket);
+    // Whether long work runs.
+    bool IsWorkingLong() const { return !m_longWork.isEmpty(); }
+
     // ---- help and boxes
     void OnAppAbout();
     void OnHelp();
@@ -204,6 +214,8 @@ private:
     bool m_bSwitching = false;
     QList<unsigned> m_queuedCommands;
     std::unique_ptr<CFrameJobs> m_jobs;
+    QList<int> m_longWork;  // tickets of the long work running
+    int m_nextLongWork = 1;
     bool m_bClosing = false;
     bool m_bEnding = false;
     bool m_bNobodyToAsk = false;

@@ -174,9 +174,9 @@ const QList<CTarvexInvoice>& UsersInvoices() {
 
 // A program with the user's data in its document (and, with `saved`, in its files).
 struct Program {
-    explicit Program(bool saved = false) : fixture(Real()) {
+    explicit Program(bool saved = false) : made(UsersInvoices()), fixture(Real()) {
         CTarvexInvoiceHandler& invoices = fixture.Document().GetInvoiceHandler();
-        for (const CTarvexInvoice& invoice : UsersInvoices()) invoices.Add(invoice);
+        for (const CTarvexInvoice& invoice : made) invoices.Add(invoice);
         if (saved) invoices.Save();
     }
     static tarvex::AppFixture::Options Real() {
@@ -189,6 +189,9 @@ struct Program {
         CTarvexInvoiceHandler& invoices = fixture.Document().GetInvoiceHandler();
         return invoices.ElementAt(invoices.Find(name));
     }
+    // Made before the program's fixture: the fixture that prices them lives and ends
+    // first, and leaves this one's settings in place.
+    const QList<CTarvexInvoice>& made;
     tarvex::AppFixture fixture;
 };
 
