@@ -1,11 +1,14 @@
 // The all-calls entry screen opening a bill whose line "Home" has 100,000 calls: from the
-// switch to the screen until it is painted with every call in its list (the list filled,
-// sorted by the last sort and its columns fitted). Target: under 0.5 s.
+// switch to the screen until it is painted with every call in its list (the list made on
+// the screen's worker, sorted by the last sort, put in and its columns fitted). Target:
+// under 0.5 s. The window's thread is not blocked meanwhile: bench_stalls measures that.
 #include <benchmark/benchmark.h>
 #include <grendal/listctrl.h>
 #include <orbly/invoice.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include "mainframe.h"
 #include "qtbench.h"
@@ -45,6 +48,11 @@ void BM_OpenLineOfAllCalls(benchmark::State& state) {
     for (auto _ : state) {
         if (!fixture.SwitchTo(tarvex::ID_SCREEN_FULL)) state.SkipWithError("no entry screen");
         auto* screen = fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
+        // A long list is made on the screen's worker while the window goes on.
+        QElapsedTimer waited;
+        waited.start();
+        while (screen && screen->IsFillingList() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const QImage painted = frame.grab().toImage();
         benchmark::DoNotOptimize(painted.constBits());
         if (!screen || screen->CallList()->GetItemCount() != kCalls)

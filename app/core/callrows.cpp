@@ -6,6 +6,7 @@
 #include <QTime>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "tarvexshared/numbertext.h"
 
@@ -193,6 +194,51 @@ CallRowTexts RowTextsOf(const CTarvexCallDetail& call, const RowLookups& lookups
     return t;
 }
 
+CallRowTexts RowTextMaker::Of(const CTarvexCallDetail& call) {
+    CallRowTexts t;
+    t.callType = CallTypeText(call.GetCallType());
+    if (call.GetCallType() == CallInternational) {
+        const QString country = call.GetCountry();
+        auto found = m_countries.constFind(country);
+        if (found == m_countries.cend()) {
+            const int code = m_lookups.countryCode ? m_lookups.countryCode(country) : -1;
+            found = m_countries.insert(country, code >= 0 ? CountryCodeText(code) : QString());
+        }
+        t.toNumber = *found;
+        t.toLocation = country;
+    } else {
+        const QString number = call.GetTnTo();
+        auto found = m_numbers.constFind(number);
+        if (found == m_numbers.cend()) {
+            const QString place = m_lookups.place ? m_lookups.place(Digits(number)) : QString();
+            found = m_numbers.insert(number, {NumberText(number), place});
+        }
+        t.toNumber = found->first;
+        t.toLocation = found->second;
+    }
+    const unsigned seconds = call.GetDurationSec();
+    auto minutes = m_minutes.constFind(seconds);
+    if (minutes == m_minutes.cend()) minutes = m_minutes.insert(seconds, MinutesText(seconds));
+    t.minutes = *minutes;
+    const unsigned count = call.GetEstimateNumOfCalls();
+    auto counts = m_counts.constFind(count);
+    if (counts == m_counts.cend()) counts = m_counts.insert(count, QString::number(count));
+    t.callsPerMonth = *counts;
+    const QDateTime start = call.GetTime();
+    const QTime time = start.time();
+    t.timeOfDay = DayPeriodName(DayPeriodOf(time));
+    const int minute = time.isValid() ? time.hour() * 60 + time.minute() : -1;
+    auto times = m_times.constFind(minute);
+    if (times == m_times.cend()) times = m_times.insert(minute, TimeText(time));
+    t.time = *times;
+    const QDate date = start.date();
+    const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+    auto dates = m_dates.constFind(day);
+    if (dates == m_dates.cend()) dates = m_dates.insert(day, DateText(date));
+    t.date = *dates;
+    return t;
+}
+
 QStringList RowColumns(const CallRowTexts& t, int fillStyle) {
     switch (fillStyle) {
         case FillRoughEstimate:
@@ -294,9 +340,10 @@ void PutOnDay(CTarvexCallDetail& call, const QDate& day) {
 
 void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
                const QList<CTarvexCallDetail>& rows) {
-    for (int i = working.GetSize() - 1; i >= 0; --i)
-        if (working.ElementAt(i).GetCallName() == lineName) working.RemoveAt(i);
-    for (const CTarvexCallDetail& row : rows) working.Add(row);
+    QList<CTarvexCallDetail> calls = working.OtherThanLine(lineName).Calls();
+    calls.reserve(calls.size() + rows.size());
+    calls.append(rows);
+    working = CTarvexCallDetailHandler(std::move(calls));
 }
 
 // ---------------------------------------------------------------- entry fields

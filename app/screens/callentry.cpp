@@ -18,15 +18,16 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSet>
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 #include "commands.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
+#include "screens/callfill.h"
 #include "screens/dialogtour.h"
 #include "screens/screenjobs.h"
 #include "screens/updown.h"
@@ -42,9 +43,11 @@ using namespace tarvex;
 namespace tarvex {
 RowLookups ServiceLookups() {
     RowLookups lookups;
-    lookups.place = [](const QString& digits) {
+    // Asked on the list's worker too: the text is loaded here, once.
+    const QString unknown = LoadString(61211);
+    lookups.place = [unknown](const QString& digits) {
         QString place;
-        if (CRatingService::Get().GetPlace(digits, place, -1) != 0) return LoadString(61211);
+        if (CRatingService::Get().GetPlace(digits, place, -1) != 0) return unknown;
         return place;
     };
     lookups.countryCode = [](const QString& country) {
@@ -59,6 +62,7 @@ const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
 constexpr int kColumnPadding = 12;
 constexpr unsigned kSourceDialog = 227;
+constexpr unsigned kListingCalls = 61640;  // "Reading the calls of %1..."
 
 QString UnknownPlace() {
     return LoadString(61211);
@@ -168,6 +172,12 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
 
 CTarvexInvoiceEntryBase::~CTarvexInvoiceEntryBase() = default;
 
+int CTarvexInvoiceEntryBase::s_rowsListedAtOnce = 5000;
+
+void CTarvexInvoiceEntryBase::SetRowsListedAtOnce(int rows) {
+    s_rowsListedAtOnce = rows;
+}
+
 QLabel* CTarvexInvoiceEntryBase::AddLabel(const QString& text, int x, int controlY, int width) {
     // One or two lines, above the control.
     auto* label = AddControl<QLabel>(0, QRect(x, controlY - 30, width, 28), text);
@@ -206,6 +216,15 @@ void CTarvexInvoiceEntryBase::ChainControls() {
 
 void CTarvexInvoiceEntryBase::FitColumns() {
     if (!m_list) return;
+    const int columns = static_cast<int>(ColumnHeadings(m_nFillStyle).size());
+    FitColumns(WidestTexts(
+        columns, m_list->GetItemCount(),
+        [this](qsizetype r, int c) { return m_list->GetItemText(static_cast<int>(r), c); },
+        m_list->fontMetrics()));
+}
+
+void CTarvexInvoiceEntryBase::FitColumns(const QList<int>& widestTexts) {
+    if (!m_list) return;
     const QStringList headings = ColumnHeadings(m_nFillStyle);
     const QStringList samples = ColumnSamples();
     const QFontMetrics metrics = m_list->fontMetrics();
@@ -218,17 +237,8 @@ void CTarvexInvoiceEntryBase::FitColumns() {
     int locationColumn = -1, numberColumn = -1;
     for (int c = 0; c < headings.size(); ++c) {
         const int room = c == 0 ? m_list->GetFirstColumnRoom() : kColumnPadding;
-        int widest = 0;
+        int widest = rows > 0 ? widestTexts.value(c) : 0;
         if (rows == 0 && c < samples.size()) widest = metrics.horizontalAdvance(samples[c]);
-        // A column's texts repeat (a line's calls go to a few numbers on a few dates):
-        // each is measured once.
-        QSet<QString> measured;
-        for (int r = 0; r < rows; ++r) {
-            const QString text = m_list->GetItemText(r, c);
-            if (measured.contains(text)) continue;
-            measured.insert(text);
-            widest = qMax(widest, metrics.horizontalAdvance(text));
-        }
         floors.append(metrics.horizontalAdvance(headings[c]) + headingRoom);
         widths.append(qMax(floors[c], widest > 0 ? widest + room : 0));
         if (headings[c] == QLatin1String("To Location")) locationColumn = c;
@@ -471,39 +481,83 @@ void CTarvexInvoiceEntryBase::MarkModified() {
 void CTarvexInvoiceEntryBase::OnSampleDayChosen(const QDate& day) {
     if (!m_pInvoice || !m_list) return;
     // The rows as they stand, then every call on the day.
-    StoreRows(m_calls, m_strPhone, CTarvexInvoiceEntryBase::RowsToStore());
+    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, CTarvexInvoiceEntryBase::RowsToStore());
     if (SetSampleDay(*m_pInvoice, m_calls, day)) MarkModified();
 }
 
 CTarvexCallDetail CTarvexInvoiceEntryBase::RowCall(int row) const {
-    return m_list ? m_rowCalls.value(m_list->GetItemData(row)) : CTarvexCallDetail();
+    if (!m_list) return CTarvexCallDetail();
+    return m_rowCalls.value(qsizetype(m_list->GetItemData(row)) - 1);
+}
+
+bool CTarvexInvoiceEntryBase::IsFillingList() const {
+    return m_filler && m_filler->IsFilling();
 }
 
 void CTarvexInvoiceEntryBase::WriteRow(int row, const CTarvexCallDetail& call) {
-    quintptr id = m_list->GetItemData(row);
+    const quintptr id = m_list->GetItemData(row);
     if (id == 0) {
-        id = m_nextRowId++;
-        m_list->SetItemData(row, id);
+        m_rowCalls.append(call);
+        m_list->SetItemData(row, quintptr(m_rowCalls.size()));
+    } else {
+        m_rowCalls[qsizetype(id) - 1] = call;
     }
-    m_rowCalls.insert(id, call);
     const QStringList columns = RowColumns(RowTextsOf(call, m_lookups), m_nFillStyle);
     for (int c = 0; c < columns.size(); ++c) m_list->SetItemText(row, c, columns[c]);
 }
 
 void CTarvexInvoiceEntryBase::RefreshList() {
     if (!m_list) return;
+    if (m_filler) m_filler->Cancel();
     const bool was = m_list->blockSignals(true);
-    m_list->DeleteAllItems();
-    m_rowCalls.clear();
-    m_rowCalls.reserve(m_calls.GetSize());
-    for (const CTarvexCallDetail& call : m_calls.Calls()) {
-        if (call.GetCallName() != m_strPhone) continue;
-        WriteRow(m_list->InsertItem(m_list->GetItemCount(), QString()), call);
-    }
-    m_list->SortItems(-1);
+    CTarvexListRows old = m_list->TakeAllRows();
     m_list->blockSignals(was);
+    QList<CTarvexCallDetail> oldCalls = std::exchange(m_rowCalls, {});
+    CallListRequest request;
+    request.calls = m_calls;
+    request.line = m_strPhone;
+    request.fillStyle = m_nFillStyle;
+    request.lookups = m_lookups;
+    request.font = m_list->font();
+    request.sort = CTarvexListCtrl::TakeSort(-1);
+    const bool longList = m_calls.GetSize() > s_rowsListedAtOnce;
+    if (longList || old.Size() > s_rowsListedAtOnce) {
+        if (!m_filler)
+            m_filler = std::make_unique<CallListFiller>(
+                [this](std::unique_ptr<CallListFill> fill) { ShowFill(std::move(fill)); },
+                [this](qsizetype done, qsizetype total) {
+                    if (m_fillWork && GetFrame())
+                        GetFrame()->LongWorkProgress(m_fillWork, done, total);
+                });
+        m_filler->Discard(std::move(old), std::move(oldCalls));
+    }
+    if (!longList) {
+        EndFillWork();
+        ShowFill(MakeCallListFill(request));
+        return;
+    }
+    // The user waits: the frame takes no input until the rows are in.
+    if (!m_fillWork && GetFrame())
+        m_fillWork = GetFrame()->BeginLongWork(LoadString(kListingCalls).arg(m_strPhone));
+    m_filler->Start(std::move(request));
     FitColumns();
     UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::ShowFill(std::unique_ptr<CallListFill> fill) {
+    EndFillWork();
+    if (!fill || !m_list) return;
+    m_rowCalls = std::move(fill->calls);
+    const bool was = m_list->blockSignals(true);
+    m_list->AddRows(fill->rows);
+    m_list->blockSignals(was);
+    FitColumns(fill->widest);
+    UpdateButtons();
+}
+
+void CTarvexInvoiceEntryBase::EndFillWork() {
+    if (m_fillWork && GetFrame()) GetFrame()->EndLongWork(m_fillWork);
+    m_fillWork = 0;
 }
 
 void CTarvexInvoiceEntryBase::OnRowSelected() {
@@ -544,6 +598,7 @@ bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows
 }
 
 void CTarvexInvoiceEntryBase::OnAdd() {
+    if (IsFillingList()) return;  // the list is not the line's yet
     QString error;
     if (CheckRow(&error) != 0) {
         ModalBoxes::Get().Message(this, error, QStringLiteral("Tarvex!Ovra"),
@@ -566,6 +621,7 @@ void CTarvexInvoiceEntryBase::OnAdd() {
 }
 
 void CTarvexInvoiceEntryBase::OnUpdate() {
+    if (IsFillingList()) return;
     const int row = m_list->GetNextSelectedItem(-1);
     if (row < 0) return;
     QString error;
@@ -589,7 +645,8 @@ void CTarvexInvoiceEntryBase::OnRemove() {
     if (!current || !current->isSelected()) return;
     const int row = m_list->indexOfTopLevelItem(current);
     MarkModified();
-    m_rowCalls.remove(m_list->GetItemData(row));
+    const quintptr id = m_list->GetItemData(row);
+    if (id > 0 && qsizetype(id) <= m_rowCalls.size()) m_rowCalls[qsizetype(id) - 1] = {};
     m_list->DeleteItem(row);
     FitColumns();
     const int count = m_list->GetItemCount();
@@ -607,10 +664,17 @@ QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore() const {
 }
 
 void CTarvexInvoiceEntryBase::StoreCalls() {
-    if (!m_pInvoice || !m_list) return;
-    StoreRows(m_calls, m_strPhone, RowsToStore());
+    // Unchanged, the working calls and the invoice hold what the list shows already (the
+    // list may show them in another order: that is no change to write).
+    if (!m_pInvoice || !m_list || !m_bModified) return;
+    StoreListRows();
     m_pInvoice->SetCallDetailHandler(m_calls, -1);
     AfterStore();
+}
+
+void CTarvexInvoiceEntryBase::StoreListRows() {
+    // While the list is made the working calls hold the line's calls.
+    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, RowsToStore());
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {

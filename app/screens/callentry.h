@@ -9,16 +9,18 @@
 //
 // Each row of the call list holds its call: the row's texts are made from it, an update
 // rewrites only the fields whose text the user changed, and storing writes the held
-// calls back.
+// calls back. A long list is made on a worker (screens/callfill.h) while the frame waits
+// (CMainFrame::BeginLongWork): meanwhile the list is empty and the working calls hold
+// the line's calls.
 
 #include <orbly/calldetail.h>
 
 #include <QComboBox>
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include "baseform.h"
 #include "tarvexcore/callrows.h"
@@ -32,6 +34,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tarvex {
+class CallListFiller;
+struct CallListFill;
 class UpDownControl;
 struct ImportSkips;
 // One step of an entry screen's tour: its text, the control its arrow points at (null:
@@ -139,6 +143,10 @@ public:
     CTarvexListCtrl* CallList() const { return m_list; }
     // The call a row holds (in the list's present order).
     CTarvexCallDetail RowCall(int row) const;
+    // Whether the list is being made on the worker (it is empty meanwhile).
+    bool IsFillingList() const;
+    // Lists of more working calls than this are made on the worker (tests lower it).
+    static void SetRowsListedAtOnce(int rows);
     QComboBox* PhoneCombo() const { return m_phone; }
     // Where the fields of a call stand (their frame), and the line and invoice painted
     // above them, in the screen's coordinates.
@@ -238,8 +246,15 @@ private:
     // The Tab chain: the line, the fields, Add / Update / Remove, the list, the buttons
     // at the bottom (the list is made at the first activation, so set then).
     void ChainControls();
-    // Sizes the list's columns to their headings and texts within the list's width.
+    // Sizes the list's columns to their headings and texts within the list's width;
+    // widest: the widest text of each column, when known.
     void FitColumns();
+    void FitColumns(const QList<int>& widest);
+    // A fill made (here or on the worker) goes into the list.
+    void ShowFill(std::unique_ptr<tarvex::CallListFill> fill);
+    void EndFillWork();
+    // The list's rows into the working calls (not while the list is being made).
+    void StoreListRows();
     void OnPhoneChanged();
     void OnCallTypeChanged();
     void OnCountryChanged();
@@ -258,7 +273,10 @@ private:
     bool m_bModified = false;
     QString m_strPhone;
     bool m_bSaved = false;
-    QHash<quintptr, CTarvexCallDetail> m_rowCalls;
-    quintptr m_nextRowId = 1;
+    // The calls the rows hold: a row's item data is 1 + its call's index.
+    QList<CTarvexCallDetail> m_rowCalls;
     tarvex::RowLookups m_lookups;
+    std::unique_ptr<tarvex::CallListFiller> m_filler;
+    int m_fillWork = 0;  // the frame's long work while the list is made (0: none)
+    static int s_rowsListedAtOnce;
 };

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "grendal/layout.h"
 #include "paint.h"
@@ -297,8 +298,7 @@ void CTarvexListCtrl::ShowSelection(bool show) {
     viewport()->update();
 }
 
-bool CTarvexListCtrl::SortItems(int column) {
-    if (!m_impl) return false;
+CTarvexListCtrl::SortOrder CTarvexListCtrl::TakeSort(int column) {
     int key = column;
     if (column == -1) {
         column = g_lastColumn;
@@ -307,26 +307,97 @@ bool CTarvexListCtrl::SortItems(int column) {
     const bool ascending = key != g_lastKey;
     g_lastKey = ascending ? column : column + 1000;
     g_lastColumn = column;
+    return {column, ascending};
+}
 
+bool CTarvexListCtrl::SortItems(int column) {
+    if (!m_impl) return false;
+    const SortOrder order = TakeSort(column);
     QTreeWidgetItem* current = currentItem();
     const QList<QTreeWidgetItem*> selected = selectedItems();
     // The rows come out at once and go back at once: row by row costs a pass over the
     // list each.
-    const QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
-    std::vector<grendal::ListCellKey> cells;
-    cells.reserve(static_cast<std::size_t>(rows.size()));
-    for (QTreeWidgetItem* it : rows) {
-        const CTarvexListRow* r = AsRow(it);
-        cells.push_back(grendal::ListCellKeyOf(r ? r->Text(column) : it->text(column)));
-    }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (int row : grendal::ListSortOrder(cells, ascending)) items.append(rows[row]);
-    addTopLevelItems(items);
+    CTarvexListRows rows;
+    rows.m_rows = invisibleRootItem()->takeChildren();
+    rows.Sort(order.column, order.ascending);
+    addTopLevelItems(rows.m_rows);
+    rows.m_rows.clear();
     if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* it : selected) it->setSelected(true);
     viewport()->update();
     return true;
+}
+
+void CTarvexListCtrl::AddRows(CTarvexListRows& rows) {
+    const int height = m_impl ? m_impl->RowHeight() : 20;
+    for (QTreeWidgetItem* it : std::as_const(rows.m_rows))
+        if (CTarvexListRow* r = AsRow(it)) r->height = height;
+    addTopLevelItems(rows.m_rows);
+    rows.m_rows.clear();
+    viewport()->update();
+}
+
+CTarvexListRows CTarvexListCtrl::TakeAllRows() {
+    CTarvexListRows rows;
+    rows.m_rows = invisibleRootItem()->takeChildren();
+    viewport()->update();
+    return rows;
+}
+
+// ---------------------------------------------------------------- rows made apart
+
+CTarvexListRows::~CTarvexListRows() {
+    Clear();
+}
+
+CTarvexListRows::CTarvexListRows(CTarvexListRows&& other) noexcept
+    : m_rows(std::exchange(other.m_rows, {})) {}
+
+CTarvexListRows& CTarvexListRows::operator=(CTarvexListRows&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        m_rows = std::exchange(other.m_rows, {});
+    }
+    return *this;
+}
+
+void CTarvexListRows::Reserve(qsizetype rows) {
+    m_rows.reserve(rows);
+}
+
+void CTarvexListRows::Append(QStringList texts, quintptr data) {
+    // Its height is the list's, set when it is added.
+    auto* row = new CTarvexListRow(0, -1);
+    row->texts = std::move(texts);
+    row->itemData = data;
+    m_rows.append(row);
+}
+
+QString CTarvexListRows::Text(qsizetype row, int column) const {
+    if (row < 0 || row >= m_rows.size()) return {};
+    const CTarvexListRow* r = AsRow(m_rows[row]);
+    return r ? r->Text(column) : m_rows[row]->text(column);
+}
+
+quintptr CTarvexListRows::Data(qsizetype row) const {
+    const CTarvexListRow* r = row >= 0 && row < m_rows.size() ? AsRow(m_rows[row]) : nullptr;
+    return r ? r->itemData : 0;
+}
+
+void CTarvexListRows::Sort(int column, bool ascending) {
+    std::vector<grendal::ListCellKey> cells;
+    cells.reserve(static_cast<std::size_t>(m_rows.size()));
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        cells.push_back(grendal::ListCellKeyOf(Text(row, column)));
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(m_rows.size());
+    for (int row : grendal::ListSortOrder(cells, ascending)) sorted.append(m_rows[row]);
+    m_rows = std::move(sorted);
+}
+
+void CTarvexListRows::Clear() {
+    qDeleteAll(m_rows);
+    m_rows.clear();
 }
 
 void CTarvexListCtrl::ToggleItem(int row) {

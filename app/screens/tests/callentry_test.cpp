@@ -733,6 +733,7 @@ void CallEntryTest::callsAtTheInvoicesBound() {
         QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
         auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
         QCOMPARE(screen->GetCurrentPhone(), QString("Home"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsFillingList(), 20000);  // a long list: on the worker
         if (already == 99999) {
             app.boxes.Expect(bound +
                                  "With the 2 imported calls the invoice would hold 200002"
@@ -746,6 +747,7 @@ void CallEntryTest::callsAtTheInvoicesBound() {
         }
         screen->OnImportButton();
         QCOMPARE(screen->GetWorkingCalls().GetSize(), 99999);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsFillingList(), 20000);
         TypeNumber(screen, "2125551234");
         screen->OnAdd();
         QCOMPARE(screen->CallList()->GetItemCount(), 4);

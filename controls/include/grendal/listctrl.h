@@ -11,6 +11,37 @@
 #include "grendal/export.h"
 
 class CTarvexListCtrlImpl;
+class CTarvexListCtrl;
+
+// Rows made apart from any list, on any thread (a long list's rows made off the window's
+// thread), then added to a list in one go (CTarvexListCtrl::AddRows); and rows taken out
+// of a list in one go (CTarvexListCtrl::TakeAllRows), which may be freed on any thread.
+// Rows never added are freed with the object.
+class GRENDAL_API CTarvexListRows {
+public:
+    CTarvexListRows() = default;
+    ~CTarvexListRows();
+    CTarvexListRows(CTarvexListRows&& other) noexcept;
+    CTarvexListRows& operator=(CTarvexListRows&& other) noexcept;
+    CTarvexListRows(const CTarvexListRows&) = delete;
+    CTarvexListRows& operator=(const CTarvexListRows&) = delete;
+
+    void Reserve(qsizetype rows);
+    // A row of texts, one a column, holding data (CTarvexListCtrl::GetItemData).
+    void Append(QStringList texts, quintptr data);
+    qsizetype Size() const { return m_rows.size(); }
+    QString Text(qsizetype row, int column) const;
+    quintptr Data(qsizetype row) const;
+    // Puts the rows in the order a sort of the list by that column leaves them
+    // (CTarvexListCtrl::SortItems).
+    void Sort(int column, bool ascending);
+    // Frees every row.
+    void Clear();
+
+private:
+    friend class CTarvexListCtrl;
+    QList<QTreeWidgetItem*> m_rows;
+};
 
 class GRENDAL_API CTarvexListCtrl : public QTreeWidget {
     Q_OBJECT
@@ -51,6 +82,19 @@ public:
     // Sorts by a column (-1 repeats the last sort); ascending, then descending on
     // the same column. The sort state is shared by every list of the process.
     bool SortItems(int column);
+    // A sort as SortItems makes it: by a column, ascending or descending.
+    struct SortOrder {
+        int column = 0;
+        bool ascending = true;
+    };
+    // The sort that SortItems(column) makes now, taken as made (the next SortItems(-1)
+    // repeats it); the rows are not touched. The sort state is shared as above.
+    static SortOrder TakeSort(int column);
+    // Appends the rows in one go (a long list: one change of the list, not one a row);
+    // `rows` is left empty.
+    void AddRows(CTarvexListRows& rows);
+    // Takes every row out in one go; the list is left empty.
+    CTarvexListRows TakeAllRows();
     // Toggles a row's check state as a click on its image does.
     void ToggleItem(int row);
     // The checked image a row gets back when it is checked again (0 none yet).

@@ -15,10 +15,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace tarvex {
 
@@ -74,6 +76,24 @@ struct CallRowTexts {
     QString date;
 };
 CallRowTexts RowTextsOf(const CTarvexCallDetail& call, const RowLookups& lookups);
+// RowTextsOf for the many rows of a long list: the same texts, each made once and shared
+// by every row that shows it (a line's calls go to a few numbers at a few times), and the
+// place of each number and the code of each country asked once. Used by one thread at a
+// time; the lookups are asked on that thread.
+class RowTextMaker {
+public:
+    explicit RowTextMaker(RowLookups lookups) : m_lookups(std::move(lookups)) {}
+    CallRowTexts Of(const CTarvexCallDetail& call);
+
+private:
+    RowLookups m_lookups;
+    QHash<QString, std::pair<QString, QString>> m_numbers;  // called number: text, place
+    QHash<QString, QString> m_countries;                    // country: its code's text
+    QHash<unsigned, QString> m_minutes;                     // seconds
+    QHash<unsigned, QString> m_counts;                      // calls a month
+    QHash<int, QString> m_times;                            // minute of the day
+    QHash<qint64, QString> m_dates;                         // Julian day
+};
 // The columns of a row of the screen of a fill style, in order.
 QStringList RowColumns(const CallRowTexts& texts, int fillStyle);
 QStringList ColumnHeadings(int fillStyle);
@@ -101,7 +121,8 @@ void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const 
                       int fillStyle);
 // Puts a call on another day, keeping its time of day.
 void PutOnDay(CTarvexCallDetail& call, const QDate& day);
-// The working calls without line `lineName`'s calls, then `rows` in order.
+// The working calls without line `lineName`'s calls, then `rows` in order (in one pass:
+// the lines' calls may lie in any order).
 void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
                const QList<CTarvexCallDetail>& rows);
 

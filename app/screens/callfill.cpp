@@ -1,0 +1,146 @@
+#include "screens/callfill.h"
+
+#include <QSet>
+#include <utility>
+
+namespace tarvex {
+
+namespace {
+// Rows made between two looks at whether the fill is still wanted (and its progress).
+constexpr qsizetype kStep = 4096;
+}  // namespace
+
+QList<int> WidestTexts(int columns, qsizetype rows,
+                       const std::function<QString(qsizetype row, int column)>& text,
+                       const QFontMetrics& metrics) {
+    QList<int> widest(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        // The rows of a long list share their texts: one text is one piece of memory.
+        QSet<std::pair<const QChar*, qsizetype>> measured;
+        for (qsizetype r = 0; r < rows; ++r) {
+            const QString t = text(r, c);
+            if (t.isEmpty()) continue;
+            const std::pair<const QChar*, qsizetype> key(t.constData(), t.size());
+            if (measured.contains(key)) continue;
+            measured.insert(key);
+            widest[c] = qMax(widest[c], metrics.horizontalAdvance(t));
+        }
+    }
+    return widest;
+}
+
+std::unique_ptr<CallListFill> MakeCallListFill(
+    const CallListRequest& request, const std::function<bool(qsizetype, qsizetype)>& goOn) {
+    auto fill = std::make_unique<CallListFill>();
+    fill->calls = request.calls.OfLine(request.line).Calls();
+    const qsizetype total = fill->calls.size();
+    RowTextMaker maker(request.lookups);
+    fill->rows.Reserve(total);
+    for (qsizetype i = 0; i < total; ++i) {
+        if (goOn && i % kStep == 0 && !goOn(i, total)) return nullptr;
+        fill->rows.Append(RowColumns(maker.Of(fill->calls.at(i)), request.fillStyle),
+                          quintptr(i + 1));
+    }
+    fill->rows.Sort(request.sort.column, request.sort.ascending);
+    if (goOn && !goOn(total, total)) return nullptr;
+    const CTarvexListRows& rows = fill->rows;
+    fill->widest = WidestTexts(
+        static_cast<int>(ColumnHeadings(request.fillStyle).size()), rows.Size(),
+        [&rows](qsizetype r, int c) { return rows.Text(r, c); }, QFontMetrics(request.font));
+    return fill;
+}
+
+// ---------------------------------------------------------------- the worker
+
+CallListFiller::CallListFiller(Done done, Progress progress)
+    : m_done(std::move(done)), m_progress(std::move(progress)) {}
+
+CallListFiller::~CallListFiller() {
+    m_worker.Stop();
+}
+
+void CallListFiller::Start(CallListRequest request) {
+    m_filling = true;
+    const quint64 generation = ++m_generation;
+    {
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
+        m_wanted = generation;
+        m_request = std::make_unique<CallListRequest>(std::move(request));
+        m_requestGeneration = generation;
+    }
+    m_worker.Wake().notify_all();
+    m_worker.Start([this] { Loop(); });
+}
+
+void CallListFiller::Cancel() {
+    if (!m_filling) return;
+    m_filling = false;
+    const quint64 generation = ++m_generation;
+    std::unique_ptr<CallListRequest> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
+        m_wanted = generation;
+        dropped = std::move(m_request);
+    }
+}
+
+void CallListFiller::Discard(CTarvexListRows rows, QList<CTarvexCallDetail> calls) {
+    if (rows.Size() == 0 && calls.isEmpty()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_worker.Mutex());
+        m_trash.push_back({std::move(rows), std::move(calls)});
+    }
+    m_worker.Wake().notify_all();
+    m_worker.Start([this] { Loop(); });
+}
+
+bool CallListFiller::Wanted(quint64 generation) {
+    std::lock_guard<std::mutex> lock(m_worker.Mutex());
+    return !m_worker.StopRequested() && m_wanted == generation;
+}
+
+void CallListFiller::Loop() {
+    for (;;) {
+        std::unique_ptr<CallListRequest> request;
+        quint64 generation = 0;
+        std::vector<Trash> trash;
+        {
+            std::unique_lock<std::mutex> lock(m_worker.Mutex());
+            m_worker.Wake().wait(lock, [this] {
+                return m_worker.StopRequested() || m_request || !m_trash.empty();
+            });
+            if (m_worker.StopRequested()) return;  // the rest is freed with the object
+            trash.swap(m_trash);
+            request = std::move(m_request);
+            generation = m_requestGeneration;
+        }
+        trash.clear();
+        if (!request) continue;
+        std::unique_ptr<CallListFill> fill =
+            MakeCallListFill(*request, [this, generation](qsizetype done, qsizetype total) {
+                if (!Wanted(generation)) return false;
+                tarvex::HandBack(this, [this, generation, done, total] {
+                    if (m_filling && generation == m_generation && m_progress)
+                        m_progress(done, total);
+                });
+                return true;
+            });
+        request.reset();
+        if (!fill) continue;
+        fill->generation = generation;
+        tarvex::HandBack(this, std::move(fill),
+                         [this](std::unique_ptr<CallListFill> made) { Handed(std::move(made)); });
+    }
+}
+
+void CallListFiller::Handed(std::unique_ptr<CallListFill> fill) {
+    if (!m_filling || fill->generation != m_generation) {
+        // Dropped meanwhile: what grows with the calls is freed on the worker.
+        Discard(std::move(fill->rows), std::move(fill->calls));
+        return;
+    }
+    m_filling = false;
+    if (m_done) m_done(std::move(fill));
+}
+
+}  // namespace tarvex
