@@ -47,6 +47,15 @@ public:
     virtual int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                           const QString& time, bool pm, const QString& date, const QString& from,
                           const QString& to, bool longDistance, QString* errorText) = 0;
+    // Invoice `index` of the document written as a build's save is: taken now, its bytes
+    // made and written on the worker, recorded here once written. report: what could not
+    // be written is said and the earlier failed saves are tried again (else a later save
+    // says it). False when nothing was started: the caller saves at once.
+    virtual bool StartSave(int index, bool report) {
+        static_cast<void>(index);
+        static_cast<void>(report);
+        return false;
+    }
     // Whether a job runs or waits (the frame is disabled then).
     virtual bool IsBusy() const = 0;
     // At exit: waits until no job runs any more (questions still open count as Cancel).

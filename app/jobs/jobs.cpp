@@ -67,6 +67,23 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
     return true;
 }
 
+bool CTarvexJobs::StartSave(int index, bool report) {
+    CTarvexDoc* document = m_frame.GetDocument();
+    if (!document || index < 0 || index >= document->GetInvoiceHandler().GetSize()) return false;
+    auto job = std::make_unique<InvoiceBuildJob>();
+    job->saveOnly = true;
+    job->showError = report;
+    job->invoices = &document->GetInvoiceHandler();
+    job->targetKey = job->invoices->GetKey(&job->invoices->ElementAt(index));
+    job->save = job->invoices->BeginSave(index);
+    BeginBusy();
+    Work work;
+    work.kind = Work::SaveBuilt;
+    work.build = std::move(job);
+    Enqueue(std::move(work), false);
+    return true;
+}
+
 bool CTarvexJobs::StartRatingJob(QObject* receiver, RatingResultHandler onResult,
                                  const CTarvexCallDetailHandler& calls, const QString& invoiceName,
                                  const QString& phoneName,
@@ -356,6 +373,13 @@ void CTarvexJobs::OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job) {
         closing = m_closing;
     }
     if (closing) return;
+    if (job->saveOnly) {
+        // A save alone: said as the screen's own save would say it.
+        if (job->showError) RetryAndReportSave(m_frame.GetDocument(), failures, &m_frame);
+        TellUnpriced();
+        if (m_busy == 0) emit idle();
+        return;
+    }
     if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
         ModalBoxes::Get().Message(&m_frame, job->errorText,
                                   QStringLiteral("Error while building invoice"), MB_OK);

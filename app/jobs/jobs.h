@@ -50,7 +50,8 @@ struct InvoiceBuildJob : tarvex::InvoiceBuild {
     bool keepCommandOnCancel = true;  // a cancelled question still posts the command
     // The save of the built invoice, its bytes made and written on the worker.
     CTarvexInvoiceHandler::PendingSave save;
-    bool awaited = false;  // handed back by the worker, which waits for its save
+    bool saveOnly = false;  // no build: a save alone (StartSave), reported when showError
+    bool awaited = false;   // handed back by the worker, which waits for its save
 };
 
 class CTarvexJobs : public QObject, public CFrameJobs {
@@ -72,6 +73,8 @@ public:
     int CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                   const QString& time, bool pm, const QString& date, const QString& from,
                   const QString& to, bool longDistance, QString* errorText) override;
+    // On the road of a build's save, after the jobs started before it.
+    bool StartSave(int index, bool report) override;
     bool IsBusy() const override { return m_busy > 0; }
     void WaitUntilIdle() override;
 

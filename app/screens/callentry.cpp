@@ -705,6 +705,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     jobs.showError = askUser;
     jobs.keepCommandOnCancel = command == ID_SCREEN_INVOICES;
     jobs.saveNow = askUser;
+    jobs.saveOnWorker = true;  // the bytes of a long list are made off the window's thread
     // Raised before the build starts: the switch its end posts goes ahead unchecked.
     const bool wasSaved = m_bSaved;
     m_bSaved = true;

@@ -2,6 +2,7 @@
 
 #include <orbly/document.h>
 
+#include "framejobs.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/linedialog.h"
@@ -64,6 +65,9 @@ bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
 
 void FrameJobs::SaveInvoice(int index, bool report) {
     if (!m_doc || !saveNow) return;
+    if (saveOnWorker && m_frame && m_frame->GetJobs() &&
+        m_frame->GetJobs()->StartSave(index, report))
+        return;
     if (report)
         tarvex::SaveInvoice(*m_doc, index, m_requester);
     else

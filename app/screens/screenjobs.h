@@ -58,6 +58,8 @@ public:
     bool warnCountries = false;  // the invalid-country warning before each build
     // Without a person (the program ends): saves are left to the last save.
     bool saveNow = true;
+    // Saves made on the job worker, as a build's save (CFrameJobs::StartSave).
+    bool saveOnWorker = false;
 
 private:
     CTarvexDoc* m_doc;
