@@ -106,9 +106,8 @@ void CallListFiller::Loop() {
         std::vector<Trash> trash;
         {
             std::unique_lock<std::mutex> lock(m_worker.Mutex());
-            m_worker.Wake().wait(lock, [this] {
-                return m_worker.StopRequested() || m_request || !m_trash.empty();
-            });
+            m_worker.Wake().wait(
+                lock, [this] { return m_worker.StopRequested() || m_request || !m_trash.empty(); });
             if (m_worker.StopRequested()) return;  // the rest is freed with the object
             trash.swap(m_trash);
             request = std::move(m_request);
