@@ -12,6 +12,8 @@
 //   rebuild         the estimate's "as of" date changed: built, put in place and saved
 //   call_details    the all-calls screen opening its line of 100,000 calls
 //   reports         Reports of the estimate
+//   leave_changed   Call Details left after one call was removed (stored, built, saved)
+//   estimate_as_is  the estimate opened and left without a change (nothing written)
 #include <benchmark/benchmark.h>
 #include <grendal/listctrl.h>
 #include <orbly/generator.h>
@@ -20,8 +22,10 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <functional>
 
@@ -329,6 +333,64 @@ void BM_Reports(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Reports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Call Details of the line of 100,000 calls left after one call was removed: the rows
+// stored, the invoice built and its file written on the job worker, the invoices on show.
+void BM_LeaveCallDetailsAfterAChange(benchmark::State& state) {
+    Program program(true);
+    CTarvexJobs* jobs = program.Jobs();
+    auto screen = [&] {
+        return program.fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.fixture.Document().SetCurrentInvoice(&program.Invoice(kCalls));
+        double stall = 0;
+        RunRoad([&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_FULL); },
+                [&] { return screen() && !screen()->IsFillingList(); }, &stall);
+        screen()->CallList()->SelectItem(0);
+        screen()->OnRemove();
+        state.ResumeTiming();
+        const double ms =
+            RunRoad([&] { screen()->OnInvoicesButton(); },
+                    [&] {
+                        return !jobs->IsBusy() && program.fixture.Frame().GetCurrentScreen() ==
+                                                      tarvex::ID_SCREEN_INVOICES;
+                    },
+                    &stall);
+        if (program.Invoice(kCalls).GetNumberOfCalls(FillAllCalls) >= kAllCalls)
+            state.SkipWithError("not stored");
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_LeaveCallDetailsAfterAChange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The estimate at the bound opened and left without a change: nothing is written.
+void BM_RoughEstimateUnchanged(benchmark::State& state) {
+    Program program(true);
+    const QString file = QDir(program.fixture.DataFolder()).filePath("invoice-0001.json");
+    for (auto _ : state) {
+        const QDateTime written = QFileInfo(file).lastModified();
+        program.fixture.Document().SetCurrentInvoice(&program.Invoice(kBound));
+        double stall = 0;
+        const double ms = RunRoad(
+            [&] {
+                program.fixture.SwitchTo(tarvex::ID_SCREEN_ESTIMATE);
+                program.fixture.Frame().PostCommand(tarvex::ID_SCREEN_MAIN_MENU);
+            },
+            [&] {
+                return program.fixture.Frame().GetCurrentScreen() == tarvex::ID_SCREEN_MAIN_MENU &&
+                       !program.Jobs()->IsBusy();
+            },
+            &stall);
+        if (QFileInfo(file).lastModified() != written) state.SkipWithError("written again");
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_RoughEstimateUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

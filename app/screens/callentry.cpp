@@ -481,7 +481,7 @@ void CTarvexInvoiceEntryBase::MarkModified() {
 void CTarvexInvoiceEntryBase::OnSampleDayChosen(const QDate& day) {
     if (!m_pInvoice || !m_list) return;
     // The rows as they stand, then every call on the day.
-    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, CTarvexInvoiceEntryBase::RowsToStore());
+    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, RowsToStore(false));
     if (SetSampleDay(*m_pInvoice, m_calls, day)) MarkModified();
 }
 
@@ -656,11 +656,19 @@ void CTarvexInvoiceEntryBase::OnRemove() {
 
 // ---------------------------------------------------------------- storing and leaving
 
-QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore() const {
+QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore(bool asStored) const {
     QList<CTarvexCallDetail> rows;
-    rows.reserve(m_list ? m_list->GetItemCount() : 0);
-    for (int row = 0; m_list && row < m_list->GetItemCount(); ++row) rows.append(RowCall(row));
+    AppendRows(rows, asStored);
     return rows;
+}
+
+void CTarvexInvoiceEntryBase::AppendRows(QList<CTarvexCallDetail>& calls, bool asStored) const {
+    const int count = m_list ? m_list->GetItemCount() : 0;
+    calls.reserve(calls.size() + count);
+    for (int row = 0; row < count; ++row) {
+        calls.append(m_rowCalls.value(qsizetype(m_list->GetItemData(row)) - 1));
+        if (asStored) PrepareStoredRow(calls.last());
+    }
 }
 
 void CTarvexInvoiceEntryBase::StoreCalls() {
@@ -674,7 +682,11 @@ void CTarvexInvoiceEntryBase::StoreCalls() {
 
 void CTarvexInvoiceEntryBase::StoreListRows() {
     // While the list is made the working calls hold the line's calls.
-    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, RowsToStore());
+    if (IsFillingList()) return;
+    // As StoreRows, with the rows copied once (a long line's are many).
+    QList<CTarvexCallDetail> calls = m_calls.OtherThanLine(m_strPhone).Calls();
+    AppendRows(calls, true);
+    m_calls = CTarvexCallDetailHandler(std::move(calls));
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {

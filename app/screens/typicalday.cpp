@@ -36,12 +36,9 @@ QDate CTarvexInvoiceSample::ChosenDay() const {
     return m_date->count() > 0 ? ParseDateText(m_date->currentText()) : QDate();
 }
 
-QList<CTarvexCallDetail> CTarvexInvoiceSample::RowsToStore() const {
-    QList<CTarvexCallDetail> rows = CTarvexSingleCallEntry::RowsToStore();
+void CTarvexInvoiceSample::PrepareStoredRow(CTarvexCallDetail& call) const {
     const QDate day = ChosenDay();
-    if (day.isValid())
-        for (CTarvexCallDetail& call : rows) PutOnDay(call, day);
-    return rows;
+    if (day.isValid()) PutOnDay(call, day);
 }
 
 void CTarvexInvoiceSample::AfterStore() {

@@ -15,7 +15,7 @@ public:
 protected:
     void OnInvoiceTakenOver() override;
     QDate TypicalDay() const override { return ChosenDay(); }
-    QList<CTarvexCallDetail> RowsToStore() const override;
+    void PrepareStoredRow(CTarvexCallDetail& call) const override;
     void AfterStore() override;
     QStringList ColumnSamples() const override;
     QList<tarvex::EntryTourRow> TourRows() override;

@@ -53,8 +53,8 @@ CTarvexCallDetailHandler MixedCalls(int count, quint32 seed) {
             call.SetTnTo(numbers[random.bounded(numbers.size())]);
         }
         const QDate day = QDate(1998, 2, 15).addDays(random.bounded(28));
-        call.SetTime(CallLocalTime(day, QTime(random.bounded(24), random.bounded(60),
-                                              random.bounded(60))));
+        call.SetTime(
+            CallLocalTime(day, QTime(random.bounded(24), random.bounded(60), random.bounded(60))));
         const unsigned seconds[] = {0, 1, 2, 59, 61, 90, 3600};
         call.SetDurationSec(random.bounded(2) ? seconds[random.bounded(7)]
                                               : unsigned(random.bounded(9000)));
@@ -78,8 +78,7 @@ struct Row {
     QStringList texts;
     CTarvexCallDetail call;
 };
-QList<Row> FilledRowByRow(const CTarvexCallDetailHandler& working, const QString& line,
-                          int style) {
+QList<Row> FilledRowByRow(const CTarvexCallDetailHandler& working, const QString& line, int style) {
     CTarvexListCtrl list;
     const QStringList headings = ColumnHeadings(style);
     for (int c = 0; c < headings.size(); ++c) list.InsertColumn(c, headings[c], 0, 0);
