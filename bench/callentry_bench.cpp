@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 #include "mainframe.h"
 #include "qtbench.h"
@@ -66,6 +67,33 @@ void BM_OpenLineOfAllCalls(benchmark::State& state) {
     if (!fixture.boxes.Done()) state.SkipWithError(qPrintable(fixture.boxes.Report()));
 }
 BENCHMARK(BM_OpenLineOfAllCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// On the open line of 100,000 calls (the invoice at its bound): a row removed, then a
+// call added (checked against the bound, the columns fitted again). Target: each under
+// 0.25 s, the window's thread being blocked meanwhile.
+void BM_AddAndRemoveACall(benchmark::State& state) {
+    tarvex::AppFixture fixture;
+    AddInvoice(fixture.Document());
+    fixture.Frame();
+    fixture.SwitchTo(tarvex::ID_SCREEN_FULL);
+    auto* screen = fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
+    QElapsedTimer waited;
+    waited.start();
+    while (screen && screen->IsFillingList() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!screen || screen->CallList()->GetItemCount() != kCalls) {
+        state.SkipWithError("not every call listed");
+        return;
+    }
+    screen->NumberEdit()->setText(QStringLiteral("2125551234"));
+    for (auto _ : state) {
+        screen->CallList()->SelectItem(0);
+        screen->OnRemove();
+        screen->OnAdd();
+    }
+    if (screen->CallList()->GetItemCount() != kCalls) state.SkipWithError("not added and removed");
+}
+BENCHMARK(BM_AddAndRemoveACall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -81,6 +81,29 @@ void BM_SortByColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// What the window's thread does of a long list made elsewhere (an entry screen's worker
+// makes the rows and sorts them): the rows before taken out, the new ones put in at once,
+// painted. Target: under 0.1 s.
+void BM_AddRowsAndPaint(benchmark::State& state) {
+    ShownList shown;
+    Fill(shown.list, shown.calls);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvexListRows rows;
+        rows.Reserve(shown.calls.size());
+        for (int i = 0; i < shown.calls.size(); ++i) rows.Append(shown.calls[i], quintptr(i + 1));
+        rows.Sort(4, true);
+        state.ResumeTiming();
+        CTarvexListRows old = shown.list.TakeAllRows();
+        shown.list.AddRows(rows);
+        if (!shown.Painted()) state.SkipWithError("rows missing");
+        state.PauseTiming();
+        old.Clear();  // freed on the worker
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddRowsAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

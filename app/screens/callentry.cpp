@@ -226,6 +226,8 @@ void CTarvexInvoiceEntryBase::FitColumns() {
 void CTarvexInvoiceEntryBase::FitColumns(const QList<int>& widestTexts) {
     if (!m_list) return;
     const QStringList headings = ColumnHeadings(m_nFillStyle);
+    m_widest = widestTexts;
+    m_widest.resize(headings.size(), 0);
     const QStringList samples = ColumnSamples();
     const QFontMetrics metrics = m_list->fontMetrics();
     const int headingRoom =
@@ -581,9 +583,13 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
 }
 
 qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& rows) const {
-    CTarvexCallDetailHandler calls = m_calls;
-    StoreRows(calls, m_strPhone, rows);
-    return CTarvexGm::CountStoredCalls(*m_pInvoice, calls);
+    // The working calls as StoreRows would leave them: the line alone is its rows, shared.
+    QList<CTarvexCallDetail> calls = m_calls.OtherThanLine(m_strPhone).Calls();
+    if (calls.isEmpty())
+        calls = rows;
+    else
+        calls.append(rows);
+    return CTarvexGm::CountStoredCalls(*m_pInvoice, CTarvexCallDetailHandler(std::move(calls)));
 }
 
 bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
@@ -607,14 +613,23 @@ void CTarvexInvoiceEntryBase::OnAdd() {
         return;
     }
     const CTarvexCallDetail call = CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle);
-    if (!FitsInInvoice(RowsToStore() << call)) {
+    QList<CTarvexCallDetail> rows;
+    rows.reserve(m_list->GetItemCount() + 1);
+    AppendRows(rows, true);
+    rows.append(call);
+    if (!FitsInInvoice(rows)) {
         UpdateButtons();
         return;
     }
     MarkModified();
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
     WriteRow(row, call);
-    FitColumns();
+    // A new row only widens columns: its texts are measured, not the list's again.
+    QList<int> widest = m_widest;
+    const QFontMetrics metrics = m_list->fontMetrics();
+    for (int c = 0; c < widest.size(); ++c)
+        widest[c] = qMax(widest[c], metrics.horizontalAdvance(m_list->GetItemText(row, c)));
+    FitColumns(widest);
     m_list->scrollToItem(m_list->topLevelItem(row));
     m_list->SelectItem(row);
     UpdateButtons();

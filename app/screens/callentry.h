@@ -280,6 +280,7 @@ private:
     // The calls the rows hold: a row's item data is 1 + its call's index.
     QList<CTarvexCallDetail> m_rowCalls;
     tarvex::RowLookups m_lookups;
+    QList<int> m_widest;  // the widest text of each column, as last fitted
     std::unique_ptr<tarvex::CallListFiller> m_filler;
     int m_fillWork = 0;  // the frame's long work while the list is made (0: none)
     static int s_rowsListedAtOnce;
