@@ -9,13 +9,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "entryfixture.h"
 #include "jobs/jobs.h"
 #include "screens/allcalls.h"
 #include "screens/roughestimate.h"
 #include "screens/typicalday.h"
+#include "tarvexapp.h"
 #include "tarvexcore/callrows.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -158,6 +161,7 @@ private slots:
     void aLineChosenWhileTheListIsMadeShowsThatLine();
     void leavingWhileTheListIsMadeKeepsEveryCall_data();
     void leavingWhileTheListIsMadeKeepsEveryCall();
+    void aTerminationSignalWhileTheListIsMadeKeepsEveryCall();
     void aChangeIsSavedOnTheJobWorker();
     void anUnchangedScreenWritesNothing_data();
     void anUnchangedScreenWritesNothing();
@@ -299,6 +303,46 @@ void EntryThreadsTest::leavingWhileTheListIsMadeKeepsEveryCall() {
         QCOMPARE(OnDisk("March").GetCallDetailHandler(FillAllCalls), held);
     }
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// The same with the whole program ended by a termination signal while Office's list is
+// made: nothing asked, the file holds every call but the removed one.
+void EntryThreadsTest::aTerminationSignalWhileTheListIsMadeKeepsEveryCall() {
+    CTarvexInvoiceEntryBase::SetRowsListedAtOnce(0);
+    const CTarvexCallDetailHandler calls = MixedCalls(2000, 13);
+    AppFixture fixture;  // settings, data folder, boxes
+    QTemporaryDir runtime;
+    CTarvexApp::Options options;
+    options.instanceFolder = runtime.path();
+    options.handleSignals = true;
+    CTarvexApp app(options);
+    QVERIFY(app.InitInstance({"--no-splash"}));
+    CMainFrame& frame = *app.GetMainFrame();
+    AppFixture::ProcessEvents();
+    SetupMarch(*app.GetDocument(), FillAllCalls, 20.0, 5.0, calls);
+    frame.OnCommand(ID_SCREEN_FULL);
+    AppFixture::ProcessEvents();
+    auto* screen = qobject_cast<CTarvexInvoiceFull*>(frame.GetScreen(ID_SCREEN_FULL));
+    QVERIFY(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->IsFillingList(), 20000);
+    QCOMPARE(screen->GetCurrentPhone(), QString("Home"));
+    screen->CallList()->SelectItem(0);
+    screen->OnRemove();
+    screen->PhoneCombo()->setCurrentText("Office");
+    QVERIFY(screen->IsFillingList());
+    ::raise(SIGTERM);
+    QVERIFY(QTest::qWaitFor([&] { return !frame.isVisible(); }, 20000));
+    AppFixture::ProcessEvents();
+    app.ExitInstance();
+    CTarvexInvoiceHandler read;
+    QList<unsigned> failed;
+    read.Load(failed);
+    QCOMPARE(read.GetSize(), 1);
+    const CTarvexCallDetailHandler stored = read[0].GetCallDetailHandler(FillAllCalls);
+    QCOMPARE(stored.OfLine("Office"), calls.OfLine("Office"));
+    QCOMPARE(stored.OfLine("Home").GetSize(), calls.OfLine("Home").GetSize() - 1);
+    QCOMPARE(read[0].GetNumberOfGeneratedCalls(), calls.GetSize() - 1);  // built too
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
 // A call removed and the screen left: the window's thread goes on while the job worker
