@@ -132,7 +132,21 @@ QString Difference(const QList<Row>& shown, const QList<Row>& expected) {
     return QString();
 }
 
-// Every invoice file of the data folder, by name.
+// The calls, each as one text of all it holds, in one order whatever the calls' order.
+QStringList Keys(const CTarvexCallDetailHandler& calls) {
+    QStringList keys;
+    for (const CTarvexCallDetail& call : calls.Calls())
+        keys.append(QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                        .arg(call.GetCallName(), call.GetTnTo(), call.GetCountry(),
+                             call.GetTime().toString(Qt::ISODate))
+                        .arg(call.GetCallType())
+                        .arg(call.GetDurationSec())
+                        .arg(call.GetEstimateNumOfCalls()));
+    keys.sort();
+    return keys;
+}
+
+// The invoice of that name as its file in the data folder holds it.
 CTarvexInvoice OnDisk(const QString& name) {
     CTarvexInvoiceHandler read;
     QList<unsigned> failed;
@@ -339,7 +353,9 @@ void EntryThreadsTest::aTerminationSignalWhileTheListIsMadeKeepsEveryCall() {
     read.Load(failed);
     QCOMPARE(read.GetSize(), 1);
     const CTarvexCallDetailHandler stored = read[0].GetCallDetailHandler(FillAllCalls);
-    QCOMPARE(stored.OfLine("Office"), calls.OfLine("Office"));
+    // Office's list may have come before the signal: its rows are then stored in the
+    // list's order.
+    QCOMPARE(Keys(stored.OfLine("Office")), Keys(calls.OfLine("Office")));
     QCOMPARE(stored.OfLine("Home").GetSize(), calls.OfLine("Home").GetSize() - 1);
     QCOMPARE(read[0].GetNumberOfGeneratedCalls(), calls.GetSize() - 1);  // built too
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
