@@ -13,7 +13,8 @@
 //   call_details    the all-calls screen opening its line of 100,000 calls
 //   reports         Reports of the estimate
 //   leave_changed   Call Details left after one call was removed (stored, built, saved)
-//   estimate_as_is  the estimate opened and left without a change (nothing written)
+//   estimate_as_is  the estimate opened and left without a change, and the program's last
+//                   save of what changed: nothing written
 #include <benchmark/benchmark.h>
 #include <grendal/listctrl.h>
 #include <orbly/generator.h>
@@ -368,24 +369,28 @@ BENCHMARK(BM_LeaveCallDetailsAfterAChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// The estimate at the bound opened and left without a change: nothing is written.
+// The estimate at the bound opened and left without a change, then what the program's
+// end writes (every invoice that differs from its file): nothing.
 void BM_RoughEstimateUnchanged(benchmark::State& state) {
     Program program(true);
     const QString file = QDir(program.fixture.DataFolder()).filePath("invoice-0001.json");
+    // The user's last sort of a list: the longest calls first (the rows are stored the
+    // other way round).
+    CTarvexListCtrl::TakeSort(3);
+    CTarvexListCtrl::TakeSort(3);
     for (auto _ : state) {
         const QDateTime written = QFileInfo(file).lastModified();
         program.fixture.Document().SetCurrentInvoice(&program.Invoice(kBound));
+        bool left = false;
         double stall = 0;
         const double ms = RunRoad(
             [&] {
                 program.fixture.SwitchTo(tarvex::ID_SCREEN_ESTIMATE);
-                program.fixture.Frame().PostCommand(tarvex::ID_SCREEN_MAIN_MENU);
+                program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);
+                program.fixture.Document().GetInvoiceHandler().SaveChanged();
+                left = true;
             },
-            [&] {
-                return program.fixture.Frame().GetCurrentScreen() == tarvex::ID_SCREEN_MAIN_MENU &&
-                       !program.Jobs()->IsBusy();
-            },
-            &stall);
+            [&] { return left; }, &stall);
         if (QFileInfo(file).lastModified() != written) state.SkipWithError("written again");
         Report(state, ms, stall);
     }
