@@ -119,6 +119,17 @@ protected:
         events.clear();
     }
     bool Ended() { return events.contains(kEnded); }
+    // The test modem under a name of its own, as /dev/serial/by-id names a modem.
+    // Unplugged, it takes that name with it: the name of a pseudo-terminal that
+    // has gone may be taken at once by the next one that any program opens.
+    QString ModemLink() {
+        const QString link = links.filePath("modem");
+        return QFile::link(modem.Path(), link) ? link : QString();
+    }
+    void Unplug() {
+        QFile::remove(links.filePath("modem"));
+        modem.Vanish();
+    }
     // A fresh handler on the modem m, with a connected call.
     void StartCall(ScriptedModem& m) {
         events.clear();
@@ -142,6 +153,7 @@ protected:
     TelephonyClock* clockInUse = &clock;
     TelephonyTimings timings = ShortTimings();
     ScriptedModem modem;
+    QTemporaryDir links;
     QStringList events;
     RecordingBoxes boxes{&events};
     std::unique_ptr<CDialerTapiHandler> handler;
@@ -476,10 +488,11 @@ const QString kModemGone = QStringLiteral(
     "modem on the Modem page of Setup.");
 
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
-    MakeAndCreate();
+    Make({ModemLink()});
+    ASSERT_TRUE(Create());
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-    modem.Vanish();
+    Unplug();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
     EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: " + kModemGone}));
     EXPECT_TRUE(handler->LineDeviceMissing());
@@ -489,9 +502,10 @@ TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
 
 TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
     modem.SetReply("ATDT", {});
-    MakeAndCreate();
+    Make({ModemLink()});
+    ASSERT_TRUE(Create());
     ASSERT_TRUE(handler->Dial("5551234"));
-    modem.Vanish();
+    Unplug();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
     EXPECT_EQ(events, (QStringList{kEnded, "box Warning: " + kModemGone}));
 }
