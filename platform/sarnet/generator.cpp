@@ -94,14 +94,26 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     const int style = invoice->GetInvoiceType();
     const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
     CTarvexCallDetailHandler generated;
+    // Progress: the calls to make, each counted again as it is priced.
+    const bool pricing = priceCalls && m_pricer;
+    qint64 steps = 0, done = 0;
+    auto step = [&] {
+        if (++done % kCallProgressStep == 0 && m_progress) m_progress(done, steps);
+    };
+    auto tellSteps = [&](qint64 calls) {
+        steps = pricing ? 2 * calls : calls;
+        if (m_progress) m_progress(0, steps);
+    };
 
     if (style == FillAllCalls) {
         if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         generated = entered;
+        tellSteps(generated.GetSize());
         for (int i = 0; i < generated.GetSize(); ++i) {
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
             generated.ElementAt(i).SetUnpriced(false);
             generated.ElementAt(i).SetRecordedCalls({});
+            step();
         }
     } else if (style == FillRoughEstimate || style == FillTypicalDay) {
         const int days = DaysInBillingPeriod(*invoice);
@@ -109,24 +121,34 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
         const QDate first = invoice->GetDateAsOf().addDays(-days);
         if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         if (style == FillRoughEstimate) {
+            qint64 calls = 0;
+            for (const CTarvexCallDetail& row : entered.Calls())
+                calls += row.GetEstimateNumOfCalls();
+            tellSteps(calls);
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();
-                for (qint64 k = 0; k < n; ++k)
+                for (qint64 k = 0; k < n; ++k) {
                     generated.Add(
                         Generated(row, CallLocalTime(first.addDays(k * days / n), TimeOfDay(row))));
+                    step();
+                }
             }
         } else {
+            tellSteps(qint64(days) * entered.GetSize());
             for (int d = 0; d < days; ++d)
-                for (const CTarvexCallDetail& call : entered.Calls())
+                for (const CTarvexCallDetail& call : entered.Calls()) {
                     generated.Add(
                         Generated(call, CallLocalTime(first.addDays(d), TimeOfDay(call))));
+                    step();
+                }
         }
     } else {
         return ErrFillStyle;
     }
 
-    if (priceCalls && m_pricer) {
+    if (pricing) {
         for (int i = 0; i < generated.GetSize(); ++i) {
+            step();
             CTarvexCallDetail& call = generated.ElementAt(i);
             double dollars = 0.0;
             // A cost below zero (a "no price" figure) is no amount to keep.
@@ -137,6 +159,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
             if (!priced) ++m_unpriced;
         }
     }
+    if (m_progress) m_progress(steps, steps);
     invoice->SetGeneratedCallDetailHandler(generated);
     return generated.GetSize();
 }
