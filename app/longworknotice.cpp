@@ -10,10 +10,10 @@
 using namespace tarvex;
 
 namespace {
-constexpr int kWidth = 340;   // the panel's width with its shadow, on a screen of 581 x 397
-constexpr int kMargin = 16;   // between the edge and the text
-constexpr int kAccent = 5;    // the coloured band along the top
-constexpr int kShadow = 3;    // the shadow's offset, right and down
+constexpr int kWidth = 340;       // the panel's width with its shadow, on a screen of 581 x 397
+constexpr int kMargin = 16;       // between the edge and the text
+constexpr int kAccent = 5;        // the coloured band along the top
+constexpr int kShadow = 3;        // the shadow's offset, right and down
 const QColor kTeal(0, 128, 128);  // the screens' title colour
 const QColor kEdge(0, 88, 88);
 

@@ -447,38 +447,54 @@ void CTarvexJobs::NoteStarted(const Work& work) {
     }
     m_runningTicket = ticket;
     if (ticket == 0) return;
-    tarvex::HandBack(this, [this, ticket, text] { m_frame.LongWorkText(ticket, text); });
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_started.append({ticket, text});
+    m_progress = {ticket, 0, 0};
+    PostProgress();
 }
 
 void CTarvexJobs::ReportProgress(qint64 done, qint64 total) {
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_progress = {m_runningTicket, done, total};
+    PostProgress();
+}
+
+void CTarvexJobs::PostProgress() {
     // One hand-back at a time, taken at most every kProgressEvery: it reads the latest
-    // report when it runs, so the last one always arrives.
-    std::chrono::steady_clock::duration wait{};
+    // report when it runs, so the last one always arrives. What it reads is under the
+    // lock, never in the call itself.
+    if (m_progressPosted) return;
+    m_progressPosted = true;
+    m_progressWait = m_progressTakenAt + kProgressEvery - std::chrono::steady_clock::now();
+    tarvex::HandBack(this, [this] { TakeProgressSoon(); });
+}
+
+void CTarvexJobs::TakeProgressSoon() {
+    std::chrono::steady_clock::duration wait;
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
-        m_progress = {m_runningTicket, done, total};
-        if (m_progressPosted) return;
-        m_progressPosted = true;
-        wait = m_progressTakenAt + kProgressEvery - std::chrono::steady_clock::now();
+        wait = m_progressWait;
     }
     const int waitMs = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-    tarvex::HandBack(this, [this, waitMs] {
-        if (waitMs <= 0)
-            TakeProgress();
-        else
-            QTimer::singleShot(waitMs, this, [this] { TakeProgress(); });
-    });
+    if (waitMs <= 0)
+        TakeProgress();
+    else
+        QTimer::singleShot(waitMs, this, [this] { TakeProgress(); });
 }
 
 void CTarvexJobs::TakeProgress() {
     Progress progress;
+    QList<Started> started;
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         progress = m_progress;
+        started.swap(m_started);
         m_progressPosted = false;
         m_progressTakenAt = std::chrono::steady_clock::now();
     }
-    // A report of work that has ended meanwhile changes nothing.
+    // What has ended meanwhile changes nothing.
+    for (const Started& work : std::as_const(started))
+        if (m_busyTickets.contains(work.ticket)) m_frame.LongWorkText(work.ticket, work.text);
     if (m_busyTickets.contains(progress.ticket))
         m_frame.LongWorkProgress(progress.ticket, progress.done, progress.total);
 }

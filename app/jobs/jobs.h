@@ -138,6 +138,9 @@ private:
     // handed to the frame at most every 50 ms, the latest report always (TakeProgress).
     void NoteStarted(const Work& work);
     void ReportProgress(qint64 done, qint64 total);
+    void PostProgress();  // under m_progressMutex
+    // Window's thread: the hand-back, then what the worker told since the last one.
+    void TakeProgressSoon();
     void TakeProgress();
     void ReleaseQuestion();
     // Once no job is left: one box naming the calls that the builds since the last box
@@ -170,8 +173,14 @@ private:
         int ticket = 0;
         qint64 done = 0, total = 0;
     };
+    struct Started {
+        int ticket = 0;
+        QString text;
+    };
     std::mutex m_progressMutex;
     Progress m_progress;
+    QList<Started> m_started;       // work the worker took up, not yet named to the frame
     bool m_progressPosted = false;  // a hand-back to the frame is on its way
+    std::chrono::steady_clock::duration m_progressWait{};     // before it is taken
     std::chrono::steady_clock::time_point m_progressTakenAt;  // by the window's thread
 };

@@ -159,8 +159,7 @@ private slots:
 
     void randomSequencesKeepTheRules_data() {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {1u, 7u, 52u, 2026u, 90210u})
-            QTest::addRow("seed %u", seed) << seed;
+        for (quint32 seed : {1u, 7u, 52u, 2026u, 90210u}) QTest::addRow("seed %u", seed) << seed;
     }
     void randomSequencesKeepTheRules() {
         // Overlapping work begun, progressed, named again and ended in any order, also
@@ -178,8 +177,8 @@ private slots:
             if (frame.isEnabled() == busy || frame.IsWorkingLong() != busy) return false;
             if (frame.cursor().shape() != (busy ? Qt::WaitCursor : Qt::ArrowCursor)) return false;
             if (bool(notice) != model.shown) return false;
-            if (notice && (notice->Text() != model.works.last().what ||
-                           notice->Percent() != model.Percent()))
+            if (notice &&
+                (notice->Text() != model.works.last().what || notice->Percent() != model.Percent()))
                 return false;
             return true;
         };
@@ -222,10 +221,12 @@ private slots:
                 s.Advance(ms);
                 steps << QStringLiteral("+%1 ms").arg(ms);
             }
-            QVERIFY2(check(), qPrintable(QStringLiteral("seed %1 after: %2")
-                                             .arg(seed)
-                                             .arg(steps.mid(qMax(0, steps.size() - 12))
-                                                      .join(QStringLiteral(", ")))));
+            QVERIFY2(
+                check(),
+                qPrintable(
+                    QStringLiteral("seed %1 after: %2")
+                        .arg(seed)
+                        .arg(steps.mid(qMax(0, steps.size() - 12)).join(QStringLiteral(", ")))));
         }
         for (const Model::Work& w : std::as_const(model.works)) frame.EndLongWork(w.ticket);
         QVERIFY(frame.isEnabled());

@@ -45,8 +45,9 @@ public:
     int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
     // Calls of the last generation that the pricer refused (marked, their amount kept).
     int GetUnpricedCalls() const { return m_unpriced; }
-    // Told how far a generation has come: each call counts once as it is made and, when
-    // calls are priced, once as it is priced.
+    // Told how far a generation has come: each call counts as it is made and, when calls
+    // are priced, again as it is priced (a call made at its time of day, of an estimate
+    // or a typical day, counts three steps: making it takes several times longer).
     void SetProgress(CallProgress progress) { m_progress = std::move(progress); }
 
     // The pricer that default-constructed generators use (the programs install
