@@ -95,7 +95,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
     CTarvexCallDetailHandler generated;
     // Progress: the calls to make, each counted again as it is priced. Making a call at its
-    // time of day takes several times longer than pricing it: it counts three steps.
+    // time of day takes about twice as long as pricing it: it counts two steps.
     const bool pricing = priceCalls && m_pricer;
     qint64 steps = 0, done = 0, next = kCallProgressStep, made = 1;
     auto step = [&](qint64 weight) {
@@ -129,7 +129,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
             qint64 calls = 0;
             for (const CTarvexCallDetail& row : entered.Calls())
                 calls += row.GetEstimateNumOfCalls();
-            tellSteps(calls, 3);
+            tellSteps(calls, 2);
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();
                 for (qint64 k = 0; k < n; ++k) {
@@ -139,7 +139,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
                 }
             }
         } else {
-            tellSteps(qint64(days) * entered.GetSize(), 3);
+            tellSteps(qint64(days) * entered.GetSize(), 2);
             for (int d = 0; d < days; ++d)
                 for (const CTarvexCallDetail& call : entered.Calls()) {
                     generated.Add(

@@ -205,8 +205,8 @@ TEST(Generator, TellsHowFarItHasCome) {
         qint64 steps;
     } cases[] = {
         {"estimate, priced", FillRoughEstimate, Calls({Row(3000, 10, 0, 60), Row(500, 9, 0, 60)}),
-         1, 3500 * 3 + 3500},
-        {"estimate", FillRoughEstimate, Calls({Row(3000, 10, 0, 60)}), 0, 3000 * 3},
+         1, 3500 * 2 + 3500},
+        {"estimate", FillRoughEstimate, Calls({Row(3000, 10, 0, 60)}), 0, 3000 * 2},
         {"all calls, priced", FillAllCalls,
          [] {
              CTarvexCallDetailHandler calls;

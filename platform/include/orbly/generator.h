@@ -47,7 +47,7 @@ public:
     int GetUnpricedCalls() const { return m_unpriced; }
     // Told how far a generation has come: each call counts as it is made and, when calls
     // are priced, again as it is priced (a call made at its time of day, of an estimate
-    // or a typical day, counts three steps: making it takes several times longer).
+    // or a typical day, counts two steps: making it takes about twice as long).
     void SetProgress(CallProgress progress) { m_progress = std::move(progress); }
 
     // The pricer that default-constructed generators use (the programs install
