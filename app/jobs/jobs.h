@@ -99,7 +99,8 @@ signals:
     void invoiceBuilt(QWidget* resultWindow, CTarvexInvoice* invoice, int result);
     // A rating job's result has been handed to its screen (or freed).
     void ratingHandled(const QString& invoiceName, const QString& phoneName, int result);
-    // The last job's result has been handled: the frame is enabled again.
+    // The last job's result has been handled: the frame is enabled again (unless other
+    // long work of the frame still runs).
     void idle();
 
 private:
