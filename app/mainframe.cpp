@@ -663,14 +663,16 @@ CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
 }
 
 void CMainFrame::ShowNoticeWhenDue(bool paintNow) {
-    if (m_longWork.isEmpty() || !isVisible() || (m_notice && m_notice->isVisible())) return;
+    if (m_longWork.isEmpty() || !isVisible()) return;
     const QDateTime now = Clock::Get().Now();
     if (QApplication::activeModalWidget()) {
         // A box asks the user: he is not waiting for the program. The half second starts
         // again once it is answered.
+        if (m_notice) m_notice->hide();
         m_longWorkSince = now;
         return;
     }
+    if (m_notice && m_notice->isVisible()) return;
     if (m_longWorkSince.msecsTo(now) < kNoticeAfterMs) return;
     if (!m_notice) m_notice = new CLongWorkNotice(this);
     m_noticePaintClock.invalidate();

@@ -274,6 +274,15 @@ private slots:
         QVERIFY(!s.Notice());
         s.Advance(500);
         QTRY_VERIFY_WITH_TIMEOUT(s.Notice(), 10000);
+        // A box opened while the notice is on show puts it away until it is answered.
+        box.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.Notice(), 10000);
+        box.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        QVERIFY(s.TimerLooked());
+        QVERIFY(!s.Notice());
+        s.Advance(500);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Notice(), 10000);
         frame.EndLongWork(ticket);
         QVERIFY(!s.Notice());
     }
