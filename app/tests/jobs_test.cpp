@@ -691,6 +691,38 @@ private slots:
         QVERIFY(frame.isEnabled());
         QCOMPARE(Stored("March").GetNumberOfGeneratedCalls(), 4);
     }
+
+    // Several builds at once (a phone line's edit builds every invoice of the line): the
+    // notice names the one the worker runs, not the one queued last.
+    void theNoticeNamesTheBuildThatRuns() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Setup s;
+        CMainFrame& frame = s.app.Frame();
+        CTarvexInvoice* a = AddInvoice(s.app.Document(), "A", 2, Rows(4));
+        CTarvexInvoice* b = AddInvoice(s.app.Document(), "B", 2, Rows(4));
+        auto gates = std::make_shared<QMap<QString, std::shared_ptr<QSemaphore>>>();
+        (*gates)["A"] = std::make_shared<QSemaphore>();
+        (*gates)["B"] = std::make_shared<QSemaphore>();
+        s.jobs->SetGenerator([gates](CTarvexInvoice* bill, int) {
+            gates->value(bill->GetName())->acquire();
+            bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+            return bill->GetNumberOfGeneratedCalls();
+        });
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, a, 0, false, true));
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, b, 0, false, true));
+        clock.Set(clock.Now().addSecs(1));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice() && frame.GetLongWorkNotice()->Text() ==
+                                                                  "Building the invoice 'A'...",
+                                 20000);
+        gates->value("A")->release();
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice() && frame.GetLongWorkNotice()->Text() ==
+                                                                  "Building the invoice 'B'...",
+                                 20000);
+        gates->value("B")->release();
+        QVERIFY(s.WaitIdle());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QVERIFY(frame.isEnabled());
+    }
 };
 
 QTEST_MAIN(JobsTest)
