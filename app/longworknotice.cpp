@@ -55,15 +55,22 @@ CLongWorkNotice::CLongWorkNotice(QWidget* frame) : QFrame(frame) {
     hide();
 }
 
-void CLongWorkNotice::SetWork(const QString& what, qint64 done, qint64 total) {
-    if (m_text->text() != what) m_text->setText(what);
+bool CLongWorkNotice::SetWork(const QString& what, qint64 done, qint64 total) {
+    bool resized = false;
+    if (m_text->text() != what) {
+        m_text->setText(what);
+        resized = true;
+    }
     if (total > 0) {
         const qint64 share = qBound<qint64>(0, done, total) * 100 / total;
         if (m_bar->value() != share) m_bar->setValue(static_cast<int>(share));
+        resized |= m_bar->isHidden();
         m_bar->show();
     } else {
+        resized |= !m_bar->isHidden();
         m_bar->hide();
     }
+    return resized;
 }
 
 void CLongWorkNotice::FitHeight() {

@@ -14,8 +14,9 @@ class CLongWorkNotice : public QFrame {
 public:
     explicit CLongWorkNotice(QWidget* frame);
 
-    // What runs; done of total (total 0 or less: not known, no bar). Place it again after.
-    void SetWork(const QString& what, qint64 done, qint64 total);
+    // What runs; done of total (total 0 or less: not known, no bar). True when its size may
+    // have changed (another text, the bar shown or hidden): place it again then.
+    bool SetWork(const QString& what, qint64 done, qint64 total);
     QString Text() const;
     // The bar's share in percent, or -1 without a bar.
     int Percent() const;

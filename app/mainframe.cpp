@@ -676,19 +676,25 @@ void CMainFrame::ShowNoticeWhenDue(bool paintNow) {
     if (m_longWorkSince.msecsTo(now) < kNoticeAfterMs) return;
     if (!m_notice) m_notice = new CLongWorkNotice(this);
     m_noticePaintClock.invalidate();
-    UpdateNotice(false);
+    FillNotice(true);
     m_notice->raise();
     m_notice->show();
     if (paintNow) UpdateNotice(true);
 }
 
-void CMainFrame::UpdateNotice(bool paintNow) {
-    if (!m_notice || m_longWork.isEmpty()) return;
+void CMainFrame::FillNotice(bool place) {
     const LongWork& shown = m_longWork.last();
-    m_notice->SetWork(shown.what, shown.done, shown.total);
-    const QWidget* screen = centralWidget();
-    m_notice->PlaceOver(screen ? screen->geometry() : rect());
-    if (!paintNow || !m_notice->isVisible()) return;
+    // Placed again only when its size may change: progress alone costs little.
+    if (m_notice->SetWork(shown.what, shown.done, shown.total) || place) {
+        const QWidget* screen = centralWidget();
+        m_notice->PlaceOver(screen ? screen->geometry() : rect());
+    }
+}
+
+void CMainFrame::UpdateNotice(bool paintNow) {
+    if (!m_notice || !m_notice->isVisible() || m_longWork.isEmpty()) return;
+    FillNotice(false);
+    if (!paintNow) return;
     // The caller may hold the window's thread: the notice is painted now, not later.
     if (m_noticePaintClock.isValid() && m_noticePaintClock.elapsed() < kNoticeLookMs) return;
     m_noticePaintClock.start();

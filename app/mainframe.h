@@ -135,7 +135,8 @@ public:
     // last, or named again last. It goes when the last work ends; the frame is enabled
     // again and the keyboard focus goes back to the field that had it.
     // Work on the window's thread that does not return to the event loop shows the
-    // notice through its progress calls (painted at once, at most every 50 ms).
+    // notice through its progress calls (painted at once, at most every 50 ms): call it
+    // every few hundred items or so, not for each.
     int BeginLongWork(const QString& what);
     void LongWorkProgress(int ticket, qint64 done, qint64 total);
     // The work goes on with another step: its text changes, its progress is forgotten,
@@ -239,8 +240,11 @@ private:
     // paintNow: painted at once (the caller keeps the window's thread), at most every
     // 50 ms.
     void ShowNoticeWhenDue(bool paintNow);
-    // The notice shows the last work of the list.
+    // The notice on show shows the last work of the list.
     void UpdateNotice(bool paintNow);
+    // The notice takes the last work's text and progress; placed again when its size may
+    // have changed, or with place.
+    void FillNotice(bool place);
     QList<LongWork> m_longWork;  // the long work running, the one to show last
     int m_nextLongWork = 1;
     QDateTime m_longWorkSince;          // the work has run without a break since (Clock)
