@@ -508,8 +508,15 @@ void CTarvexJobs::WaitUntilIdle() {
     m_wake.notify_all();
     if (m_question) m_question->reject();
     {
+        // The window's thread waits here (a build of the screen left at exit): it still
+        // says what runs and how far it has come.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
+        while (!m_done.wait_for(lock, kProgressEvery,
+                                [this] { return m_queue.empty() && !m_running; })) {
+            lock.unlock();
+            TakeProgress();
+            lock.lock();
+        }
     }
     TakeBuilt();  // the results and saves that have not come back through the event loop
     // And the ratings' results, so that no job is left busy.

@@ -3,7 +3,7 @@
 // while it ran; the bytes of a build's save are made and written on the worker while the
 // window's thread goes on changing, saving and removing invoices; a rating takes its
 // line's calls apart on the worker, from the list the invoice shares with it; the worker's
-// progress reaches the frame's notice.
+// progress reaches the frame's notice, also while the close waits for a build.
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 
@@ -272,6 +272,47 @@ private slots:
         QVERIFY(!frame.GetLongWorkNotice());
         QVERIFY(frame.isEnabled());
         for (int percent : std::as_const(seen)) QVERIFY(percent >= -1 && percent <= 100);
+    }
+
+    // The program closed while a long build runs (the entry screen left at exit builds its
+    // invoice): the window's thread waits for it, and the notice still says what runs.
+    void aBuildWaitedForAtTheCloseIsSaid() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Program p;
+        CMainFrame& frame = p.app.Frame();
+        CTarvexInvoice* invoice = p.Add(Invoice("March", 4));
+        auto gate = std::make_shared<QSemaphore>();
+        const CallProgress progress = p.jobs->WorkerProgress();
+        p.jobs->SetGenerator([gate, progress](CTarvexInvoice* bill, int) {
+            progress(1, 2);
+            gate->tryAcquire(1, 20000);  // let go once the notice has shown
+            bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+            return bill->GetNumberOfGeneratedCalls();
+        });
+        // The notice, as it shows during the close.
+        struct ShowWatch : QObject {
+            std::shared_ptr<QSemaphore> gate;
+            QStringList shown;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Show && watched->objectName() == "LongWorkNotice") {
+                    auto* notice = static_cast<CLongWorkNotice*>(watched);
+                    shown << QStringLiteral("%1 %2").arg(notice->Text()).arg(notice->Percent());
+                    gate->release();
+                }
+                return false;
+            }
+        } watch;
+        watch.gate = gate;
+        qApp->installEventFilter(&watch);
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
+        clock.Set(clock.Now().addSecs(1));
+        frame.CloseWithoutAsking();
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shown, QStringList{"Building the invoice 'March'... 50"});
+        QVERIFY(!p.jobs->IsBusy());
+        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QCOMPARE(Files().value("March").GetNumberOfGeneratedCalls(), 4);
     }
 };
 
