@@ -31,6 +31,7 @@
 #include "mainframe.h"
 #include "savefailures.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexshared/clock.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
@@ -317,6 +318,7 @@ void CTarvexApp::ExitInstance() {
 }
 
 int TarvexMain(int argc, char** argv) {
+    tarvex::KeepLocalTimeZone();
     QApplication application(argc, argv);
     TarvexInitResources();
     // The icon and the desktop entry an installation gives the program (packaging/).

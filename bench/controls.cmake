@@ -3,5 +3,5 @@
 if(TARGET Grendal)
   add_executable(bench_listctrl ${CMAKE_CURRENT_LIST_DIR}/listctrl_bench.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/offscreen.h)
-  target_link_libraries(bench_listctrl PRIVATE Grendal benchmark::benchmark)
+  target_link_libraries(bench_listctrl PRIVATE Grendal TarvexSharedCore benchmark::benchmark)
 endif()

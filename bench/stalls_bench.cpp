@@ -9,7 +9,8 @@
 //   start           CTarvexApp::InitInstance reading the data folder, to the frame usable
 //   analysis_first  Analysis of the estimate's line, rated on the job worker, shown
 //   analysis_cached the same pair chosen again during the visit: the kept result
-//   rebuild         the estimate's "as of" date changed: built, put in place and saved
+//   rebuild         the estimate's "as of" date changed in Invoice Details: built, put in
+//                   place and saved
 //   call_details    the all-calls screen opening its line of 100,000 calls
 //   reports         Reports of the estimate
 #include <benchmark/benchmark.h>
@@ -30,7 +31,9 @@
 #include "qtbench.h"
 #include "screens/allcalls.h"
 #include "screens/analysis.h"
+#include "screens/screenjobs.h"
 #include "tarvexapp.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvextestsupport/appfixture.h"
 
 namespace {
@@ -265,27 +268,49 @@ BENCHMARK(BM_Analysis)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// The "as of" date of the estimate changed: the build on the worker, put in place, saved.
+// Answers as a user who moves the dated calls into the new period.
+class MoveCalls : public tarvex::GoOnAnswers {
+public:
+    tarvex::ShiftAnswer ShiftCalls(const QString&) override { return tarvex::ShiftAnswer::Shift; }
+};
+
+// The "as of" date of the estimate changed in Invoice Details, OK pressed: the sheet's
+// values written back as the sheet does (the calls moved into the new period), the build on
+// the worker, put in place, saved.
 void BM_RebuildAfterDateChange(benchmark::State& state) {
     Program program(true);
     CTarvexJobs* jobs = program.Jobs();
+    program.fixture.SwitchTo(tarvex::ID_SCREEN_INVOICES);
     int month = 4;
     for (auto _ : state) {
         CTarvexInvoice& invoice = program.Invoice(kBound);
+        tarvex::InvoiceSheetValues values;
+        values.name = invoice.GetName();
+        values.asOfMonth = month++;
+        values.asOfDay = 15;
+        values.asOfYear = 1998;
+        values.phones = invoice.GetPhoneHandler();
+        values.ldText = QStringLiteral("$500.00");
+        values.intlText = QStringLiteral("$0.00");
+        values.fillStyle = invoice.GetInvoiceType();
         bool built = false;
         const QMetaObject::Connection c =
             QObject::connect(jobs, &CTarvexJobs::invoiceBuilt, [&] { built = true; });
         double stall = 0;
+        MoveCalls answers;
+        tarvex::FrameJobs frameJobs(&program.fixture.Document(), &program.fixture.Frame(), nullptr);
         const double ms = RunRoad(
             [&] {
-                invoice.SetDateAsOf(month++, 15, 1998);
-                program.fixture.Frame().StartInvoiceBuild(nullptr, nullptr, &invoice, 0, false,
-                                                          false);
+                CTarvexInvoiceHandler& invoices = program.fixture.Document().GetInvoiceHandler();
+                if (tarvex::ChangeInvoiceDetails(invoices, invoices.Find(kBound), values, answers,
+                                                 frameJobs) != tarvex::DetailsResult::Changed)
+                    built = true;  // nothing to wait for: reported below
             },
             [&] { return built && !jobs->IsBusy(); }, &stall);
         QObject::disconnect(c);
-        if (program.Invoice(kBound).GetNumberOfGeneratedCalls() != kRows * kCallsAMonth)
-            state.SkipWithError("not built");
+        if (program.Invoice(kBound).GetNumberOfGeneratedCalls() != kRows * kCallsAMonth ||
+            program.Invoice(kBound).GetDateAsOf().month() != month - 1)
+            state.SkipWithError("not built for the new date");
         Report(state, ms, stall);
     }
 }

@@ -1,5 +1,8 @@
 #include "tarvexshared/clock.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace tarvex {
 
 namespace {
@@ -17,6 +20,12 @@ Clock& Clock::Get() {
 
 void Clock::Install(Clock* clock) {
     g_clock = clock;
+}
+
+void KeepLocalTimeZone() {
+    if (std::getenv("TZ") != nullptr) return;
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
 }
 
 }  // namespace tarvex
