@@ -28,13 +28,10 @@ std::optional<AtResult> ParseFinalResult(const QString& rawLine) {
     return std::nullopt;
 }
 
-AtChannel::AtChannel(SerialPort* port, QObject* parent) : QObject(parent), m_port(port) {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Finish(AtResult::Timeout, QString()); });
-    m_quietTimer.setSingleShot(true);
-    m_quietTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_quietTimer, &QTimer::timeout, this, &AtChannel::OnQuiet);
+AtChannel::AtChannel(SerialPort* port, QObject* parent, TelephonyClock* clock)
+    : QObject(parent), m_port(port), m_clock(clock ? *clock : TelephonyClock::Real()) {
+    m_limit = m_clock.NewTimer([this] { Finish(AtResult::Timeout, QString()); });
+    m_quiet = m_clock.NewTimer([this] { OnQuiet(); });
     connect(port, &SerialPort::DataReceived, this, &AtChannel::OnData);
     connect(port, &SerialPort::Vanished, this, &AtChannel::OnPortGone);
 }
@@ -55,7 +52,7 @@ void AtChannel::CancelAll(bool interrupt) {
     const bool inFlight = m_current.has_value();
     m_queue.clear();
     m_current.reset();
-    m_timer.stop();
+    m_limit->Stop();
     m_buffer.clear();
     if (interrupt && inFlight && m_port) {
         m_port->Write("\r");
@@ -66,10 +63,10 @@ void AtChannel::CancelAll(bool interrupt) {
 
 void AtChannel::Settle(int quietMs) {
     m_buffer.clear();
-    if (!m_settling) m_settleLimit = QDeadlineTimer(qint64(quietMs) * kMaxQuietPeriods);
+    if (!m_settling) m_settleUntil = m_clock.NowMs() + qint64(quietMs) * kMaxQuietPeriods;
     m_settling = true;
     m_settleQuietMs = qMax(m_settleQuietMs, quietMs);
-    m_quietTimer.start(m_settleQuietMs);
+    m_quiet->Start(m_settleQuietMs);
 }
 
 void AtChannel::OnQuiet() {
@@ -93,7 +90,7 @@ void AtChannel::StartNext() {
             if (done) done(gone);
             continue;
         }
-        m_timer.start(m_current->timeoutMs);
+        m_limit->Start(m_current->timeoutMs);
         if (m_current->onSent) {
             // The handler may cancel everything; it must be the last thing done here.
             SentHandler sent = m_current->onSent;
@@ -106,7 +103,7 @@ void AtChannel::OnData(const QByteArray& bytes) {
     if (m_settling) {
         // Late or extra answers: dropped, and the modem is not quiet yet.
         m_buffer.clear();
-        if (!m_settleLimit.hasExpired()) m_quietTimer.start(m_settleQuietMs);
+        if (m_clock.NowMs() < m_settleUntil) m_quiet->Start(m_settleQuietMs);
         return;
     }
     m_buffer += bytes;
@@ -150,7 +147,7 @@ void AtChannel::OnLine(const QString& line) {
 
 void AtChannel::Finish(AtResult result, const QString& finalLine) {
     if (!m_current) return;
-    m_timer.stop();
+    m_limit->Stop();
     AtResponse response;
     response.result = result;
     response.finalLine = finalLine;
@@ -170,8 +167,8 @@ void AtChannel::OnPortGone() {
     std::deque<Command> queue;
     queue.swap(m_queue);
     m_current.reset();
-    m_timer.stop();
-    m_quietTimer.stop();
+    m_limit->Stop();
+    m_quiet->Stop();
     m_settling = false;
     m_settleQuietMs = 0;
     AtResponse gone;

@@ -10,15 +10,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "telephony/telephonyservices.h"
 
 class SerialPort;
 
@@ -53,7 +54,9 @@ public:
     using DoneHandler = std::function<void(const AtResponse&)>;
     using SentHandler = std::function<void()>;
 
-    explicit AtChannel(SerialPort* port, QObject* parent = nullptr);
+    // Time limits and quiet waits count on clock (null: the real one).
+    explicit AtChannel(SerialPort* port, QObject* parent = nullptr,
+                       TelephonyClock* clock = nullptr);
 
     // How long the modem must stay quiet before the next command after a time
     // limit passed or a dial was interrupted.
@@ -96,13 +99,14 @@ private:
     void OnPortGone();
 
     QPointer<SerialPort> m_port;
+    TelephonyClock& m_clock;
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
     QByteArray m_buffer;
-    QTimer m_timer;
+    std::unique_ptr<TelephonyClock::Timer> m_limit;  // the command in flight
     int m_quietMs = 250;
     bool m_settling = false;
     int m_settleQuietMs = 0;
-    QDeadlineTimer m_settleLimit;
-    QTimer m_quietTimer;
+    qint64 m_settleUntil = 0;  // a quiet wait ends by then however much the modem says
+    std::unique_ptr<TelephonyClock::Timer> m_quiet;
 };

@@ -58,9 +58,10 @@ quint32 DisconnectMode(AtResult result) {
 }  // namespace
 
 ModemLineBackend::ModemLineBackend(std::shared_ptr<const DeviceLister> lister,
-                                   TelephonyTimings timings)
+                                   TelephonyTimings timings, TelephonyClock* clock)
     : m_lister(lister ? std::move(lister) : std::make_shared<DefaultDeviceLister>()),
-      m_timings(timings) {}
+      m_timings(timings),
+      m_clock(clock) {}
 
 ModemLineBackend::~ModemLineBackend() {
     while (!m_lines.empty()) ReleaseLine(m_lines.begin()->first, false);
@@ -183,7 +184,7 @@ LONG ModemLineBackend::lineOpen(HLINEAPP app, quint32 deviceId, HLINE* line, qui
     Line& l = m_lines[handle];
     l.deviceId = deviceId;
     l.port = port;
-    l.channel = new AtChannel(port);
+    l.channel = new AtChannel(port, nullptr, m_clock);
     l.channel->SetQuietMs(m_timings.quietMs);
     connect(l.channel, &AtChannel::Unsolicited, this,
             [this, handle](const QString& text) { OnUnsolicited(handle, text); });

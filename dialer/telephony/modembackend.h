@@ -23,8 +23,9 @@ class SerialPort;
 class ModemLineBackend : public QObject, public LineBackend {
     Q_OBJECT
 public:
+    // The time limits count on clock (null: the real one).
     explicit ModemLineBackend(std::shared_ptr<const DeviceLister> lister = {},
-                              TelephonyTimings timings = {});
+                              TelephonyTimings timings = {}, TelephonyClock* clock = nullptr);
     ~ModemLineBackend() override;
 
     // The dial-modifier characters that a Hayes modem handles itself ('W', 'w'
@@ -87,6 +88,7 @@ private:
 
     std::shared_ptr<const DeviceLister> m_lister;
     TelephonyTimings m_timings;
+    TelephonyClock* m_clock = nullptr;
     HLINEAPP m_app = 0;
     quint32 m_generation = 0;
     LINECALLBACK m_callback = nullptr;

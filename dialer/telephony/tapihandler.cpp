@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
-#include <QTimer>
+#include <climits>
 
 #include "telephony/serialport.h"
 
@@ -68,6 +68,11 @@ void CTapiHandler::SetBackendFactory(TelephonyLibrary::Factory factory) {
     m_lib.SetFactory(std::move(factory));
 }
 
+void CTapiHandler::SetClock(TelephonyClock* clock) {
+    m_clock = clock ? clock : &TelephonyClock::Real();
+    m_deviceWatch.reset();
+}
+
 void CTapiHandler::SetDeviceName(const QString& name) {
     m_deviceName = name;
     if (!m_lineIds.isEmpty()) ChooseLineInUse();
@@ -123,7 +128,7 @@ bool CTapiHandler::Initialize() {
             m_hLineApp = 0;
             if (!retried) {
                 retried = true;
-                WaitForEvent(QDeadlineTimer(m_timings.reinitWaitMs));
+                WaitForEvent(m_clock->NowMs() + m_timings.reinitWaitMs);
                 continue;
             }
             ShowMessage(
@@ -333,18 +338,15 @@ void CTapiHandler::SetLineDeviceMissing(bool missing) {
 
 void CTapiHandler::WatchLineDevice() {
     if (!m_deviceWatch) {
-        m_deviceWatch = new QTimer(this);
-        m_deviceWatch->setInterval(kDeviceWatchMs);
-        connect(m_deviceWatch, &QTimer::timeout, this, [this] {
-            if (!m_deviceMissing) {
-                m_deviceWatch->stop();
-            } else if (LineDevicePresent()) {
-                m_deviceWatch->stop();
+        m_deviceWatch = m_clock->NewTimer([this] {
+            if (!m_deviceMissing) return;
+            if (LineDevicePresent())
                 SetLineDeviceMissing(false);
-            }
+            else
+                m_deviceWatch->Start(kDeviceWatchMs);
         });
     }
-    m_deviceWatch->start();
+    m_deviceWatch->Start(kDeviceWatchMs);
 }
 
 void CTapiHandler::HangUpAndSay(const QString& text) {
@@ -616,13 +618,13 @@ bool CTapiHandler::DialNumber(const LINEDEVCAPS& caps, const QString& number,
 // termination signal) a new QEventLoop returns at once, and a wait built on it
 // would spin until its limit. processEvents keeps blocking until something
 // happens, so the modem is still heard and the limits still hold.
-void CTapiHandler::WaitForEvent(const QDeadlineTimer& deadline) {
-    if (deadline.hasExpired()) return;
+void CTapiHandler::WaitForEvent(qint64 deadlineMs) {
+    const qint64 remaining = deadlineMs - m_clock->NowMs();
+    if (remaining <= 0) return;
     bool woken = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this, [&woken] { woken = true; });
-    limit.start(static_cast<int>(qMax<qint64>(0, deadline.remainingTime())));
+    const std::unique_ptr<TelephonyClock::Timer> limit =
+        m_clock->NewTimer([&woken] { woken = true; });
+    limit->Start(static_cast<int>(qMin<qint64>(remaining, INT_MAX)));
     m_waitFlags.append(&woken);
     while (!woken) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_waitFlags.removeOne(&woken);
@@ -641,7 +643,7 @@ LONG CTapiHandler::WaitForReply(LONG value) {
     m_awaitedRequest = value;
     m_replyReceived = false;
     m_replyResult = LINEERR_OPERATIONFAILED;
-    const QDeadlineTimer deadline(m_timings.replyWaitMs);
+    const qint64 deadline = m_clock->NowMs() + m_timings.replyWaitMs;
     LONG result = 0;
     for (;;) {
         if (m_replyReceived) {
@@ -654,7 +656,7 @@ LONG CTapiHandler::WaitForReply(LONG value) {
             result = 1;
             break;
         }
-        if (deadline.hasExpired()) {
+        if (m_clock->NowMs() >= deadline) {
             result = LINEERR_OPERATIONFAILED;
             break;
         }
@@ -667,7 +669,7 @@ LONG CTapiHandler::WaitForReply(LONG value) {
 
 int CTapiHandler::WaitForCallState(quint32 state) {
     m_stateWaitFinished = false;
-    const QDeadlineTimer deadline(m_timings.idleWaitMs);
+    const qint64 deadline = m_clock->NowMs() + m_timings.idleWaitMs;
     m_stateChanged = false;
     int result = 0;
     for (;;) {
@@ -680,7 +682,7 @@ int CTapiHandler::WaitForCallState(quint32 state) {
             result = 1;
             break;
         }
-        if (deadline.hasExpired()) {
+        if (m_clock->NowMs() >= deadline) {
             result = 2;
             break;
         }

@@ -6,13 +6,12 @@
 // callbacks of the telephony layer and the user's requests are handled.
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "telephony/serialport.h"
@@ -49,6 +48,8 @@ public:
     void SetBackendFactory(TelephonyLibrary::Factory factory);
     void SetMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
     void SetTimings(const TelephonyTimings& timings) { m_timings = timings; }
+    // The clock that the waits count on (null: the real one); the back end takes its own.
+    void SetClock(TelephonyClock* clock);
     // The line that the user chose (the setting DeviceName). The first usable
     // line stands in when no usable line has that name.
     void SetDeviceName(const QString& name);
@@ -141,13 +142,14 @@ private:
     int VerifyUsableLine(quint32 deviceId);
     void ChooseLineInUse();
     void RequestHangUpFromPort();
-    // Serves the event loop until WakeWaits or the deadline.
-    void WaitForEvent(const QDeadlineTimer& deadline);
+    // Serves the event loop until WakeWaits or the deadline (a time of the clock).
+    void WaitForEvent(qint64 deadlineMs);
     void WakeWaits();
 
     TelephonyLibrary m_lib;
     MessageBoxes* m_boxes = nullptr;
     TelephonyTimings m_timings;
+    TelephonyClock* m_clock = &TelephonyClock::Real();
     QString m_deviceName;
 
     bool m_inCall = false;
@@ -174,7 +176,7 @@ private:
     bool m_stateWaitFinished = false;
 
     bool m_deviceMissing = false;
-    QTimer* m_deviceWatch = nullptr;
+    std::unique_ptr<TelephonyClock::Timer> m_deviceWatch;
 
     QPointer<SerialPort> m_commPort;
     QList<QMetaObject::Connection> m_commConnections;

@@ -2,9 +2,47 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
+
+namespace {
+
+class SteadyTimer : public TelephonyClock::Timer {
+public:
+    explicit SteadyTimer(std::function<void()> action) {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(action));
+    }
+    void Start(int ms) override { m_timer.start(qMax(0, ms)); }
+    void Stop() override { m_timer.stop(); }
+    bool IsActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+class SteadyClock : public TelephonyClock {
+public:
+    SteadyClock() { m_since.start(); }
+    qint64 NowMs() const override { return m_since.elapsed(); }
+    std::unique_ptr<Timer> NewTimer(std::function<void()> action) override {
+        return std::make_unique<SteadyTimer>(std::move(action));
+    }
+
+private:
+    QElapsedTimer m_since;
+};
+
+}  // namespace
+
+TelephonyClock& TelephonyClock::Real() {
+    static SteadyClock clock;
+    return clock;
+}
 
 int LogMessageBoxes::Show(QObject*, const QString& text, const QString& caption, int buttons) {
     qWarning().noquote() << caption << ":" << text;

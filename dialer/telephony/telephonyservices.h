@@ -1,9 +1,12 @@
 // What the telephony layer asks of its surroundings, behind small interfaces
-// that tests replace: message boxes, time limits and the list of devices.
+// that tests replace: message boxes, time limits, the clock they count on and
+// the list of devices.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 #include "tarvexshared/boxcodes.h"
 
@@ -41,6 +44,31 @@ struct TelephonyTimings {
     int idleWaitMs = 30000;   // a wait for a call state
     int replyWaitMs = 30000;  // a wait for the answer to a request
     int reinitWaitMs = 5000;  // the pause before asking again after "re-initialise"
+};
+
+// The time that the layer's limits and pauses count on. The real clock is the
+// machine's steady clock, its timers Qt's; a test hands in a clock that it moves
+// itself. A clock outlives everything it was handed to.
+class TelephonyClock {
+public:
+    // A single-shot timer: its action runs from the event loop of the thread that
+    // started it, once the time has passed.
+    class Timer {
+    public:
+        virtual ~Timer() = default;
+        // Starts anew: the action runs once ms have passed (at once for 0 or less).
+        virtual void Start(int ms) = 0;
+        virtual void Stop() = 0;
+        virtual bool IsActive() const = 0;
+    };
+
+    virtual ~TelephonyClock() = default;
+    // Milliseconds since a fixed moment of this clock.
+    virtual qint64 NowMs() const = 0;
+    virtual std::unique_ptr<Timer> NewTimer(std::function<void()> action) = 0;
+
+    // The machine's steady clock (the clock of a layer given none).
+    static TelephonyClock& Real();
 };
 
 // Candidate modem devices, in the order in which they become line ids.

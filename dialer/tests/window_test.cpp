@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,8 +332,15 @@ private slots:
     // The line dies 9 s into a call and its box stays open 10 s: the call ended
     // when the line died, and is priced and recorded as 9 s.
     void lineLostDuringACall() {
+        // The modem under a name of its own, which goes with it: the name of a
+        // pseudo-terminal that has gone may be taken at once by another program's.
+        QTemporaryDir links;
+        const QString device = links.filePath("modem");
         DialerTestWorld world;
+        QVERIFY(QFile::link(world.modem.Path(), device));
         world.WriteReadyProfile();
+        world.SetUser("Settings/DeviceName", device);
+        world.device = device;
         world.SetUser("Settings/BestRateOn", 0);
         auto window = world.MakeWindow();
         QVERIFY(Type(window.get(), kDialled));
@@ -350,6 +358,7 @@ private slots:
             }
         });
         world.boxes.Expect("The modem has been disconnected.", tarvex::IDOK);
+        QVERIFY(QFile::remove(device));
         world.modem.Vanish();
         QVERIFY(WaitFor([&] { return !window->InCall() && !callAtTheBox.isEmpty(); }));
         QCOMPARE(callAtTheBox, QString("Last call"));

@@ -105,6 +105,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The six-argument form makes a key of one face; a dial key is made with both faces.
+    using CRoundButton::Create;
+
     int m_dialNormal = 0, m_dialPressed = 0, m_hangNormal = 0, m_hangPressed = 0;
     bool m_ready = true;
     bool m_ownDoubleClick = false;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "manualclock.h"
 #include "scriptedmodem.h"
 #include "telephony/serialport.h"
 
@@ -46,12 +47,15 @@ TEST(AtChannel, FinalResultCodesAreWholeVerboseLines) {
         EXPECT_EQ(ParseFinalResult(QString::fromLatin1(line)), expected) << line;
 }
 
+// The channels of these tests count on a clock that moves only when the test
+// moves it: no time limit passes on its own, however busy the machine.
 TEST(AtChannel, QueuesCommandsSkipsEchoAndRaisesUnsolicitedLines) {
+    ManualClock clock;
     ScriptedModem modem;
     modem.SetReply("ATI3", {"Voice Modem 56k", "OK"});
     SerialPort port;
     ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
-    AtChannel channel(&port);
+    AtChannel channel(&port, nullptr, &clock);
     QStringList unsolicited;
     QObject::connect(&channel, &AtChannel::Unsolicited,
                      [&](const QString& l) { unsolicited << l; });
@@ -77,35 +81,53 @@ TEST(AtChannel, QueuesCommandsSkipsEchoAndRaisesUnsolicitedLines) {
 }
 
 TEST(AtChannel, TimeLimitAndCancelling) {
+    ManualClock clock;
     ScriptedModem modem;
     modem.SetReply("ATDT", {});  // never answers
     SerialPort port;
     ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
-    AtChannel channel(&port);
+    AtChannel channel(&port, nullptr, &clock);
     std::vector<AtResult> results;
-    channel.Send("ATDT5551234;", 100, [&](const AtResponse& r) { results.push_back(r.result); });
-    channel.Send("ATH0", 5000, [&](const AtResponse& r) { results.push_back(r.result); });
+    auto record = [&](const AtResponse& r) { results.push_back(r.result); };
+    channel.Send("ATDT5551234;", 100, record);
+    channel.Send("ATH0", 5000, record);
+    ASSERT_TRUE(RunUntil([&] { return modem.Commands().size() == 1; }));
+    // The limit counts from the writing of the command, to the millisecond.
+    clock.Advance(99);
+    EXPECT_TRUE(results.empty());
+    clock.Advance(1);
+    EXPECT_EQ(results, std::vector<AtResult>{AtResult::Timeout});
+    // The next command follows once the modem has been quiet.
+    clock.Advance(250);
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results, (std::vector<AtResult>{AtResult::Timeout, AtResult::Ok}));
 
     // Cancelling forgets the queue; an interrupted command gets a carriage return.
     results.clear();
-    channel.Send("ATDT1;", 1000, [&](const AtResponse& r) { results.push_back(r.result); });
-    channel.Send("ATH0", 1000, [&](const AtResponse& r) { results.push_back(r.result); });
+    channel.Send("ATDT1;", 1000, record);
+    channel.Send("ATH0", 1000, record);
     ASSERT_TRUE(RunUntil([&] { return modem.Commands().size() == 3; }));
     channel.CancelAll(true);
     EXPECT_TRUE(channel.IsIdle());
-    RunFor(150);
+    // Long past every limit and quiet wait: nothing was answered, and the next
+    // command is the next one the modem hears.
+    clock.Advance(60000);
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(modem.Commands().size(), 3);
+    std::optional<AtResponse> next;
+    channel.Send("ATI3", 1000, [&](const AtResponse& r) { next = r; });
+    ASSERT_TRUE(RunUntil([&] { return next.has_value(); }));
+    EXPECT_EQ(next->result, AtResult::Ok);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(modem.Commands(), (QStringList{"ATDT5551234;", "ATH0", "ATDT1;", "ATI3"}));
 }
 
 TEST(AtChannel, VanishedPortFailsEveryWaitingCommand) {
+    ManualClock clock;
     ScriptedModem modem;
     modem.SetReply("ATZ", {});
     SerialPort port;
     ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
-    AtChannel channel(&port);
+    AtChannel channel(&port, nullptr, &clock);
     std::vector<AtResult> results;
     channel.Send("ATZ", 5000, [&](const AtResponse& r) { results.push_back(r.result); });
     channel.Send("ATE0", 5000, [&](const AtResponse& r) { results.push_back(r.result); });
@@ -116,53 +138,76 @@ TEST(AtChannel, VanishedPortFailsEveryWaitingCommand) {
 }
 
 TEST(AtChannel, EveryReplyBelongsToItsCommand) {
-    // Each case: how the modem misbehaves before the command ATI3, whose own
-    // answer ("Modem", "OK") comes 60 ms after it. What comes late comes well
-    // inside the quiet time (400 ms), so that a busy machine keeps the order.
+    // Each case: how the modem misbehaves before the command ATI3. What comes late
+    // is read by the port while the channel waits for the modem to be quiet (400 ms
+    // of the test's clock, which moves on only once the port has read it).
+    struct Context {
+        ScriptedModem& modem;
+        AtChannel& channel;
+        const SerialPort& port;
+        ManualClock& clock;
+        const QByteArray& heard;  // what the port has read
+    };
+    const auto hears = [](const Context& c, const QByteArray& text, qsizetype times = 1) {
+        return RunUntil([&] { return c.heard.count(text) >= times; });
+    };
     struct Case {
         const char* name;
-        std::function<void(ScriptedModem&, AtChannel&, const SerialPort&)> before;
+        std::function<void(const Context&)> before;
     };
     const Case cases[] = {
         {"unread input when the command is sent",
-         [](ScriptedModem& m, AtChannel&, const SerialPort& port) {
-             m.SendRaw("\r\nOK\r\n");
+         [](const Context& c) {
+             c.modem.SendRaw("\r\nOK\r\n");
              // Arrived, but not read: the event loop has not run.
-             pollfd arrived{port.Handle(), POLLIN, 0};
+             pollfd arrived{c.port.Handle(), POLLIN, 0};
              ASSERT_EQ(::poll(&arrived, 1, 10000), 1);
          }},
         {"an extra answer after a command that settles",
-         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
-             m.SetTimedReply("ATZ", {{0, {"OK"}}, {30, {"OK"}}});
-             c.Send("ATZ", 5000, {}, {}, 400);
+         [&hears](const Context& c) {
+             c.modem.SetTimedReply("ATZ", {{0, {"OK"}}, {30, {"OK"}}});
+             c.channel.Send("ATZ", 5000, {}, {}, 400);
+             ASSERT_TRUE(hears(c, "OK", 2));
+             c.clock.Advance(400);
          }},
         {"a late answer after a time limit",
-         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
-             m.SetReply("ATE0", {"OK"}, 300);  // after the time limit, within the quiet
-             c.Send("ATE0", 100, {});
+         [&hears](const Context& c) {
+             c.modem.SetReply("ATE0", {});
+             c.channel.Send("ATE0", 100, {});
+             ASSERT_TRUE(RunUntil([&] { return c.modem.Commands().size() == 1; }));
+             c.clock.Advance(100);
+             c.modem.SendRaw("\r\nOK\r\n");  // after the time limit, within the quiet
+             ASSERT_TRUE(hears(c, "OK"));
+             c.clock.Advance(400);
          }},
         {"the answer to an interrupted dial",
-         [](ScriptedModem& m, AtChannel& c, const SerialPort&) {
-             m.SetReply("ATDT", {});
-             c.Send("ATDT555;", 1000, {});
-             RunUntil([&] { return m.Commands().size() == 1; });
-             c.CancelAll(true);
+         [&hears](const Context& c) {
+             c.modem.SetReply("ATDT", {});
+             c.channel.Send("ATDT555;", 1000, {});
+             ASSERT_TRUE(RunUntil([&] { return c.modem.Commands().size() == 1; }));
+             c.channel.CancelAll(true);
              // What a modem says when a dial is interrupted.
-             QTimer::singleShot(20, &m, [&m] { m.SendRaw("\r\nNO CARRIER\r\n"); });
+             c.modem.SendRaw("\r\nNO CARRIER\r\n");
+             ASSERT_TRUE(hears(c, "NO CARRIER"));
+             c.clock.Advance(400);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ManualClock clock;
         ScriptedModem modem;
-        modem.SetReply("ATI3", {"Modem", "OK"}, 60);
+        modem.SetReply("ATI3", {"Modem", "OK"});
         SerialPort port;
         ASSERT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
-        AtChannel channel(&port);
+        AtChannel channel(&port, nullptr, &clock);
         channel.SetQuietMs(400);
+        QByteArray heard;
+        QObject::connect(&port, &SerialPort::DataReceived,
+                         [&](const QByteArray& bytes) { heard += bytes; });
         QStringList unsolicited;
         QObject::connect(&channel, &AtChannel::Unsolicited,
                          [&](const QString& l) { unsolicited << l; });
-        c.before(modem, channel, port);
+        ASSERT_NO_FATAL_FAILURE(c.before({modem, channel, port, clock, heard}));
         std::optional<AtResponse> reply;
         channel.Send("ATI3", 5000, [&](const AtResponse& r) { reply = r; });
         ASSERT_TRUE(RunUntil([&] { return reply.has_value(); }));

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <memory>
 
+#include "manualclock.h"
 #include "scriptedmodem.h"
 #include "telephony/dialertapihandler.h"
 #include "telephony/modembackend.h"
@@ -72,10 +73,12 @@ const QString kFailedToDialBox = "box Warning: Failed to dial, cannot make the c
 const QString kStarted = "call 2";
 const QString kEnded = "call 1";
 
+// The limits of the handlers on the test's own clock (LineHandlerTest::clock), which
+// moves only when a test moves it. No quiet time: nothing would end it.
 TelephonyTimings ShortTimings() {
     TelephonyTimings t;
     t.commandMs = 500;
-    t.quietMs = 100;
+    t.quietMs = 0;
     t.dialExtraMs = 400;  // the scripted modem's S7 is 0
     t.s7UnitMs = 10;
     t.hangUpMs = 300;
@@ -89,17 +92,20 @@ class LineHandlerTest : public ::testing::Test {
 protected:
     using BackendFactory = std::function<std::unique_ptr<LineBackend>(QStringList)>;
 
+    // A handler for the devices, its back end made by factory (by default the
+    // modem back end with `timings` on `clockInUse`).
     void Make(QStringList devices, BackendFactory factory = {}) {
         if (!factory) {
-            factory = [](QStringList d) {
-                return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(d),
-                                                          ShortTimings());
+            factory = [this](QStringList d) {
+                return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(d), timings,
+                                                          clockInUse);
             };
         }
         handler = std::make_unique<CDialerTapiHandler>();
         handler->SetBackendFactory([devices, factory] { return factory(devices); });
         handler->SetMessageBoxes(&boxes);
-        handler->SetTimings(ShortTimings());
+        handler->SetTimings(timings);
+        handler->SetClock(clockInUse);
         QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify,
                          [this](unsigned id, int code) {
                              EXPECT_EQ(id, IDN_CALL_EVENT);
@@ -113,6 +119,17 @@ protected:
         events.clear();
     }
     bool Ended() { return events.contains(kEnded); }
+    // The test modem under a name of its own, as /dev/serial/by-id names a modem.
+    // Unplugged, it takes that name with it: the name of a pseudo-terminal that
+    // has gone may be taken at once by the next one that any program opens.
+    QString ModemLink() {
+        const QString link = links.filePath("modem");
+        return QFile::link(modem.Path(), link) ? link : QString();
+    }
+    void Unplug() {
+        QFile::remove(links.filePath("modem"));
+        modem.Vanish();
+    }
     // A fresh handler on the modem m, with a connected call.
     void StartCall(ScriptedModem& m) {
         events.clear();
@@ -122,7 +139,21 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     }
 
+    void SetUp() override {
+        // A fault that leaves the handler waiting for time that no test moves
+        // would hang the whole program: after a long while every wait ends, and
+        // the checks say what went wrong.
+        QObject::connect(&rescue, &QTimer::timeout, [this] { clock.Advance(3600 * 1000); });
+        rescue.start(20000);
+    }
+
+    // Made first: it outlives every handler and back end that counts on it.
+    ManualClock clock;
+    QTimer rescue;
+    TelephonyClock* clockInUse = &clock;
+    TelephonyTimings timings = ShortTimings();
     ScriptedModem modem;
+    QTemporaryDir links;
     QStringList events;
     RecordingBoxes boxes{&events};
     std::unique_ptr<CDialerTapiHandler> handler;
@@ -174,20 +205,21 @@ TEST_F(LineHandlerTest, DialOutcomes) {
         const char* name;
         QStringList answer;  // the modem's answer to the dial command; empty: none
         QStringList expected;
+        bool byTimeLimit = false;  // the dial ends when its time limit passes
     };
     const Case cases[] = {
         {"answered", {"OK"}, {kStarted}},
         {"busy", {"BUSY"}, {kEnded, kBusyBox}},
         // The modem is set to verbose codes: numbers are no results, so the
         // dial ends by its time limit.
-        {"numbers only", {"0", "7"}, {kEnded, kNotConnectedBox}},
+        {"numbers only", {"0", "7"}, {kEnded, kNotConnectedBox}, true},
         {"no dial tone", {"NO DIALTONE"}, {kEnded, kNoDialToneBox}},
         {"no dial tone spaced", {"NO DIAL TONE"}, {kEnded, kNoDialToneBox}},
         // A dial that ends without a call says why.
         {"no carrier", {"NO CARRIER"}, {kEnded, kNoCarrierBox}},
         {"no answer", {"NO ANSWER"}, {kEnded, kNoAnswerBox}},
         {"error", {"ERROR"}, {kEnded, kErrorBox}},
-        {"silence", {}, {kEnded, kNotConnectedBox}},
+        {"silence", {}, {kEnded, kNotConnectedBox}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +231,7 @@ TEST_F(LineHandlerTest, DialOutcomes) {
         ASSERT_TRUE(handler->Dial("(555) 123-4567"));
         EXPECT_TRUE(handler->IsInCall());
         EXPECT_EQ(m.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234567;"}));
+        if (c.byTimeLimit) clock.Advance(timings.dialExtraMs);
         EXPECT_TRUE(RunUntil([&] { return events.size() >= c.expected.size(); }));
         RunFor(30);
         EXPECT_EQ(events, c.expected);
@@ -239,6 +272,13 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
 }
 
 TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
+    // The time limit of a command that the modem leaves unanswered passes once the
+    // modem has heard it.
+    QStringList unanswered{"ATZ", "ATE0V1Q0X4&D2"};
+    modem.onCommand = [&](const QString& command) {
+        if (unanswered.contains(command))
+            QTimer::singleShot(0, &modem, [&] { clock.Advance(timings.commandMs); });
+    };
     modem.SetReply("AT", {});
     MakeAndCreate();
     EXPECT_FALSE(handler->Dial("5551234"));
@@ -247,6 +287,7 @@ TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
 
     // A modem whose stored profile keeps it quiet after ATZ still dials.
     events.clear();
+    unanswered = QStringList{"ATZ"};
     modem.SetReply("ATE0", {"OK"});
     modem.SetReply("ATS7", {"000", "OK"});
     modem.SetReply("ATD", {"OK"});
@@ -260,21 +301,24 @@ TEST_F(LineHandlerTest, CallThatNeverGoesIdleIsReleasedInTime) {
         using ModemLineBackend::ModemLineBackend;
         LONG lineDrop(HCALL) override { return 424242; }  // never answered
     };
-    Make({modem.Path()}, [](QStringList d) {
-        return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), ShortTimings());
+    Make({modem.Path()}, [this](QStringList d) {
+        return std::make_unique<NeverIdle>(std::make_shared<FixedLister>(d), timings, &clock);
     });
     ASSERT_TRUE(Create());
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     // Short waits for the hang-up only: the dial takes the usual ones.
-    TelephonyTimings timings = ShortTimings();
-    timings.replyWaitMs = 150;
-    timings.idleWaitMs = 150;
-    handler->SetTimings(timings);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(handler->HangUp());
-    EXPECT_LT(clock.elapsed(), 2000);
+    TelephonyTimings hangUp = ShortTimings();
+    hangUp.replyWaitMs = 150;
+    hangUp.idleWaitMs = 150;
+    handler->SetTimings(hangUp);
+    // Nothing comes from the modem meanwhile: time passes whenever the hang-up waits.
+    const qint64 start = clock.NowMs();
+    {
+        TimePassesWhileWaiting waiting(clock);
+        EXPECT_TRUE(handler->HangUp());
+    }
+    EXPECT_EQ(clock.NowMs() - start, hangUp.replyWaitMs + hangUp.idleWaitMs);
     EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
     SerialPort port;
     EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
@@ -356,9 +400,9 @@ TEST_F(LineHandlerTest, LinesThatCannotDialWhatTheySaid) {
         SCOPED_TRACE(c.number);
         ScriptedModem m;
         events.clear();
-        Make({m.Path()}, [&c](QStringList d) {
-            auto b = std::make_unique<MisreportingModem>(std::make_shared<FixedLister>(d),
-                                                         ShortTimings());
+        Make({m.Path()}, [this, &c](QStringList d) {
+            auto b = std::make_unique<MisreportingModem>(std::make_shared<FixedLister>(d), timings,
+                                                         &clock);
             b->partialDial = c.partialDial;
             b->refuseAll = c.refuseAll;
             return b;
@@ -414,11 +458,23 @@ TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
         QList<bool> dtrRequests;  // a pseudo-terminal refuses them; the request is what counts
         QObject::connect(handler->CommPort(), &SerialPort::DtrSet,
                          [&](bool on, bool) { dtrRequests << on; });
-        if (!answers) m.SetReply("ATH0", {});
-        QElapsedTimer clock;
-        clock.start();
+        if (!answers) {
+            // The modem has heard ATH0 and says nothing: DTR drops when its time
+            // limit passes, not a moment before.
+            m.SetReply("ATH0", {});
+            m.onCommand = [&](const QString& command) {
+                if (command != "ATH0") return;
+                QTimer::singleShot(0, &m, [&] {
+                    clock.Advance(timings.hangUpMs - 1);
+                    EXPECT_TRUE(dtrRequests.isEmpty());
+                    clock.Advance(1);
+                });
+            };
+        }
+        const qint64 start = clock.NowMs();
         EXPECT_TRUE(handler->HangUp());
-        EXPECT_LT(clock.elapsed(), ShortTimings().replyWaitMs);  // not the wait for a reply
+        // Ended by the modem's answer, or by the limit of ATH0: not the wait for a reply.
+        EXPECT_EQ(clock.NowMs() - start, answers ? 0 : timings.hangUpMs);
         EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
         EXPECT_FALSE(handler->IsInCall());
         EXPECT_EQ(m.Commands().last(), "ATH0");
@@ -432,10 +488,11 @@ const QString kModemGone = QStringLiteral(
     "modem on the Modem page of Setup.");
 
 TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
-    MakeAndCreate();
+    Make({ModemLink()});
+    ASSERT_TRUE(Create());
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
-    modem.Vanish();
+    Unplug();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
     EXPECT_EQ(events, (QStringList{kStarted, kEnded, "box Warning: " + kModemGone}));
     EXPECT_TRUE(handler->LineDeviceMissing());
@@ -445,9 +502,10 @@ TEST_F(LineHandlerTest, DeviceVanishingDuringACallClosesIt) {
 
 TEST_F(LineHandlerTest, DeviceVanishingWhileDiallingClosesTheCall) {
     modem.SetReply("ATDT", {});
-    MakeAndCreate();
+    Make({ModemLink()});
+    ASSERT_TRUE(Create());
     ASSERT_TRUE(handler->Dial("5551234"));
-    modem.Vanish();
+    Unplug();
     EXPECT_TRUE(RunUntil([&] { return Ended(); }));
     EXPECT_EQ(events, (QStringList{kEnded, "box Warning: " + kModemGone}));
 }
@@ -574,7 +632,7 @@ TEST_F(LineHandlerTest, UnreadableCallStatusStillEndsTheCall) {
     };
     LosesCalls* backend = nullptr;
     Make({modem.Path()}, [&](QStringList d) {
-        auto b = std::make_unique<LosesCalls>(std::make_shared<FixedLister>(d), ShortTimings());
+        auto b = std::make_unique<LosesCalls>(std::make_shared<FixedLister>(d), timings, &clock);
         backend = b.get();
         return b;
     });
@@ -634,8 +692,22 @@ TEST_F(LineHandlerTest, TerminationSignalHangsUpCleanly) {
 // The answer to the dial is the connection; nothing else the modem says may
 // stand for it. In every case the modem finishes dialling 200 ms after the
 // dial command, and the call must not start before that.
+//
+// On the real clock: what comes late is dropped during the quiet times, which
+// only the real course of the modem's answers can end. The margins hold on a
+// busy machine (load 40): every answer the modem gives at once has a second
+// (commandMs), the dial's own 200 ms answer five (dialExtraMs), an extra OK 40
+// ms after ATZ is read within its 400 ms quiet time; and should a late answer
+// come later than planned, the next command still takes its own (the quiet
+// after a reply that could not be the one asked for).
 TEST_F(LineHandlerTest, OnlyTheDialsOwnAnswerConnects) {
-    const int lateAtz = ShortTimings().commandMs * 115 / 100;  // 2.3 s for a 2 s limit
+    clockInUse = &TelephonyClock::Real();
+    timings.commandMs = 1000;
+    timings.quietMs = 400;
+    timings.dialExtraMs = 5000;
+    timings.hangUpMs = 2000;
+    timings.idleWaitMs = timings.replyWaitMs = 20000;
+    const int lateAtz = timings.commandMs * 115 / 100;  // 1.15 s for a 1 s limit
     struct Case {
         const char* name;
         std::function<void(ScriptedModem&)> script;
@@ -687,14 +759,13 @@ TEST_F(LineHandlerTest, OnlyTheDialsOwnAnswerConnects) {
         EXPECT_TRUE(RunUntil([&] { return m.AnsweredAt("ATDT") >= 0; }));
         const qint64 dialled = m.AnsweredAt("ATDT");
         EXPECT_GE(startedAt, dialled);
-        EXPECT_LT(startedAt - dialled, 150);
+        EXPECT_LT(startedAt - dialled, timings.commandMs);  // at its answer, not by a limit
         EXPECT_EQ(m.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2", "ATS7?", "ATDT5551234;"}));
         handler->HangUp();
     }
 }
 
 TEST_F(LineHandlerTest, DialTimeLimitFollowsS7) {
-    const TelephonyTimings t = ShortTimings();
     for (const int s7 : {0, 40}) {
         SCOPED_TRACE(s7);
         ScriptedModem m;
@@ -703,12 +774,16 @@ TEST_F(LineHandlerTest, DialTimeLimitFollowsS7) {
         events.clear();
         Make({m.Path()});
         ASSERT_TRUE(Create());
+        // Dial returns once the dial command is written: its limit counts from there.
         ASSERT_TRUE(handler->Dial("5551234"));
-        ASSERT_TRUE(RunUntil([&] { return Ended(); }));
-        const qint64 waited = SteadyMs() - m.CommandAt("ATDT");
-        const int limit = s7 * t.s7UnitMs + t.dialExtraMs;
-        EXPECT_GE(waited, limit);
-        EXPECT_LT(waited, limit + 250);
+        const int limit = s7 * timings.s7UnitMs + timings.dialExtraMs;
+        clock.Advance(limit - 1);
+        ASSERT_TRUE(RunUntil([&] { return m.CommandAt("ATDT") >= 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(events.isEmpty());
+        clock.Advance(1);
+        EXPECT_TRUE(RunUntil([&] { return Ended(); }));
+        EXPECT_EQ(events, (QStringList{kEnded, kNotConnectedBox}));
     }
 }
 
@@ -727,7 +802,7 @@ TEST_F(LineHandlerTest, HangUpWhileTheProgramQuitsDoesNotSpin) {
         SCOPED_TRACE(bySignal ? "termination signal during the hang-up" : "exit already called");
         ScriptedModem m;
         ASSERT_NO_FATAL_FAILURE(StartCall(m));
-        m.SetReply("ATH0", {"OK"}, 250);         // within its limit (300 ms here)
+        m.SetReply("ATH0", {"OK"}, 250);         // its limit does not pass: the clock stands
         TerminationHangUp guard(handler.get());  // its follow-up: QCoreApplication::exit
         ASSERT_TRUE(guard.IsInstalled());
         qint64 wall = 0, processor = 0;
@@ -736,16 +811,16 @@ TEST_F(LineHandlerTest, HangUpWhileTheProgramQuitsDoesNotSpin) {
                 QTimer::singleShot(100, [] { ::raise(SIGTERM); });
             else
                 QCoreApplication::exit(3);
-            QElapsedTimer clock;
-            clock.start();
+            QElapsedTimer stopwatch;  // real time: the question is whether the wait spins
+            stopwatch.start();
             const qint64 before = ProcessorMs();
             handler->HangUp();
             processor = ProcessorMs() - before;
-            wall = clock.elapsed();
+            wall = stopwatch.elapsed();
         });
         QTimer watchdog;  // never leaves the test hanging in exec
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-        watchdog.start(5000);
+        watchdog.start(20000);
         EXPECT_EQ(QCoreApplication::exec(), bySignal ? 128 + SIGTERM : 3);
         EXPECT_GE(wall, 200);  // it waited for the modem's answer
         EXPECT_LT(processor, wall / 5);
@@ -772,10 +847,12 @@ TEST_F(LineHandlerTest, OwnerEndsTheCallWithCloseTheDestructorOnlyReleases) {
     ASSERT_TRUE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     const int commands = modem.Commands().size();
-    QElapsedTimer clock;
-    clock.start();
+    // No hang-up's wait: the event loop does not run (what is posted stays posted).
+    bool loopRan = false;
+    QMetaObject::invokeMethod(
+        &modem, [&] { loopRan = true; }, Qt::QueuedConnection);
     handler.reset();
-    EXPECT_LT(clock.elapsed(), ShortTimings().hangUpMs);  // no hang-up's wait
+    EXPECT_FALSE(loopRan);
     EXPECT_EQ(events, QStringList{kStarted});
     RunFor(50);
     EXPECT_EQ(modem.Commands().size(), commands);
@@ -895,7 +972,10 @@ TEST_F(LineHandlerTest, TelephonyLayerRefusingToStart) {
             b->initializeResults = c.results;
             return b;
         });
-        EXPECT_EQ(Create(), c.ready);
+        {
+            TimePassesWhileWaiting waiting(clock);  // the pause before asking again
+            EXPECT_EQ(Create(), c.ready);
+        }
         EXPECT_EQ(events, c.expected);
         EXPECT_EQ(lines->initializeCalls, c.calls);
     }
