@@ -15,12 +15,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
 #include "appresources.h"
 #include "baseform.h"
 #include "framejobs.h"
+#include "longworknotice.h"
 #include "savefailures.h"
 #include "screens/about.h"
 #include "screens/blankform.h"
@@ -28,6 +30,7 @@
 #include "screens/tips.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexshared/clock.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/resourcedib.h"
@@ -40,6 +43,10 @@ namespace {
 const QString kAppName = QStringLiteral("Tarvex!Ovra");
 constexpr int kFormWidth = 581;
 constexpr int kFormHeight = 397;
+// Long work is said on the screen once it has run this long; the notice is looked at (and
+// painted at once for work that keeps the window's thread) this often.
+constexpr int kNoticeAfterMs = 500;
+constexpr int kNoticeLookMs = 50;
 
 const QMap<unsigned, QList<MenuPopup>>& FrameMenus() {
     static const QMap<unsigned, QList<MenuPopup>> menus = {
@@ -121,6 +128,8 @@ CMainFrame::CMainFrame(CTarvexDoc& document, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // The jobs end their long work while the frame is whole.
+    m_jobs.reset();
     qApp->removeEventFilter(this);
     EndDialer();
     delete m_pTour;
@@ -583,26 +592,113 @@ void CMainFrame::WinHelp(unsigned data) {
 // ---------------------------------------------------------------- jobs
 
 int CMainFrame::BeginLongWork(const QString& what) {
-    Q_UNUSED(what);
     const int ticket = m_nextLongWork++;
     if (m_longWork.isEmpty()) {
+        // Disabling the frame takes the keyboard focus from the field that had it: it goes
+        // back there at the end.
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBeforeWork = focus && focus != this && focus->window() == this ? focus : nullptr;
+        m_longWorkSince = Clock::Get().Now();
         setCursor(Qt::WaitCursor);
         setEnabled(false);
+        if (!m_longWorkTimer) {
+            m_longWorkTimer = new QTimer(this);
+            m_longWorkTimer->setObjectName(QStringLiteral("LongWorkTimer"));
+            m_longWorkTimer->setInterval(kNoticeLookMs);
+            connect(m_longWorkTimer, &QTimer::timeout, this, [this] { ShowNoticeWhenDue(false); });
+        }
+        m_longWorkTimer->start();
     }
-    m_longWork.append(ticket);
+    m_longWork.append({ticket, what});
+    UpdateNotice(false);
     return ticket;
 }
 
 void CMainFrame::LongWorkProgress(int ticket, qint64 done, qint64 total) {
-    Q_UNUSED(ticket);
-    Q_UNUSED(done);
-    Q_UNUSED(total);
+    for (LongWork& work : m_longWork)
+        if (work.ticket == ticket) {
+            work.done = done;
+            work.total = total;
+            if (work.ticket == m_longWork.last().ticket) UpdateNotice(true);
+            ShowNoticeWhenDue(true);
+            return;
+        }
+}
+
+void CMainFrame::LongWorkText(int ticket, const QString& what) {
+    for (qsizetype i = 0; i < m_longWork.size(); ++i)
+        if (m_longWork[i].ticket == ticket) {
+            m_longWork.append({ticket, what});
+            m_longWork.removeAt(i);
+            UpdateNotice(true);
+            return;
+        }
 }
 
 void CMainFrame::EndLongWork(int ticket) {
-    if (!m_longWork.removeOne(ticket) || !m_longWork.isEmpty()) return;
+    const auto it = std::find_if(m_longWork.begin(), m_longWork.end(),
+                                 [ticket](const LongWork& w) { return w.ticket == ticket; });
+    if (it == m_longWork.end()) return;
+    m_longWork.erase(it);
+    if (!m_longWork.isEmpty()) {
+        UpdateNotice(false);
+        return;
+    }
+    m_longWorkTimer->stop();
+    if (m_notice) m_notice->hide();
+    m_noticePaintClock.invalidate();
     unsetCursor();
     setEnabled(true);
+    // The field the user was in has the focus again, unless the work took him elsewhere
+    // (another screen) or something else has it by now.
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* field = m_focusBeforeWork.data();
+        field && field->isVisible() && field->isEnabled() && (!focus || focus == this))
+        field->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeWork = nullptr;
+}
+
+CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
+    return m_notice && m_notice->isVisible() ? m_notice : nullptr;
+}
+
+void CMainFrame::ShowNoticeWhenDue(bool paintNow) {
+    if (m_longWork.isEmpty() || !isVisible()) return;
+    const QDateTime now = Clock::Get().Now();
+    if (QApplication::activeModalWidget()) {
+        // A box asks the user: he is not waiting for the program. The half second starts
+        // again once it is answered.
+        if (m_notice) m_notice->hide();
+        m_longWorkSince = now;
+        return;
+    }
+    if (m_notice && m_notice->isVisible()) return;
+    if (m_longWorkSince.msecsTo(now) < kNoticeAfterMs) return;
+    if (!m_notice) m_notice = new CLongWorkNotice(this);
+    m_noticePaintClock.invalidate();
+    FillNotice(true);
+    m_notice->raise();
+    m_notice->show();
+    if (paintNow) UpdateNotice(true);
+}
+
+void CMainFrame::FillNotice(bool place) {
+    const LongWork& shown = m_longWork.last();
+    // Placed again only when its size may change: progress alone costs little.
+    if (m_notice->SetWork(shown.what, shown.done, shown.total) || place) {
+        const QWidget* screen = centralWidget();
+        m_notice->PlaceOver(screen ? screen->geometry() : rect());
+    }
+}
+
+void CMainFrame::UpdateNotice(bool paintNow) {
+    if (!m_notice || !m_notice->isVisible() || m_longWork.isEmpty()) return;
+    FillNotice(false);
+    if (!paintNow) return;
+    // The caller may hold the window's thread: the notice is painted now, not later.
+    if (m_noticePaintClock.isValid() && m_noticePaintClock.elapsed() < kNoticeLookMs) return;
+    m_noticePaintClock.start();
+    m_notice->repaint();
 }
 
 void CMainFrame::SetJobs(std::unique_ptr<CFrameJobs> jobs) {

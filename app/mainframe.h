@@ -7,6 +7,8 @@
 // Commands: OnCommand(id) runs one now; PostCommand(id) queues it (the screens' buttons
 // post, so a switch never runs inside the handler that asked for it).
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -19,6 +21,7 @@
 #include "screenregistry.h"
 
 class CFrameJobs;
+class CLongWorkNotice;
 class CTarvexBaseForm;
 class CTarvexCallDetailHandler;
 class CTarvexDoc;
@@ -30,6 +33,7 @@ class QAction;
 class QMenu;
 class QPainter;
 class QStackedWidget;
+class QTimer;
 struct TourNotify;
 
 class CMainFrame : public QMainWindow {
@@ -125,11 +129,24 @@ public:
     // steps): while any runs the frame shows the wait cursor at once and takes no input.
     // what: a short text of what runs; the returned ticket names the work in the calls
     // that follow. Progress: done of total (total 0: not known).
+    // Once long work has run without a break for half a second (on tarvex::Clock, so tests
+    // move it; not while a box asks the user something), a notice over the screen says
+    // what runs, with a bar of the share done when the total is known: the work begun
+    // last, or named again last. It goes when the last work ends; the frame is enabled
+    // again and the keyboard focus goes back to the field that had it.
+    // Work on the window's thread that does not return to the event loop shows the
+    // notice through its progress calls (painted at once, at most every 50 ms): call it
+    // every few hundred items or so, not for each.
     int BeginLongWork(const QString& what);
     void LongWorkProgress(int ticket, qint64 done, qint64 total);
+    // The work goes on with another step: its text changes, its progress is forgotten,
+    // and it is the work the notice shows.
+    void LongWorkText(int ticket, const QString& what);
     void EndLongWork(int ticket);
     // Whether long work runs.
     bool IsWorkingLong() const { return !m_longWork.isEmpty(); }
+    // The notice, while it is on show (else null).
+    CLongWorkNotice* GetLongWorkNotice() const;
 
     // ---- help and boxes
     void OnAppAbout();
@@ -214,8 +231,27 @@ private:
     bool m_bSwitching = false;
     QList<unsigned> m_queuedCommands;
     std::unique_ptr<CFrameJobs> m_jobs;
-    QList<int> m_longWork;  // tickets of the long work running
+    struct LongWork {
+        int ticket = 0;
+        QString what;
+        qint64 done = 0, total = 0;
+    };
+    // The notice comes once the work has run for half a second without a box open;
+    // paintNow: painted at once (the caller keeps the window's thread), at most every
+    // 50 ms.
+    void ShowNoticeWhenDue(bool paintNow);
+    // The notice on show shows the last work of the list.
+    void UpdateNotice(bool paintNow);
+    // The notice takes the last work's text and progress; placed again when its size may
+    // have changed, or with place.
+    void FillNotice(bool place);
+    QList<LongWork> m_longWork;  // the long work running, the one to show last
     int m_nextLongWork = 1;
+    QDateTime m_longWorkSince;          // the work has run without a break since (Clock)
+    QTimer* m_longWorkTimer = nullptr;  // looks whether the notice is due
+    CLongWorkNotice* m_notice = nullptr;
+    QElapsedTimer m_noticePaintClock;     // since the notice was last painted at once
+    QPointer<QWidget> m_focusBeforeWork;  // the field that had the keyboard focus
     bool m_bClosing = false;
     bool m_bEnding = false;
     bool m_bNobodyToAsk = false;

@@ -7,7 +7,8 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_app ${CMAKE_CURRENT_LIST_DIR}/app_bench.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/qtbench.h
                            ${CMAKE_CURRENT_LIST_DIR}/boundfiles.h)
-  target_link_libraries(bench_app PRIVATE TarvexTestSupport benchmark::benchmark)
+  target_link_libraries(bench_app PRIVATE TarvexTestSupport TarvexCoreTestSupport
+                                          benchmark::benchmark)
 endif()
 
 # Analysis screen: from choosing a phone line of 10,000 generated calls to the painted
@@ -35,10 +36,10 @@ endif()
 
 # The store's load of one invoice at the call bound (a user's built invoice and the one
 # with the longest names), each load in a new process beside a plain read of the file.
-if(TARGET TarvexCore)
+if(TARGET TarvexCoreTestSupport)
   add_executable(bench_store ${CMAKE_CURRENT_LIST_DIR}/store_bench.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/boundfiles.h)
-  target_link_libraries(bench_store PRIVATE TarvexCore benchmark::benchmark)
+  target_link_libraries(bench_store PRIVATE TarvexCoreTestSupport benchmark::benchmark)
 endif()
 
 # Names mended at start from damaged files: 4,000 phone lines of one name, names of 1 MB.

@@ -1,102 +1,29 @@
 #pragma once
-// Invoices at the call bound as a user's data folder holds them, and the measures of a
-// fresh process that the benchmarks at the bound share:
-// - a user's built invoice: 20 rough-estimate rows of 9,999 calls a month (long distance
-//   and international in turn) with the 199,980 calls generated from them and priced by
-//   the rating service, about 36 MB;
-// - the same with the longest names the rules accept (64 three-byte characters for the
-//   line and the invoice), the catalogue's longest plan and country, and amounts as long
-//   as an amount's text gets.
+// The measures of a fresh process that the benchmarks at the call bound share, over a data
+// folder holding one invoice at the bound (a user's built invoice, or the one with the
+// longest names: tarvextestsupport/boundinvoice.h).
 // A benchmark runs each measure in a new process (this program started again with
 // --bound-child), so no load reuses memory an earlier one touched.
 #include <orbly/datafolder.h>
-#include <orbly/generator.h>
 #include <orbly/invoice.h>
-#include <orbly/rating.h>
-#include <orbly/ratingservice.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 
-#include "tarvexcore/phonerules.h"
+#include "tarvextestsupport/boundinvoice.h"
 
 namespace tarvexbench {
 
-enum class BoundFile { Built, LongestNames };
-
-// The longest of `texts` in UTF-8.
-inline QString LongestText(const QStringList& texts) {
-    QString longest;
-    for (const QString& text : texts)
-        if (text.toUtf8().size() > longest.toUtf8().size()) longest = text;
-    return longest;
-}
-
-// Writes the invoice at the bound into the current data folder ("invoice-0001.json");
-// false when the generator refused.
-inline bool WriteBoundInvoice(BoundFile kind) {
-    QStringList business, residential, countries;
-    CRatingService::Get().GetPlanList(business, 1);
-    CRatingService::Get().GetPlanList(residential, 0);
-    CRatingService::Get().GetCountryList(countries);
-    if (business.isEmpty() || countries.isEmpty()) return false;
-    const bool longest = kind == BoundFile::LongestNames;
-    const QString line =
-        longest ? QString(tarvex::kMaxNameLength, QChar(0x96FB)) : QStringLiteral("Office");
-    const QString name =
-        longest ? QString(tarvex::kMaxNameLength, QChar(0x8ACB)) : QStringLiteral("March 1998");
-    const QString plan = longest ? LongestText(business + residential) : business.first();
-    const QString country = longest ? LongestText(countries)
-                                    : (countries.contains(QStringLiteral("United Kingdom"))
-                                           ? QStringLiteral("United Kingdom")
-                                           : countries.first());
-    CTarvexInvoice invoice;
-    invoice.SetName(name);
-    invoice.SetInvoiceType(FillRoughEstimate);
-    invoice.SetDateAsOf(1, 15, 1998);
-    CTarvexPhoneHandler lines;
-    lines.Add(CTarvexPhone(line, QStringLiteral("2125550100"), 'B', plan));
-    invoice.SetPhoneHandler(lines);
-    CTarvexCallDetailHandler rows;
-    for (int i = 0; i < 20; ++i) {
-        CTarvexCallDetail row;
-        row.SetCallName(line);
-        row.SetTnFrom(QStringLiteral("2125550100"));
-        row.SetBusResInd('B');
-        row.SetUserPlan(plan);
-        const bool international = i % 2 == 1;
-        row.SetCallType(international ? CallInternational : CallLongDistance);
-        row.SetTnTo(international ? QStringLiteral("011441632960961")
-                                  : QStringLiteral("3105550123"));
-        if (international) row.SetCountry(country);
-        row.SetTime(QDateTime(QDate(1998, 1, 1 + i), QTime(8 + i % 12, 59, 59)));
-        row.SetDurationSec(longest ? 3599 - i : 60 + 30 * i);
-        row.SetEstimateNumOfCalls(9999);
-        rows.Add(row);
-    }
-    invoice.SetCallDetailHandler(rows, -1);
-    CallPricer pricer = OrblyRatingPricer();
-    if (longest) {
-        pricer = [](const CTarvexCallDetail& call, double& dollars) {
-            dollars = call.GetDurationSec() / 7.0 + 1.0 / 3.0;  // as long as an amount gets
-            return 0;
-        };
-    }
-    CTarvexGm generator(pricer);
-    if (generator.GenerateInvoice(&invoice, 1) != 199980) return false;
-    CTarvexInvoiceHandler invoices;
-    invoices.Add(invoice);
-    return invoices.Save() == 0;
-}
+// The invoice itself is the tests' (tarvextestsupport/boundinvoice.h).
+using tarvex::BoundFile;
+using tarvex::WriteBoundInvoice;
 
 // The data folder holding one invoice at the bound, made once a run.
 inline QString BoundFolder(BoundFile kind) {

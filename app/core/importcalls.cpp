@@ -74,7 +74,8 @@ int ImportSkips::Total() const {
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
-                                             ImportRating& rating, ImportSkips* skips) {
+                                             ImportRating& rating, ImportSkips* skips,
+                                             const CallProgress& progress) {
     CTarvexCallDetailHandler passed;
     if (!invoice) return passed;
     ImportSkips none;
@@ -82,7 +83,9 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
     const int days = DaysInBillingPeriod(*invoice);
     const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
     const int current = phones.Find(currentPhone);
+    qint64 looked = 0;
     for (CTarvexCallDetail call : imported.Calls()) {
+        if (progress && looked++ % kCallProgressStep == 0) progress(looked - 1, imported.GetSize());
         if (!IsInPeriod(*invoice, days, call.GetTime().date())) {
             ++skipped.outsidePeriod;
             continue;

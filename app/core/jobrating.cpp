@@ -5,9 +5,10 @@
 
 namespace tarvex {
 
-InvoiceGenerator DefaultInvoiceGenerator() {
-    return [](CTarvexInvoice* invoice, int priceCalls) {
+InvoiceGenerator DefaultInvoiceGenerator(CallProgress progress) {
+    return [progress = std::move(progress)](CTarvexInvoice* invoice, int priceCalls) {
         CTarvexGm generator(OrblyRatingPricer());
+        generator.SetProgress(progress);
         return generator.GenerateInvoice(invoice, priceCalls);
     };
 }

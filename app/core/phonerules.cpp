@@ -307,6 +307,18 @@ QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& 
             after.ElementAt(j).SetName(lineNames[j]);
         }
         invoice.SetPhoneHandler(after);
+        // Lines of one name and one number: no call tells which of them it is. Their calls
+        // go to the first, and the calls made for the analysis, made while the lines could
+        // not be told apart, go: the invoice is built again from what it holds now.
+        QSet<std::pair<QString, QString>> lines;
+        bool apart = true;
+        for (int j = 0; j < before.GetSize() && apart; ++j) {
+            const CTarvexPhone& line = before.ElementAt(j);
+            const auto key = std::make_pair(line.GetName(), line.GetNumber());
+            apart = !lines.contains(key);
+            lines.insert(key);
+        }
+        if (!apart) invoice.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
         FollowLines(invoice, before, after);
     }
     return changes;

@@ -3,6 +3,10 @@
 #include <orbly/document.h>
 #include <orbly/rating.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
 #include "jobs/checkcall.h"
 #include "jobs/discrepancydialog.h"
 #include "mainframe.h"
@@ -19,6 +23,11 @@ constexpr unsigned kUnpricedOne = 61360;      // "1 call could not be priced und
 constexpr unsigned kUnpricedMany = 61361;     // "%1 calls could not be priced under %2"
 constexpr unsigned kUnpricedHead = 61363;     // "Some calls could not be priced ..."
 constexpr unsigned kUnpricedInvoice = 61364;  // "Invoice '%1': %2."
+constexpr unsigned kBuilding = 61660;         // "Building the invoice '%1'..."
+constexpr unsigned kSaving = 61661;           // "Saving the invoice '%1'..."
+constexpr unsigned kRating = 61662;           // "Rating the calls of the phone line '%1'..."
+// The worker's progress reaches the frame at most this often.
+constexpr std::chrono::milliseconds kProgressEvery(50);
 
 // Hands a job to a handler of the jobs on the user-interface thread, later. A job whose
 // call never runs (the jobs are gone) is freed with the call.
@@ -32,7 +41,7 @@ void PostJob(CTarvexJobs* jobs, void (CTarvexJobs::*handler)(std::unique_ptr<Job
 }  // namespace
 
 CTarvexJobs::CTarvexJobs(CMainFrame& frame)
-    : m_frame(frame), m_generate(DefaultInvoiceGenerator()) {}
+    : m_frame(frame), m_generate(DefaultInvoiceGenerator(WorkerProgress())) {}
 
 CTarvexJobs::~CTarvexJobs() {
     WaitUntilIdle();
@@ -58,8 +67,10 @@ bool CTarvexJobs::StartInvoiceBuild(QWidget* requester, QWidget* resultWindow,
     job->showError = showError;
     job->keepCommandOnCancel = keepCommandOnCancel;
     job->dontKnowPlan = LoadString(kDontKnowPlan);
+    job->buildText = LoadString(kBuilding).arg(invoice->GetName());
+    job->saveText = LoadString(kSaving).arg(invoice->GetName());
     BeginBuild(*job, invoice, job->invoices);
-    BeginBusy();
+    job->busyTicket = BeginBusy(job->buildText);
     Work work;
     work.kind = Work::BuildStart;
     work.build = std::move(job);
@@ -76,7 +87,9 @@ bool CTarvexJobs::StartSave(int index, bool report) {
     job->invoices = &document->GetInvoiceHandler();
     job->targetKey = job->invoices->GetKey(&job->invoices->ElementAt(index));
     job->save = job->invoices->BeginSave(index);
-    BeginBusy();
+    job->saveText = LoadString(kSaving).arg(job->invoices->ElementAt(index).GetName());
+    job->buildText = job->saveText;
+    job->busyTicket = BeginBusy(job->saveText);
     Work work;
     work.kind = Work::SaveBuilt;
     work.build = std::move(job);
@@ -114,7 +127,8 @@ bool CTarvexJobs::StartLineRating(QObject* receiver, RatingResultHandler onResul
 }
 
 bool CTarvexJobs::QueueRating(std::unique_ptr<RatingJob> job) {
-    BeginBusy();
+    job->busyText = LoadString(kRating).arg(job->phoneName);
+    job->busyTicket = BeginBusy(job->busyText);
     Work work;
     work.kind = Work::Rate;
     work.rating = std::move(job);
@@ -182,6 +196,7 @@ void CTarvexJobs::WorkerLoop() {
 }
 
 void CTarvexJobs::Run(Work& work) {
+    NoteStarted(work);
     switch (work.kind) {
         case Work::BuildStart: {
             InvoiceBuildJob& job = *work.build;
@@ -224,7 +239,10 @@ void CTarvexJobs::Run(Work& work) {
                 if (job.withOtherLines) job.otherCalls = job.calls.OtherThanLine(job.phoneName);
                 job.calls = job.calls.OfLine(job.phoneName);
             }
-            FillCdrHandler(job.calls, job.records, nullptr, &job.unratedCodes);
+            // Each call counts twice: made into a record, then rated with the others.
+            FillCdrHandler(job.calls, job.records, nullptr, &job.unratedCodes,
+                           [this](qint64 done, qint64 all) { ReportProgress(done, 2 * all); });
+            ReportProgress(job.calls.GetSize(), 2 * job.calls.GetSize());
             job.result = work.service->RateAllPlans(job.records, job.rows, job.leftOut);
             if (!job.otherCalls.IsEmpty()) {
                 // The other lines' part of the bill: every call under its own plan, or
@@ -330,7 +348,10 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     // generation made, unsaved. The frame stays busy until the save has been written.
     const int index = job->invoices ? PutBuildInPlace(*job->invoices, *job) : -1;
     const bool save = !job->cancelled && index != -1;
-    if (save) job->save = job->invoices->BeginSave(index);
+    if (save) {
+        job->save = job->invoices->BeginSave(index);
+        m_frame.LongWorkText(job->busyTicket, job->saveText);
+    }
     bool closing;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -360,7 +381,7 @@ void CTarvexJobs::OnInvoiceBuilt(std::unique_ptr<InvoiceBuildJob> job) {
 }
 
 void CTarvexJobs::OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job) {
-    EndBusy();
+    EndBusy(job->busyTicket);
     QList<OrblyFileFailure> failures;
     if (job->save.key != 0) job->invoices->EndSave(job->save, &failures);
     // The invoice as it is now, found by its key: a removed one is gone, whatever took its
@@ -377,7 +398,7 @@ void CTarvexJobs::OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job) {
         // A save alone: said as the screen's own save would say it.
         if (job->showError) RetryAndReportSave(m_frame.GetDocument(), failures, &m_frame);
         TellUnpriced();
-        if (m_busy == 0) emit idle();
+        if (!IsBusy()) emit idle();
         return;
     }
     if (!job->cancelled && job->result != 0 && job->showError && !job->errorText.isEmpty())
@@ -394,12 +415,12 @@ void CTarvexJobs::OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job) {
     TellUnpriced();
     if (job->pendingCommand != 0) m_frame.PostCommand(job->pendingCommand);
     emit invoiceBuilt(job->resultWindow, invoice, job->result);
-    if (m_busy == 0) emit idle();
+    if (!IsBusy()) emit idle();
 }
 
 void CTarvexJobs::TellUnpriced() {
     // Several builds of one change (a phone line used by several invoices) say it once.
-    if (m_busy > 0 || m_unpriced.isEmpty()) return;
+    if (IsBusy() || m_unpriced.isEmpty()) return;
     const QString text =
         LoadString(kUnpricedHead) + QStringLiteral("\n\n") + m_unpriced.join(QLatin1Char('\n'));
     m_unpriced.clear();
@@ -415,29 +436,93 @@ void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
     }
     const QString invoiceName = job->invoiceName, phoneName = job->phoneName;
     const int result = job->result;
+    const int ticket = job->busyTicket;
     if (!closing && job->receiver && job->onResult) {
         const RatingResultHandler onResult = std::move(job->onResult);
         onResult(std::move(job));
     }
     job.reset();  // a job that reached the frame is freed here
-    EndBusy();
+    EndBusy(ticket);
     if (closing) return;
     TellUnpriced();
     emit ratingHandled(invoiceName, phoneName, result);
-    if (m_busy == 0) emit idle();
+    if (!IsBusy()) emit idle();
 }
 
-void CTarvexJobs::BeginBusy() {
-    if (m_busy++ > 0) return;
-    m_frame.setCursor(Qt::WaitCursor);
-    m_frame.setEnabled(false);
+int CTarvexJobs::BeginBusy(const QString& what) {
+    const int ticket = m_frame.BeginLongWork(what);
+    m_busyTickets.append(ticket);
+    return ticket;
 }
 
-void CTarvexJobs::EndBusy() {
-    if (m_busy == 0) return;
-    if (--m_busy > 0) return;
-    m_frame.unsetCursor();
-    m_frame.setEnabled(true);
+void CTarvexJobs::EndBusy(int ticket) {
+    if (m_busyTickets.removeOne(ticket)) m_frame.EndLongWork(ticket);
+}
+
+// ---------------------------------------------------------------- progress
+
+void CTarvexJobs::NoteStarted(const Work& work) {
+    int ticket = 0;
+    QString text;
+    if (work.build) {
+        ticket = work.build->busyTicket;
+        text = work.kind == Work::SaveBuilt ? work.build->saveText : work.build->buildText;
+    } else if (work.rating) {
+        ticket = work.rating->busyTicket;
+        text = work.rating->busyText;
+    }
+    m_runningTicket = ticket;
+    if (ticket == 0) return;
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_started.append({ticket, text});
+    m_progress = {ticket, 0, 0};
+    PostProgress();
+}
+
+void CTarvexJobs::ReportProgress(qint64 done, qint64 total) {
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_progress = {m_runningTicket, done, total};
+    PostProgress();
+}
+
+void CTarvexJobs::PostProgress() {
+    // One hand-back at a time, taken at most every kProgressEvery: it reads the latest
+    // report when it runs, so the last one always arrives. What it reads is under the
+    // lock, never in the call itself.
+    if (m_progressPosted) return;
+    m_progressPosted = true;
+    m_progressWait = m_progressTakenAt + kProgressEvery - std::chrono::steady_clock::now();
+    tarvex::HandBack(this, [this] { TakeProgressSoon(); });
+}
+
+void CTarvexJobs::TakeProgressSoon() {
+    std::chrono::steady_clock::duration wait;
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        wait = m_progressWait;
+    }
+    const int waitMs = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    if (waitMs <= 0)
+        TakeProgress();
+    else
+        QTimer::singleShot(waitMs, this, [this] { TakeProgress(); });
+}
+
+void CTarvexJobs::TakeProgress() {
+    Progress progress;
+    QList<Started> started;
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        progress = m_progress;
+        started.swap(m_started);
+        m_progressPosted = false;
+        m_progressTakenAt = std::chrono::steady_clock::now();
+    }
+    // What has ended meanwhile changes nothing.
+    for (const Started& work : std::as_const(started))
+        if (m_busyTickets.contains(work.ticket)) m_frame.LongWorkText(work.ticket, work.text);
+    if (m_busyTickets.contains(progress.ticket))
+        m_frame.LongWorkProgress(progress.ticket, progress.done, progress.total);
 }
 
 void CTarvexJobs::WaitUntilIdle() {
@@ -449,8 +534,17 @@ void CTarvexJobs::WaitUntilIdle() {
     m_wake.notify_all();
     if (m_question) m_question->reject();
     {
+        // The window's thread waits here (a build of the screen left at exit): it still
+        // says what runs and how far it has come.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_queue.empty() && !m_running; });
+        while (!m_done.wait_for(lock, kProgressEvery,
+                                [this] { return m_queue.empty() && !m_running; })) {
+            lock.unlock();
+            TakeProgress();
+            lock.lock();
+        }
     }
     TakeBuilt();  // the results and saves that have not come back through the event loop
+    // And the ratings' results, so that no job is left busy.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

@@ -5,10 +5,14 @@
 // handler the screen gave (RatingResultHandler) or, when that screen is gone, is freed
 // here.
 //
-// The frame is busy from the first started job until the result of the last one has been
-// handled: a counter, one step up per start and one down per handled result, disables the
-// frame and shows the wait cursor while it is above 0. Each build carries its own pending
-// command, show-error flag and keep-command flag; the worker never touches the frame.
+// Each job is long work of the frame (CMainFrame::BeginLongWork) from its start until its
+// result has been handled: the frame is disabled with the wait cursor while any runs, and
+// says what runs when the user waits longer than half a second. The job that the worker
+// takes up is the one the frame names (LongWorkText); the worker tells how far it has come
+// (the calls made and priced of a build, the calls made into records and rated of a
+// rating) at most every 50 ms, handed to the frame as a queued call. Each build carries
+// its own pending command, show-error flag and keep-command flag; the worker never touches
+// the frame.
 //
 // A build whose generated calls differ too much from the entered ones stops at the
 // "Data discrepancy" question: the worker starts nothing else while the question is open,
@@ -26,6 +30,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -52,6 +57,9 @@ struct InvoiceBuildJob : tarvex::InvoiceBuild {
     CTarvexInvoiceHandler::PendingSave save;
     bool saveOnly = false;  // no build: a save alone (StartSave), reported when showError
     bool awaited = false;   // handed back by the worker, which waits for its save
+    // The frame's long work for this build, and what it says while building and saving.
+    int busyTicket = 0;
+    QString buildText, saveText;
 };
 
 class CTarvexJobs : public QObject, public CFrameJobs {
@@ -75,21 +83,27 @@ public:
                   const QString& to, bool longDistance, QString* errorText) override;
     // On the road of a build's save, after the jobs started before it.
     bool StartSave(int index, bool report) override;
-    bool IsBusy() const override { return m_busy > 0; }
+    bool IsBusy() const override { return !m_busyTickets.isEmpty(); }
     void WaitUntilIdle() override;
 
     // Jobs started and not yet handled.
-    int GetBusyCount() const { return m_busy; }
+    int GetBusyCount() const { return int(m_busyTickets.size()); }
     // The generator (tests answer it). Set it while no job runs. The rating service is
     // CRatingService::Get() as installed when a job starts.
     void SetGenerator(tarvex::InvoiceGenerator generate);
+    // What the work on the worker calls to tell how far it has come (on the worker only):
+    // the program's generator is given it, and a generator a test sets may call it too.
+    CallProgress WorkerProgress() {
+        return [this](qint64 done, qint64 total) { ReportProgress(done, total); };
+    }
 
 signals:
     // A build's result has been handled (box shown, pending command posted).
     void invoiceBuilt(QWidget* resultWindow, CTarvexInvoice* invoice, int result);
     // A rating job's result has been handed to its screen (or freed).
     void ratingHandled(const QString& invoiceName, const QString& phoneName, int result);
-    // The last job's result has been handled: the frame is enabled again.
+    // The last job's result has been handled: the frame is enabled again (unless other
+    // long work of the frame still runs).
     void idle();
 
 private:
@@ -120,8 +134,18 @@ private:
     // and every build whose save was written, through OnBuildSaved.
     void TakeBuilt();
     void OnRatingDone(std::unique_ptr<RatingJob> job);
-    void BeginBusy();
-    void EndBusy();
+    // The frame's long work of one job: begun when it is started, ended when its result has
+    // been handled.
+    int BeginBusy(const QString& what);
+    void EndBusy(int ticket);
+    // Worker: the piece of work taken up is the one the frame names; how far it has come,
+    // handed to the frame at most every 50 ms, the latest report always (TakeProgress).
+    void NoteStarted(const Work& work);
+    void ReportProgress(qint64 done, qint64 total);
+    void PostProgress();  // under m_progressMutex
+    // Window's thread: the hand-back, then what the worker told since the last one.
+    void TakeProgressSoon();
+    void TakeProgress();
     void ReleaseQuestion();
     // Once no job is left: one box naming the calls that the builds since the last box
     // could not price, by invoice and plan.
@@ -129,7 +153,7 @@ private:
 
     CMainFrame& m_frame;
     tarvex::InvoiceGenerator m_generate;
-    int m_busy = 0;
+    QList<int> m_busyTickets;  // the frame's long work of the jobs not yet handled
     QPointer<CDataDiscrepancyDialog> m_question;
     QStringList m_unpriced;  // "Invoice '...': 1 call could not be priced under ..."
 
@@ -145,4 +169,22 @@ private:
     bool m_held = false;     // a question is open: the worker starts nothing
     int m_awaitingSave = 0;  // builds handed back, not yet put in place: nothing starts
     bool m_closing = false;  // questions count as Cancel, results change nothing
+
+    // The worker's own: the frame's ticket of the work it runs.
+    int m_runningTicket = 0;
+    // The latest progress of the worker, for the frame, under its own lock.
+    struct Progress {
+        int ticket = 0;
+        qint64 done = 0, total = 0;
+    };
+    struct Started {
+        int ticket = 0;
+        QString text;
+    };
+    std::mutex m_progressMutex;
+    Progress m_progress;
+    QList<Started> m_started;       // work the worker took up, not yet named to the frame
+    bool m_progressPosted = false;  // a hand-back to the frame is on its way
+    std::chrono::steady_clock::duration m_progressWait{};     // before it is taken
+    std::chrono::steady_clock::time_point m_progressTakenAt;  // by the window's thread
 };

@@ -43,4 +43,7 @@ struct RatingJob {
     CQuorRecord others;
     int othersResult = 0;
     int result = -1;  // >= 0: row of the user's plan; < 0: error code
+    // The jobs': the frame's long work for this rating, and what it says meanwhile.
+    int busyTicket = 0;
+    QString busyText;
 };

@@ -21,7 +21,28 @@ using namespace tarvex;
 
 namespace {
 constexpr unsigned kGotoTip = 1078;
-}
+constexpr int kTextRoom = 2 * ManagerList::kLabelMargin;
+}  // namespace
+
+// An item of a manager's list: a new label is fitted at once (only that label is laid
+// out, unless the cells must change for it).
+class ManagerItem : public QListWidgetItem {
+public:
+    ManagerItem(const QString& label, CTarvexManagerForm* form)
+        : QListWidgetItem(label), m_form(form) {}
+    void setData(int role, const QVariant& value) override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QListWidgetItem::setData(role, value);
+            return;
+        }
+        const QString before = text();
+        QListWidgetItem::setData(role, value);
+        if (listWidget() && text() != before) m_form->FitLabel(this);
+    }
+
+private:
+    CTarvexManagerForm* m_form;
+};
 
 CTarvexManagerForm::CTarvexManagerForm(unsigned dialogId, const QString& addNewText,
                                        const QString& kind, const QString& article,
@@ -62,10 +83,35 @@ CTarvexManagerForm::CTarvexManagerForm(unsigned dialogId, const QString& addNewT
     m_goto->setGeometry(484, 16, 80, 24);
     m_pGotoButton = m_goto;
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CTarvexManagerForm::UpdateButtons);
-    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, &CTarvexManagerForm::FitGrid);
-    connect(m_list->model(), &QAbstractItemModel::dataChanged, this, &CTarvexManagerForm::FitGrid);
+    // Each label is fitted as it comes, changes (ManagerItem) or goes.
+    QAbstractItemModel* model = m_list->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) FitLabel(m_list->item(row));
+            });
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) ForgetLabel(m_list->item(row));
+            });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_fitting || !m_baseGrid.isValid()) return;
+        if (WidthForWords() != m_fitWidth || m_fitFont != m_list->font())
+            FitGrid();
+        else
+            ApplyGrid(nullptr);
+    });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_labelFits.clear();
+        m_wordWidths.clear();
+        m_lineCounts.clear();
+    });
     connect(m_list, &ManagerList::beginLabelEdit, this, &CTarvexManagerForm::OnBeginLabelEdit);
     connect(m_list, &ManagerList::endLabelEdit, this, &CTarvexManagerForm::OnEndLabelEdit);
+}
+
+CTarvexManagerForm::~CTarvexManagerForm() {
+    // The list goes after this form's measures: its last changes are no longer fitted.
+    m_list->model()->disconnect(this);
 }
 
 QPushButton* CTarvexManagerForm::Button(unsigned id) const {
@@ -90,7 +136,7 @@ void CTarvexManagerForm::SetImages(const QList<QPixmap>& images) {
 }
 
 QListWidgetItem* CTarvexManagerForm::AddItem(const QString& label, int image) {
-    auto* item = new QListWidgetItem(label);
+    auto* item = new ManagerItem(label, this);
     if (image >= 0 && image < m_images.size()) item->setIcon(QIcon(m_images[image]));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_list->addItem(item);
@@ -128,40 +174,114 @@ int LabelLines(const QString& text, const QFont& font, int width) {
     layout.endLayout();
     return lines;
 }
+
+// Counts `by` more (or fewer) items of `value`.
+void Count(std::map<int, int>& counts, int value, int by) {
+    auto it = counts.try_emplace(value, 0).first;
+    it->second += by;
+    if (it->second <= 0) counts.erase(it);
+}
 }  // namespace
 
+CTarvexManagerForm::LabelFit CTarvexManagerForm::MeasureWords(const QString& text) const {
+    LabelFit fit;
+    fit.text = text;
+    const QFontMetrics metrics = m_list->fontMetrics();
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+        fit.wordWidth = std::max(fit.wordWidth, metrics.horizontalAdvance(word) + kTextRoom);
+    return fit;
+}
+
+int CTarvexManagerForm::LabelLinesAt(const QString& text, int width) const {
+    return LabelLines(text, m_list->font(), width - kTextRoom);
+}
+
+int CTarvexManagerForm::WidthForWords() const {
+    // The cells widen so that no word is broken, up to as wide as two cells side by side
+    // allow (a longer word is broken).
+    const int widest =
+        std::max(m_baseGrid.width(), (m_list->viewport()->width() - 3 * m_list->spacing()) / 2);
+    int width = m_baseGrid.width();
+    if (!m_wordWidths.empty()) width = std::max(width, m_wordWidths.rbegin()->first);
+    return std::min(width, widest);
+}
+
 void CTarvexManagerForm::FitGrid() {
-    // Every label shows whole: the cells widen so that no word is broken (up to as wide as
-    // two cells side by side allow: a longer word is broken) and grow a line for each line
-    // that the longest label needs beyond two.
+    // Every label shows whole: the cells are as wide as WidthForWords and grow a line for
+    // each line that the longest label needs beyond two.
     if (m_fitting) return;
     const QScopedValueRollback fitting(m_fitting, true);  // its own size hints change data
     if (!m_baseGrid.isValid()) m_baseGrid = m_list->gridSize();
-    const QFontMetrics metrics = m_list->fontMetrics();
-    constexpr int kTextRoom = 2 * ManagerList::kLabelMargin;
-    const int spacing = m_list->spacing();
-    const int widest =
-        std::max(m_baseGrid.width(), (m_list->viewport()->width() - 3 * spacing) / 2);
-    int width = m_baseGrid.width();
-    for (int i = 0; i < m_list->count(); ++i)
-        for (const QString& word : m_list->item(i)->text().split(' ', Qt::SkipEmptyParts))
-            width = std::max(width, metrics.horizontalAdvance(word) + kTextRoom);
-    width = std::min(width, widest);
-    int lines = 2;
-    for (int i = 0; i < m_list->count(); ++i)
-        lines =
-            std::max(lines, LabelLines(m_list->item(i)->text(), m_list->font(), width - kTextRoom));
-    const QSize grid(width, m_baseGrid.height() + (lines - 2) * metrics.lineSpacing());
+    m_labelFits.clear();
+    m_wordWidths.clear();
+    m_lineCounts.clear();
+    m_fitFont = m_list->font();
+    for (int i = 0; i < m_list->count(); ++i) {
+        const LabelFit fit = MeasureWords(m_list->item(i)->text());
+        Count(m_wordWidths, fit.wordWidth, 1);
+        m_labelFits.insert(m_list->item(i), fit);
+    }
+    m_fitWidth = WidthForWords();
+    for (LabelFit& fit : m_labelFits) {
+        fit.lines = LabelLinesAt(fit.text, m_fitWidth);
+        Count(m_lineCounts, fit.lines, 1);
+    }
+    const QSize grid = FittedGrid();
     if (grid != m_list->gridSize()) m_list->setGridSize(grid);
+    for (auto it = m_labelFits.cbegin(); it != m_labelFits.cend(); ++it) {
+        const QSize hint = it->wordWidth > m_fitWidth ? grid : QSize();
+        if (it.key()->sizeHint() != hint) it.key()->setSizeHint(hint);
+    }
+}
+
+QSize CTarvexManagerForm::FittedGrid() const {
+    const int lines = m_lineCounts.empty() ? 2 : std::max(2, m_lineCounts.rbegin()->first);
+    return QSize(m_fitWidth,
+                 m_baseGrid.height() + (lines - 2) * m_list->fontMetrics().lineSpacing());
+}
+
+void CTarvexManagerForm::FitLabel(QListWidgetItem* item) {
+    if (m_fitting || !item) return;
+    if (!m_baseGrid.isValid() || m_fitFont != m_list->font()) {
+        FitGrid();
+        return;
+    }
+    ForgetLabel(item);
+    LabelFit fit = MeasureWords(item->text());
+    Count(m_wordWidths, fit.wordWidth, 1);
+    m_labelFits.insert(item, fit);
+    if (WidthForWords() != m_fitWidth) {  // the cells change: every label again
+        FitGrid();
+        return;
+    }
+    fit.lines = LabelLinesAt(fit.text, m_fitWidth);
+    Count(m_lineCounts, fit.lines, 1);
+    m_labelFits.insert(item, fit);
+    ApplyGrid(item);
+}
+
+void CTarvexManagerForm::ForgetLabel(const QListWidgetItem* item) {
+    const auto it = m_labelFits.constFind(const_cast<QListWidgetItem*>(item));  // a key only
+    if (it == m_labelFits.cend()) return;
+    Count(m_wordWidths, it->wordWidth, -1);
+    if (it->lines > 0) Count(m_lineCounts, it->lines, -1);
+    m_labelFits.erase(it);
+}
+
+void CTarvexManagerForm::ApplyGrid(QListWidgetItem* changed) {
     // The list sizes an item by its words kept whole: an item with a word wider than its
     // cell takes the whole cell, where the word is drawn broken.
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        const QSize hint = ManagerList::HasWordWiderThan(item->text(), metrics, width - kTextRoom)
-                               ? grid
-                               : QSize();
-        if (item->sizeHint() != hint) item->setSizeHint(hint);  // again here: no change then
+    const QScopedValueRollback fitting(m_fitting, true);  // size hints change data
+    const QSize grid = FittedGrid();
+    if (grid != m_list->gridSize()) {
+        m_list->setGridSize(grid);
+        for (auto it = m_labelFits.cbegin(); it != m_labelFits.cend(); ++it)
+            if (it->wordWidth > m_fitWidth && it.key()->sizeHint() != grid)
+                it.key()->setSizeHint(grid);
     }
+    if (!changed) return;
+    const QSize hint = m_labelFits.value(changed).wordWidth > m_fitWidth ? grid : QSize();
+    if (changed->sizeHint() != hint) changed->setSizeHint(hint);
 }
 
 void CTarvexManagerForm::UpdateButtons() {

@@ -4,9 +4,12 @@
 // the form's default command, labels renamed in place (with the error box of a name in
 // use) and the question before a delete. Each manager says what its items are.
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <map>
 
 #include "baseform.h"
 #include "tarvexcore/phonerules.h"
@@ -27,6 +30,7 @@ public:
     // (the last one deletes).
     CTarvexManagerForm(unsigned dialogId, const QString& addNewText, const QString& kind,
                        const QString& article, const QList<std::pair<unsigned, QString>>& buttons);
+    ~CTarvexManagerForm() override;
 
     tarvex::ManagerList* List() const { return m_list; }
     QPushButton* Button(unsigned id) const;
@@ -60,7 +64,7 @@ protected:
     // Enables the selection's buttons and the delete menu item when a stored item is
     // selected, and sets the default command.
     void UpdateButtons();
-    // Sizes the list's cells so that every label shows whole.
+    // Sizes the list's cells so that every label shows whole, laying out every label.
     void FitGrid();
     // Asks before a delete and deletes item and stored item on Yes.
     void DeleteSelected();
@@ -69,6 +73,25 @@ protected:
     QList<QPixmap> m_images;
 
 private:
+    friend class ManagerItem;
+    // What one label needs: its widest word with the label's margins, and its lines at
+    // the cells' width of the last fit.
+    struct LabelFit {
+        QString text;
+        int wordWidth = 0;
+        int lines = 0;
+    };
+    LabelFit MeasureWords(const QString& text) const;
+    int LabelLinesAt(const QString& text, int width) const;
+    // The cells' width the labels' words ask for, within the list's room.
+    int WidthForWords() const;
+    // After one label came, changed or went: lays out that label only, unless the cells'
+    // width changes (then every label, as FitGrid).
+    void FitLabel(QListWidgetItem* item);
+    void ForgetLabel(const QListWidgetItem* item);
+    // The cells the measures ask for; sets them, and the size of `changed` (or of none).
+    QSize FittedGrid() const;
+    void ApplyGrid(QListWidgetItem* changed);
     void OnBeginLabelEdit(QListWidgetItem* item, bool* allow);
     void OnEndLabelEdit(QListWidgetItem* item, const QString& text, bool cancelled);
 
@@ -85,4 +108,12 @@ private:
     // The list is being filled or fitted: the cells are fitted once, after (each fit
     // lays out every label).
     bool m_fitting = false;
+    // The measures of the last fit, kept in step with each add, rename and delete, so that
+    // one of them lays out only its own label: each item's, how many items have each word
+    // width and each line count, and the width and font the lines were counted at.
+    QHash<QListWidgetItem*, LabelFit> m_labelFits;
+    std::map<int, int> m_wordWidths;
+    std::map<int, int> m_lineCounts;
+    int m_fitWidth = 0;
+    QFont m_fitFont;
 };

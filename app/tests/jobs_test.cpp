@@ -12,14 +12,17 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "jobfakes.h"
 #include "jobs/discrepancydialog.h"
+#include "longworknotice.h"
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/linedialog.h"
+#include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/fakescreen.h"
@@ -617,6 +620,108 @@ private slots:
         CDataDiscrepancyDialog dialog;
         dialog.SetChoice(1);
         TARVEX_COMPARE_SNAPSHOT(render(&dialog), "jobs_discrepancy");
+    }
+
+    // The jobs are the frame's long work: after every road the frame takes input again,
+    // with the arrow cursor and no notice, and no job is left busy.
+    void everyRoadEndsTheLongWork_data() {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"built", "failed", "cancelled", "closing"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+    void everyRoadEndsTheLongWork() {
+        QFETCH(QString, road);
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Setup s;
+        CMainFrame& frame = s.app.Frame();
+        CTarvexInvoice* invoice = AddInvoice(s.app.Document(), "Bill", 2, Rows(10));
+        s.generator.counts["Bill"] = {road == "failed" ? -2 : road == "cancelled" ? 20 : 10};
+        s.Install();
+        if (road == "failed") s.app.boxes.Expect("An error occured while preparing invoice", IDOK);
+        if (road == "cancelled")
+            s.app.boxes.ExpectDialog("Data discrepancy",
+                                     [](QDialog&) { return int(QDialog::Rejected); });
+        ReceivingView view;
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
+        QVERIFY(s.jobs->StartRatingJob(&view, view.Handler(), invoice->GetCallDetailHandler(-1),
+                                       "Bill", "Home"));
+        QVERIFY(!frame.isEnabled());
+        QVERIFY(frame.IsWorkingLong());
+        QCOMPARE(s.jobs->GetBusyCount(), 2);
+        if (road == "closing") {
+            frame.CloseWithoutAsking();  // the jobs are waited for, their ends handled
+            QVERIFY(!s.jobs->IsBusy());
+        } else {
+            QVERIFY(s.WaitIdle());
+        }
+        QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
+        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // A build that runs long says so over the screen: its invoice, then how far it has come
+    // (as the worker tells it); the notice goes at the end.
+    void aLongBuildSaysWhatRunsAndHowFar() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Setup s;
+        CMainFrame& frame = s.app.Frame();
+        CTarvexInvoice* invoice = AddInvoice(s.app.Document(), "March", 2, Rows(4));
+        auto told = std::make_shared<QSemaphore>();
+        auto gate = std::make_shared<QSemaphore>();
+        const CallProgress progress = s.jobs->WorkerProgress();
+        s.jobs->SetGenerator([told, gate, progress](CTarvexInvoice* bill, int) {
+            progress(1, 4);
+            told->release();
+            gate->acquire();
+            bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+            return bill->GetNumberOfGeneratedCalls();
+        });
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
+        QVERIFY(told->tryAcquire(1, 20000));
+        QVERIFY(!frame.GetLongWorkNotice());
+        clock.Set(clock.Now().addMSecs(500));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice(), 20000);
+        QCOMPARE(frame.GetLongWorkNotice()->Text(), "Building the invoice 'March'...");
+        QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 25, 20000);
+        gate->release();
+        QVERIFY(s.WaitIdle());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QVERIFY(frame.isEnabled());
+        QCOMPARE(Stored("March").GetNumberOfGeneratedCalls(), 4);
+    }
+
+    // Several builds at once (a phone line's edit builds every invoice of the line): the
+    // notice names the one the worker runs, not the one queued last.
+    void theNoticeNamesTheBuildThatRuns() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Setup s;
+        CMainFrame& frame = s.app.Frame();
+        CTarvexInvoice* a = AddInvoice(s.app.Document(), "A", 2, Rows(4));
+        CTarvexInvoice* b = AddInvoice(s.app.Document(), "B", 2, Rows(4));
+        auto gates = std::make_shared<QMap<QString, std::shared_ptr<QSemaphore>>>();
+        (*gates)["A"] = std::make_shared<QSemaphore>();
+        (*gates)["B"] = std::make_shared<QSemaphore>();
+        s.jobs->SetGenerator([gates](CTarvexInvoice* bill, int) {
+            gates->value(bill->GetName())->acquire();
+            bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+            return bill->GetNumberOfGeneratedCalls();
+        });
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, a, 0, false, true));
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, b, 0, false, true));
+        clock.Set(clock.Now().addSecs(1));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice() && frame.GetLongWorkNotice()->Text() ==
+                                                                  "Building the invoice 'A'...",
+                                 20000);
+        gates->value("A")->release();
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice() && frame.GetLongWorkNotice()->Text() ==
+                                                                  "Building the invoice 'B'...",
+                                 20000);
+        gates->value("B")->release();
+        QVERIFY(s.WaitIdle());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QVERIFY(frame.isEnabled());
     }
 };
 

@@ -2,17 +2,22 @@
 // (THREADS): a build finds its invoice again by its key, whatever happened to the invoice
 // while it ran; the bytes of a build's save are made and written on the worker while the
 // window's thread goes on changing, saving and removing invoices; a rating takes its
-// line's calls apart on the worker, from the list the invoice shares with it.
+// line's calls apart on the worker, from the list the invoice shares with it; the worker's
+// progress reaches the frame's notice, also while the close waits for a build.
+#include <orbly/generator.h>
 #include <orbly/invoice.h>
 
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "jobfakes.h"
 #include "jobs/jobs.h"
+#include "longworknotice.h"
 #include "mainframe.h"
+#include "tarvexfakes/fakeservices.h"
 #include "tarvextestsupport/appfixture.h"
 
 using namespace tarvex;
@@ -211,6 +216,103 @@ private slots:
         QVERIFY(received[0]->calls.IsEmpty());
         QVERIFY(received[0]->otherCalls.IsEmpty());
         QCOMPARE(received[0]->records.GetSize(), 0);
+    }
+
+    // The worker tells how far a build and a rating have come while the window's thread
+    // shows it: the generator's calls made and priced, then the calls made into records.
+    void progressGoesFromTheWorkerToTheNotice() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Program p;
+        auto reached = std::make_shared<QSemaphore>();
+        auto gate = std::make_shared<QSemaphore>();
+        const CallProgress progress = p.jobs->WorkerProgress();
+        p.jobs->SetGenerator([reached, gate, progress](CTarvexInvoice* invoice, int price) {
+            int priced = 0;  // the pricer waits at the 3,000th call until the test lets it go
+            CTarvexGm generator([&](const CTarvexCallDetail&, double& dollars) {
+                if (++priced == 3000) {
+                    reached->release();
+                    gate->acquire();
+                }
+                dollars = 0.25;
+                return 0;
+            });
+            generator.SetProgress(progress);
+            return generator.GenerateInvoice(invoice, price);
+        });
+        CMainFrame& frame = p.app.Frame();
+        CTarvexInvoice* bill = p.Add(Invoice("Bill", 6000));
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, bill, 0, false, false));
+        clock.Set(clock.Now().addSecs(1));
+        QVERIFY(QTest::qWaitFor([&] { return reached->tryAcquire(); }, 20000));
+        // 6,000 calls made and about 3,000 priced of 12,000 steps.
+        QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice() &&
+                                     frame.GetLongWorkNotice()->Percent() > 60 &&
+                                     frame.GetLongWorkNotice()->Percent() <= 75,
+                                 20000);
+        QCOMPARE(frame.GetLongWorkNotice()->Text(), "Building the invoice 'Bill'...");
+        gate->release();
+        QVERIFY(p.WaitIdle());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QCOMPARE(Files().value("Bill").GetNumberOfGeneratedCalls(), 6000);
+
+        // A rating of a line of 4,000 calls: half made into records, then rated; the bar is
+        // at half or full at its end, and gone once it is handled.
+        QList<int> seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (CLongWorkNotice* notice = frame.GetLongWorkNotice()) seen << notice->Percent();
+        });
+        watch.start(0);
+        QObject receiver;
+        QVERIFY(p.jobs->StartLineRating(
+            &receiver, [](std::unique_ptr<RatingJob>) {}, bill->GetGeneratedCallDetailHandler(),
+            "Bill", "Home", false));
+        clock.Set(clock.Now().addSecs(1));
+        QVERIFY(p.WaitIdle());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QVERIFY(frame.isEnabled());
+        for (int percent : std::as_const(seen)) QVERIFY(percent >= -1 && percent <= 100);
+    }
+
+    // The program closed while a long build runs (the entry screen left at exit builds its
+    // invoice): the window's thread waits for it, and the notice still says what runs.
+    void aBuildWaitedForAtTheCloseIsSaid() {
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        Program p;
+        CMainFrame& frame = p.app.Frame();
+        CTarvexInvoice* invoice = p.Add(Invoice("March", 4));
+        auto gate = std::make_shared<QSemaphore>();
+        const CallProgress progress = p.jobs->WorkerProgress();
+        p.jobs->SetGenerator([gate, progress](CTarvexInvoice* bill, int) {
+            progress(1, 2);
+            gate->tryAcquire(1, 20000);  // let go once the notice has shown
+            bill->SetGeneratedCallDetailHandler(bill->GetCallDetailHandler(-1));
+            return bill->GetNumberOfGeneratedCalls();
+        });
+        // The notice, as it shows during the close.
+        struct ShowWatch : QObject {
+            std::shared_ptr<QSemaphore> gate;
+            QStringList shown;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Show && watched->objectName() == "LongWorkNotice") {
+                    auto* notice = static_cast<CLongWorkNotice*>(watched);
+                    shown << QStringLiteral("%1 %2").arg(notice->Text()).arg(notice->Percent());
+                    gate->release();
+                }
+                return false;
+            }
+        } watch;
+        watch.gate = gate;
+        qApp->installEventFilter(&watch);
+        QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
+        clock.Set(clock.Now().addSecs(1));
+        frame.CloseWithoutAsking();
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shown, QStringList{"Building the invoice 'March'... 50"});
+        QVERIFY(!p.jobs->IsBusy());
+        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.GetLongWorkNotice());
+        QCOMPARE(Files().value("March").GetNumberOfGeneratedCalls(), 4);
     }
 };
 

@@ -49,10 +49,12 @@ int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr) {
 }
 
 int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records, int* skipped,
-                   QList<int>* codes) {
+                   QList<int>* codes, const CallProgress& progress) {
     int added = 0;
     int left = 0;
+    const qint64 total = calls.GetSize();
     for (const CTarvexCallDetail& call : calls.Calls()) {
+        if (progress && (added + left) % kCallProgressStep == 0) progress(added + left, total);
         CTarvexCdr cdr;
         const int code = GetCdr(call, cdr);
         if (code == 0) {

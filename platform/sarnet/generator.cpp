@@ -94,14 +94,31 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
     const int style = invoice->GetInvoiceType();
     const CTarvexCallDetailHandler entered = invoice->GetCallDetailHandler(style);
     CTarvexCallDetailHandler generated;
+    // Progress: the calls to make, each counted again as it is priced. Making a call at its
+    // time of day takes about twice as long as pricing it: it counts two steps.
+    const bool pricing = priceCalls && m_pricer;
+    qint64 steps = 0, done = 0, next = kCallProgressStep, made = 1;
+    auto step = [&](qint64 weight) {
+        done += weight;
+        if (done < next || !m_progress) return;
+        m_progress(done, steps);
+        next = done + kCallProgressStep;
+    };
+    auto tellSteps = [&](qint64 calls, qint64 weight) {
+        made = weight;
+        steps = calls * made + (pricing ? calls : 0);
+        if (m_progress) m_progress(0, steps);
+    };
 
     if (style == FillAllCalls) {
         if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         generated = entered;
+        tellSteps(generated.GetSize(), 1);
         for (int i = 0; i < generated.GetSize(); ++i) {
             generated.ElementAt(i).SetEstimateNumOfCalls(0);
             generated.ElementAt(i).SetUnpriced(false);
             generated.ElementAt(i).SetRecordedCalls({});
+            step(made);
         }
     } else if (style == FillRoughEstimate || style == FillTypicalDay) {
         const int days = DaysInBillingPeriod(*invoice);
@@ -109,24 +126,34 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
         const QDate first = invoice->GetDateAsOf().addDays(-days);
         if (CountStoredCalls(*invoice, entered) > MaxCalls()) return ErrTooManyCalls;
         if (style == FillRoughEstimate) {
+            qint64 calls = 0;
+            for (const CTarvexCallDetail& row : entered.Calls())
+                calls += row.GetEstimateNumOfCalls();
+            tellSteps(calls, 2);
             for (const CTarvexCallDetail& row : entered.Calls()) {
                 const qint64 n = row.GetEstimateNumOfCalls();
-                for (qint64 k = 0; k < n; ++k)
+                for (qint64 k = 0; k < n; ++k) {
                     generated.Add(
                         Generated(row, CallLocalTime(first.addDays(k * days / n), TimeOfDay(row))));
+                    step(made);
+                }
             }
         } else {
+            tellSteps(qint64(days) * entered.GetSize(), 2);
             for (int d = 0; d < days; ++d)
-                for (const CTarvexCallDetail& call : entered.Calls())
+                for (const CTarvexCallDetail& call : entered.Calls()) {
                     generated.Add(
                         Generated(call, CallLocalTime(first.addDays(d), TimeOfDay(call))));
+                    step(made);
+                }
         }
     } else {
         return ErrFillStyle;
     }
 
-    if (priceCalls && m_pricer) {
+    if (pricing) {
         for (int i = 0; i < generated.GetSize(); ++i) {
+            step(1);
             CTarvexCallDetail& call = generated.ElementAt(i);
             double dollars = 0.0;
             // A cost below zero (a "no price" figure) is no amount to keep.
@@ -137,6 +164,7 @@ int CTarvexGm::GenerateInvoice(CTarvexInvoice* invoice, int priceCalls) {
             if (!priced) ++m_unpriced;
         }
     }
+    if (m_progress) m_progress(steps, steps);
     invoice->SetGeneratedCallDetailHandler(generated);
     return generated.GetSize();
 }

@@ -194,4 +194,53 @@ TEST(Generator, PricesEachCallUnderItsPlanAndCountsRefusals) {
     }
 }
 
+// A generation tells how far it has come: from 0 to its whole count of steps, never back,
+// every kCallProgressStep steps or so; pricing counts each call again.
+TEST(Generator, TellsHowFarItHasCome) {
+    const struct {
+        const char* what;
+        int style;
+        CTarvexCallDetailHandler entered;
+        int price;
+        qint64 steps;
+    } cases[] = {
+        {"estimate, priced", FillRoughEstimate, Calls({Row(3000, 10, 0, 60), Row(500, 9, 0, 60)}),
+         1, 3500 * 2 + 3500},
+        {"estimate", FillRoughEstimate, Calls({Row(3000, 10, 0, 60)}), 0, 3000 * 2},
+        {"all calls, priced", FillAllCalls,
+         [] {
+             CTarvexCallDetailHandler calls;
+             for (int i = 0; i < 2500; ++i)
+                 calls.Add(
+                     MakeCall(QStringLiteral("L1"), QStringLiteral("1"), Local(1998, 3, 1), 60));
+             return calls;
+         }(),
+         1, 2500 * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTarvexInvoice inv;
+        inv.SetInvoiceType(c.style);
+        inv.SetDateAsOf(3, 15, 1998);
+        inv.SetCallDetailHandler(c.entered);
+        CTarvexGm gm([](const CTarvexCallDetail&, double& dollars) {
+            dollars = 0.1;
+            return 0;
+        });
+        QList<qint64> told;
+        gm.SetProgress([&](qint64 done, qint64 total) {
+            EXPECT_EQ(total, c.steps);
+            told.append(done);
+        });
+        ASSERT_GE(gm.GenerateInvoice(&inv, c.price), 0);
+        ASSERT_GE(told.size(), 3);
+        EXPECT_EQ(told.first(), 0);
+        EXPECT_EQ(told.last(), c.steps);
+        for (qsizetype i = 1; i < told.size(); ++i) {
+            EXPECT_GE(told[i], told[i - 1]);
+            EXPECT_LE(told[i] - told[i - 1], kCallProgressStep + 3);
+        }
+    }
+}
+
 }  // namespace

@@ -6,13 +6,13 @@
 #include <orbly/datafolder.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
-#include <orbly/ratingservice.h>
 #include <orbly/readfile.h>
 
 #include <QFileInfo>
 
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvextestsupport/boundinvoice.h"
 #include "testsupport.h"  // DataFolderTest
 
 using tarvex::AsOfDateRefusal;
@@ -167,20 +167,6 @@ TEST_F(UnbuiltTest, ABuildWithinTheBoundMakesTheCallsOfTheNewPeriod) {
                     .startsWith(QStringLiteral("No valid calls exist for this invoice.")));
 }
 
-// The longest of `texts` in UTF-8.
-QString Longest(const QStringList& texts) {
-    QString longest;
-    for (const QString& text : texts)
-        if (text.toUtf8().size() > longest.toUtf8().size()) longest = text;
-    return longest;
-}
-
-// Prices every call with an amount whose text is as long as an amount's gets.
-int LongAmount(const CTarvexCallDetail& call, double& dollars) {
-    dollars = call.GetDurationSec() / 7.0 + 1.0 / 3.0;
-    return 0;
-}
-
 // The user's road to the bound on the rough-estimate screen, with the longest texts the
 // rules accept: names of as many characters as the name rule takes, each of three bytes
 // in UTF-8; the catalogue's longest plan name and longest country. Sixteen rows are built
@@ -189,47 +175,17 @@ int LongAmount(const CTarvexCallDetail& call, double& dollars) {
 // rows without the calls made from them, and the invoice at the bound is written and reads
 // back whole.
 TEST_F(UnbuiltTest, AnInvoiceAtTheBoundWithTheLongestNamesIsSavedAndReadBack) {
-    const QString line(tarvex::kMaxNameLength, QChar(0x96FB));  // a CJK character
-    const QString name(tarvex::kMaxNameLength, QChar(0x8ACB));
-    ASSERT_EQ(tarvex::CheckName(line), tarvex::NameFault::None);
-    QStringList plans, residential, countries;
-    CRatingService::Get().GetPlanList(plans, 1);
-    CRatingService::Get().GetPlanList(residential, 0);
-    CRatingService::Get().GetCountryList(countries);
-    const QString plan = Longest(plans + residential);
-    const QString country = Longest(countries);
-    ASSERT_GE(plan.size(), 20);
-    ASSERT_GE(country.size(), 20);
-
-    CTarvexInvoice estimate;
-    estimate.SetName(name);
-    estimate.SetInvoiceType(FillRoughEstimate);
-    estimate.SetDateAsOf(1, 15, 1998);
-    CTarvexPhoneHandler lines;
-    lines.Add(CTarvexPhone(line, QStringLiteral("2125550100"), 'B', plan));
-    estimate.SetPhoneHandler(lines);
+    using tarvex::BoundFile;
+    const tarvex::BoundTexts texts = tarvex::BoundTextsOf(BoundFile::LongestNames);
+    ASSERT_EQ(tarvex::CheckName(texts.line), tarvex::NameFault::None);
+    ASSERT_EQ(texts.line.size(), tarvex::kMaxNameLength);
+    ASSERT_GE(texts.plan.size(), 20);
+    ASSERT_GE(texts.country.size(), 20);
     const auto rows = [&](int count, unsigned perMonth) {
-        CTarvexCallDetailHandler calls;
-        for (int i = 0; i < count; ++i) {
-            CTarvexCallDetail row;
-            row.SetCallName(line);
-            row.SetTnFrom(QStringLiteral("2125550100"));
-            row.SetBusResInd('B');
-            row.SetUserPlan(plan);
-            const bool international = i % 2 == 1;
-            row.SetCallType(international ? CallInternational : CallLongDistance);
-            row.SetTnTo(international ? QStringLiteral("011441632960961")
-                                      : QStringLiteral("3105550123"));
-            if (international) row.SetCountry(country);
-            row.SetTime(QDateTime(QDate(1998, 1, 1 + i), QTime(8 + i % 12, 59, 59)));
-            row.SetDurationSec(3599 - i);
-            row.SetEstimateNumOfCalls(perMonth);
-            calls.Add(row);
-        }
-        return calls;
+        return tarvex::BoundEstimateRows(BoundFile::LongestNames, texts, count, perMonth);
     };
     const auto generate = [](CTarvexInvoice* invoice, int priced) {
-        CTarvexGm generator{CallPricer(LongAmount)};
+        CTarvexGm generator{tarvex::BoundPricer(BoundFile::LongestNames)};
         return generator.GenerateInvoice(invoice, priced);
     };
     const auto build = [&](CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
@@ -246,7 +202,7 @@ TEST_F(UnbuiltTest, AnInvoiceAtTheBoundWithTheLongestNamesIsSavedAndReadBack) {
     };
 
     CTarvexInvoiceHandler invoices;
-    invoices.Add(estimate);
+    invoices.Add(tarvex::BoundEstimate(texts));
     CTarvexInvoice& invoice = invoices.ElementAt(0);
     invoice.SetCallDetailHandler(rows(16, 10), -1);
     InvoiceBuild first;

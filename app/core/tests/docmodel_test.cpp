@@ -176,7 +176,7 @@ public:
         else if (pick < 90)
             DamageFile(Pick(2) == 0);
         else if (pick < 91)
-            DamageNames(Pick(6), kMaxNameLength + 1 + Pick(60));
+            DamageNames(Pick(6), kMaxNameLength + 1 + Pick(60), Pick(2) == 0);
         else if (pick < 93)
             FailedExit();
         else
@@ -338,9 +338,11 @@ public:
             line.SetPlanName(kPlans.at(Choose(2)));
             const CTarvexPhoneHandler phonesBefore = Phones();
             EditSheetLine(values.phones, values.lineEdits, Phones(), editLine, line, *this);
-            // A phone line changed by the sheet's edit is the one the line came from.
+            // A phone line changed by the sheet's edit is the one the line came from (where
+            // that is known: not of lines read from damaged files).
             for (int i = 0; i < Phones().GetSize(); ++i)
-                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i))) {
+                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i)) &&
+                    origins.value(editLine, -1) != -1) {
                     EXPECT_EQ(m_phoneIds.at(i), origins.value(editLine, -2))
                         << "Edit Phone in the sheet changed a phone line the invoice's line "
                            "was not made from\n"
@@ -580,12 +582,15 @@ public:
     // The program ends, and another program writes names the rule refuses into its files:
     // the phone lines' file gets `repeats` more lines named "Home" and two of a name
     // `length` characters long; every invoice takes that long name, for itself and for
-    // each of its lines (their calls with them). The program starts again and mends the
-    // names before anything reads them, as it does at every start; its next save writes
-    // them. Every name is then unique in its list and within the rule, every call stays
-    // with its line, and a second mending changes nothing.
-    void DamageNames(int repeats, int length) {
-        Log(QStringLiteral("DamageNames(%1, %2)").arg(repeats).arg(length));
+    // each of its lines of a number of their own (their calls with them), and with
+    // `sharedNumbers` for its lines that share a number too. The program starts again and
+    // mends the names before anything reads them, as it does at every start; its next save
+    // writes them. Every name is then unique in its list and within the rule, every call
+    // that tells its line stays with it, no entered call is lost, an invoice with two lines
+    // of one name and one number is no longer built (its generated calls were made while
+    // their calls could not be told apart), and a second mending changes nothing.
+    void DamageNames(int repeats, int length, bool sharedNumbers = false) {
+        Log(QStringLiteral("DamageNames(%1, %2, %3)").arg(repeats).arg(length).arg(sharedNumbers));
         UnblockFiles();
         EXPECT_TRUE(m_doc->SaveForExit().isEmpty()) << Steps();
         m_doc.reset();
@@ -601,6 +606,7 @@ public:
         // The line of each call (by index; -1 where the file cannot tell: its calling
         // number is not that of exactly one line), by file number.
         QHash<unsigned, QList<QList<int>>> lineOfCall;
+        QSet<unsigned> unbuilt;  // invoices with two lines of one name and one number
         CTarvexInvoiceHandler invoices;
         QList<unsigned> failed;
         invoices.Load(failed);
@@ -609,14 +615,17 @@ public:
             CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
             QList<CTarvexCallDetailHandler> calls = CallsOf(invoice);
             QList<QList<int>>& owners = lineOfCall[invoice.GetFileNumber()];
-            // Only lines of a number of their own take the long name: the calls of lines
-            // that share a number and then a name cannot be told apart in any file.
+            // Lines of a number of their own take the long name; lines that share a number
+            // only with `sharedNumbers`: their calls can then be told apart in no file.
             const auto ownNumber = [&](int l) {
                 int sharing = 0;
                 for (int o = 0; o < lines.GetSize(); ++o)
                     sharing += lines.GetAt(o).GetNumber() == lines.GetAt(l).GetNumber() ? 1 : 0;
                 return sharing == 1;
             };
+            const auto takesName = [&](int l) { return sharedNumbers || ownNumber(l); };
+            for (int l = 0; l < lines.GetSize(); ++l)
+                if (!ownNumber(l) && sharedNumbers) unbuilt.insert(invoice.GetFileNumber());
             for (CTarvexCallDetailHandler& handler : calls) {
                 owners.append(QList<int>());
                 for (int c = 0; c < handler.GetSize(); ++c) {
@@ -629,12 +638,12 @@ public:
                         (sharing != 1 || lines.GetAt(owner).GetNumber() != call.GetTnFrom()))
                         owner = -1;
                     owners.last().append(owner);
-                    if (const int l = lines.Find(call.GetCallName()); l != -1 && ownNumber(l))
+                    if (const int l = lines.Find(call.GetCallName()); l != -1 && takesName(l))
                         call.SetCallName(longName);
                 }
             }
             for (int l = 0; l < lines.GetSize(); ++l)
-                if (ownNumber(l)) lines.ElementAt(l).SetName(longName);
+                if (takesName(l)) lines.ElementAt(l).SetName(longName);
             invoice.SetName(longName);
             invoice.SetPhoneHandler(lines);
             for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
@@ -643,6 +652,7 @@ public:
             ASSERT_EQ(invoices.Save(i), 0);
         }
         Start();
+        m_imported.clear();  // the calls' lines have other names now
         const QList<NameChange> changes = MendNames(Phones(), Invoices());
         EXPECT_FALSE(changes.isEmpty()) << Steps();
         CheckNames(Phones(), Invoices(), "mended at start");
@@ -651,7 +661,18 @@ public:
             const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
             const QList<QList<int>> owners = lineOfCall.value(invoice.GetFileNumber());
             const QList<CTarvexCallDetailHandler> calls = CallsOf(invoice);
+            const bool built = !unbuilt.contains(invoice.GetFileNumber());
+            if (!built) {
+                EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0)
+                    << "invoice " << i << " kept calls made while two of its lines could not "
+                    << "be told apart\n"
+                    << Steps();
+                if (invoice.GetNumberOfCalls(-1) > 0) {
+                    EXPECT_FALSE(UnbuiltInvoiceText(invoice).isEmpty()) << Steps();
+                }
+            }
             for (int h = 0; h < owners.size() && h < calls.size(); ++h) {
+                if (h == calls.size() - 1 && !built) continue;  // the generated calls, gone
                 EXPECT_EQ(calls[h].GetSize(), owners[h].size()) << Steps();
                 for (int c = 0; c < calls[h].GetSize() && c < owners[h].size(); ++c) {
                     if (owners[h][c] == -1) continue;
@@ -1289,6 +1310,20 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
              s.EditCalls(0, 1, 1, true);
              s.CreateInvoice(FillRoughEstimate, QDate(1998, 5, 15), 3);
              s.DamageNames(4000, 1 << 20);
+         }},
+        {"a damaged file with two lines of an invoice of one name and one number: all their "
+         "calls went to the first line, and the invoice kept the calls made for the analysis "
+         "while the two could not be told apart",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[0], 'B', kPlans[1]);
+             s.AddLine(QStringLiteral("Shop"), kNumbers[1], 'B', kPlans[0]);
+             s.CreateInvoice(FillAllCalls, QDate(1998, 3, 15), 7);
+             for (int line = 0; line < 3; ++line) s.EditCalls(0, line, 2, true);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 5, 15), 3);
+             s.EditCalls(1, 1, 1, true);
+             s.DamageNames(0, kMaxNameLength + 1, true);
+             s.EditCalls(0, 0, 1, true);
          }},
         {"keys typed over the date lists of an invoice with calls: the first key asked about "
          "a date never typed and the rest were lost (\"1997\" over 1997, \"Jun\" from "

@@ -652,3 +652,25 @@ TEST(Leaving, DecisionsOverAnswersAndChanges) {
               "them.\nTarvex!Ovra will only give you an analysis and reports of the type of calls "
               "entered.\nWould you like to continue anyway?");
 }
+
+// A large import tells how far its look at the calls has come, every so many calls, of
+// all the calls read, whatever it keeps.
+TEST(Import, FilterTellsHowFarItHasCome) {
+    CTarvexInvoice invoice = InvoiceAsOf(3, 15, 1998);
+    CTarvexPhoneHandler phones;
+    phones.Add(Line("Home", "2012001234"));
+    invoice.SetPhoneHandler(phones);
+    CTarvexCallDetailHandler imported;
+    const qint64 count = 2 * kCallProgressStep + 5;
+    for (qint64 i = 0; i < count; ++i)
+        imported.Add(Call(i % 2 ? "2125550001" : "2126660002", At(1998, 3, 1, 9, 0), 61));
+    FakeRating rating;
+    QList<qint64> told;
+    const CTarvexCallDetailHandler passed = FilterImportedCalls(
+        &invoice, "Home", imported, rating, nullptr, [&](qint64 done, qint64 total) {
+            EXPECT_EQ(total, count);
+            told.append(done);
+        });
+    EXPECT_EQ(passed.GetSize(), kCallProgressStep + 2);
+    EXPECT_EQ(told, QList<qint64>({0, kCallProgressStep, 2 * kCallProgressStep}));
+}

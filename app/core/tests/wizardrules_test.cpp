@@ -6,6 +6,7 @@
 #include <random>
 
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/wizarddates.h"
 #include "tarvexcore/wizardwriteback.h"
@@ -735,4 +736,47 @@ TEST(InvoiceDates, TypeAheadFindsTheTypedItem) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(TypeAheadRow(row.items, row.current, row.typed), row.row) << row.name;
+}
+
+// Two lines of an invoice in a file with one name and one number: no call tells which of
+// them it is. Every call stays, on the first line; the calls made for the analysis go, so
+// the invoice reads as not built and is built again. Lines of one name and other numbers
+// keep theirs (their calls are told apart by the number).
+TEST(PhoneRules, LinesOfOneNameAndNumberLeaveTheirInvoiceUnbuilt) {
+    CTarvexPhoneHandler phones;
+    phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    CTarvexInvoiceHandler invoices;
+    for (const bool oneNumber : {true, false}) {
+        CTarvexInvoice invoice;
+        invoice.SetName(oneNumber ? "March" : "April");
+        invoice.SetInvoiceType(FillAllCalls);
+        CTarvexPhoneHandler lines;
+        lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+        lines.Add(
+            CTarvexPhone("Home", oneNumber ? "2012001234" : "2015550000", 'B', "Sprint Basic"));
+        invoice.SetPhoneHandler(lines);
+        CTarvexCallDetail business = Call("Home", At(1998, 3, 3, 9, 0));
+        business.SetTnFrom(lines[1].GetNumber());
+        business.SetBusResInd('B');
+        business.SetUserPlan("Sprint Basic");
+        const CTarvexCallDetailHandler calls =
+            Calls({Call("Home", At(1998, 3, 2, 9, 0)), business});
+        invoice.SetCallDetailHandler(calls, FillAllCalls);
+        invoice.SetGeneratedCallDetailHandler(calls);
+        invoices.Add(invoice);
+    }
+    MendNames(phones, invoices);
+    const CTarvexInvoice march = invoices[0];
+    EXPECT_EQ(march.GetPhoneHandler()[1].GetName(), "Home (2)");
+    EXPECT_EQ(march.GetNumberOfGeneratedCalls(), 0);
+    const CTarvexCallDetailHandler kept = march.GetCallDetailHandler(FillAllCalls);
+    ASSERT_EQ(kept.GetSize(), 2);
+    EXPECT_EQ(kept[0].GetCallName(), "Home");
+    EXPECT_EQ(kept[1].GetCallName(), "Home");
+    EXPECT_EQ(kept[1].GetUserPlan(), "Sprint Basic");  // as entered
+    EXPECT_FALSE(UnbuiltInvoiceText(march).isEmpty());
+    const CTarvexInvoice april = invoices[1];
+    ASSERT_EQ(april.GetNumberOfGeneratedCalls(), 2);
+    EXPECT_EQ(april.GetGeneratedCallDetailHandler()[1].GetCallName(), "Home (2)");
+    EXPECT_EQ(april.GetCallDetailHandler(FillAllCalls)[1].GetCallName(), "Home (2)");
 }

@@ -68,6 +68,7 @@ private slots:
     void failedSaveIsReported();
     void snapshots();
     void longPlanNameIsCutWithATooltip();
+    void cellsAfterEachChangeAreThoseOfAFill();
 };
 
 void PhoneLinesTest::createsLinesUpToTheLimit() {
@@ -616,6 +617,92 @@ void PhoneLinesTest::longPlanNameIsCutWithATooltip() {
     });
     screen->OnPhoneDetails();
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// What the list shows: its cells, and each label's size and place.
+QStringList ListGeometry(ManagerList* list) {
+    AppFixture::ProcessEvents();
+    QStringList rows{
+        QString("cells %1 x %2").arg(list->gridSize().width()).arg(list->gridSize().height())};
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QRect place = list->visualItemRect(item);
+        rows << QString("'%1': %2 x %3 at %4, %5, %6 x %7")
+                    .arg(item->text())
+                    .arg(item->sizeHint().width())
+                    .arg(item->sizeHint().height())
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height());
+    }
+    return rows;
+}
+
+// An add, a rename (in place or in Phone Details) or a delete lays out only its own label,
+// yet the list looks as a fill of the same labels makes it: the cells widen and narrow with
+// the widest word, grow and shrink with the label of most lines, and a word wider than any
+// cell takes a whole cell. Checked after each change (each from a fill), and once after all
+// of them in a row. (The list keeps within its height here: the cells' width also follows
+// whether the scroll bar shows when they are fitted.)
+void PhoneLinesTest::cellsAfterEachChangeAreThoseOfAFill() {
+    const QString unbroken(kMaxNameLength, QLatin1Char('x'));
+    // Four wide words, a line each in the widest cells.
+    const QString manyLines = "WWWWWWWWWWWWW MMMMMMMMMMMMM WWWWWWWWWWWWW MMMMMMMMMMMMM";
+    for (const bool everyStep : {true, false}) {
+        AppFixture app;
+        CTarvexPhoneHandler& phones = app.Document().GetPhoneHandler();
+        phones.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+        phones.Add(CTarvexPhone("Office", "3125551234", 'B', "Sprint Basic"));
+        app.Frame();
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+        auto* screen = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES);
+        ManagerList* list = screen->List();
+        const auto add = [&](const QString& name) {
+            app.boxes.ExpectDialog("Line Information", Line(name, "2012001234"));
+            screen->OnCreateNew();
+        };
+        const auto details = [&](const QString& from, const QString& to) {
+            list->setCurrentItem(Item(list, from));
+            app.boxes.ExpectDialog("Line Information", Line(to, QString(), true));
+            screen->OnPhoneDetails();
+        };
+        const auto remove = [&](const QString& name) {
+            list->setCurrentItem(Item(list, name));
+            app.boxes.Expect(QString("Are you sure you want to delete '%1'?").arg(name), IDYES);
+            screen->OnDelete();
+        };
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"a word wider than the cells", [&] { add("Telephone-and-fax-line-bills"); }},
+            {"renamed to a word wider than any cell",
+             [&] { RenameInList(list, "Home", unbroken); }},
+            {"a wide word deleted beside it", [&] { remove("Telephone-and-fax-line-bills"); }},
+            {"a label of more lines beside it", [&] { add(manyLines); }},
+            {"the widest word renamed away", [&] { RenameInList(list, unbroken, "Home again"); }},
+            {"the label of most lines renamed short", [&] { details(manyLines, "Fax"); }},
+            {"a short label", [&] { add("A"); }},
+            {"a wide word in Phone Details",
+             [&] { details("Fax", "Office-and-fax-line-of-the-shop"); }},
+            {"the widest word deleted", [&] { remove("Office-and-fax-line-of-the-shop"); }},
+        };
+        for (const auto& [what, step] : steps) {
+            step();
+            if (!everyStep) continue;
+            const QStringList changed = ListGeometry(list);
+            QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+            QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));  // the list filled again
+            QCOMPARE(ListGeometry(list).join('\n') + '\n' + what, changed.join('\n') + '\n' + what);
+        }
+        if (!everyStep) {
+            const QStringList changed = ListGeometry(list);
+            QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+            QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+            QCOMPARE(ListGeometry(list).join('\n'), changed.join('\n'));
+        }
+        QCOMPARE(phones.GetSize(), 3);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    }
 }
 
 QTEST_MAIN(PhoneLinesTest)

@@ -8,6 +8,11 @@
 // negative code when the call cannot be priced.
 using CallPricer = std::function<int(const CTarvexCallDetail& call, double& dollars)>;
 
+// How far long work over calls has come: done of total steps. Called on the thread that
+// does the work, every kCallProgressStep steps or so, so it must be quick.
+using CallProgress = std::function<void(qint64 done, qint64 total)>;
+constexpr qint64 kCallProgressStep = 1024;
+
 // Builds an invoice's generated calls (what the analysis and the reports use)
 // from the calls entered for its current fill style. The rules are written at
 // the top of generator.cpp.
@@ -40,6 +45,10 @@ public:
     int GenerateInvoice(CTarvexInvoice* invoice, int priceCalls);
     // Calls of the last generation that the pricer refused (marked, their amount kept).
     int GetUnpricedCalls() const { return m_unpriced; }
+    // Told how far a generation has come: each call counts as it is made and, when calls
+    // are priced, again as it is priced (a call made at its time of day, of an estimate
+    // or a typical day, counts two steps: making it takes about twice as long).
+    void SetProgress(CallProgress progress) { m_progress = std::move(progress); }
 
     // The pricer that default-constructed generators use (the programs install
     // one over the rating service at start-up).
@@ -47,5 +56,6 @@ public:
 
 private:
     CallPricer m_pricer;
+    CallProgress m_progress;
     int m_unpriced = 0;
 };

@@ -18,8 +18,10 @@ int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr);
 // appended. A call that makes no valid record (no duration, unknown country or number,
 // now within one LATA, ...) is left out and counted in *skipped, so one bad call never
 // fails a whole analysis; *codes, when given, gets GetCdr's code of each such call.
+// progress, when given, is told the calls looked at of all.
 int FillCdrHandler(const CTarvexCallDetailHandler& calls, CTarvexCdrHandler& records,
-                   int* skipped = nullptr, QList<int>* codes = nullptr);
+                   int* skipped = nullptr, QList<int>* codes = nullptr,
+                   const CallProgress& progress = {});
 
 // Prices a call under its own user plan through CRatingService::Get().
 CallPricer OrblyRatingPricer();

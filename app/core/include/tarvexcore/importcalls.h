@@ -5,6 +5,7 @@
 // each goes (BindToLines).
 
 #include <orbly/callimport.h>
+#include <orbly/generator.h>
 #include <orbly/invoice.h>
 
 #include <QDate>
@@ -71,11 +72,14 @@ struct ImportSkips {
 // (CheckCallShape: a duration the fields take, ten digits once a dial-around prefix is
 // off), rated; a call without a calling number first takes the values of the line
 // `currentPhone`; dial-around prefixes are stripped from both numbers. Nothing without
-// an invoice. Each call left out is counted in *skips (may be null).
+// an invoice. Each call left out is counted in *skips (may be null). progress, when given,
+// is told the calls looked at of all (a large import rates each call: the frame's long
+// work says how far it has come).
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
-                                             ImportRating& rating, ImportSkips* skips = nullptr);
+                                             ImportRating& rating, ImportSkips* skips = nullptr,
+                                             const CallProgress& progress = {});
 // Each call given to the invoice's line that placed it: among the lines with the call's
 // calling number (every line when it has none), the one that matches the call best,
 // its plan counting before its customer class; the first of equal ones. The call then

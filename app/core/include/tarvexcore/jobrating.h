@@ -3,6 +3,7 @@
 // service is the programs' one CRatingService (orbly/ratingservice.h); every operation
 // is called on the job worker thread.
 
+#include <orbly/generator.h>
 #include <orbly/ratingservice.h>
 
 #include <functional>
@@ -16,7 +17,8 @@ namespace tarvex {
 // the number generated or a negative code.
 using InvoiceGenerator = std::function<int(CTarvexInvoice* invoice, int priceCalls)>;
 
-// CTarvexGm pricing each call through CRatingService::Get() (OrblyRatingPricer).
-InvoiceGenerator DefaultInvoiceGenerator();
+// CTarvexGm pricing each call through CRatingService::Get() (OrblyRatingPricer), telling
+// `progress` how far each generation has come (CTarvexGm::SetProgress).
+InvoiceGenerator DefaultInvoiceGenerator(CallProgress progress = {});
 
 }  // namespace tarvex

@@ -105,9 +105,11 @@ struct NameChange {
 // first free counter ("Office (2)"), except that of an invoice's lines that share a name
 // the one with the number of the phone line of that name keeps it. The lists are the
 // phone lines, every invoice's own lines, and the invoices. An invoice's calls follow
-// their line: a call named as lines
-// that shared a name goes to the one with its calling number (the first of them when
-// none has it). Answers the changes, in order; nothing else is touched.
+// their line: a call named as lines that shared a name goes to the one with its calling
+// number (the first of them when none has it). An invoice two of whose lines shared both
+// name and number loses its generated calls (no call told which line it was: the invoice
+// is then not built, and is built again from the calls it holds). Answers the changes, in
+// order; nothing else is touched.
 QList<NameChange> MendNames(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices);
 // The box that tells the user of the mended names (empty when nothing changed).
 QString NameChangesText(const QList<NameChange>& changes);
