@@ -62,7 +62,8 @@ const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
 constexpr int kColumnPadding = 12;
 constexpr unsigned kSourceDialog = 227;
-constexpr unsigned kListingCalls = 61640;  // "Reading the calls of %1..."
+constexpr unsigned kListingCalls = 61640;    // "Reading the calls of %1..."
+constexpr unsigned kImportingCalls = 61663;  // "Importing the calls recorded by %1..."
 
 QString UnknownPlace() {
     return LoadString(61211);
@@ -859,8 +860,16 @@ CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips*
     const int found = calls.GetSize();
     if (read) *read = found;
     ServiceImportRating rating;
+    // Each imported call is rated: a large file is long work, said with how far it has come.
+    CMainFrame* frame = GetFrame();
+    const int work = frame ? frame->BeginLongWork(LoadString(kImportingCalls).arg(source)) : 0;
+    const CallProgress progress = [frame, work](qint64 done, qint64 total) {
+        if (frame) frame->LongWorkProgress(work, done, total);
+    };
     calls = BindToLines(m_pInvoice,
-                        FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating, skips), skips);
+                        FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating, skips, progress),
+                        skips);
+    if (frame) frame->EndLongWork(work);
     if (calls.IsEmpty()) {
         QString text = QStringLiteral(
             "Could not find any calls matching this invoices details.\n\nUsually "

@@ -545,6 +545,9 @@ void CallEntryTest::importOfRecordedCalls() {
                                       : ""),
                          IDOK);
         screen->OnImportButton();
+        // The import's long work (each call rated) has ended: the frame takes input again.
+        QVERIFY(!app.Frame().IsWorkingLong());
+        QVERIFY(app.Frame().isEnabled());
         const CTarvexCallDetailHandler& working = screen->GetWorkingCalls();
         QVERIFY(screen->IsModified());
         if (style == FillAllCalls) {
