@@ -53,21 +53,52 @@ private:
     std::thread m_thread;
 };
 
-// Calls handler(value) on the thread of receiver, later, as a queued call; when receiver
-// is gone by then the call never runs and value is freed with it.
-template <class T, class Handler>
-void HandBack(QObject* receiver, std::unique_ptr<T> value, Handler handler) {
-    auto parcel = std::make_shared<std::unique_ptr<T>>(std::move(value));
-    QMetaObject::invokeMethod(
-        receiver, [parcel, handler = std::move(handler)]() mutable { handler(std::move(*parcel)); },
-        Qt::QueuedConnection);
-}
+namespace detail {
+// The lock of every hand-back. Qt's event queue already orders a queued call after what
+// the posting thread wrote; the lock says so where the thread checker can see it (Qt is
+// not built with it, and its own locks are not looked at). Taken by the poster around the
+// post, and by the call before it runs and before it is freed, so both come after every
+// write the poster made. Recursive: the closure's moved-from copies are freed inside the
+// post.
+std::recursive_mutex& HandOffLock();
+
+// A queued call's closure that takes the hand-off lock before it runs or is freed.
+template <class Handler>
+class HandOff {
+public:
+    explicit HandOff(Handler handler) : m_handler(std::move(handler)) {}
+    HandOff(HandOff&& other) noexcept : m_handler(std::move(other.m_handler)) {}
+    HandOff(const HandOff&) = delete;
+    HandOff& operator=(const HandOff&) = delete;
+    HandOff& operator=(HandOff&&) = delete;
+    ~HandOff() { Seen(); }
+    void operator()() {
+        Seen();
+        m_handler();
+    }
+
+private:
+    static void Seen() { std::lock_guard<std::recursive_mutex> lock(HandOffLock()); }
+    Handler m_handler;
+};
+}  // namespace detail
 
 // Calls handler() on the thread of receiver, later, as a queued call (never when receiver
 // is gone by then).
 template <class Handler>
 void HandBack(QObject* receiver, Handler handler) {
-    QMetaObject::invokeMethod(receiver, std::move(handler), Qt::QueuedConnection);
+    std::lock_guard<std::recursive_mutex> lock(detail::HandOffLock());
+    QMetaObject::invokeMethod(receiver, detail::HandOff<Handler>(std::move(handler)),
+                              Qt::QueuedConnection);
+}
+
+// Calls handler(value) on the thread of receiver, later, as a queued call; when receiver
+// is gone by then the call never runs and value is freed with it.
+template <class T, class Handler>
+void HandBack(QObject* receiver, std::unique_ptr<T> value, Handler handler) {
+    auto parcel = std::make_shared<std::unique_ptr<T>>(std::move(value));
+    HandBack(receiver,
+             [parcel, handler = std::move(handler)]() mutable { handler(std::move(*parcel)); });
 }
 
 }  // namespace tarvex
