@@ -166,10 +166,7 @@ QDate ParseDateText(const QString& text) {
 }
 
 unsigned SecondsOfMinutes(const QString& minutes) {
-    const double seconds = std::trunc(LeadingDouble(minutes) * 60.0);
-    if (!(seconds > 0)) return 0;
-    if (seconds > 4.0e9) return 4000000000u;
-    return static_cast<unsigned>(seconds);
+    return static_cast<unsigned>(LeadingDecimalTimes(minutes, 60, 4000000000u));
 }
 
 // ---------------------------------------------------------------- rows
@@ -306,8 +303,11 @@ void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const 
     } else if (entry.country != shown.toLocation) {
         call.SetCountry(entry.country);
     }
+    // The shown minutes stand for the call's exact seconds: typed minutes of as many
+    // seconds as the shown ones leave them alone ("1" over "1.0" keeps 61 s), any other
+    // typed seconds replace them ("1.02" over "1.0" is 61 s).
     const unsigned seconds = SecondsOfMinutes(entry.minutes);
-    if (MinutesText(seconds) != shown.minutes) call.SetDurationSec(seconds);
+    if (seconds != SecondsOfMinutes(shown.minutes)) call.SetDurationSec(seconds);
 
     if (fillStyle == FillRoughEstimate) {
         const int count = qMax(0, LeadingInt(entry.callsPerMonth));

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "tarvexcore/callcheck.h"
+#include "tarvexcore/callrows.h"
 #include "tarvexcore/jobrating.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/masks.h"
@@ -26,9 +27,8 @@ unsigned Field(const QString& text) {
 
 CallEntryFields ReadCallEntry(const QString& minutes, const QString& time, const QString& date) {
     CallEntryFields fields;
-    // A week of minutes is more than any call; the cap keeps the product an integer.
-    const double seconds = tarvex::LeadingDouble(minutes) * 60.0;
-    if (seconds > 0.0) fields.durationSec = static_cast<unsigned long>(qMin(seconds, 1.0e9));
+    // Far more than any call; the record refuses it.
+    fields.durationSec = qMin(tarvex::SecondsOfMinutes(minutes), 1000000000u);
 
     const int firstSlash = static_cast<int>(date.indexOf('/'));
     const int lastSlash = static_cast<int>(date.lastIndexOf('/'));

@@ -11,7 +11,7 @@ class CRatingService;
 
 // The numbers of an entry row's texts.
 struct CallEntryFields {
-    unsigned long durationSec = 0;          // minutes x 60, truncated
+    unsigned long durationSec = 0;          // SecondsOfMinutes, at most 10^9
     unsigned month = 0, day = 0, year = 0;  // the year as typed (two digits stay two)
     unsigned hour = 0, minute = 0;
 };

@@ -1,8 +1,10 @@
 #include "tarvexshared/numbertext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace tarvex {
 
@@ -63,6 +65,31 @@ double LeadingDouble(const QString& text) {
     else if (!ok)
         value = 0.0;
     return negative ? -value : value;
+}
+
+unsigned long long LeadingDecimalTimes(const QString& text, unsigned factor,
+                                       unsigned long long cap) {
+    bool negative = false;
+    const qsizetype start = SkipSign(text, negative);
+    qsizetype wholeEnd = start;
+    while (wholeEnd < text.size() && IsDigit(text[wholeEnd])) ++wholeEnd;
+    qsizetype fractionEnd = wholeEnd;
+    if (wholeEnd < text.size() && text[wholeEnd] == '.')
+        for (++fractionEnd; fractionEnd < text.size() && IsDigit(text[fractionEnd]);) ++fractionEnd;
+    if (negative || factor == 0) return 0;
+    // The fraction times factor, multiplied out from its last digit to its first: what is
+    // carried past the point is the whole part of the product (below factor).
+    unsigned long long carried = 0;
+    for (qsizetype i = fractionEnd - 1; i > wholeEnd; --i)
+        carried =
+            ((text[i].unicode() - '0') * static_cast<unsigned long long>(factor) + carried) / 10;
+    cap = std::min(cap, std::numeric_limits<unsigned long long>::max() / 10);
+    unsigned long long whole = 0;
+    for (qsizetype i = start; i < wholeEnd; ++i) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole > cap / factor) return cap;
+    }
+    return std::min(cap, whole * factor + carried);
 }
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <tuple>
 
 #include "tarvexcore/callcheck.h"
 #include "tarvexcore/callrows.h"
@@ -185,8 +186,52 @@ TEST(RowTexts, TimesDatesAndYears) {
     EXPECT_EQ(call.GetTnFrom(), "2012001234");
     EXPECT_EQ(call.GetCallName(), "Home");
     EXPECT_EQ(call.GetUserPlan(), "AT&T Basic");
-    EXPECT_EQ(SecondsOfMinutes("0.999"), 59u);
-    EXPECT_EQ(SecondsOfMinutes(""), 0u);
+}
+
+// Typed minutes become the seconds they mean: the decimal typed times 60, truncated, with
+// no binary rounding in between (2.05 x 60 in binary is a hair under 123).
+TEST(RowTexts, TypedMinutesAreExactSeconds) {
+    const struct {
+        const char* typed;
+        unsigned seconds;
+    } cases[] = {{"2.05", 123},
+                 {"4.1", 246},
+                 {"8.2", 492},
+                 {"16.4", 984},
+                 {"0.999", 59},
+                 {"2.5", 150},
+                 {"1", 60},
+                 {"1.0", 60},
+                 {"1.02", 61},
+                 {"2.0501", 123},
+                 {"0.0166666666666666666666666667", 1},
+                 {"0.0166666666666666666666666666", 0},
+                 {"1.01666666666666666666666", 60},
+                 {" +2.05", 123},
+                 {"2.05 min", 123},
+                 {".05", 3},
+                 {"5.", 300},
+                 {"1e3", 60},
+                 {"2,5", 120},
+                 {"1.2.3", 72},
+                 {"-2.05", 0},
+                 {"-0", 0},
+                 {"", 0},
+                 {".", 0},
+                 {"abc", 0},
+                 {"66666666.66", 3999999999},
+                 {"66666666.67", 4000000000},
+                 {"99999999999999999999999999", 4000000000}};
+    for (const auto& c : cases) EXPECT_EQ(SecondsOfMinutes(c.typed), c.seconds) << c.typed;
+    // Every amount of hundredths and of thousandths up to 100 minutes, as the screens'
+    // one-decimal texts and as typed by hand.
+    for (unsigned k = 0; k <= 100000; ++k) {
+        const QString thousandths = QString::asprintf("%u.%03u", k / 1000, k % 1000);
+        ASSERT_EQ(SecondsOfMinutes(thousandths), k * 60 / 1000) << thousandths.toStdString();
+        if (k > 10000) continue;
+        const QString hundredths = QString::asprintf("%u.%02u", k / 100, k % 100);
+        ASSERT_EQ(SecondsOfMinutes(hundredths), k * 60 / 100) << hundredths.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- update and store
@@ -211,6 +256,20 @@ TEST(RowEdits, OnlyTheFieldsWhoseTextChanged) {
     ApplyEntryToCall(call, shown, longer, FillAllCalls);
     EXPECT_EQ(call.GetDurationSec(), 120u);
     EXPECT_EQ(call.GetTime(), imported.GetTime());
+
+    // A duration corrected within the tenth of a minute the row shows is other seconds.
+    const CTarvexCallDetail minute = Call("2125551234", At(1998, 3, 2, 9, 5), 60);
+    const CTarvexCallDetail half = Call("2125551234", At(1998, 3, 2, 9, 5), 30);
+    for (const auto& [before, typed, seconds] :
+         {std::tuple{minute, "1.02", 61u}, std::tuple{half, "0.52", 31u},
+          std::tuple{imported, "1.01", 61u}, std::tuple{imported, "1.00", 61u},
+          std::tuple{minute, "1.01", 60u}}) {
+        CallEntry corrected = same;
+        corrected.minutes = typed;
+        call = before;
+        ApplyEntryToCall(call, RowTextsOf(before, Lookups()), corrected, FillAllCalls);
+        EXPECT_EQ(call.GetDurationSec(), seconds) << typed;
+    }
 
     CallEntry later = same;
     later.time = "10:15";
@@ -249,6 +308,15 @@ TEST(RowEdits, OnlyTheFieldsWhoseTextChanged) {
     ApplyEntryToCall(call, rowShown, estimate, FillRoughEstimate);
     EXPECT_EQ(call.GetTime(), At(1998, 3, 2, 23, 0));
     EXPECT_EQ(call.GetEstimateNumOfCalls(), 6u);
+    CTarvexCallDetail twoMinutes = row;
+    twoMinutes.SetDurationSec(120);
+    estimate = same;
+    estimate.callsPerMonth = "4";
+    estimate.timeOfDay = "Day";
+    estimate.minutes = "2.0501";
+    call = twoMinutes;
+    ApplyEntryToCall(call, RowTextsOf(twoMinutes, Lookups()), estimate, FillRoughEstimate);
+    EXPECT_EQ(call.GetDurationSec(), 123u);
 }
 
 TEST(RowEdits, StoreRowsReplacesOnlyTheLinesCallsAndKeepsRowsExact) {

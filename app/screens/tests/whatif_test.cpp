@@ -118,6 +118,7 @@ private slots:
     void noteUntilTicked();
     void settingsAfterRestart();
     void everyPartAsksTheFixturesFake();
+    void typedMinutesAreExactSeconds();
     void settingsPassTheFieldsChecks();
 };
 
@@ -568,6 +569,26 @@ void WhatIfTest::everyPartAsksTheFixturesFake() {
                                                 "2012001234", "2125551234", true, &error),
              -4242);
     QCOMPARE(error, QString("text of -4242"));
+}
+
+// The call asked about lasts the seconds the typed minutes mean (2.05 x 60 in binary is a
+// hair under 123).
+void WhatIfTest::typedMinutesAreExactSeconds() {
+    for (const auto& [typed, seconds] : {std::pair{"2.05", 123ul}, std::pair{"16.4", 984ul}}) {
+        WhatIfScreen w{AppFixture::Options()};
+        FakeRatingService& fake = w.app.fakeRating;
+        fake.passOn = nullptr;
+        fake.places.insert("201200", "Fakeville,NJ");
+        fake.places.insert("212555", "Elsewhere,NY");
+        fake.rateResult = -4242;
+        w.DescribeCall("MCI Basic");
+        w.Type(CTarvexWhatIf::IDC_DURATION, typed);
+        QVERIFY(w.Calculate()->isEnabled());
+        w.app.boxes.Expect("text of -4242", IDOK);
+        w.Calculate()->click();
+        QVERIFY2(w.app.boxes.Done(), qPrintable(w.app.boxes.Report()));
+        QCOMPARE(static_cast<unsigned long>(fake.whatIfAsked.durationSec), seconds);
+    }
 }
 
 // A value read from the settings goes into its field only as the field would take it

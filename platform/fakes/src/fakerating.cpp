@@ -82,6 +82,7 @@ int FakeRatingService::RateDialAround(const CTarvexCdr& record, const QString& p
 }
 
 int FakeRatingService::RateWhatIf(const DescribedCall& call, CWhatIfResult& result) {
+    whatIfAsked = call;
     if (passOn && !rateResult) return passOn->RateWhatIf(call, result);
     return RateResult();
 }

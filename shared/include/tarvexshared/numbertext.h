@@ -16,5 +16,11 @@ int LeadingInt(const QString& text);
 // ".5"); 0 when none. No exponent. A value beyond the double range reads as the largest
 // double (negated when negative), never as an infinity.
 double LeadingDouble(const QString& text);
+// The leading decimal number, read as LeadingDouble reads it, times factor (above 0) and
+// truncated, worked out on the digits as written: "2.05" x 60 is 123, where the binary
+// 2.05 x 60 falls a hair under 123. 0 when there is no number or it is not above 0; at
+// most cap.
+unsigned long long LeadingDecimalTimes(const QString& text, unsigned factor,
+                                       unsigned long long cap);
 
 }  // namespace tarvex

@@ -53,7 +53,9 @@ QString DateText(const QDate& date);  // "MM/dd/yy"
 QTime ParseTimeText(const QString& text);
 // "MM/dd/yy": the year through the two-digit year rule (49: 2049, 50: 1950).
 QDate ParseDateText(const QString& text);
-// Seconds of a minutes text: trunc(minutes x 60); 0 for anything that is no number.
+// Seconds of a minutes text: the decimal number typed times 60, truncated, worked out on
+// its digits ("2.05" is 123 s, "0.999" 59 s); 0 for anything that is no number or not
+// above 0, at most 4,000,000,000. Every road from typed minutes to seconds takes it.
 unsigned SecondsOfMinutes(const QString& minutes);
 
 // ---------------------------------------------------------------- rows
@@ -115,7 +117,8 @@ struct CallEntry {
 // entered date and time, seconds 0.
 CTarvexCallDetail CallFromEntry(const CallEntry& entry, const CTarvexPhone& line, int fillStyle);
 // Rewrites only the fields of `call` whose text in `entry` differs from the row's
-// `shown` texts; everything else (seconds of the duration and start, the line's
+// `shown` texts (the duration: when the typed minutes are other seconds than the shown
+// ones); everything else (seconds of the duration and start, the line's
 // values) stays as it was.
 void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const CallEntry& entry,
                       int fillStyle);

@@ -59,6 +59,7 @@ public:
     // passOn's answers).
     std::optional<int> rateResult;
     double callCost = 0.0;             // the single-call form's cost when rateResult is 0
+    DescribedCall whatIfAsked;         // the call RateWhatIf was last asked about
     CRatingService* passOn = nullptr;  // not owned
 
 private:
