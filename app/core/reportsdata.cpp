@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "tarvexcore/money.h"
+
 namespace tarvex::reports {
 
 void Buckets::Resize(int count) {
@@ -166,7 +168,10 @@ ReportGraph BuildReportGraph(ReportType type, const QString& title, const Report
         graph.note = unpricedTexts.note.arg(
             UnpricedText(row.unpriced, unpricedTexts.one, unpricedTexts.many));
     graph.xTitle = spendings ? QStringLiteral("Call Cost") : QStringLiteral("Dur. (Min)");
-    graph.leftFormat = spendings ? QStringLiteral("$%0.02lf ") : QStringLiteral("%0.01lf ");
+    if (spendings)
+        graph.leftText = [](double dollars) { return MoneyText(dollars) + QLatin1Char(' '); };
+    else
+        graph.leftText = [](double minutes) { return QString::asprintf("%.1f ", minutes); };
     // Per day: sums; per weekday: each weekday's sum over its occurrences in the period;
     // per hour: sums over the days of the period.
     const Buckets* buckets = &row.perDay;

@@ -21,6 +21,7 @@
 #include "framejobs.h"
 #include "mainframe.h"
 #include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/money.h"
 #include "tarvexcore/sharedbill.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/textformats.h"
@@ -172,7 +173,7 @@ void CTarvexAnalysis::CreateResultViews() {
         int height = area.height() / u * u + 2;
         if (height > area.height()) height -= u;
         m_chart->Create(1, QRect(area.topLeft(), QSize(area.width(), height)), this, IDC_CHART);
-        m_chart->SetNumberFormat(QStringLiteral("$%0.02lf"));
+        m_chart->SetNumberText(&MoneyText);
         m_chart->SetColorOrder(ColourOrder());
         m_chart->update();
     }

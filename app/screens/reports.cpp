@@ -265,7 +265,7 @@ void CTarvexReports::ShowReport(const ReportRow& row) {
         static_cast<ReportType>(type), title, row,
         {LoadString(kUnpricedNote), LoadString(kUnpricedOne), LoadString(kUnpricedMany)});
     m_graph->SetXTitle(m_shown.xTitle);
-    m_graph->SetLeftTextFormat(m_shown.leftFormat);
+    m_graph->SetLeftText(m_shown.leftText);
     m_graph->SetTitle(m_shown.title);
     m_graph->SetNote(m_shown.note);
     m_graph->DeleteAllItems();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "paint.h"
 
@@ -35,6 +36,7 @@ public:
     QFont normalFont, boldFont;
     double middle = -4294967296.0;
     QString numberFormat = QStringLiteral("%0.02lf");
+    std::function<QString(double)> numberText;
     QList<unsigned> colourOrder;
     QStringList cutNames;
     QScrollBar* bar = nullptr;
@@ -50,6 +52,7 @@ public:
     }
     int Position() const { return bar ? bar->value() : 0; }
     QString ValueText(double v) const {
+        if (numberText) return numberText(v);
         return grendal::FormatNumber(numberFormat, v, QStringLiteral("%0.02lf"));
     }
     int PlotWidth(const QRect& plot) const { return plot.width() - 2 * m.innerMargin - labelWidth; }
@@ -240,6 +243,9 @@ void CTarvexBarChart::SetCutNames(const QStringList& names) {
 }
 void CTarvexBarChart::SetNumberFormat(const QString& format) {
     if (m_impl) m_impl->numberFormat = format;
+}
+void CTarvexBarChart::SetNumberText(std::function<QString(double)> text) {
+    if (m_impl) m_impl->numberText = std::move(text);
 }
 void CTarvexBarChart::SetMiddleNumber(double middle) {
     if (m_impl) m_impl->middle = middle;

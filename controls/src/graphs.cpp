@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <utility>
 
 #include "paint.h"
 
@@ -30,6 +31,7 @@ public:
     bool dataChanged = false;
     QFont font;
     QString title, leftFormat = QStringLiteral("%0.0lf "), xTitle, note;
+    std::function<QString(double)> leftText;
     QList<Series> series;
     QStringList bottomTexts;
 
@@ -47,6 +49,7 @@ public:
     }
     bool Flat() const { return displayStyle == GRAPH_DISPLAY_FLAT; }
     QString LeftText(double v) const {
+        if (leftText) return leftText(v);
         return grendal::FormatNumber(leftFormat, v, QStringLiteral("%0.0lf "));
     }
     // The title: 30 pixels high and bold on screen, 24 and normal on paper.
@@ -346,6 +349,9 @@ void CTarvexGraphs::SetBottomTextList(const QStringList& labels) {
 }
 void CTarvexGraphs::SetLeftTextFormat(const QString& format) {
     if (m_impl) m_impl->leftFormat = format;
+}
+void CTarvexGraphs::SetLeftText(std::function<QString(double)> text) {
+    if (m_impl) m_impl->leftText = std::move(text);
 }
 void CTarvexGraphs::SetTitle(const QString& title) {
     if (m_impl) m_impl->title = title;

@@ -66,8 +66,9 @@ TEST(AnalysisRanking, TheSavingIsTheDifferenceOfTheAmountsShown) {
         {9.476, 9.274, "$9.48|$9.27|$0.21|2%"},  // unrounded 0.202 would show $0.20
         {5.006, 4.994, "$5.01|$4.99|$0.02|0%"},  // unrounded 0.012 would show $0.01
         {12.50, 10.25, "$12.50|$10.25|$2.25|18%"},
-        {10.004, 9.996, "$10.00|0||0%"},         // the same cents shown: nothing to save
-        {1.005, 0.994, "$1.00|$0.99|$0.01|1%"},  // 1.005 is shown (and held) as $1.00
+        {10.004, 9.996, "$10.00|0||0%"},          // the same cents shown: nothing to save
+        {1.005, 0.994, "$1.01|$0.99|$0.02|1%"},   // 1.005 is shown (and held) as $1.01
+        {5.555, 2.655, "$5.56|$2.66|$2.90|52%"},  // in binary a hair under $5.555 and $2.655
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -3,9 +3,17 @@
 #include "tarvexcore/money.h"
 
 #include <gtest/gtest.h>
+#include <orbly/datafolder.h>
+#include <orbly/invoice.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <set>
 
+#include "tarvexcore/reportsdata.h"
 #include "tarvexorder/rankorder.h"
 
 using namespace tarvex;
@@ -30,22 +38,32 @@ TEST(Money, ShownWithTwoDecimalsAndReadBack) {
     EXPECT_DOUBLE_EQ(MoneyValue(""), 0.0);
 }
 
-// The one money rule: an exact half cent rounds away from zero in the text, the cents and
-// the ranking alike (the C library's "%.2f" would give 9.12, Qt's 9.13); an amount a
-// hair under a half cent in binary stays below it.
+// The one money rule: an exact half cent of the decimal amount meant rounds away from zero
+// in the text, the cents and the ranking alike (the C library's "%.2f" would give 9.12,
+// Qt's 9.13), also where the binary value lies a hair under it (0.155, 1.005, 5.555).
 TEST(Money, HalfCentsRoundAlikeInTextCentsAndRanking) {
     const struct {
         double dollars;
         const char* text;
         long long cents;
     } cases[] = {{9.125, "$9.13", 913},
-                 {9.135, "$9.13", 913},
+                 {9.135, "$9.14", 914},
+                 {0.155, "$0.16", 16},
+                 {0.625, "$0.63", 63},
+                 {5.555, "$5.56", 556},
+                 {2.655, "$2.66", 266},
+                 {5.555 - 2.655, "$2.90", 290},
+                 {0.1 + 0.2 + 0.005, "$0.31", 31},
+                 {0.00499, "$0.00", 0},
+                 {0.004995, "$0.00", 0},
+                 {0.004167 * 120, "$0.50", 50},
                  {0.125, "$0.13", 13},
                  {0.375, "$0.38", 38},
                  {2.5, "$2.50", 250},
                  {0.005, "$0.01", 1},
-                 {1.005, "$1.00", 100},
-                 {2.675, "$2.67", 267},
+                 {1.005, "$1.01", 101},
+                 {2.675, "$2.68", 268},
+                 {-5.555, "$-5.56", -556},
                  {1e6 + 0.125, "$1000000.13", 100000013},
                  {-9.125, "$-9.13", -913},
                  {-0.125, "$-0.13", -13},
@@ -68,4 +86,91 @@ TEST(Money, HalfCentsRoundAlikeInTextCentsAndRanking) {
         const QString digits = QString::asprintf("%lld.%02lld", away / 100, away % 100);
         EXPECT_EQ(MoneyText(dollars), (k < 0 ? "$-" : "$") + digits) << dollars;
     }
+}
+
+namespace {
+
+// Every price of the tariff tables, in millionths of a dollar (the tables give at most six
+// decimals), read from their text.
+std::set<long long> TariffPrices() {
+    std::set<long long> prices;
+    const QRegularExpression price(QStringLiteral("(?<![\\w.])(\\d+)\\.(\\d{1,6})(?![\\w.])"));
+    for (const QString& name : QDir(QStringLiteral(TARVEX_TARIFF_DIR))
+                                   .entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(QStringLiteral(TARVEX_TARIFF_DIR "/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            const QString code = line.section(QLatin1Char('#'), 0, 0);
+            for (auto m = price.globalMatch(code); m.hasNext();) {
+                const auto found = m.next();
+                const QString decimals = found.captured(2).leftJustified(6, QLatin1Char('0'));
+                const long long millionths =
+                    found.captured(1).toLongLong() * 1000000 + decimals.toLongLong();
+                if (millionths > 0) prices.insert(millionths);
+            }
+        }
+    }
+    return prices;
+}
+
+}  // namespace
+
+// Each price of the tariff tables times each count of units up to 300 whose exact amount
+// ends in a half cent: the amount as a rating works it out (the first unit and the rest,
+// the count times the price, or unit by unit) shows the decimal amount rounded half away
+// from zero, alike on the screens and their chart scales (MoneyText), on paper (which
+// prints those texts), in the ranking and the dialer's panels (the cents of the one rule),
+// and after the file has kept the amount.
+TEST(Money, HalfCentAmountsOfEveryTariffPriceShowAlikeEverywhere) {
+    const std::set<long long> prices = TariffPrices();
+    ASSERT_GT(prices.size(), 100u);
+    ASSERT_EQ(prices.count(155000), 1u);  // $0.155, whose binary value lies under it
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OrblySetDataFolder(folder.path());
+    reports::ReportRow row;
+    const reports::ReportGraph spendings =
+        reports::BuildReportGraph(reports::TotalSpendings, QStringLiteral("Spendings"), row);
+    ASSERT_TRUE(spendings.leftText);
+    CTarvexCallDetailHandler calls;
+    QStringList expectedTexts;
+    int halves = 0;
+    for (const long long millionths : prices) {
+        const double price = static_cast<double>(millionths) / 1e6;
+        for (int units = 1; units <= 300; ++units) {
+            if (millionths * units % 10000 != 5000) continue;
+            ++halves;
+            const long long cents = (millionths * units + 5000) / 10000;
+            const QString text = QString::asprintf("$%lld.%02lld", cents / 100, cents % 100);
+            double oneByOne = 0.0;
+            for (int i = 0; i < units; ++i) oneByOne += price;
+            for (const double amount : {price + price * (units - 1), price * units, oneByOne}) {
+                ASSERT_EQ(MoneyText(amount), text) << price << " x " << units;
+                ASSERT_EQ(MoneyCents(amount), cents) << price << " x " << units;
+                ASSERT_EQ(order::RankedCents(amount), cents) << price << " x " << units;
+                ASSERT_EQ(QLatin1Char('$') + QString::fromStdString(order::MoneyDigits(amount)),
+                          text);
+                ASSERT_EQ(spendings.leftText(amount), text + QLatin1Char(' '));
+            }
+            CTarvexCallDetail call;
+            call.SetAmount(price * units);
+            calls.Add(call);
+            expectedTexts.append(text);
+        }
+    }
+    EXPECT_GT(halves, 1000);
+    CTarvexInvoice invoice;
+    invoice.SetName(QStringLiteral("Half cents"));
+    invoice.SetGeneratedCallDetailHandler(calls);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(invoice);
+    ASSERT_EQ(invoices.Save(), 0);
+    CTarvexInvoiceHandler loaded;
+    QList<unsigned> failed;
+    ASSERT_EQ(loaded.Load(failed), 1);
+    const CTarvexCallDetailHandler back = loaded.GetAt(0).GetGeneratedCallDetailHandler();
+    ASSERT_EQ(back.GetSize(), expectedTexts.size());
+    for (int i = 0; i < back.GetSize(); ++i)
+        ASSERT_EQ(MoneyText(back.GetAt(i).GetAmount()), expectedTexts[i]);
+    OrblySetDataFolder(QString());
 }

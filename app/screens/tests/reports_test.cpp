@@ -96,25 +96,26 @@ void ReportsTest::graphsOfEveryType() {
     struct Expected {
         ReportType type;
         int slotCount;
-        QString xTitle, format;
+        QString xTitle, scaleText;  // the scale's text of 0.625 (a half cent: "$0.63 ")
         int slot;
         double total;
     };
     // One slot of the total series each: minutes or dollars, divided as the type says.
     const Expected expected[] = {
-        {TotalCallingHabits, 28, "Dur. (Min)", "%0.01lf ", 0, 10.0},
-        {WeeklyCallingHabits, 7, "Dur. (Min)", "%0.01lf ", 0, 11.0 / 4},
-        {DailyCallingHabits, 24, "Dur. (Min)", "%0.01lf ", 0, 10.0 / 28},
-        {TotalSpendings, 28, "Call Cost", "$%0.02lf ", 15, 3.00},
-        {WeeklySpendings, 7, "Call Cost", "$%0.02lf ", 0, 1.25 / 4},
-        {DailySpendings, 24, "Call Cost", "$%0.02lf ", 10, 0.40 / 28},
+        {TotalCallingHabits, 28, "Dur. (Min)", "0.6 ", 0, 10.0},
+        {WeeklyCallingHabits, 7, "Dur. (Min)", "0.6 ", 0, 11.0 / 4},
+        {DailyCallingHabits, 24, "Dur. (Min)", "0.6 ", 0, 10.0 / 28},
+        {TotalSpendings, 28, "Call Cost", "$0.63 ", 15, 3.00},
+        {WeeklySpendings, 7, "Call Cost", "$0.63 ", 0, 1.25 / 4},
+        {DailySpendings, 24, "Call Cost", "$0.63 ", 10, 0.40 / 28},
     };
     for (const Expected& e : expected) {
         const QString title = LoadString(kFirstReportString + e.type);
         const ReportGraph graph = BuildReportGraph(e.type, title, row);
         QCOMPARE(graph.title, title);
         QCOMPARE(graph.xTitle, e.xTitle);
-        QCOMPARE(graph.leftFormat, e.format);
+        QVERIFY(graph.leftText);
+        QCOMPARE(graph.leftText(0.625), e.scaleText);
         QCOMPARE(graph.labels.size(), e.slotCount);
         QCOMPARE(graph.series.size(), 3);
         // The larger average first: long distance in minutes, international in dollars.

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "grendal/layout.h"
 
@@ -31,6 +32,8 @@ public:
     void SetCutNames(const QStringList& names);
     // printf format of the value text (one double), "%0.02lf" at first.
     void SetNumberFormat(const QString& format);
+    // The value text made by the caller's own rule (a money text), in place of the format.
+    void SetNumberText(std::function<QString(double)> text);
     void SetMiddleNumber(double middle);
     // colour is a QRgb value; returns the index the bar was inserted at (before the re-sort).
     int InsertItem(int index, const QString& label, unsigned colour, double value);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "grendal/layout.h"
 
@@ -31,6 +32,9 @@ public:
     void SetGraphDisplayStyle(int style);
     void SetBottomTextList(const QStringList& labels);
     void SetLeftTextFormat(const QString& format);
+    // The scale's texts made by the caller's own rule (a money text), in place of the
+    // format; an empty function goes back to the format.
+    void SetLeftText(std::function<QString(double)> text);
     void SetTitle(const QString& title);
     void SetXTitle(const QString& title);
     // A line of text under the title, above the chart (empty: none).

@@ -114,7 +114,9 @@ TEST(CallRules, SavingIsTheDifferenceOfTheAmountsShown) {
     EXPECT_EQ(MoneyPanelText(9.125), QString("$9.13"));
     EXPECT_EQ(MoneyPanelText(-9.125), QString("$-9.13"));
     EXPECT_EQ(MoneyPanelText(0.125), QString("$0.13"));
-    EXPECT_EQ(MoneyPanelText(2.675), QString("$2.67"));  // a hair under, in binary
+    EXPECT_EQ(MoneyPanelText(2.675), QString("$2.68"));  // a hair under, in binary
+    EXPECT_EQ(MoneyPanelText(5.555), QString("$5.56"));  // likewise
+    EXPECT_EQ(MoneyPanelText(2.655), QString("$2.66"));  // a hair over
     EXPECT_EQ(MoneyPanelText(0.0), QString("$0.00"));
     EXPECT_EQ(MoneyPanelText(-0.001), QString("$-0.00"));
     const struct {
@@ -124,7 +126,8 @@ TEST(CallRules, SavingIsTheDifferenceOfTheAmountsShown) {
         {0.134, 0.125, "$0.00"},    // $0.13 and $0.13 (0.009 apart)
         {3.646, 3.004, "$0.65"},    // $3.65 and $3.00 (0.642 apart)
         {3.6449, 3.0051, "$0.63"},  // $3.64 and $3.01
-        {9.125, 9.115, "$0.01"},    // $9.13 and $9.12 (9.115 is a hair over)
+        {9.125, 9.115, "$0.01"},    // $9.13 and $9.12
+        {5.555, 2.655, "$2.90"},    // $5.56 and $2.66
         {0.20, 0.26, "$-0.06"},    {1.56, 0.20, "$1.36"},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "tarvexcore/argb.h"
@@ -85,7 +86,9 @@ struct ReportSeries {
 struct ReportGraph {
     QString title;
     QString xTitle;
-    QString leftFormat;
+    // The scale's texts: money texts (MoneyText) of the spendings, minutes with one
+    // decimal; each followed by a blank.
+    std::function<QString(double)> leftText;
     QStringList labels;
     QList<ReportSeries> series;
     // Said on the graph and its printed page: the calls a spendings graph leaves out.

@@ -6,31 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace tarvex::order {
 
-// The amount's exact binary value rounded to the nearest cent, an exact half cent away
-// from zero ($9.125 shows $9.13, $-9.125 $-9.13; 1.005 is a hair under $1.005 and shows
-// $1.00). Amounts are held within a thousand billion dollars; 0 for one not finite.
+// The cents of the decimal amount meant, an exact half cent away from zero ($9.125 shows
+// $9.13, $-9.125 $-9.13, $0.155 $0.16). A price or a sum of prices in binary lies a hair
+// off the decimal amount it stands for (0.155 is 0.15499...): the amount is first settled
+// to the nearest millionth of a dollar, the finest a price of the tariff tables (at most
+// six decimals) times a whole count holds and far coarser than such an error, and those
+// are rounded. Amounts are held within a thousand billion dollars; 0 for one not finite.
 inline long long MoneyCents(double dollars) {
     if (!std::isfinite(dollars)) return 0;
     dollars = std::clamp(dollars, -1e12, 1e12);
-    // An exact half cent: dollars * 200 is an odd whole number with nothing left over.
-    const double halves = dollars * 200.0;
-    if (std::fma(dollars, 200.0, -halves) == 0.0 && halves == std::trunc(halves) &&
-        std::fmod(halves, 2.0) != 0.0) {
-        const auto whole = static_cast<long long>(halves);
-        return (whole > 0 ? whole + 1 : whole - 1) / 2;
-    }
-    // Otherwise the correctly rounded text of the C library has no tie to break.
-    char text[40];
-    std::snprintf(text, sizeof text, "%.2f", dollars);
-    long long cents = 0;
-    for (const char* p = text; *p != '\0'; ++p)
-        if (*p >= '0' && *p <= '9') cents = cents * 10 + (*p - '0');
-    return text[0] == '-' ? -cents : cents;
+    const long long millionths = std::llround(dollars * 1e6);
+    const long long cents = ((millionths < 0 ? -millionths : millionths) + 5000) / 10000;
+    return millionths < 0 ? -cents : cents;
 }
 
 // The amount as it is shown after the "$": "9.13", "-1.50"; a negative amount keeps
