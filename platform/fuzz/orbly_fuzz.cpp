@@ -2,6 +2,7 @@
 // phone-line file, an invoice file and the dialer's call file, and what the
 // store does with it must hold:
 // - a file that loads is written back by a save and loads again the same;
+// - the streaming invoice reader and Qt's whole-file reader read every file alike;
 // - a phone-line file that does not load is left as it is by every save;
 // - the dialer appends only to a call file the reader accepts, never changes
 //   one it refuses, and its record reads back after the calls read before.
@@ -12,11 +13,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonObject>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "storage.h"
 
 namespace {
 
@@ -59,8 +64,43 @@ void PhoneFile(const QByteArray& bytes) {
     if (again.Load() != n || !(again == phones)) Fail("phone lines changed on the way back");
 }
 
+// Every amount and time alike, the sign of an amount of 0 too.
+bool SameAmountsAndTimes(const CTarvexCallDetailHandler& a, const CTarvexCallDetailHandler& b) {
+    if (a.GetSize() != b.GetSize()) return false;
+    for (int i = 0; i < a.GetSize(); ++i) {
+        const CTarvexCallDetail& x = a.ElementAt(i);
+        const CTarvexCallDetail& y = b.ElementAt(i);
+        if (std::signbit(x.GetAmount()) != std::signbit(y.GetAmount()) ||
+            x.GetTime().toMSecsSinceEpoch() != y.GetTime().toMSecsSinceEpoch())
+            return false;
+    }
+    return true;
+}
+
+void BothReaders(const QString& path) {
+    CTarvexInvoice streamed, whole;
+    const orbly_detail::JsonFile answer = InvoiceCodec::ReadFile(path, "tarvex-invoice", streamed);
+    QJsonObject root;
+    orbly_detail::JsonFile expected = orbly_detail::ReadJsonFile(path, "tarvex-invoice", root);
+    if (expected == orbly_detail::JsonFile::Read && !InvoiceCodec::FromJson(root, whole))
+        expected = orbly_detail::JsonFile::Damaged;
+    if (answer != expected) Fail("the two invoice readers answer differently");
+    if (answer != orbly_detail::JsonFile::Read) return;
+    if (!(streamed == whole)) Fail("the two invoice readers read different invoices");
+    for (int style : {FillRoughEstimate, FillAllCalls, FillTypicalDay})
+        if (!SameAmountsAndTimes(streamed.GetCallDetailHandler(style),
+                                 whole.GetCallDetailHandler(style)))
+            Fail("the two invoice readers read different amounts or times");
+    if (!SameAmountsAndTimes(streamed.GetGeneratedCallDetailHandler(),
+                             whole.GetGeneratedCallDetailHandler()) ||
+        std::signbit(streamed.GetLdTotalCharges()) != std::signbit(whole.GetLdTotalCharges()) ||
+        std::signbit(streamed.GetIntlTotalCharges()) != std::signbit(whole.GetIntlTotalCharges()))
+        Fail("the two invoice readers read different amounts or times");
+}
+
 void InvoiceFile(const QByteArray& bytes) {
     Write("invoice-0001.json", bytes);
+    BothReaders(PathOf("invoice-0001.json"));
     CTarvexInvoiceHandler invoices;
     QList<unsigned> failed;
     const int n = invoices.Load(failed);

@@ -84,11 +84,19 @@ bool IsCount(const QJsonObject& o, const char* key) {
     return v >= 0 && v <= 4294967295.0 && v == static_cast<double>(static_cast<qint64>(v));
 }
 
-// A whole number of a small range (codes such as the call type).
-bool IsSmallInt(const QJsonObject& o, const char* key) {
-    if (!IsNumber(o, key)) return false;
-    const double v = Num(o, key);
+// A whole number of a small range (codes such as the call type); the range is checked
+// before the conversion, which outside it would be undefined.
+bool SmallInt(double v) {
     return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
+}
+bool IsSmallInt(const QJsonObject& o, const char* key) {
+    return IsNumber(o, key) && SmallInt(Num(o, key));
+}
+
+// An amount as both readers take it: an amount of 0 is 0, whatever its sign ("-0.0" in a
+// file reads as 0, as Qt's reader takes "-0" and the streaming reader took "-0.0").
+double AmountRead(double v) {
+    return v == 0.0 ? 0.0 : v;
 }
 
 bool IsTypeLetter(const QString& s) {
@@ -602,7 +610,7 @@ bool CallFromJson(const QJsonObject& o, CTarvexCallDetail& call) {
     c.SetTime(time);
     c.SetDurationSec(static_cast<unsigned>(Num(o, "seconds")));
     c.SetEstimateNumOfCalls(static_cast<unsigned>(Num(o, "perMonth")));
-    c.SetAmount(Num(o, "amount"));
+    c.SetAmount(AmountRead(Num(o, "amount")));
     c.SetUnpriced(unpriced.toBool(false));
     c.SetRecordedCalls(recorded);
     call = c;
@@ -986,10 +994,10 @@ bool InvoiceReader::RawNumber(const char* text, rapidjson::SizeType length, bool
                 m_fillStyle = v;
                 return count(v) && v <= 2;
             case FLdTotal:
-                m_ldTotal = v;
+                m_ldTotal = AmountRead(v);
                 return true;
             case FIntlTotal:
-                m_intlTotal = v;
+                m_intlTotal = AmountRead(v);
                 return true;
             case FVersion:
                 m_version = v;
@@ -999,19 +1007,23 @@ bool InvoiceReader::RawNumber(const char* text, rapidjson::SizeType length, bool
         }
     }
     if (m_where != Where::Element || m_list == FPhones) return false;
+    // Each field's range is checked before the number is converted to the field's type.
     switch (m_key) {
         case FAmount:
-            m_call.SetAmount(v);
+            m_call.SetAmount(AmountRead(v));
             return true;
         case FSeconds:
+            if (!count(v)) return false;
             m_call.SetDurationSec(static_cast<unsigned>(v));
-            return count(v);
+            return true;
         case FPerMonth:
+            if (!count(v)) return false;
             m_call.SetEstimateNumOfCalls(static_cast<unsigned>(v));
-            return count(v);
+            return true;
         case FType:
+            if (!SmallInt(v)) return false;
             m_call.SetCallType(static_cast<int>(v));
-            return v >= -1000 && v <= 1000 && v == static_cast<double>(static_cast<int>(v));
+            return true;
         default:
             return false;
     }
@@ -1340,8 +1352,8 @@ bool InvoiceCodec::FromJson(const QJsonObject& o, CTarvexInvoice& invoice) {
     if (!DateFromText(Str(o, "asOf"), inv.m_dateAsOf) ||
         !DateFromText(Str(o, "sampleDay"), inv.m_sampleDay))
         return false;
-    inv.m_ldTotal = Num(o, "ldTotal");
-    inv.m_intlTotal = Num(o, "intlTotal");
+    inv.m_ldTotal = AmountRead(Num(o, "ldTotal"));
+    inv.m_intlTotal = AmountRead(Num(o, "intlTotal"));
     for (const QJsonValue& v : o.value(QLatin1String("phones")).toArray()) {
         CTarvexPhone phone;
         if (!v.isObject() || !orbly_detail::PhoneFromJson(v.toObject(), phone)) return false;

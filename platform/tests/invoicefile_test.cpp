@@ -3,7 +3,9 @@
 #include <orbly/invoice.h>
 
 #include <QJsonObject>
+#include <cmath>
 #include <random>
+#include <utility>
 
 #include "storage.h"
 #include "testsupport.h"
@@ -111,6 +113,17 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
         {replaced("\"ldTotal\":12.5", "\"ldTotal\":123456789012345678901234567890"), true},
         {replaced("\"type\":2", "\"type\":2e0"), true},
         {replaced("\"type\":2", "\"type\":1001"), false},
+        // numbers beyond what a field holds are refused before they are converted
+        {replaced("\"seconds\":3599", "\"seconds\":1e308"), false},
+        {replaced("\"seconds\":3599", "\"seconds\":-1000"), false},
+        {replaced("\"seconds\":3599", "\"seconds\":-1e308"), false},
+        {replaced("\"seconds\":3599", "\"seconds\":-0.0"), true},
+        {replaced("\"perMonth\":9999", "\"perMonth\":1e308"), false},
+        {replaced("\"type\":2", "\"type\":1e308"), false},
+        {replaced("\"type\":2", "\"type\":-1e308"), false},
+        {replaced("\"type\":2", "\"type\":-0.0"), true},
+        {replaced("\"number\":1", "\"number\":1e308"), false},
+        {replaced("\"fillStyle\":1", "\"fillStyle\":-1e308"), false},
         {replaced("\"unpriced\":true", "\"unpriced\":1"), false},
         {replaced("\"busres\":\"R\"", "\"busres\":\"\\u0052\""), true},
         {replaced("\"busres\":\"R\"", "\"busres\":\"r\""), false},
@@ -256,6 +269,45 @@ TEST_F(InvoiceFileTest, RecordedKeysAreReadByTheStreamingReader) {
     ASSERT_TRUE(InvoiceCodec::FromJson(root, whole));
     EXPECT_FALSE(sharesTexts(whole));  // so the check tells the readers apart
     EXPECT_TRUE(streamed == whole);
+}
+
+// Each reader as itself: the streaming reader's invoice, then Qt's whole-file reader's.
+std::pair<CTarvexInvoice, CTarvexInvoice> BothReadings(const QString& path) {
+    std::pair<CTarvexInvoice, CTarvexInvoice> read;
+    EXPECT_EQ(int(InvoiceCodec::ReadFile(path, kKind, read.first)),
+              int(orbly_detail::JsonFile::Read));
+    QJsonObject root;
+    EXPECT_EQ(int(orbly_detail::ReadJsonFile(path, kKind, root)),
+              int(orbly_detail::JsonFile::Read));
+    EXPECT_TRUE(InvoiceCodec::FromJson(root, read.second));
+    return read;
+}
+
+// An amount of no value reads as 0 through both readers, whatever sign the file gives
+// it (a "-0.0" shown as "$-0.00" by one reader's invoice and "$0.00" by the other's).
+TEST_F(InvoiceFileTest, NegativeZeroAmountsReadAsZeroThroughBothReaders) {
+    QByteArray text = SavedInvoice();
+    for (const char* zero : {"-0.0", "-0", "-0e5", "-0.000"}) {
+        SCOPED_TRACE(zero);
+        const QByteArray written =
+            QByteArray(text)
+                .replace(QByteArray("\"ldTotal\":12.5"), QByteArray("\"ldTotal\":") + zero)
+                .replace(QByteArray("\"intlTotal\":0.1"), QByteArray("\"intlTotal\":") + zero);
+        QByteArray calls = written;
+        calls.replace(QByteArray("\"amount\":0.3333333333333333"),
+                      QByteArray("\"amount\":") + zero);
+        ASSERT_NE(calls, written);
+        ASSERT_TRUE(ReadsAlike(calls));
+        const auto [streamed, whole] = BothReadings(Path(QStringLiteral("invoice-0001.json")));
+        for (const CTarvexInvoice& inv : {streamed, whole}) {
+            EXPECT_FALSE(std::signbit(inv.GetLdTotalCharges()));
+            EXPECT_FALSE(std::signbit(inv.GetIntlTotalCharges()));
+            const CTarvexCallDetailHandler generated = inv.GetGeneratedCallDetailHandler();
+            ASSERT_EQ(generated.GetSize(), 3);
+            EXPECT_EQ(generated.GetAt(0).GetAmount(), 0.0);
+            EXPECT_FALSE(std::signbit(generated.GetAt(0).GetAmount()));
+        }
+    }
 }
 
 }  // namespace
