@@ -1,25 +1,46 @@
 #include <orbly/calldetail.h>
 
+#include <algorithm>
+
 void CTarvexCallDetail::SetTime(const QDateTime& time) {
     if (!time.isValid()) {
         m_time = QDateTime();
         return;
     }
-    // Whole seconds of local time, as the call files keep them.
+    // Whole seconds of local time, as the call files keep them, and the moment those
+    // stand for (CallLocalTime): what a file gives back.
     const QDateTime local = time.toLocalTime();
     const QTime t = local.time();
-    m_time = QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second()), Qt::LocalTime);
+    m_time = CallLocalTime(local.date(), QTime(t.hour(), t.minute(), t.second()));
 }
+
+namespace {
+// The offset from UTC of local time at a moment, in milliseconds: the system's answer for
+// that moment alone, whatever was converted before.
+qint64 LocalOffsetAt(qint64 msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc() * qint64(1000);
+}
+}  // namespace
 
 QDateTime CallLocalTime(const QDate& date, const QTime& time) {
     if (!date.isValid() || !time.isValid()) return QDateTime();
-    const QDateTime local(date, time, Qt::LocalTime);
-    if (local.isValid()) return local;
-    // In a gap: read the fields with the offset in force a day before, then
-    // show that moment in local time.
-    const QDateTime dayBefore(date.addDays(-1), time, Qt::LocalTime);
-    const int offset = dayBefore.isValid() ? dayBefore.offsetFromUtc() : local.offsetFromUtc();
-    return QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
+    // The fields as if they were UTC; the moment is that less the offset in force then.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 kDay = 86400000;
+    const qint64 before = LocalOffsetAt(wall - kDay), after = LocalOffsetAt(wall + kDay);
+    qint64 moment = wall - before;  // no change of offset near: the one moment
+    if (before != after) {
+        // A change of offset near: each offset around it whose moment shows these fields.
+        // Two of them (the hour repeated when daylight-saving time ends): the first, in
+        // daylight time; none (the hour skipped when it begins): the offset of before.
+        const qint64 early = wall - std::max(before, after);
+        const qint64 late = wall - std::min(before, after);
+        if (LocalOffsetAt(early) == wall - early)
+            moment = early;
+        else if (LocalOffsetAt(late) == wall - late)
+            moment = late;
+    }
+    return QDateTime::fromMSecsSinceEpoch(moment, Qt::LocalTime);
 }
 
 int CTarvexCallDetailHandler::Add(const CTarvexCallDetail& call) {

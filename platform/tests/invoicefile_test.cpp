@@ -310,4 +310,71 @@ TEST_F(InvoiceFileTest, NegativeZeroAmountsReadAsZeroThroughBothReaders) {
     }
 }
 
+// One moment for every local time of the days New York changed its clocks in 1997 and
+// 1998: a skipped time is moved forward by the hour, a repeated one is its first moment
+// (daylight time), both whatever the process converted before; a call of any such moment
+// is saved and read back as that moment through both readers.
+TEST_F(InvoiceFileTest, RepeatedAndSkippedHoursReadBackAsTheSameMomentThroughBothReaders) {
+    const struct {
+        QDate day;
+        int hour;       // the hour skipped or repeated
+        int utcOffset;  // of the moment that fields in that hour stand for, in hours
+    } days[] = {{QDate(1997, 4, 6), 2, -5},
+                {QDate(1997, 10, 26), 1, -4},
+                {QDate(1998, 4, 5), 2, -5},
+                {QDate(1998, 10, 25), 1, -4}};
+    // What the system converted last: a winter and a summer time, each in both passes of
+    // the repeated hour.
+    const QDateTime before[] = {Local(1998, 1, 15), Local(1998, 7, 15),
+                                QDateTime(QDate(1998, 10, 25), QTime(6, 30), Qt::UTC),
+                                QDateTime(QDate(1998, 10, 25), QTime(5, 30), Qt::UTC)};
+    QList<CTarvexCallDetail> calls;
+    for (const auto& d : days) {
+        for (int minute = 0; minute < 60; ++minute) {
+            for (int second : {0, 59}) {
+                const QTime fields(d.hour, minute, second);
+                const QDateTime expected =
+                    QDateTime(d.day, fields, Qt::UTC).addSecs(-d.utcOffset * 3600);
+                for (const QDateTime& last : before) {
+                    (void)QDateTime(last.toLocalTime().date(), last.toLocalTime().time(),
+                                    Qt::LocalTime)
+                        .toMSecsSinceEpoch();
+                    ASSERT_EQ(CallLocalTime(d.day, fields).toMSecsSinceEpoch(),
+                              expected.toMSecsSinceEpoch())
+                        << d.day.toString(Qt::ISODate).toStdString() << " "
+                        << fields.toString().toStdString();
+                }
+                CTarvexCallDetail call =
+                    MakeCall(QStringLiteral("Home"), QStringLiteral("3105550123"), expected, 60);
+                EXPECT_EQ(call.GetTime().toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+                calls.append(call);
+                // The second pass of a repeated hour shows the same fields: the call is
+                // the moment they stand for.
+                if (d.utcOffset == -4) {
+                    call.SetTime(expected.addSecs(3600));
+                    EXPECT_EQ(call.GetTime().toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+                }
+            }
+        }
+    }
+    CTarvexInvoice inv;
+    inv.SetName(QStringLiteral("Clock changes"));
+    inv.SetInvoiceType(FillAllCalls);
+    inv.SetCallDetailHandler(CTarvexCallDetailHandler(calls));
+    inv.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler(calls));
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(inv);
+    ASSERT_EQ(invoices.Save(), 0);
+    ASSERT_TRUE(ReadsAlike(ReadBytes(QStringLiteral("invoice-0001.json"))));
+    const auto [streamed, whole] = BothReadings(Path(QStringLiteral("invoice-0001.json")));
+    for (const CTarvexInvoice& read : {streamed, whole}) {
+        const CTarvexCallDetailHandler back = read.GetGeneratedCallDetailHandler();
+        ASSERT_EQ(back.GetSize(), calls.size());
+        for (int i = 0; i < calls.size(); ++i)
+            ASSERT_EQ(back.GetAt(i).GetTime().toMSecsSinceEpoch(),
+                      calls[i].GetTime().toMSecsSinceEpoch())
+                << calls[i].GetTime().toString(Qt::ISODate).toStdString();
+    }
+}
+
 }  // namespace

@@ -34,7 +34,8 @@ public:
     void SetCallName(const QString& lineName) { m_callName = lineName; }
     QString GetUserPlan() const { return m_userPlan; }
     void SetUserPlan(const QString& plan) { m_userPlan = plan; }
-    // Local start of the call; kept and stored as local civil date and time.
+    // Local start of the call; kept and stored as local civil date and time, the moment
+    // CallLocalTime makes of its whole seconds.
     QDateTime GetTime() const { return m_time; }
     void SetTime(const QDateTime& time);
     unsigned GetDurationSec() const { return m_durationSec; }
@@ -75,11 +76,15 @@ private:
     QStringList m_recorded;
 };
 
-// The local date and time of a call in the current time zone. A time that the
-// zone skips (when daylight-saving time begins) is moved forward by the length
-// of the skipped span, as a clock not yet put forward would have shown it:
-// 02:30 on a day New York skips from 02:00 to 03:00 becomes 03:30. Invalid
-// only when the date or the time is.
+// The local date and time of a call in the current time zone, one moment for any
+// fields, whatever the process converted before. A time that the zone skips (when
+// daylight-saving time begins) is moved forward by the length of the skipped span, as
+// a clock not yet put forward would have shown it: 02:30 on a day New York skips from
+// 02:00 to 03:00 becomes 03:30. A time the zone shows twice (the hour repeated when
+// daylight-saving time ends) is its first moment, in daylight time: 01:30 on the day
+// New York goes back from 02:00 to 01:00 is 05:30 UTC. Invalid only when the date or the
+// time is. Every call's time is such a moment (SetTime), so that the fields a file
+// keeps read back as the same moment.
 QDateTime CallLocalTime(const QDate& date, const QTime& time);
 
 // An ordered list of calls.
