@@ -18,7 +18,6 @@
 using namespace tarvex;
 
 namespace {
-constexpr unsigned kDontKnowPlan = 61212;
 constexpr unsigned kUnpricedOne = 61360;      // "1 call could not be priced under %1"
 constexpr unsigned kUnpricedMany = 61361;     // "%1 calls could not be priced under %2"
 constexpr unsigned kUnpricedHead = 61363;     // "Some calls could not be priced ..."

@@ -38,7 +38,6 @@ const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kNoHowToChange = 61390;
-constexpr unsigned kDontKnowPlan = 61212;  // " Don't know"
 
 constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;

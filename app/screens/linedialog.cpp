@@ -36,7 +36,7 @@ constexpr unsigned kLineImages = 163;
 constexpr int kLineImageWidth = 36;
 
 QString NotKnownPlan() {
-    return LoadString(61212);  // " Don't know"
+    return LoadString(kDontKnowPlan);
 }
 QString ChooseEntry() {
     return LoadString(61227);  // " ( Choose your Carrier and Plan here )"

@@ -42,7 +42,6 @@ constexpr unsigned kDialog = 149;
 const QString kSection = QStringLiteral("WhatIf");
 const QString kProduct = QStringLiteral("Tarvex!Ovra");
 const QString kNoNumber = QStringLiteral("() - XXXX");
-constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kNoRate = 61368;  // ", which has no rate for this call."
 constexpr unsigned kUnknownLocation = 61211;
 constexpr unsigned kPlanIsBest = 61209;
@@ -351,7 +350,7 @@ void CTarvexWhatIf::FillCountries() {
 void CTarvexWhatIf::FillPlans(const QString& select) {
     const QSignalBlocker block(m_plan);
     m_plan->clear();
-    m_plan->addItem(LoadString(kDontKnow));
+    m_plan->addItem(LoadString(kDontKnowPlan));
     if (CTarvexDoc* doc = GetDocument()) {
         QString name;
         const bool residential = m_residential->isChecked();
@@ -460,7 +459,7 @@ void CTarvexWhatIf::UpdateCalculateButton() {
 }
 
 QString CTarvexWhatIf::PlanSent() const {
-    return m_planNotListed->isChecked() ? LoadString(kDontKnow) : m_plan->currentText();
+    return m_planNotListed->isChecked() ? LoadString(kDontKnowPlan) : m_plan->currentText();
 }
 
 // ---------------------------------------------------------------- the question
@@ -534,7 +533,7 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
     const double dialAround = result.GetBest10xxxRate();
     const double best = result.GetBestOcpRate();
     const QString plan = PlanSent();
-    const Lines lines = ChooseLines(user, dialAround, best, plan == LoadString(kDontKnow));
+    const Lines lines = ChooseLines(user, dialAround, best, plan == LoadString(kDontKnowPlan));
     if (lines.databaseError) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("An error accured while attempting to calcutale "

@@ -8,6 +8,9 @@
 
 namespace tarvex {
 
+// " Don't know": the plan name of a line whose plan the user does not know.
+constexpr unsigned kDontKnowPlan = 61212;
+
 // The text of id, or an empty text when the table has none.
 QString LoadString(unsigned id);
 // A tooltip text of id: "&&" shows as "&".
