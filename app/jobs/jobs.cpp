@@ -423,8 +423,7 @@ void CTarvexJobs::TellUnpriced() {
     const QString text =
         LoadString(kUnpricedHead) + QStringLiteral("\n\n") + m_unpriced.join(QLatin1Char('\n'));
     m_unpriced.clear();
-    ModalBoxes::Get().Message(&m_frame, text, QStringLiteral("Tarvex!Ovra"),
-                              MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(&m_frame, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {

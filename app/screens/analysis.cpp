@@ -34,7 +34,6 @@ using namespace tarvex::analysis;
 namespace {
 constexpr unsigned kDialog = 183;
 const QString kSection = QStringLiteral("Analysis");
-const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kNoHowToChange = 61390;
@@ -634,5 +633,5 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
         else
             text = LoadString(kNoHowToChange);
     }
-    ModalBoxes::Get().Message(this, text, kProduct, MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(this, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }

@@ -432,8 +432,7 @@ void CTarvexInvcWzdFillType::OnStyleChosen(int style) {
     if (!m_invoice || style == m_nFillType) return;
     const QString refusal = FillStyleRefusal(*m_invoice, style);
     if (refusal.isEmpty()) return;
-    ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
-                              MB_OK | MB_ICONEXCLAMATION);
+    ModalBoxes::Get().Message(this, refusal, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     if (m_nFillType >= 0 && m_nFillType <= 2) m_radios[m_nFillType]->setChecked(true);
 }
 

@@ -214,8 +214,8 @@ void PhoneLineDialog::OnOK() {
     QString place;
     const int rc = CRatingService::Get().GetPlace(digits, place, 1);
     if (rc != 0) {
-        ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc),
-                                  QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+        ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc), ProgramName(),
+                                  MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     accept();

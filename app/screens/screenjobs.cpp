@@ -6,13 +6,10 @@
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/linedialog.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
 namespace tarvex {
-
-namespace {
-const QString kCaption = QStringLiteral("Tarvex!Ovra");
-}
 
 bool BoxQuestions::UpdateInvoices() {
     return ModalBoxes::Get().Message(
@@ -47,11 +44,12 @@ ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
 }
 
 bool BoxQuestions::RemoveOtherCalls(const QString& text) {
-    return ModalBoxes::Get().Message(m_owner, text, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
 }
 
 void BoxQuestions::Tell(const QString& text) {
-    ModalBoxes::Get().Message(m_owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {

@@ -13,6 +13,9 @@ constexpr unsigned kDontKnowPlan = 61212;
 
 // The text of id, or an empty text when the table has none.
 QString LoadString(unsigned id);
+// The program's name "Tarvex!Ovra": the caption of its main window and of its message
+// boxes, and the name its settings are kept under (the first field of text 128).
+QString ProgramName();
 // A tooltip text of id: "&&" shows as "&".
 QString LoadToolTip(unsigned id);
 // Replaces the table (tests); an empty map goes back to the compiled-in table.
