@@ -2,6 +2,7 @@
 
 #include <orbly/generator.h>
 
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 
@@ -148,21 +149,17 @@ QString StyleName(int style) {
             return QStringLiteral("Detailed Invoice");
     }
 }
-
-qint64 StoredNow(const CTarvexInvoice& invoice) {
-    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
-}
 }  // namespace
 
 qint64 StoredCallsWithStyle(const CTarvexInvoice& invoice, int style) {
     CTarvexInvoice styled = invoice;
     styled.SetInvoiceType(style);
-    return StoredNow(styled);
+    return StoredCalls(styled);
 }
 
 QString FillStyleRefusal(const CTarvexInvoice& invoice, int style) {
     const qint64 count = StoredCallsWithStyle(invoice, style);
-    if (count <= CTarvexGm::MaxCalls() || count <= StoredNow(invoice)) return QString();
+    if (count <= CTarvexGm::MaxCalls() || count <= StoredCalls(invoice)) return QString();
     return LoadString(kStyleRefused).arg(CTarvexGm::MaxCalls()).arg(count).arg(StyleName(style));
 }
 
@@ -182,8 +179,8 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
     WriteBackInvoice(changed, invoices, values,
                      [&questions](const QString& text) { return questions.ShiftCalls(text); });
     if (changed == before) return DetailsResult::Unchanged;
-    const qint64 count = StoredNow(changed);
-    if (count > CTarvexGm::MaxCalls() && count > StoredNow(before)) {
+    const qint64 count = StoredCalls(changed);
+    if (count > CTarvexGm::MaxCalls() && count > StoredCalls(before)) {
         questions.Tell(LoadString(kDetailsRefused).arg(CTarvexGm::MaxCalls()).arg(count));
         return DetailsResult::Refused;
     }
