@@ -4,6 +4,7 @@
 
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexshared/boxcodes.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {
@@ -30,6 +31,12 @@ QDateTime ShiftedStart(const QDateTime& start, const QDate& oldAsOf, const QDate
     if (date < first) date = first;
     if (date > last) date = last;
     return CallLocalTime(date, start.time());
+}
+
+ShiftAnswer ShiftAnswerOfBox(int boxAnswer) {
+    return boxAnswer == IDYES  ? ShiftAnswer::Shift
+           : boxAnswer == IDNO ? ShiftAnswer::Remove
+                               : ShiftAnswer::KeepOldDate;
 }
 
 QString InvalidCallsText(bool typicalDay) {

@@ -21,6 +21,7 @@
 #include "mainframe.h"
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
+#include "screens/screenjobs.h"
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/useroperations.h"
@@ -550,12 +551,7 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode,
     }
     static const CTarvexInvoiceHandler kNoInvoices;
     const CTarvexInvoiceHandler& invoices = document ? document->GetInvoiceHandler() : kNoInvoices;
-    WriteBackInvoice(*invoice, invoices, values, [&](const QString& text) {
-        const int answer = ModalBoxes::Get().Message(view, text, QStringLiteral("Invalid Calls"),
-                                                     MB_YESNOCANCEL | MB_ICONQUESTION);
-        return answer == IDYES  ? ShiftAnswer::Shift
-               : answer == IDNO ? ShiftAnswer::Remove
-                                : ShiftAnswer::KeepOldDate;
-    });
+    WriteBackInvoice(*invoice, invoices, values,
+                     [&](const QString& text) { return BoxQuestions(view).ShiftCalls(text); });
     return WizardResult(result, true);
 }

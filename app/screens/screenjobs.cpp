@@ -36,11 +36,8 @@ bool BoxQuestions::CreateCalls() {
 }
 
 ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
-    const int answer = ModalBoxes::Get().Message(m_owner, text, QStringLiteral("Invalid Calls"),
-                                                 MB_YESNOCANCEL | MB_ICONQUESTION);
-    return answer == IDYES  ? ShiftAnswer::Shift
-           : answer == IDNO ? ShiftAnswer::Remove
-                            : ShiftAnswer::KeepOldDate;
+    return ShiftAnswerOfBox(ModalBoxes::Get().Message(
+        m_owner, text, QStringLiteral("Invalid Calls"), MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
 bool BoxQuestions::RemoveOtherCalls(const QString& text) {
