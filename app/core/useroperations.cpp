@@ -138,16 +138,14 @@ constexpr unsigned kStyleRefused = 61500;
 constexpr unsigned kCreateRefused = 61501;
 constexpr unsigned kRemoveOther = 61502;
 constexpr unsigned kDetailsRefused = 61503;
+constexpr unsigned kRoughEstimateName = 61450;
+constexpr unsigned kTypicalDayName = 61451;
+constexpr unsigned kDetailedInvoiceName = 61452;
 
 QString StyleName(int style) {
-    switch (style) {
-        case FillRoughEstimate:
-            return QStringLiteral("Rough Estimate");
-        case FillTypicalDay:
-            return QStringLiteral("Typical Day");
-        default:
-            return QStringLiteral("Detailed Invoice");
-    }
+    return LoadString(style == FillRoughEstimate ? kRoughEstimateName
+                      : style == FillTypicalDay  ? kTypicalDayName
+                                                 : kDetailedInvoiceName);
 }
 }  // namespace
 

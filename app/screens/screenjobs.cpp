@@ -11,12 +11,18 @@
 
 namespace tarvex {
 
+namespace {
+constexpr unsigned kUpdatePhonesTitle = 61453;
+constexpr unsigned kUpdatePhonesText = 61454;  // "This phone is being used in one or more ..."
+constexpr unsigned kCreateCallsTitle = 61455;
+constexpr unsigned kCreateCallsText = 61456;  // "This invoice already has calls from a ..."
+constexpr unsigned kInvalidCallsTitle = 61457;
+}  // namespace
+
 bool BoxQuestions::UpdateInvoices() {
-    return ModalBoxes::Get().Message(
-               m_owner,
-               QStringLiteral("This phone is being used in one or more invoices,\nWould you "
-                              "like to update the phones in them as well?"),
-               QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, LoadString(kUpdatePhonesText),
+                                     LoadString(kUpdatePhonesTitle),
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool BoxQuestions::LeaveAnyway(LeaveQuestion question, const QString& kind) {
@@ -26,18 +32,14 @@ bool BoxQuestions::LeaveAnyway(LeaveQuestion question, const QString& kind) {
 }
 
 bool BoxQuestions::CreateCalls() {
-    return ModalBoxes::Get().Message(
-               m_owner,
-               QStringLiteral(
-                   "This invoice already has calls from a different configuration,\nwould "
-                   "you like Tarvex!Ovra to fill this configuration with calls\nbased "
-                   "upon the previouse ones?"),
-               QStringLiteral("Create calls?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, LoadString(kCreateCallsText),
+                                     LoadString(kCreateCallsTitle),
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
-    return ShiftAnswerOfBox(ModalBoxes::Get().Message(
-        m_owner, text, QStringLiteral("Invalid Calls"), MB_YESNOCANCEL | MB_ICONQUESTION));
+    return ShiftAnswerOfBox(ModalBoxes::Get().Message(m_owner, text, LoadString(kInvalidCallsTitle),
+                                                      MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
 bool BoxQuestions::RemoveOtherCalls(const QString& text) {
