@@ -215,13 +215,13 @@ void CTarvexJobs::Run(Work& work) {
                 if (!job.keepCommandOnCancel) job.pendingCommand = 0;
             }
             FinishBuild(job);
-            HandBack(std::move(work.build));
+            QueueBuilt(std::move(work.build));
             return;
         }
         case Work::BuildRest:
             ApplyDiscrepancyChoice(*work.build, work.generate, *work.service);
             FinishBuild(*work.build);
-            HandBack(std::move(work.build));
+            QueueBuilt(std::move(work.build));
             return;
         case Work::SaveBuilt: {
             work.build->invoices->WriteSave(work.build->save);
@@ -309,7 +309,7 @@ void CTarvexJobs::ReleaseQuestion() {
     m_wake.notify_all();
 }
 
-void CTarvexJobs::HandBack(std::unique_ptr<InvoiceBuildJob> job) {
+void CTarvexJobs::QueueBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         job->awaited = true;
