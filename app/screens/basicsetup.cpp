@@ -494,7 +494,7 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
         if (EditPhone(edited, doc, GetFrame(), name, type, &phones)) {
             accepted = true;
             const int index = copy->Find(label);
-            FrameJobs jobs(doc, GetFrame(), this);
+            FrameDocumentJobs jobs(doc, GetFrame(), this);
             EditSheetLine(*copy, m_sheet->LineEdits(), phones, index, edited.GetAt(index), jobs);
         }
     } else if (phones.Find(label) != -1) {

@@ -726,7 +726,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // what it could not write.
     BoxQuestions boxes(this);
     GoOnAnswers goOn;
-    FrameJobs jobs(doc, frame, this);
+    FrameDocumentJobs jobs(doc, frame, this);
     jobs.pendingCommand = command;
     jobs.showError = askUser;
     jobs.keepCommandOnCancel = command == ID_SCREEN_INVOICES;

@@ -269,7 +269,7 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
     CTarvexPhone phone;
     phone.SetName(UniquePhoneName(dialog.m_strName, phones));
     StoreDialogValues(dialog, phone);
-    tarvex::FrameJobs jobs(document, frame, frame);
+    tarvex::FrameDocumentJobs jobs(document, frame, frame);
     if (!AddPhoneLine(phones, phone, jobs)) return 0;
     name = phone.GetName();
     type = phone.GetType();

@@ -51,7 +51,7 @@ void BoxQuestions::Tell(const QString& text) {
     ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
-bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
+bool FrameDocumentJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
     if (!m_frame) return false;
     if (warnCountries) m_frame->WarnInvalidCountries(invoice);
     const unsigned command =
@@ -60,7 +60,7 @@ bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
                                       keepCommandOnCancel);
 }
 
-void FrameJobs::SaveInvoice(int index, bool report) {
+void FrameDocumentJobs::SaveInvoice(int index, bool report) {
     if (!m_doc || !saveNow) return;
     if (saveOnWorker && m_frame && m_frame->GetJobs() &&
         m_frame->GetJobs()->StartSave(index, report))
@@ -71,7 +71,7 @@ void FrameJobs::SaveInvoice(int index, bool report) {
         m_doc->GetInvoiceHandler().Save(index);
 }
 
-void FrameJobs::SavePhoneLines() {
+void FrameDocumentJobs::SavePhoneLines() {
     if (m_doc && saveNow) ::SavePhoneLines(m_doc, m_requester);
 }
 
