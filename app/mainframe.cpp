@@ -40,7 +40,6 @@
 using namespace tarvex;
 
 namespace {
-const QString kAppName = QStringLiteral("Tarvex!Ovra");
 constexpr int kFormWidth = 581;
 constexpr int kFormHeight = 397;
 // Long work is said on the screen once it has run this long; the notice is looked at (and
@@ -113,7 +112,7 @@ CMainFrame::CMainFrame(CTarvexDoc& document, QWidget* parent)
       m_document(&document),
       m_formSize(kFormWidth, kFormHeight) {
     TarvexInitResources();
-    setWindowTitle(kAppName);
+    setWindowTitle(ProgramName());
     m_jobs = ScreenRegistry::MakeJobs(*this);
     // Names the files broke the rule with (two lines of one name, a line break in a name)
     // are mended before any screen reads them, and told at the first data screen.
@@ -289,7 +288,7 @@ bool CMainFrame::TourLetsSwitchTo(unsigned command, bool* stepBack) {
 void CMainFrame::AskAboutFailedInvoicesOnce(unsigned command) {
     if (!IsDataScreen(command)) return;
     if (!m_mendedNames.isEmpty())
-        ModalBoxes::Get().Message(this, std::exchange(m_mendedNames, QString()), kAppName,
+        ModalBoxes::Get().Message(this, std::exchange(m_mendedNames, QString()), ProgramName(),
                                   MB_OK | MB_ICONINFORMATION);
     if (!m_bCheckBadInvoices || m_document->GetFailedInvoiceFiles().isEmpty()) return;
     m_bCheckBadInvoices = false;
@@ -302,7 +301,8 @@ CTarvexView* CMainFrame::ScreenToShow(unsigned command) {
     if (RunsWithoutScreen(command) || !InvoicesExistFor(command)) return nullptr;
     CTarvexView* next = MakeScreen(command);
     if (!next)
-        ModalBoxes::Get().Message(this, LoadString(61204), kAppName, MB_OK | MB_ICONINFORMATION);
+        ModalBoxes::Get().Message(this, LoadString(61204), ProgramName(),
+                                  MB_OK | MB_ICONINFORMATION);
     return next;
 }
 

@@ -16,21 +16,20 @@
 using namespace tarvex;
 
 namespace {
-const QString kAppName = QStringLiteral("Tarvex!Ovra");
 constexpr int kDialerEndMs = 3000;
 
 void Inform(QWidget* parent, const QString& text) {
-    ModalBoxes::Get().Message(parent, text, kAppName, MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(parent, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 void Refuse(QWidget* parent, const QString& text) {
-    ModalBoxes::Get().Message(parent, text, kAppName, MB_OK | MB_ICONHAND);
+    ModalBoxes::Get().Message(parent, text, ProgramName(), MB_OK | MB_ICONHAND);
 }
 }  // namespace
 
 QString CMainFrame::ProgramFolder(const QString& name) const {
     Settings& settings = Settings::Get();
     QString folder = settings.GetMachineString(QString(), name);
-    if (folder.isEmpty()) folder = settings.GetMachineString(QString(), kAppName);
+    if (folder.isEmpty()) folder = settings.GetMachineString(QString(), ProgramName());
     // No folder means the program's own, never the current one.
     if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
     if (!folder.endsWith('/')) folder += '/';
@@ -96,13 +95,13 @@ void CMainFrame::DownloadRates() {
     bool missing = false;
     if (LaunchSibling(QStringLiteral("Fennick!"), false, &missing) || !missing) return;
     // Without the updater: the update page in the browser.
-    const QString web = Settings::Get().GetMachineString(kAppName, "Settings/Web Site");
+    const QString web = Settings::Get().GetMachineString(ProgramName(), "Settings/Web Site");
     if (web.isEmpty()) {
         Refuse(this, QStringLiteral("Could not read Web Site location!, Please reinstall "
                                     "Tarvex!Ovra"));
         return;
     }
-    const QString page = Settings::Get().GetMachineString(kAppName, "Settings/Update Page");
+    const QString page = Settings::Get().GetMachineString(ProgramName(), "Settings/Update Page");
     if (page.isEmpty()) {
         Refuse(this, QStringLiteral("Could not read the update page location!, Please reinstall "
                                     "Tarvex!Ovra"));
@@ -115,7 +114,7 @@ void CMainFrame::UpdateWebCommands() {
     // A build made without a web address has none to open: its commands say so instead of
     // asking for a reinstall that cannot help. Download Rates still starts the updater.
     const bool web = installation::HasWebAddress(
-        Settings::Get().GetMachineString(kAppName, "Settings/Web Site"));
+        Settings::Get().GetMachineString(ProgramName(), "Settings/Web Site"));
     const QString updater = QStringLiteral("Fennick!");
     const bool hasUpdater = Launcher::Get().FileExists(ProgramFolder(updater) + updater);
     const QString why = LoadString(61400);
@@ -130,7 +129,7 @@ void CMainFrame::UpdateWebCommands() {
 }
 
 void CMainFrame::OpenWebSite() {
-    const QString web = Settings::Get().GetMachineString(kAppName, "Settings/Web Site");
+    const QString web = Settings::Get().GetMachineString(ProgramName(), "Settings/Web Site");
     if (web.isEmpty()) {
         Refuse(this, QStringLiteral("Could not read Web Site location!, Please reinstall "
                                     "Tarvex!Ovra"));

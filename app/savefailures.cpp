@@ -11,7 +11,6 @@
 namespace tarvex {
 
 namespace {
-const QString kTitle = QStringLiteral("Tarvex!Ovra");
 
 // The files whose failed save the user has been told of (user-interface thread only).
 QList<OrblyFileFailure> g_said;
@@ -60,7 +59,7 @@ bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures)
     if (failures.isEmpty()) return true;
     ModalBoxes::Get().Message(owner,
                               SaveFailureLines(failures) + '\n' + SaveFailureAdvice(failures),
-                              kTitle, MB_OK | MB_ICONEXCLAMATION);
+                              ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -69,7 +68,7 @@ void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failure
         ModalBoxes::Get().Message(
             owner,
             LoadString(61316).arg(failure.what) + FileLines({failure}) + '\n' + LoadString(61317),
-            kTitle, MB_OK | MB_ICONEXCLAMATION);
+            ProgramName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool RetryAndReportSave(CTarvexDoc* document, QList<OrblyFileFailure> failures, QWidget* owner) {
@@ -116,7 +115,7 @@ void AskAboutFailedInvoiceFiles(QWidget* owner, CTarvexInvoiceHandler& invoices,
     if (!notMoved.isEmpty())
         ModalBoxes::Get().Message(owner,
                                   LoadString(61305) + FileLines(notMoved) + LoadString(61306),
-                                  kTitle, MB_OK | MB_ICONEXCLAMATION);
+                                  ProgramName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures) {
@@ -125,11 +124,11 @@ bool AskRetryFailedSave(const QList<OrblyFileFailure>& failures) {
     if (std::all_of(failures.cbegin(), failures.cend(),
                     [](const OrblyFileFailure& f) { return f.tooLarge; })) {
         ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + '\n' + LoadString(61441),
-                                  kTitle, MB_OK | MB_ICONEXCLAMATION);
+                                  ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return ModalBoxes::Get().Message(nullptr, SaveFailureLines(failures) + '\n' + LoadString(61303),
-                                     kTitle, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+                                     ProgramName(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 }  // namespace tarvex

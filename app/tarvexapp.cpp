@@ -42,7 +42,6 @@
 using namespace tarvex;
 
 namespace {
-const QString kAppName = QStringLiteral("Tarvex!Ovra");
 const QString kSupport = QStringLiteral("support@halvorix.example");
 int g_signalFds[2] = {-1, -1};
 // How often the start looks whether the worker has read the user's files.
@@ -56,7 +55,7 @@ public:
     StartBusyWindow()
         : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
         setObjectName(QStringLiteral("StartBusyWindow"));
-        setWindowTitle(kAppName);
+        setWindowTitle(ProgramName());
         setCursor(Qt::BusyCursor);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 18, 24, 18);
@@ -117,7 +116,7 @@ QString CTarvexApp::HelpFilePath() {
 
 bool CTarvexApp::InitInstance(const QStringList& arguments) {
     // 1. The application's names (the profile lives under Halvorix/Tarvex!Ovra).
-    QCoreApplication::setApplicationName(kAppName);
+    QCoreApplication::setApplicationName(ProgramName());
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
     // 2. One copy per user: a second one raises the first and ends showing nothing.
     m_instance = std::make_unique<SingleInstance>(InstanceName(), m_options.instanceFolder);
@@ -132,8 +131,8 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     const OrblyFileRead settings = OrblyCheckFile(settingsFile, &why);
     if (settings != OrblyFileRead::Read && settings != OrblyFileRead::Missing) {
         ModalBoxes::Get().Message(
-            nullptr, LoadString(61315).arg(QDir::toNativeSeparators(settingsFile), why), kAppName,
-            MB_OK | MB_ICONHAND);
+            nullptr, LoadString(61315).arg(QDir::toNativeSeparators(settingsFile), why),
+            ProgramName(), MB_OK | MB_ICONHAND);
         m_exitCode = ExitBadSettings;
         return false;
     }
@@ -172,8 +171,8 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     if (!opened && m_document->IsDataFolderInUse()) {
         // Another copy (another session, another runtime folder) writes these files.
         ModalBoxes::Get().Message(
-            nullptr, LoadString(61308).arg(QDir::toNativeSeparators(OrblyDataFolder())), kAppName,
-            MB_OK | MB_ICONEXCLAMATION);
+            nullptr, LoadString(61308).arg(QDir::toNativeSeparators(OrblyDataFolder())),
+            ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         m_exitCode = ExitFolderInUse;
         return false;
     }
@@ -198,7 +197,8 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
         if (m_signal != 0 || !m_frame || !m_frame->isVisible())
             std::fprintf(stderr, "%s\n", qPrintable(text));
         else
-            ModalBoxes::Get().Message(m_frame.get(), text, kAppName, MB_OK | MB_ICONEXCLAMATION);
+            ModalBoxes::Get().Message(m_frame.get(), text, ProgramName(),
+                                      MB_OK | MB_ICONEXCLAMATION);
     });
     // 9. Show.
     m_frame->show();
@@ -247,7 +247,7 @@ bool CTarvexApp::AskAboutUnreadablePhoneLines() {
                        "that file aside under a new name and start with an empty list of "
                        "phone lines?\nNo ends Tarvex!Ovra without changing anything.")
             .arg(phones.GetLoadProblem(), file),
-        kAppName, MB_YESNO | MB_ICONEXCLAMATION);
+        ProgramName(), MB_YESNO | MB_ICONEXCLAMATION);
     // No: end without writing anything.
     if (answer != IDYES) {
         m_exitCode = ExitFailed;
@@ -255,7 +255,7 @@ bool CTarvexApp::AskAboutUnreadablePhoneLines() {
     }
     QString why;
     if (!phones.KeepUnreadableFile(&why).isEmpty()) return true;
-    ModalBoxes::Get().Message(nullptr, LoadString(61307).arg(file, why), kAppName,
+    ModalBoxes::Get().Message(nullptr, LoadString(61307).arg(file, why), ProgramName(),
                               MB_OK | MB_ICONHAND);
     m_exitCode = ExitFileNotKept;
     return false;

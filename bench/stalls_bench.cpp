@@ -303,7 +303,8 @@ void BM_RebuildAfterDateChange(benchmark::State& state) {
             QObject::connect(jobs, &CTarvexJobs::invoiceBuilt, [&] { built = true; });
         double stall = 0;
         MoveCalls answers;
-        tarvex::FrameJobs frameJobs(&program.fixture.Document(), &program.fixture.Frame(), nullptr);
+        tarvex::FrameDocumentJobs frameJobs(&program.fixture.Document(), &program.fixture.Frame(),
+                                            nullptr);
         const double ms = RunRoad(
             [&] {
                 CTarvexInvoiceHandler& invoices = program.fixture.Document().GetInvoiceHandler();

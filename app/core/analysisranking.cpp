@@ -19,7 +19,6 @@ constexpr int kUserPlanNotRanked = -213;
 // The service's code for a ranked position it could not read.
 constexpr int kResultPosition = -206;
 
-constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kLeftOutTip = 61241;     // "These plans cannot rate every call ..."
 constexpr unsigned kSharedBill = 61243;     // "... the saving for this line cannot be told."
 constexpr unsigned kOwnLeftOut = 61365;     // "\t has no rate for %1 of your calls, so ..."
@@ -30,7 +29,7 @@ constexpr unsigned kUnratedBest = 61382;    // "%1; the best plan for the others
 // texts::PlanLeftOut), of a shared bill's untold saving and of line 1 when the user's own
 // plan is left out; and the name of a plan the user does not know.
 struct RankingRules {
-    QString dontKnow = LoadString(kDontKnow);
+    QString dontKnow = LoadString(kDontKnowPlan);
     QString leftOutTip = LoadString(kLeftOutTip);
     QString sharedBill = LoadString(kSharedBill);
     QString ownLeftOut = LoadString(kOwnLeftOut);

@@ -8,11 +8,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 
 namespace {
+
+constexpr unsigned kNoCallsTitle = 61460;      // "No calls Entered"
+constexpr unsigned kNoCallsText = 61461;       // "You didn't enter any calls, ..."
+constexpr unsigned kMissingKindTitle = 61462;  // "Calls weren't entered"
+constexpr unsigned kMissingKindText = 61463;   // "You didn't enter any %1 calls even ..."
 
 const QString kLongDistance = QStringLiteral("Long Distance");
 const QString kInternational = QStringLiteral("International");
@@ -520,18 +526,12 @@ LeaveAction DecideLeave(const CTarvexCallDetailHandler& calls, double ldTotal, d
 }
 
 QString LeaveQuestionText(LeaveQuestion question, const QString& kind) {
-    if (question == LeaveQuestion::NoCalls)
-        return QStringLiteral("You didn't enter any calls,\nwould you like to continue anyway?");
-    return QStringLiteral("You didn't enter any ") + kind +
-           QStringLiteral(
-               " calls even though you entered a summary for them.\nTarvex!Ovra will only give "
-               "you an analysis and reports of the type of calls entered.\nWould you like to "
-               "continue anyway?");
+    return question == LeaveQuestion::NoCalls ? LoadString(kNoCallsText)
+                                              : LoadString(kMissingKindText).arg(kind);
 }
 
 QString LeaveQuestionTitle(LeaveQuestion question) {
-    return question == LeaveQuestion::NoCalls ? QStringLiteral("No calls Entered")
-                                              : QStringLiteral("Calls weren't entered");
+    return LoadString(question == LeaveQuestion::NoCalls ? kNoCallsTitle : kMissingKindTitle);
 }
 
 }  // namespace tarvex

@@ -24,10 +24,6 @@ constexpr unsigned kNotMade = 61424;
 constexpr unsigned kWhatToDo = 61425;
 constexpr unsigned kNotAnalysable = 61426;
 
-qint64 StoredCalls(const CTarvexInvoice& invoice) {
-    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
-}
-
 const QString kBuildFailed = QStringLiteral(
     "An error occured while preparing invoice for analysis!\nYou will not be able to analyze "
     "this invoice");
@@ -186,6 +182,10 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
     // A removed invoice is not brought back, nor its build put into another.
     if (job.targetKey != 0) return invoices.ReplaceKey(job.targetKey, job.work);
     return job.target ? invoices.Replace(job.target, job.work) : -1;
+}
+
+qint64 StoredCalls(const CTarvexInvoice& invoice) {
+    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
 }
 
 qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf) {

@@ -13,6 +13,8 @@ namespace tarvex {
 
 namespace {
 constexpr char kTablePath[] = ":/texts/strings.txt";
+// The document template: its fields, the first being the program's name, split by "\n".
+constexpr unsigned kDocumentTemplate = 128;
 
 QMap<unsigned, QString>& Table() {
     static QMap<unsigned, QString> table;
@@ -73,6 +75,10 @@ QString LoadString(unsigned id) {
         Loaded() = true;
     }
     return Table().value(id);
+}
+
+QString ProgramName() {
+    return LoadString(kDocumentTemplate).section(QLatin1Char('\n'), 0, 0);
 }
 
 QString LoadToolTip(unsigned id) {

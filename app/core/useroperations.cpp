@@ -2,6 +2,7 @@
 
 #include <orbly/generator.h>
 
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 
@@ -137,32 +138,26 @@ constexpr unsigned kStyleRefused = 61500;
 constexpr unsigned kCreateRefused = 61501;
 constexpr unsigned kRemoveOther = 61502;
 constexpr unsigned kDetailsRefused = 61503;
+constexpr unsigned kRoughEstimateName = 61450;
+constexpr unsigned kTypicalDayName = 61451;
+constexpr unsigned kDetailedInvoiceName = 61452;
 
 QString StyleName(int style) {
-    switch (style) {
-        case FillRoughEstimate:
-            return QStringLiteral("Rough Estimate");
-        case FillTypicalDay:
-            return QStringLiteral("Typical Day");
-        default:
-            return QStringLiteral("Detailed Invoice");
-    }
-}
-
-qint64 StoredNow(const CTarvexInvoice& invoice) {
-    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
+    return LoadString(style == FillRoughEstimate ? kRoughEstimateName
+                      : style == FillTypicalDay  ? kTypicalDayName
+                                                 : kDetailedInvoiceName);
 }
 }  // namespace
 
 qint64 StoredCallsWithStyle(const CTarvexInvoice& invoice, int style) {
     CTarvexInvoice styled = invoice;
     styled.SetInvoiceType(style);
-    return StoredNow(styled);
+    return StoredCalls(styled);
 }
 
 QString FillStyleRefusal(const CTarvexInvoice& invoice, int style) {
     const qint64 count = StoredCallsWithStyle(invoice, style);
-    if (count <= CTarvexGm::MaxCalls() || count <= StoredNow(invoice)) return QString();
+    if (count <= CTarvexGm::MaxCalls() || count <= StoredCalls(invoice)) return QString();
     return LoadString(kStyleRefused).arg(CTarvexGm::MaxCalls()).arg(count).arg(StyleName(style));
 }
 
@@ -182,8 +177,8 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
     WriteBackInvoice(changed, invoices, values,
                      [&questions](const QString& text) { return questions.ShiftCalls(text); });
     if (changed == before) return DetailsResult::Unchanged;
-    const qint64 count = StoredNow(changed);
-    if (count > CTarvexGm::MaxCalls() && count > StoredNow(before)) {
+    const qint64 count = StoredCalls(changed);
+    if (count > CTarvexGm::MaxCalls() && count > StoredCalls(before)) {
         questions.Tell(LoadString(kDetailsRefused).arg(CTarvexGm::MaxCalls()).arg(count));
         return DetailsResult::Refused;
     }

@@ -12,10 +12,6 @@
 namespace tarvex::whatif {
 
 namespace {
-bool IsDigit(QChar c) {
-    return c >= '0' && c <= '9';
-}
-
 QString PadOne(const QString& part) {
     return part.size() == 1 ? QLatin1Char('0') + part : part;
 }

@@ -4,6 +4,8 @@
 
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/stringtable.h"
+#include "tarvexshared/boxcodes.h"
 #include "tarvexshared/numbertext.h"
 
 namespace tarvex {
@@ -12,6 +14,8 @@ namespace {
 constexpr int kFinish = 12325;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
+constexpr unsigned kInvalidCalls = 61458;       // "This invoice contains calls with dates ..."
+constexpr unsigned kInvalidCallsOfDay = 61459;  // the same, "... the dates of these calls ..."
 }  // namespace
 
 int WizardResult(int sheetResult, bool changed) {
@@ -32,15 +36,14 @@ QDateTime ShiftedStart(const QDateTime& start, const QDate& oldAsOf, const QDate
     return CallLocalTime(date, start.time());
 }
 
+ShiftAnswer ShiftAnswerOfBox(int boxAnswer) {
+    return boxAnswer == IDYES  ? ShiftAnswer::Shift
+           : boxAnswer == IDNO ? ShiftAnswer::Remove
+                               : ShiftAnswer::KeepOldDate;
+}
+
 QString InvalidCallsText(bool typicalDay) {
-    return QStringLiteral(
-               "This invoice contains calls with dates that don't match those of the "
-               "invoice itself\nDo you want to shift the dates ") +
-           (typicalDay ? QStringLiteral("of ") : QString()) +
-           QStringLiteral(
-               "these calls to match the invoice?\n\nChoosing 'No' will remove these "
-               "calls\nChoosing 'Cancel' will return the invoices date to its "
-               "original date");
+    return LoadString(typicalDay ? kInvalidCallsOfDay : kInvalidCalls);
 }
 
 void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,

@@ -18,7 +18,6 @@
 using namespace tarvex;
 
 namespace {
-constexpr unsigned kDontKnowPlan = 61212;
 constexpr unsigned kUnpricedOne = 61360;      // "1 call could not be priced under %1"
 constexpr unsigned kUnpricedMany = 61361;     // "%1 calls could not be priced under %2"
 constexpr unsigned kUnpricedHead = 61363;     // "Some calls could not be priced ..."
@@ -216,13 +215,13 @@ void CTarvexJobs::Run(Work& work) {
                 if (!job.keepCommandOnCancel) job.pendingCommand = 0;
             }
             FinishBuild(job);
-            HandBack(std::move(work.build));
+            QueueBuilt(std::move(work.build));
             return;
         }
         case Work::BuildRest:
             ApplyDiscrepancyChoice(*work.build, work.generate, *work.service);
             FinishBuild(*work.build);
-            HandBack(std::move(work.build));
+            QueueBuilt(std::move(work.build));
             return;
         case Work::SaveBuilt: {
             work.build->invoices->WriteSave(work.build->save);
@@ -310,7 +309,7 @@ void CTarvexJobs::ReleaseQuestion() {
     m_wake.notify_all();
 }
 
-void CTarvexJobs::HandBack(std::unique_ptr<InvoiceBuildJob> job) {
+void CTarvexJobs::QueueBuilt(std::unique_ptr<InvoiceBuildJob> job) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         job->awaited = true;
@@ -424,8 +423,7 @@ void CTarvexJobs::TellUnpriced() {
     const QString text =
         LoadString(kUnpricedHead) + QStringLiteral("\n\n") + m_unpriced.join(QLatin1Char('\n'));
     m_unpriced.clear();
-    ModalBoxes::Get().Message(&m_frame, text, QStringLiteral("Tarvex!Ovra"),
-                              MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(&m_frame, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {

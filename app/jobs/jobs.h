@@ -129,7 +129,7 @@ private:
     // Its save has been written (or there was none): the rest of what an ended build does.
     void OnBuildSaved(std::unique_ptr<InvoiceBuildJob> job);
     // Worker: a build that has ended goes back to the user-interface thread.
-    void HandBack(std::unique_ptr<InvoiceBuildJob> job);
+    void QueueBuilt(std::unique_ptr<InvoiceBuildJob> job);
     // User-interface thread: every build handed back, in order, through OnInvoiceBuilt,
     // and every build whose save was written, through OnBuildSaved.
     void TakeBuilt();

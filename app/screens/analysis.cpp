@@ -35,11 +35,9 @@ using namespace tarvex::analysis;
 namespace {
 constexpr unsigned kDialog = 183;
 const QString kSection = QStringLiteral("Analysis");
-const QString kProduct = QStringLiteral("Tarvex!Ovra");
 constexpr unsigned kTitleSavings = 61223;
 constexpr unsigned kTitleCost = 61224;
 constexpr unsigned kNoHowToChange = 61390;
-constexpr unsigned kDontKnowPlan = 61212;  // " Don't know"
 
 constexpr unsigned kOwnBill = 61366;  // "\"%1\" is your own bill: %2 has no rate for ..."
 constexpr int kMaxPhones = 6;
@@ -636,5 +634,5 @@ void CTarvexAnalysis::ShowHowToChange(int row) {
         else
             text = LoadString(kNoHowToChange);
     }
-    ModalBoxes::Get().Message(this, text, kProduct, MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(this, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }

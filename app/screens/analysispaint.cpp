@@ -441,7 +441,7 @@ bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
 
 bool CTarvexAnalysis::RefuseEmptyPrint() {
     if (HasResult()) return false;
-    ModalBoxes::Get().Message(this, LoadString(kNothingToPrint), QStringLiteral("Tarvex!Ovra"),
+    ModalBoxes::Get().Message(this, LoadString(kNothingToPrint), ProgramName(),
                               MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -9,8 +9,6 @@
 namespace tarvex::analysis {
 
 namespace {
-constexpr unsigned kDontKnow = 61212;
-
 // The tie order of the kinds rides in the alpha byte of the colour words.
 QRgb WithRank(RowKind kind, int red, int green, int blue) {
     return TieWord(kind) | (qRgb(red, green, blue) & 0xFFFFFFu);
@@ -79,7 +77,7 @@ QString KindName(RowKind kind) {
 }
 
 bool IsUnknownPlan(const QString& plan) {
-    return tarvex::IsUnknownPlan(plan, LoadString(kDontKnow));
+    return tarvex::IsUnknownPlan(plan, LoadString(kDontKnowPlan));
 }
 
 int CompareCells(const QString& a, const QString& b, int column) {

@@ -174,8 +174,7 @@ bool CTarvexInvcWzdBasic::OnKillActive() {
     // page stays, showing it.
     if (!SettleTyped()) return false;
     if (const QString refusal = NameFaultText(CheckName(m_name->text())); !refusal.isEmpty()) {
-        ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
-                                  MB_OK | MB_ICONEXCLAMATION);
+        ModalBoxes::Get().Message(this, refusal, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         m_name->setFocus();
         m_name->selectAll();
         return false;
@@ -269,8 +268,7 @@ bool CTarvexInvcWzdBasic::OnDateChanged(L::List list) {
         // Refused here, before the build would fail on it.
         if (const QString refusal = AsOfDateRefusal(*m_invoice, m_dates.Date());
             !refusal.isEmpty()) {
-            ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
-                                      MB_OK | MB_ICONEXCLAMATION);
+            ModalBoxes::Get().Message(this, refusal, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
             m_dates.Select(list, last);
             return false;
         }
@@ -496,7 +494,7 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
         if (EditPhone(edited, doc, GetFrame(), name, type, &phones)) {
             accepted = true;
             const int index = copy->Find(label);
-            FrameJobs jobs(doc, GetFrame(), this);
+            FrameDocumentJobs jobs(doc, GetFrame(), this);
             EditSheetLine(*copy, m_sheet->LineEdits(), phones, index, edited.GetAt(index), jobs);
         }
     } else if (phones.Find(label) != -1) {

@@ -600,7 +600,7 @@ bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows
     // out, and goes ahead.
     if (count <= CTarvexGm::MaxCalls() || count < StoredCallsWith(RowsToStore())) return true;
     ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::MaxCalls()).arg(count),
-                              QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+                              ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -608,8 +608,7 @@ void CTarvexInvoiceEntryBase::OnAdd() {
     if (IsFillingList()) return;  // the list is not the line's yet
     QString error;
     if (CheckRow(&error) != 0) {
-        ModalBoxes::Get().Message(this, error, QStringLiteral("Tarvex!Ovra"),
-                                  MB_OK | MB_ICONEXCLAMATION);
+        ModalBoxes::Get().Message(this, error, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         UpdateButtons();
         return;
     }
@@ -642,8 +641,7 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
     if (row < 0) return;
     QString error;
     if (CheckRow(&error) != 0) {
-        ModalBoxes::Get().Message(this, error, QStringLiteral("Tarvex!Ovra"),
-                                  MB_OK | MB_ICONEXCLAMATION);
+        ModalBoxes::Get().Message(this, error, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CTarvexCallDetail call = RowCall(row);
@@ -728,7 +726,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // what it could not write.
     BoxQuestions boxes(this);
     GoOnAnswers goOn;
-    FrameJobs jobs(doc, frame, this);
+    FrameDocumentJobs jobs(doc, frame, this);
     jobs.pendingCommand = command;
     jobs.showError = askUser;
     jobs.keepCommandOnCancel = command == ID_SCREEN_INVOICES;

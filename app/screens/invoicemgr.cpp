@@ -156,7 +156,7 @@ void CTarvexInvoiceMgr::OnInvoiceDetails() {
     CTarvexDoc* doc = GetDocument();
     doc->SetCurrentInvoice(invoice);
     BoxQuestions questions(this);
-    FrameJobs jobs(doc, frame, this);
+    FrameDocumentJobs jobs(doc, frame, this);
     jobs.resultWindow = this;
     jobs.screenOfStyle = &CTarvexInvoiceMgr::EntryScreenOf;
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();

@@ -21,6 +21,7 @@
 #include "mainframe.h"
 #include "screens/basicsetup.h"
 #include "screens/dialogtour.h"
+#include "screens/screenjobs.h"
 #include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/useroperations.h"
@@ -432,8 +433,7 @@ void CTarvexInvcWzdFillType::OnStyleChosen(int style) {
     if (!m_invoice || style == m_nFillType) return;
     const QString refusal = FillStyleRefusal(*m_invoice, style);
     if (refusal.isEmpty()) return;
-    ModalBoxes::Get().Message(this, refusal, QStringLiteral("Tarvex!Ovra"),
-                              MB_OK | MB_ICONEXCLAMATION);
+    ModalBoxes::Get().Message(this, refusal, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     if (m_nFillType >= 0 && m_nFillType <= 2) m_radios[m_nFillType]->setChecked(true);
 }
 
@@ -551,12 +551,7 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode,
     }
     static const CTarvexInvoiceHandler kNoInvoices;
     const CTarvexInvoiceHandler& invoices = document ? document->GetInvoiceHandler() : kNoInvoices;
-    WriteBackInvoice(*invoice, invoices, values, [&](const QString& text) {
-        const int answer = ModalBoxes::Get().Message(view, text, QStringLiteral("Invalid Calls"),
-                                                     MB_YESNOCANCEL | MB_ICONQUESTION);
-        return answer == IDYES  ? ShiftAnswer::Shift
-               : answer == IDNO ? ShiftAnswer::Remove
-                                : ShiftAnswer::KeepOldDate;
-    });
+    WriteBackInvoice(*invoice, invoices, values,
+                     [&](const QString& text) { return BoxQuestions(view).ShiftCalls(text); });
     return WizardResult(result, true);
 }

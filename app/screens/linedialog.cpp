@@ -36,7 +36,7 @@ constexpr unsigned kLineImages = 163;
 constexpr int kLineImageWidth = 36;
 
 QString NotKnownPlan() {
-    return LoadString(61212);  // " Don't know"
+    return LoadString(kDontKnowPlan);
 }
 QString ChooseEntry() {
     return LoadString(61227);  // " ( Choose your Carrier and Plan here )"
@@ -214,8 +214,8 @@ void PhoneLineDialog::OnOK() {
     QString place;
     const int rc = CRatingService::Get().GetPlace(digits, place, 1);
     if (rc != 0) {
-        ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc),
-                                  QStringLiteral("Tarvex!Ovra"), MB_OK | MB_ICONEXCLAMATION);
+        ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc), ProgramName(),
+                                  MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     accept();
@@ -269,7 +269,7 @@ int CreatePhone(CTarvexDoc* document, CMainFrame* frame, QString& name, char& ty
     CTarvexPhone phone;
     phone.SetName(UniquePhoneName(dialog.m_strName, phones));
     StoreDialogValues(dialog, phone);
-    tarvex::FrameJobs jobs(document, frame, frame);
+    tarvex::FrameDocumentJobs jobs(document, frame, frame);
     if (!AddPhoneLine(phones, phone, jobs)) return 0;
     name = phone.GetName();
     type = phone.GetType();

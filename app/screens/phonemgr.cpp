@@ -154,7 +154,7 @@ void CTarvexPhoneMgr::Change(int index, const CTarvexPhone& line, bool warnCount
     CTarvexDoc* doc = GetDocument();
     if (!doc) return;
     BoxQuestions questions(this);
-    FrameJobs jobs(doc, GetFrame(), this);
+    FrameDocumentJobs jobs(doc, GetFrame(), this);
     jobs.warnCountries = warnCountries;
     ChangePhoneLine(doc->GetPhoneHandler(), doc->GetInvoiceHandler(), index, line, questions, jobs);
 }
@@ -186,7 +186,7 @@ void CTarvexPhoneMgr::OnDelete() {
 
 void CTarvexPhoneMgr::DeleteStored(int index) {
     CTarvexDoc* doc = GetDocument();
-    FrameJobs jobs(doc, GetFrame(), this);
+    FrameDocumentJobs jobs(doc, GetFrame(), this);
     DeletePhoneLine(doc->GetPhoneHandler(), index, jobs);
 }
 

@@ -29,7 +29,6 @@ using namespace tarvex::reports;
 namespace {
 constexpr unsigned kDialog = 178;
 const QString kSection = QStringLiteral("Reports");
-constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kUnpricedOne = 61360;   // "1 call could not be priced under %1"
 constexpr unsigned kUnpricedMany = 61361;  // "%1 calls could not be priced under %2"
 constexpr unsigned kUnpricedNote = 61362;  // "%1: left out of these sums."
@@ -192,7 +191,7 @@ bool CTarvexReports::InvoiceHasUnknownPlan(const QString& invoiceName) const {
     const int index = doc->GetInvoiceHandler().Find(invoiceName);
     if (index < 0) return false;
     const CTarvexPhoneHandler phones = doc->GetInvoiceHandler().GetAt(index).GetPhoneHandler();
-    const QString dontKnow = LoadString(kDontKnow);
+    const QString dontKnow = LoadString(kDontKnowPlan);
     for (int i = 0; i < phones.GetSize(); ++i)
         if (IsUnknownPlan(phones.GetAt(i).GetPlanName(), dontKnow)) return true;
     return false;
@@ -241,7 +240,7 @@ void CTarvexReports::RefreshReport() {
         if (calls.IsEmpty())
             ModalBoxes::Get().Message(this, NoAnalysisCallsText(invoice),
                                       QStringLiteral("No valid calls"), MB_OK);
-        if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnow))) {
+        if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnowPlan))) {
             // An empty graph, named as the type box says, not as the last one drawn.
             m_graph->DeleteAllItems();
             m_shown = ReportGraph();

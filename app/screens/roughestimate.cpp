@@ -90,11 +90,7 @@ int CTarvexInvoiceEstimate::CheckRow(QString* error) {
     bool pm = false;
     int period = DayPeriodFromName(m_timeOfDay->currentText());
     DayPeriodCheckTime(period == 0 ? PeriodDay : period, time, pm);
-    const QDate asOf = invoice->GetDateAsOf();
-    const QString date = QStringLiteral("%1/%2/%3")
-                             .arg(asOf.month(), 2, 10, QLatin1Char('0'))
-                             .arg(asOf.day(), 2, 10, QLatin1Char('0'))
-                             .arg(asOf.year() % 100, 2, 10, QLatin1Char('0'));
+    const QString date = DateText(invoice->GetDateAsOf());
     const CTarvexPhone line = CurrentLine();
     return jobs->CheckCall(m_duration->text(), line.GetType(), line.GetPlanName(), time, pm, date,
                            line.GetNumber(), CheckArgumentTo(), IsLongDistance(), error);

@@ -6,20 +6,23 @@
 #include "mainframe.h"
 #include "savefailures.h"
 #include "screens/linedialog.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/modalboxes.h"
 
 namespace tarvex {
 
 namespace {
-const QString kCaption = QStringLiteral("Tarvex!Ovra");
-}
+constexpr unsigned kUpdatePhonesTitle = 61453;
+constexpr unsigned kUpdatePhonesText = 61454;  // "This phone is being used in one or more ..."
+constexpr unsigned kCreateCallsTitle = 61455;
+constexpr unsigned kCreateCallsText = 61456;  // "This invoice already has calls from a ..."
+constexpr unsigned kInvalidCallsTitle = 61457;
+}  // namespace
 
 bool BoxQuestions::UpdateInvoices() {
-    return ModalBoxes::Get().Message(
-               m_owner,
-               QStringLiteral("This phone is being used in one or more invoices,\nWould you "
-                              "like to update the phones in them as well?"),
-               QStringLiteral("Update phones"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, LoadString(kUpdatePhonesText),
+                                     LoadString(kUpdatePhonesTitle),
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool BoxQuestions::LeaveAnyway(LeaveQuestion question, const QString& kind) {
@@ -29,32 +32,26 @@ bool BoxQuestions::LeaveAnyway(LeaveQuestion question, const QString& kind) {
 }
 
 bool BoxQuestions::CreateCalls() {
-    return ModalBoxes::Get().Message(
-               m_owner,
-               QStringLiteral(
-                   "This invoice already has calls from a different configuration,\nwould "
-                   "you like Tarvex!Ovra to fill this configuration with calls\nbased "
-                   "upon the previouse ones?"),
-               QStringLiteral("Create calls?"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, LoadString(kCreateCallsText),
+                                     LoadString(kCreateCallsTitle),
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
-    const int answer = ModalBoxes::Get().Message(m_owner, text, QStringLiteral("Invalid Calls"),
-                                                 MB_YESNOCANCEL | MB_ICONQUESTION);
-    return answer == IDYES  ? ShiftAnswer::Shift
-           : answer == IDNO ? ShiftAnswer::Remove
-                            : ShiftAnswer::KeepOldDate;
+    return ShiftAnswerOfBox(ModalBoxes::Get().Message(m_owner, text, LoadString(kInvalidCallsTitle),
+                                                      MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
 bool BoxQuestions::RemoveOtherCalls(const QString& text) {
-    return ModalBoxes::Get().Message(m_owner, text, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
 }
 
 void BoxQuestions::Tell(const QString& text) {
-    ModalBoxes::Get().Message(m_owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
-bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
+bool FrameDocumentJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
     if (!m_frame) return false;
     if (warnCountries) m_frame->WarnInvalidCountries(invoice);
     const unsigned command =
@@ -63,7 +60,7 @@ bool FrameJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
                                       keepCommandOnCancel);
 }
 
-void FrameJobs::SaveInvoice(int index, bool report) {
+void FrameDocumentJobs::SaveInvoice(int index, bool report) {
     if (!m_doc || !saveNow) return;
     if (saveOnWorker && m_frame && m_frame->GetJobs() &&
         m_frame->GetJobs()->StartSave(index, report))
@@ -74,7 +71,7 @@ void FrameJobs::SaveInvoice(int index, bool report) {
         m_doc->GetInvoiceHandler().Save(index);
 }
 
-void FrameJobs::SavePhoneLines() {
+void FrameDocumentJobs::SavePhoneLines() {
     if (m_doc && saveNow) ::SavePhoneLines(m_doc, m_requester);
 }
 

@@ -40,9 +40,9 @@ public:
 };
 
 // Saves that report their failures; builds the frame runs for `requester`.
-class FrameJobs : public DocumentJobs {
+class FrameDocumentJobs : public DocumentJobs {
 public:
-    FrameJobs(CTarvexDoc* document, CMainFrame* frame, QWidget* requester)
+    FrameDocumentJobs(CTarvexDoc* document, CMainFrame* frame, QWidget* requester)
         : m_doc(document), m_frame(frame), m_requester(requester) {}
     bool StartBuild(CTarvexInvoice& invoice, int openStyle = -1) override;
     void SaveInvoice(int index, bool report = true) override;

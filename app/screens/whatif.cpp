@@ -40,9 +40,7 @@ using namespace tarvex::whatif;
 namespace {
 constexpr unsigned kDialog = 149;
 const QString kSection = QStringLiteral("WhatIf");
-const QString kProduct = QStringLiteral("Tarvex!Ovra");
 const QString kNoNumber = QStringLiteral("() - XXXX");
-constexpr unsigned kDontKnow = 61212;
 constexpr unsigned kNoRate = 61368;  // ", which has no rate for this call."
 constexpr unsigned kUnknownLocation = 61211;
 constexpr unsigned kPlanIsBest = 61209;
@@ -351,7 +349,7 @@ void CTarvexWhatIf::FillCountries() {
 void CTarvexWhatIf::FillPlans(const QString& select) {
     const QSignalBlocker block(m_plan);
     m_plan->clear();
-    m_plan->addItem(LoadString(kDontKnow));
+    m_plan->addItem(LoadString(kDontKnowPlan));
     if (CTarvexDoc* doc = GetDocument()) {
         QString name;
         const bool residential = m_residential->isChecked();
@@ -460,7 +458,7 @@ void CTarvexWhatIf::UpdateCalculateButton() {
 }
 
 QString CTarvexWhatIf::PlanSent() const {
-    return m_planNotListed->isChecked() ? LoadString(kDontKnow) : m_plan->currentText();
+    return m_planNotListed->isChecked() ? LoadString(kDontKnowPlan) : m_plan->currentText();
 }
 
 // ---------------------------------------------------------------- the question
@@ -502,14 +500,14 @@ void CTarvexWhatIf::OnCalculateCallCost() {
     const int rc = CRatingService::Get().RateWhatIf(call, result);
     if (rc != 0) {
         if (!RefuseField(whatif::FaultOfCode(rc, minutes)))
-            ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc), kProduct,
+            ModalBoxes::Get().Message(this, CRatingService::Get().ErrorText(rc), ProgramName(),
                                       MB_ICONEXCLAMATION);
         return;
     }
     ShowWhatIfResult(result);
     if (m_bShowNote) {
         CustomBox note;
-        note.title = kProduct;
+        note.title = ProgramName();
         note.text = QStringLiteral(
             "This recommendation is based solely on this single call.\nThe Analysis takes into "
             "account your overall calling habits,\nmonthly charges, volume discounts and "
@@ -523,8 +521,8 @@ void CTarvexWhatIf::OnCalculateCallCost() {
 bool CTarvexWhatIf::RefuseField(whatif::FieldFault fault) {
     if (fault == whatif::FieldFault::None) return false;
     ModalBoxes::Get().Message(
-        this, FieldFaultText(fault, m_duration->text(), m_time->text(), m_date->text()), kProduct,
-        MB_ICONEXCLAMATION);
+        this, FieldFaultText(fault, m_duration->text(), m_time->text(), m_date->text()),
+        ProgramName(), MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -534,7 +532,7 @@ void CTarvexWhatIf::ShowWhatIfResult(const CWhatIfResult& result) {
     const double dialAround = result.GetBest10xxxRate();
     const double best = result.GetBestOcpRate();
     const QString plan = PlanSent();
-    const Lines lines = ChooseLines(user, dialAround, best, plan == LoadString(kDontKnow));
+    const Lines lines = ChooseLines(user, dialAround, best, plan == LoadString(kDontKnowPlan));
     if (lines.databaseError) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("An error accured while attempting to calcutale "
@@ -593,7 +591,7 @@ void CTarvexWhatIf::UpdateResultButtons() {
 void CTarvexWhatIf::OnHowToCall() {
     const QString text =
         texts::DialToSave(m_results.howToCall, m_results.dialAroundPlan, m_results.dialAroundPlan);
-    ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(this, text, ProgramName(), MB_ICONINFORMATION);
 }
 
 void CTarvexWhatIf::OnHowToChange() {
@@ -606,7 +604,7 @@ void CTarvexWhatIf::OnHowToChange() {
     } else {
         text = LoadString(61390);
     }
-    ModalBoxes::Get().Message(this, text, kProduct, MB_ICONINFORMATION);
+    ModalBoxes::Get().Message(this, text, ProgramName(), MB_ICONINFORMATION);
 }
 
 // ---------------------------------------------------------------- painting and tooltips

@@ -64,9 +64,6 @@ std::function<void(CDialerTapiHandler&)> g_telephonySetup;
 QString Str(const std::string& s) {
     return QString::fromStdString(s);
 }
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
 
 }  // namespace
 
@@ -599,9 +596,9 @@ void CCalderinDlg::RateBeforeDial() {
     m_choice.dialledPlan = m_askedPlan;
     m_rewrittenFrom.clear();
     m_rewrittenTo.clear();
-    const std::string from = Std(m_settings.UserPhoneNumber);
-    const int info =
-        m_userCdr.SetInfo(duration, customer, Std(ownPlan), ratedAt, from, Std(toRate), domestic);
+    const std::string from = m_settings.UserPhoneNumber.toStdString();
+    const int info = m_userCdr.SetInfo(duration, customer, ownPlan.toStdString(), ratedAt, from,
+                                       toRate.toStdString(), domestic);
     if (info != 0) {
         m_ratingError = sh.ErrorText(info);
         m_ratingFailed = 1;

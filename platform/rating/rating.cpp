@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
-
 QStringList ToQt(const std::vector<std::string>& list) {
     QStringList out;
     out.reserve(static_cast<qsizetype>(list.size()));
@@ -33,17 +29,17 @@ int GetCdr(const CTarvexCallDetail& call, CTarvexCdr& cdr) {
     const QString tnTo = call.GetTnTo();
     if (call.GetCallType() == CallLongDistance) {
         domestic = 1;
-        to = Std(tnTo);
+        to = tnTo.toStdString();
     } else if (call.GetCallType() == CallInternational) {
         // The country, and the dialled number when there is one (011 form).
-        to = Std(call.GetCountry());
-        if (tnTo.startsWith(QLatin1String("011"))) to += "=" + Std(tnTo);
+        to = call.GetCountry().toStdString();
+        if (tnTo.startsWith(QLatin1String("011"))) to += "=" + tnTo.toStdString();
     } else {
         return CdrErrIllegalCallType;
     }
     const int result =
-        cdr.SetInfo(call.GetDurationSec(), call.GetBusResInd(), Std(call.GetUserPlan()), start,
-                    Std(call.GetTnFrom()), to, domestic);
+        cdr.SetInfo(call.GetDurationSec(), call.GetBusResInd(), call.GetUserPlan().toStdString(),
+                    start, call.GetTnFrom().toStdString(), to, domestic);
     if (result != 0) return result;
     return cdr.IsValid() ? 0 : CdrErrUninitialized;
 }
@@ -114,39 +110,39 @@ void CTarvexShRating::GetVectorsYears(QList<unsigned>& years) {
 }
 
 int CTarvexShRating::GetCountryCode(const QString& country) {
-    return CTarvexSh::GetSh().GetCountryCode(Std(country));
+    return CTarvexSh::GetSh().GetCountryCode(country.toStdString());
 }
 
 int CTarvexShRating::GetPlace(const QString& number, QString& place, int role) {
     std::string text;
-    const int rc = CTarvexSh::GetSh().GetPlace(Std(number), text, role);
+    const int rc = CTarvexSh::GetSh().GetPlace(number.toStdString(), text, role);
     place = QString::fromStdString(text);
     return rc;
 }
 
 QString CTarvexShRating::Remove10XXX(const QString& number) {
-    return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(Std(number)));
+    return QString::fromStdString(CTarvexSh::GetSh().Remove10XXX(number.toStdString()));
 }
 
 int CTarvexShRating::IsInternational(const QString& number) {
-    return CTarvexSh::GetSh().IsInternational(Std(number));
+    return CTarvexSh::GetSh().IsInternational(number.toStdString());
 }
 
 QString CTarvexShRating::GetInternationalFormat(const QString& number) {
-    return QString::fromStdString(CTarvexSh::GetSh().GetInternationalFormat(Std(number)));
+    return QString::fromStdString(CTarvexSh::GetSh().GetInternationalFormat(number.toStdString()));
 }
 
 QString CTarvexShRating::GetCountry(const QString& number) {
-    return QString::fromStdString(CTarvexSh::GetSh().GetCountry(Std(number)));
+    return QString::fromStdString(CTarvexSh::GetSh().GetCountry(number.toStdString()));
 }
 
 QString CTarvexShRating::CicNumToDefaultPlan(const QString& number) {
-    return QString::fromStdString(CTarvexSh::GetSh().CicNumToDefaultPlan(Std(number)));
+    return QString::fromStdString(CTarvexSh::GetSh().CicNumToDefaultPlan(number.toStdString()));
 }
 
 int CTarvexShRating::GetHowToChange(const QString& plan, QString& phone, QString& carrier) {
     std::string p, c;
-    const int rc = CTarvexSh::GetSh().GetHowToChange(Std(plan), p, c);
+    const int rc = CTarvexSh::GetSh().GetHowToChange(plan.toStdString(), p, c);
     phone = QString::fromStdString(p);
     carrier = QString::fromStdString(c);
     return rc;
@@ -175,14 +171,14 @@ int CTarvexShRating::RatePreDial(const CTarvexCdr& record, CMonResult& result) {
 }
 
 int CTarvexShRating::RateDialAround(const CTarvexCdr& record, const QString& plan, double* cost) {
-    return CTarvexSh::GetSh().GetDialAroundRate(record, Std(plan), cost);
+    return CTarvexSh::GetSh().GetDialAroundRate(record, plan.toStdString(), cost);
 }
 
 int CTarvexShRating::RateWhatIf(const DescribedCall& call, CWhatIfResult& result) {
-    return CTarvexSh::GetSh().GetRate(call.durationSec, call.customer, Std(call.userPlan),
+    return CTarvexSh::GetSh().GetRate(call.durationSec, call.customer, call.userPlan.toStdString(),
                                       call.year, call.month, call.day, call.hour, call.minute,
-                                      call.pm, Std(call.from), Std(call.to), call.domestic, result,
-                                      nullptr, 1);
+                                      call.pm, call.from.toStdString(), call.to.toStdString(),
+                                      call.domestic, result, nullptr, 1);
 }
 
 QString CTarvexShRating::ErrorText(int code) {

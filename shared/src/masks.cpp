@@ -24,10 +24,6 @@ QString& UnknownText() {
     return text;
 }
 
-bool IsDigit(QChar c) {
-    return c >= '0' && c <= '9';
-}
-
 void SetSel(MaskControl& c, int position) {
     const int p = qBound(0, position, static_cast<int>(c.text.size()));
     c.selStart = c.selEnd = p;

@@ -13,10 +13,6 @@ bool IsBlank(QChar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(QChar c) {
-    return c >= '0' && c <= '9';  // other scripts' digits are no digits here
-}
-
 // Index of the first character after leading blanks and an optional sign.
 qsizetype SkipSign(const QString& text, bool& negative) {
     qsizetype i = 0;

@@ -13,7 +13,8 @@ TEST(StringTable, TheCoreReadsItsOwnTexts) {
     EXPECT_EQ(LoadString(61390), QString("Sorry currently Tarvex!Ovra does not contain the "
                                          "information on how to change to this plan."));
     EXPECT_EQ(LoadToolTip(1000), QString("Return to main menu"));
-    EXPECT_TRUE(LoadString(1).isEmpty());  // no such text
+    EXPECT_TRUE(LoadString(1).isEmpty());              // no such text
+    EXPECT_EQ(ProgramName(), QString("Tarvex!Ovra"));  // the template's first field alone
 }
 
 // The accessors written from formats.txt fill the compiled-in printf-style texts.

@@ -10,6 +10,7 @@
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/wizarddates.h"
 #include "tarvexcore/wizardwriteback.h"
+#include "tarvexshared/boxcodes.h"
 
 using namespace tarvex;
 
@@ -500,6 +501,16 @@ TEST(WriteBack, ShiftRemoveAndCancelOverDatedCalls) {
         return ShiftAnswer::KeepOldDate;
     });
     EXPECT_EQ(invoice.GetDateAsOf(), QDate(1998, 3, 20));
+}
+
+// The "Invalid Calls" box's buttons: only Yes shifts and only No removes; Cancel and a box
+// closed without a button (0) keep the old date, so nothing is lost by leaving it.
+TEST(WriteBack, InvalidCallsBoxAnswers) {
+    const std::pair<int, ShiftAnswer> cases[] = {{IDYES, ShiftAnswer::Shift},
+                                                 {IDNO, ShiftAnswer::Remove},
+                                                 {IDCANCEL, ShiftAnswer::KeepOldDate},
+                                                 {0, ShiftAnswer::KeepOldDate}};
+    for (const auto& [box, answer] : cases) EXPECT_EQ(ShiftAnswerOfBox(box), answer) << box;
 }
 
 TEST(WriteBack, TypicalDayAndEditedLines) {

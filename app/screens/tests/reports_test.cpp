@@ -236,8 +236,8 @@ void ReportsTest::emptyGraphIsNamedAsTheTypeBoxSays() {
 }
 
 void ReportsTest::dontKnowLineOffersHabitsOnly() {
-    ReportsScreen r(
-        {Invoice("Unknown plan", MarchCalls(), LoadString(61212)), Invoice("March", MarchCalls())});
+    ReportsScreen r({Invoice("Unknown plan", MarchCalls(), LoadString(kDontKnowPlan)),
+                     Invoice("March", MarchCalls())});
     r.app.settings.SetUserValue("Tarvex!Ovra", "Reports/Report Type", "Avg. Daily Spendings");
     r.app.settings.SetUserValue("Tarvex!Ovra", "Reports/Invoice", "Unknown plan");
     QVERIFY(r.Open());

@@ -326,7 +326,7 @@ void WhatIfTest::planNotListed() {
     QVERIFY(!w.Get<QComboBox>(CTarvexWhatIf::IDC_PLAN)->isEnabled());
     w.app.boxes.Expect("single call", IDOK);
     QTest::mouseClick(w.Calculate(), Qt::LeftButton);
-    const CWhatIfResult expected = ServiceAnswer(LoadString(61212));
+    const CWhatIfResult expected = ServiceAnswer(LoadString(kDontKnowPlan));
     QCOMPARE(expected.GetUserRate(), -1.0);
     const CTarvexWhatIf::Results& shown = w.screen->GetResults();
     QCOMPARE(shown.userCost, QString());

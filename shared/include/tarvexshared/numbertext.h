@@ -9,6 +9,11 @@
 
 namespace tarvex {
 
+// Whether c is one of the digits 0 to 9 (other scripts' digits are no digits here).
+inline bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 // The leading whole number (optional blanks and sign, then digits); 0 when none. A value
 // beyond the int range reads as INT_MAX (or INT_MIN when negative).
 int LeadingInt(const QString& text);

@@ -93,6 +93,8 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
 // reads calls of an older period, older lines or older entered calls. These say why and
 // what to do.
 //
+// The calls the invoice would hold once built as it is.
+qint64 StoredCalls(const CTarvexInvoice& invoice);
 // The calls the invoice would hold once built with the "as of" date `asOf`.
 qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf);
 // Empty when the invoice stays within CTarvexGm::kMaxCalls with `asOf`; else why the date

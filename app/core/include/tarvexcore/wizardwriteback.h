@@ -34,6 +34,9 @@ struct InvoiceSheetValues {
 // The answer to "Invalid Calls": move the calls into the new period, remove them, or
 // keep the old date.
 enum class ShiftAnswer { Shift, Remove, KeepOldDate };
+// The answer given in the "Invalid Calls" box (Yes, No or Cancel: IDYES, IDNO, IDCANCEL):
+// Yes shifts, No removes, Cancel or a closed box keeps the old date.
+ShiftAnswer ShiftAnswerOfBox(int boxAnswer);
 
 // What the sheet's run answers: its result when something changed, else 2.
 int WizardResult(int sheetResult, bool changed);
