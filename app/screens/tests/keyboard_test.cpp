@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "entryfixture.h"
@@ -109,6 +110,8 @@ private slots:
     void mainMenuPictures();
     void enterPressesFocusedButton();
     void escInWizardAsksBeforeLosingWhatWasTyped();
+    void escClosesATipBeforeItLeavesTheScreen();
+    void f2RenamesInPlace();
 };
 
 void KeyboardTest::entryScreens_data() {
@@ -441,6 +444,51 @@ void KeyboardTest::escInWizardAsksBeforeLosingWhatWasTyped() {
     QVERIFY(stayed);
     QVERIFY(closed);
     QCOMPARE(invoice.GetName(), QString("March"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::escClosesATipBeforeItLeavesTheScreen() {
+    // A text shown whole (Shift+F1) closes with Esc; the next Esc leaves the screen.
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    app.boxes.Always("Calls weren't entered", IDYES).Always("No calls Entered", IDYES);
+    for (unsigned command : {unsigned(ID_SCREEN_PHONE_LINES), unsigned(ID_SCREEN_FULL)}) {
+        QVERIFY(app.SwitchTo(command));
+        QWidget* screen = app.Frame().GetScreen(command);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->focusWidget() && screen->focusWidget() != screen, 10000);
+        QWidget* focus = screen->focusWidget();
+        QToolTip::showText(focus->mapToGlobal(QPoint(4, 4)), "A name shown whole", focus);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+        AppFixture::ProcessEvents();
+        QCOMPARE(app.Frame().GetCurrentScreen(), command);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(app.Frame().GetCurrentScreen() != command, 20000);
+    }
+}
+
+void KeyboardTest::f2RenamesInPlace() {
+    // F2 on the chosen item opens its label's editor, its text selected: what is typed
+    // and Enter rename it; Enter then opens the item again.
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    ManagerList* list = screen->List();
+    list->setCurrentItem(list->findItems("March", Qt::MatchExactly).value(0));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(list->IsEditing(), 10000);
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(editor), 10000);
+    QTest::keyClicks(editor, "Spring");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->IsEditing(), 10000);
+    QCOMPARE(app.Document().GetInvoiceHandler().ElementAt(0).GetName(), QString("Spring"));
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
