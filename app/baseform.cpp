@@ -2,17 +2,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 #include "mainframe.h"
 #include "paint3d.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexshared/help.h"
 #include "tarvexshared/keys.h"
+#include "tarvexshared/tabchain.h"
 
 using namespace tarvex;
 
@@ -102,6 +105,19 @@ void CTarvexBaseForm::OnActivateView(bool activate) {
             AddToolTips();
         }
         if (GetFrame()) ShowToolTips(GetFrame()->ToolTipsEnabled());
+        // The keyboard comes with the screen, to its first control, not to the form that
+        // only passes keys on; once the screen is filled, unless it (or its tour step) put
+        // the keyboard somewhere.
+        QPointer<CTarvexBaseForm> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                const QWidget* focus = QApplication::focusWidget();
+                if (self && self->isVisible() &&
+                    (!focus || focus == self || focus == self->window()))
+                    FocusFirstStop(self);
+            },
+            Qt::QueuedConnection);
     }
     m_bGotoPressed = false;
 }
@@ -129,9 +145,23 @@ QWidget* CTarvexBaseForm::MnemonicTarget(const QKeyEvent* event) const {
     return target;
 }
 
-bool CTarvexBaseForm::PreTranslateKey(QObject*, QKeyEvent* event) {
+QPushButton* CTarvexBaseForm::EnterButton(const QObject* receiver, const QKeyEvent* event) const {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+        (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+        return nullptr;
+    auto* button = qobject_cast<QPushButton*>(const_cast<QObject*>(receiver));
+    if (!button || !isAncestorOf(button) || !button->isVisibleTo(this) || !button->isEnabled())
+        return nullptr;
+    return button;
+}
+
+bool CTarvexBaseForm::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
     m_cLastKey = VirtualKeyOf(event) & 0xFF;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (QPushButton* button = EnterButton(receiver, event)) {
+        button->animateClick();
+        return true;
+    }
     if (QWidget* target = MnemonicTarget(event)) {
         target->setFocus(Qt::ShortcutFocusReason);
         if (auto* button = qobject_cast<QAbstractButton*>(target)) button->animateClick();

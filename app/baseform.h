@@ -107,6 +107,10 @@ public:
     // such control, or two that show the same letter. The screen's controls come before
     // the menu bar's titles, so the frame lets the screen have such a key.
     QWidget* MnemonicTarget(const QKeyEvent* event) const;
+    // The button that Enter presses: the form's shown, enabled push button that has the
+    // keyboard (the key's receiver), as Space presses it and as Enter does in the
+    // dialogs; null for another key or another receiver.
+    QPushButton* EnterButton(const QObject* receiver, const QKeyEvent* event) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -799,7 +799,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             lastEvent = event;
             lastRound = keyRound;
             lastReceiver = widget;
-            return view->PreTranslateKey(watched, static_cast<QKeyEvent*>(event));
+            // Esc closes a tip on show (a text shown whole by Shift+F1) before it is the
+            // screen's key.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+                QToolTip::isVisible()) {
+                QToolTip::hideText();
+                return true;
+            }
+            return view->PreTranslateKey(watched, key);
         }
         default:
             return false;

@@ -78,7 +78,14 @@ QString MendName(const QString& name, const QString& fallback) {
 }
 
 QString NameFaultText(NameFault fault) {
-    return fault == NameFault::ControlCharacter ? LoadString(61411) : QString();
+    switch (fault) {
+        case NameFault::ControlCharacter:
+            return LoadString(61411);
+        case NameFault::TooLong:
+            return LoadString(61681).arg(kMaxNameLength);
+        default:
+            return QString();
+    }
 }
 
 QString LineDialogComplaint(const QString& location, const QString& plan,

@@ -148,8 +148,10 @@ private:
     int DrawSummary(QPainter& painter, const QRect& line1, const QRect& line2, const QRect& line3);
     void DrawPlanCount(QPainter& painter, const QRect& area);
     void DrawLegend(QPainter& painter);
-    // The printed heading in the screen's pixels, from the top of area; its height.
-    int DrawPrintedHeading(QPainter& painter, const QRect& area);
+    // The printed heading in the screen's pixels, from the top of area; its height. Page 1
+    // has the whole heading; a further page the title with its number, the invoice and the
+    // line.
+    int DrawPrintedHeading(QPainter& painter, const QRect& area, int page = 1);
     bool RefuseEmptyPrint();
     // A font as painted: on paper in the screen's pixels (the painter scales them).
     QFont PaintFont(QFont font) const;

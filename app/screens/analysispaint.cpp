@@ -360,14 +360,17 @@ void CTarvexAnalysis::DrawButtonFrames(QPainter& painter) {
 
 // ---------------------------------------------------------------- printing
 
-int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
+int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area, int page) {
     const QFont plain = PaintFont(Control(IDC_LINE1)->font());
     int y = area.top();
     painter.setPen(kBlack);
     painter.setFont(Enlarged(PaintFont(Control(IDC_COUNT)->font())));
     const int titleHeight = QFontMetrics(painter.font()).height();
+    const QString title =
+        page == 1 ? m_strTitleText
+                  : QStringLiteral("%1 - page %2").arg(m_strTitleText, QString::number(page));
     painter.drawText(QRect(area.left(), y, area.width(), titleHeight),
-                     Qt::AlignCenter | Qt::TextSingleLine, m_strTitleText);
+                     Qt::AlignCenter | Qt::TextSingleLine, title);
     y += titleHeight + 8;
 
     // The invoice, its date and the line, as the lists above the screen's summary say.
@@ -389,6 +392,7 @@ int CTarvexAnalysis::DrawPrintedHeading(QPainter& painter, const QRect& area) {
                   {{invoice + QStringLiteral("    ") + phone, &plain, kBlack}}, -1, {}, true)
              .height +
          4;
+    if (page > 1) return y + 6 - area.top();
 
     QRect count(area.left(), y, area.width(), 2 * QFontMetrics(Bold(plain)).height() + 2);
     DrawPlanCount(painter, count);
@@ -417,23 +421,27 @@ bool CTarvexAnalysis::PrintChart(QPrinter& printer) {
     std::copy(std::begin(m_tips), std::end(m_tips), tips);
     const int width = Control(IDC_LINE1)->width();
     const double k = page.width() / double(width);
-    painter.save();
-    painter.scale(k, k);
-    m_printing = true;
-    const int heading = DrawPrintedHeading(painter, QRect(0, 0, width, 0));
-    m_printing = false;
-    painter.restore();
+    // The heading of page n; the chart's room below it.
+    auto heading = [&](int n) {
+        painter.save();
+        painter.scale(k, k);
+        m_printing = true;
+        const int height = DrawPrintedHeading(painter, QRect(0, 0, width, 0), n);
+        m_printing = false;
+        painter.restore();
+        const int top = static_cast<int>(std::ceil(height * k));
+        return QRect(0, top, page.width(), std::max(1, page.height() - top));
+    };
+    QRect area = heading(1);
     std::copy(std::begin(tips), std::end(tips), m_tips);
     // Then the whole chart, every bar, as wide as the page: the bars that the rest of the
-    // page does not hold go on further pages.
-    const int top = static_cast<int>(std::ceil(heading * k));
-    QRect area(0, top, page.width(), std::max(1, page.height() - top));
+    // page does not hold go on further pages, each under its own heading.
     const int count = m_chart->GetItemCount();
-    for (int first = 0;;) {
+    for (int first = 0, n = 1;;) {
         const int next = m_chart->OnPrintPage(&painter, area, first);
-        if (next >= count || (next == first && area == page)) break;
+        if (next >= count || (next == first && n > 1)) break;
         if (!printer.newPage()) break;
-        area = page;
+        area = heading(++n);
         first = next;
     }
     return painter.end();

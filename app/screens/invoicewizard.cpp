@@ -154,7 +154,8 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
         connect(m_ok, &QPushButton::clicked, this, &CTarvexInvcWzd::OnOk);
     }
     m_cancel = button(QStringLiteral("Cancel"), 2, 388);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The button says what it does; Esc and the close button ask first (reject).
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 void CTarvexInvcWzd::SetPropertiesTitle(const QString& invoiceName) {
@@ -261,7 +262,12 @@ void CTarvexInvcWzd::OnFinish() {
 }
 
 void CTarvexInvcWzd::reject() {
-    done(2);  // Cancel, Esc and the window's close button alike
+    // Esc and the window's close button throw away what was typed only when the user says
+    // so: Esc is also the key that leaves the tour's window.
+    if (m_bChanged && ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
+                                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    done(2);
 }
 
 void CTarvexInvcWzd::OnOk() {

@@ -125,6 +125,8 @@ public:
     void OnNext();
     void OnFinish();
     void OnOk();
+    // Esc and the window's close button: once something was changed, only after the user
+    // agreed to lose it (Cancel ends the sheet at once).
     void reject() override;
 
 protected:

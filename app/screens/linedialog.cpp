@@ -67,7 +67,8 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
     nameLabel->setBuddy(m_name);
     m_name->setObjectName(QStringLiteral("1149"));
     m_name->setGeometry(136, 28, 270, 22);
-    m_name->setMaxLength(kMaxNameLength);
+    // A longer name is kept as typed and refused by OK, with the part past the limit
+    // selected: the edit does not drop keys without a word.
     m_name->installEventFilter(this);
 
     QLabel* numberLabel = Label(QStringLiteral("Phone n&umber:"), QRect(136, 56, 150, 18), this);
@@ -132,6 +133,9 @@ void PhoneLineDialog::Initialize() {
     FillPlanList();
     m_plan->setEnabled(!m_bNotListed);
     m_numberMask->Apply();
+    // The name takes the keys with its text selected: what is typed replaces it.
+    m_name->setFocus(Qt::TabFocusReason);
+    m_name->selectAll();
     if (m_frame) m_frame->AdvanceTourStep(m_tour, 0);
 }
 
@@ -187,12 +191,18 @@ void PhoneLineDialog::OnOK() {
         return;
     }
     const QString name = m_name->text().trimmed();
-    QString refusal = NameFaultText(CheckName(name));
+    const NameFault fault = CheckName(name);
+    QString refusal = NameFaultText(fault);
     if (refusal.isEmpty() && m_nameRefusal) refusal = m_nameRefusal(name);
     if (!refusal.isEmpty()) {
         ModalBoxes::Get().Message(this, refusal, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
         m_name->setFocus();
-        m_name->selectAll();
+        if (fault == NameFault::TooLong) {
+            const int start = static_cast<int>(m_name->text().indexOf(name)) + kMaxNameLength;
+            m_name->setSelection(start, static_cast<int>(m_name->text().size()) - start);
+        } else {
+            m_name->selectAll();
+        }
         return;
     }
     m_strName = name;

@@ -314,7 +314,9 @@ bool CTarvexManagerForm::event(QEvent* e) {
 }
 
 bool CTarvexManagerForm::PreTranslateKey(QObject* receiver, QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter on a button presses it; on the list it opens the selected item.
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !EnterButton(receiver, event);
     // Enter in a label editor that a click on the selected item opened, its text
     // unchanged: the click meant the item, not a rename; Enter does what it does on it.
     QListWidgetItem* edited = m_list->EditOpenedByClick() ? m_list->currentItem() : nullptr;

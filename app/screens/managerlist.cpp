@@ -24,6 +24,11 @@ public:
         edit->setAlignment(Qt::AlignHCenter);
         return edit;
     }
+    // The editor opens with the label selected: what is typed replaces it.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->selectAll();
+    }
     // The label being edited shows in its editor only. A label with a word wider than the
     // cell is drawn here, broken within the word: the style would cut it with "...".
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -609,6 +609,43 @@ private slots:
         }
     }
 
+    // A chart longer than a page: every page has a heading, the first the whole one, each
+    // further one the title with its number, the invoice and the line.
+    void everyPrintedPageHasAHeading() {
+        Screen s([](CTarvexDoc& d) { AddInvoice(d, "March", {{"Home", "AT&T Basic"}}); });
+        s.rating->rows = {{"AT&T Basic", 90.0, 0.0, 90.0}};
+        for (int i = 0; i < 50; ++i)
+            s.rating->rows.append({QString("Plan %1").arg(i + 10), 10.0 + i, 0.0, 10.0 + i});
+        QVERIFY(s.Open());
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("analysis.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(s.screen->PrintChart(printer));
+        auto pageText = [&](int n) {
+            QProcess text;
+            text.start(QStringLiteral(TARVEX_PDFTOTEXT),
+                       {"-f", QString::number(n), "-l", QString::number(n), pdf, "-"});
+            if (!text.waitForFinished(20000) || text.exitCode() != 0) return QString();
+            return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        };
+        const QString first = pageText(1);
+        QVERIFY2(first.startsWith("Cost Savings by Carrier Plan Invoice to analyze: March"),
+                 qPrintable(first));
+        int pages = 1;
+        for (QString page = pageText(2); !page.isEmpty(); page = pageText(++pages + 1)) {
+            const QString heading =
+                QString(
+                    "Cost Savings by Carrier Plan - page %1 Invoice to analyze: March "
+                    "(Invoice as of 03/15/98) Telephone to analyze: Home $")
+                    .arg(pages + 1);
+            QVERIFY2(page.startsWith(heading), qPrintable(page));
+            QVERIFY2(page.contains("Plan"), qPrintable(page));  // and bars under it
+        }
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    }
+
     // With no result the print commands say so; nothing reaches a printer.
     void nothingToPrint() {
         Screen s([](CTarvexDoc& d) { AddInvoice(d, "April", {{"Home", "AT&T Basic"}}, 2, false); });

@@ -667,6 +667,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), other, 10000);
     }
 
+    // A step that asks for a button leaves the keyboard where it was: in the tour's window
+    // when Continue was pressed there (Esc then goes back to the field, not to the button,
+    // and presses nothing), else in the field.
+    void buttonStepLeavesTheKeyboardWhereItWas() {
+        auto* button = new QPushButton("&Next", form);
+        button->setGeometry(20, 100, 80, 26);
+        button->show();
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Type", CTarvexArrow(), edit, 0, nullptr, "", "&Continue >"));
+        tour.AddStep(
+            CTarvexTourStep("Click Next", CTarvexArrow(), button, 0, nullptr, "< &Back", ""));
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 10000);
+        auto onKeys = [] { return QApplication::focusWidget(); };
+        QTest::keyClick(edit, Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
+        QTest::keyClick(onKeys(), Qt::Key_Return);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetBackButton(), 10000);
+        QVERIFY(text->HasKeyboard());
+        QTest::keyClick(onKeys(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
+        QCOMPARE(pressed, 0);
+        // Shown while the user types in the field: the field keeps the keyboard.
+        QVERIFY(tour.SetStep(0));
+        QVERIFY(tour.SetStep(1));
+        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow(), 10000);
+        QCOMPARE(onKeys(), edit);
+        QCOMPARE(pressed, 0);
+    }
+
     // F6 reaches the window only from the window the tour stands over, and only while it is
     // on show: elsewhere the key is the other window's.
     void f6OnlyFromTheToursWindow() {

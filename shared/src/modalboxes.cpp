@@ -31,6 +31,29 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 constexpr int kTitleBarExtras = 90;  // pixels of a title bar that are not its title
+// `text` with each word wider than `width` (a name of 64 letters without a blank) free to
+// break after any of its characters, where its line ends.
+QString BreakWideWords(const QString& text, const QFontMetrics& metrics, int width) {
+    QString out, word;
+    auto flush = [&] {
+        const bool wide = metrics.horizontalAdvance(word) > width;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            out += word[i];
+            if (wide && !word[i].isHighSurrogate() && i + 1 < word.size()) out += QChar(0x200B);
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
+}
 // Our texts carry their own line breaks, and a message box wraps any text wider than
 // about 500 pixels once more ("...based" / "solely"). Let the text be as wide as its
 // longest line, within three quarters of the screen, so that only what is wider wraps.
@@ -49,7 +72,14 @@ void KeepOwnLineBreaks(QMessageBox& box) {
                               kTitleBarExtras);
     const QScreen* screen = box.screen();
     const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
-    label->setMinimumWidth(qMin(widest + 2, limit));
+    const int width = qMin(widest + 2, limit);
+    label->setMinimumWidth(width);
+    // A word no line can hold is broken, not cut at the label's edge.
+    const QString broken = BreakWideWords(box.text(), metrics, width);
+    if (broken != box.text()) {
+        label->setText(broken);
+        label->setWordWrap(true);
+    }
 }
 
 // The widest a message box makes itself: when shown, and on every layout request, it

@@ -28,6 +28,7 @@ private slots:
     void scriptedBoxesAnswerInOrder();
     void messageBoxKeepsItsOwnLineBreaks();
     void messageBoxHoldsItsTextWhole();
+    void messageBoxBreaksAWordWiderThanItself();
     void messageBoxIsAsWideAsItsTitle();
     void messageBoxSizedBeforeShownStaysWhole();
 };
@@ -277,6 +278,19 @@ void ServicesTest::messageBoxKeepsItsOwnLineBreaks() {
              qPrintable(QString("label %1, line %2").arg(labelWidth).arg(widest)));
 }
 
+// Once the next message box shows, laid out: look(box, its text's label), then its first
+// button.
+void OnNextBox(const std::function<void(QMessageBox*, QLabel*)>& look) {
+    QTimer::singleShot(0, [look] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QApplication::sendPostedEvents(box, QEvent::LayoutRequest);
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            look(box, label);
+        box->buttons().first()->click();
+    });
+}
+
 void ServicesTest::messageBoxHoldsItsTextWhole() {
     // One line longer than a box may grow ("Cannot rename '...': ..."): the box is as
     // wide as it may be, and the label within it wraps instead of being cut at its edge.
@@ -285,20 +299,14 @@ void ServicesTest::messageBoxHoldsItsTextWhole() {
         "specified already exists. Specify a different name.");
     QRect label, inside;
     int lines = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        QApplication::sendPostedEvents(box, QEvent::LayoutRequest);
-        if (auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            label = l->geometry();
-            inside = box->rect();
-            const QFontMetrics metrics(l->font());
-            lines = metrics.boundingRect(QRect(0, 0, l->width(), 1 << 20), Qt::TextWordWrap, text)
-                        .height() /
-                    metrics.lineSpacing();
-            lines = l->height() >= lines * metrics.lineSpacing() ? lines : -lines;
-        }
-        box->button(QMessageBox::Ok)->click();
+    OnNextBox([&](QMessageBox* box, QLabel* l) {
+        label = l->geometry();
+        inside = box->rect();
+        const QFontMetrics metrics(l->font());
+        lines = metrics.boundingRect(QRect(0, 0, l->width(), 1 << 20), Qt::TextWordWrap, text)
+                    .height() /
+                metrics.lineSpacing();
+        lines = l->height() >= lines * metrics.lineSpacing() ? lines : -lines;
     });
     QCOMPARE(RealModalBoxes().Message(nullptr, text, "Error Renaming Invoice", MB_OK | MB_ICONHAND),
              IDOK);
@@ -308,6 +316,30 @@ void ServicesTest::messageBoxHoldsItsTextWhole() {
                             .arg(label.right())
                             .arg(inside.width())
                             .arg(lines)));
+}
+
+void ServicesTest::messageBoxBreaksAWordWiderThanItself() {
+    // A name of the longest kind with no blank in it, on a screen 800 pixels wide: the box
+    // stays on the screen and the name is broken where its line ends, nothing of it cut.
+    const QString name(64, QLatin1Char('W'));
+    const QString text = "Are you sure you want to delete '" + name + "'?";
+    QString shown;
+    int overhang = -1;
+    QRect box, screen;
+    OnNextBox([&](QMessageBox* b, QLabel* l) {
+        shown = l->text();
+        const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 1 << 20),
+                                                                Qt::TextWordWrap, shown);
+        overhang = need.width() - l->width() + qMax(0, need.height() - l->height());
+        box = b->geometry();
+        screen = b->screen()->availableGeometry();
+    });
+    RealModalBoxes().Message(nullptr, text, "Confirm Invoice Delete", MB_YESNO | MB_ICONQUESTION);
+    QCOMPARE(screen.width(), 800);  // the offscreen platform's screen
+    QCOMPARE(shown.remove(QChar(0x200B)), text);
+    QVERIFY2(overhang <= 0 && box.width() <= screen.width(),
+             qPrintable(
+                 QString("text past its label by %1, box %2 wide").arg(overhang).arg(box.width())));
 }
 
 void ServicesTest::messageBoxIsAsWideAsItsTitle() {

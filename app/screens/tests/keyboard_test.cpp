@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "entryfixture.h"
@@ -72,6 +73,15 @@ QStringList TabbedTo(QWidget* root, QStringList chain) {
     return chain;
 }
 
+// The invoices screen over March's calls, its jobs those of the tests (null if it did
+// not open).
+CTarvexInvoiceMgr* OpenInvoices(AppFixture& app) {
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    return app.SwitchTo(ID_SCREEN_INVOICES) ? app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)
+                                            : nullptr;
+}
+
 const QStringList kBottom = {"1000", "1075", "1238", "1194"};      // Main Menu .. Analyze
 const QStringList kRowButtons = {"1219", "1220", "1221", "1155"};  // Add, Update, Remove, list
 
@@ -92,11 +102,16 @@ private slots:
     void otherScreens_data();
     void otherScreens();
     void lineDialog();
+    void lineDialogNameStartsSelected();
     void invoiceWizard();
     void sourceDialog();
     void renameEditorOfAClick();
     void doubleClickOpensAndRenamesNothing();
     void mainMenuPictures();
+    void enterPressesFocusedButton();
+    void escInWizardAsksBeforeLosingWhatWasTyped();
+    void escClosesATipBeforeItLeavesTheScreen();
+    void f2RenamesInPlace();
 };
 
 void KeyboardTest::entryScreens_data() {
@@ -171,6 +186,8 @@ void KeyboardTest::otherScreens() {
     InstallJobs(app.Frame());
     QVERIFY(app.SwitchTo(command));
     QWidget* screen = app.Frame().GetScreen(command);
+    // The keyboard comes with the screen, on one of its controls.
+    QTRY_VERIFY_WITH_TIMEOUT(screen->focusWidget() && screen->focusWidget() != screen, 10000);
     if (auto* manager = qobject_cast<CTarvexManagerForm*>(screen)) {
         // An item chosen: the buttons that act on it are enabled.
         QListWidget* list = manager->List();
@@ -192,13 +209,34 @@ void KeyboardTest::lineDialog() {
     COMPARE_CHAIN(Names(TabStops(&dialog)), expected);
 }
 
+void KeyboardTest::lineDialogNameStartsSelected() {
+    // What is typed replaces the name the dialog opens with; a name past 64 characters is
+    // kept as typed and refused by OK, the part past them selected.
+    AppFixture app;
+    PhoneLineDialog dialog(&app.Document(), &app.Frame());
+    dialog.m_strName = "My Phone";
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* name = dialog.findChild<QLineEdit*>("1149");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(name), 10000);
+    QTest::keyClicks(QApplication::focusWidget(), "Office");
+    QCOMPARE(name->text(), QString("Office"));
+    const QString tooLong =
+        QString("Office line on the second floor at the back of the ").repeated(2);
+    QTest::keyClicks(name, tooLong.mid(6));
+    QCOMPARE(name->text(), tooLong);
+    app.boxes.Expect("at most 64 characters", IDOK);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(name->selectedText(), tooLong.mid(64));
+}
+
 void KeyboardTest::invoiceWizard() {
     // The page's fields, then the buttons at the bottom (the pages are made after them).
     AppFixture app;
-    SetupMarch(app.Document(), FillAllCalls);
-    InstallJobs(app.Frame());
-    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
-    auto* screen = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
     CTarvexInvoice& invoice = app.Document().GetInvoiceHandler().ElementAt(0);
     QStringList wizard, properties, summary;
     app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
@@ -326,6 +364,132 @@ void KeyboardTest::mainMenuPictures() {
     QTest::keyClick(menu, Qt::Key_Return);
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES));
+}
+
+void KeyboardTest::enterPressesFocusedButton() {
+    // Enter on the button that has the keyboard presses it, as Space does.
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* entry = qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ID_SCREEN_FULL));
+    QVERIFY(entry);
+    const int calls = entry->CallList()->GetItemCount();
+    entry->NumberEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(entry->NumberEdit(), "2125551234");
+    QPushButton* add = entry->findChild<QPushButton*>("1219");
+    QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 10000);
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(entry->CallList()->GetItemCount(), calls + 1, 10000);
+    QPushButton* mainMenu = entry->findChild<QPushButton*>("1000");
+    mainMenu->setFocus(Qt::TabFocusReason);
+    app.boxes.Expect("Calls weren't entered", IDYES);  // the invoice's summary has more
+    QTest::keyClick(mainMenu, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU), 20000);
+
+    // A manager: Enter on Delete asks to delete the item, not to open it; on the list
+    // it opens the item.
+    app.Document().SetCurrentInvoice(nullptr);
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    auto* invoices = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+    ManagerList* list = invoices->List();
+    list->setCurrentItem(list->findItems("March", Qt::MatchExactly).value(0));
+    QPushButton* remove = invoices->Button(1218);
+    remove->setFocus(Qt::TabFocusReason);
+    app.boxes.Expect("Are you sure you want to delete 'March'?", IDNO);
+    QTest::keyClick(remove, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(app.boxes.Done(), 10000);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL), 10000);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::escInWizardAsksBeforeLosingWhatWasTyped() {
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    CTarvexInvoice& invoice = app.Document().GetInvoiceHandler().ElementAt(0);
+    const QString question = "What you entered here is not kept";
+    // Nothing typed: Esc closes at once. Typed: No stays with what was typed, Yes closes.
+    bool closedUntouched = false, stayed = false, closed = false;
+    auto name = [](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        QLineEdit* edit = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0))->NameEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        return edit;
+    };
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        QTest::keyClick(name(d), Qt::Key_Escape);
+        closedUntouched = !d.isVisible() && d.result() == 2;
+        return d.result();
+    });
+    QCOMPARE(RunInvoiceWizard(screen, &invoice, 1), 2);
+    QVERIFY(closedUntouched);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        QLineEdit* edit = name(d);
+        QTest::keyClicks(edit, " Office");
+        app.boxes.Expect(question, IDNO);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        stayed = d.isVisible() && edit->text().endsWith(" Office");
+        app.boxes.Expect(question, IDYES);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closed = !d.isVisible();
+        return d.result();
+    });
+    QCOMPARE(RunInvoiceWizard(screen, &invoice, 1), 2);
+    QVERIFY(stayed);
+    QVERIFY(closed);
+    QCOMPARE(invoice.GetName(), QString("March"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::escClosesATipBeforeItLeavesTheScreen() {
+    // A text shown whole (Shift+F1) closes with Esc; the next Esc leaves the screen.
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    app.boxes.Always("Calls weren't entered", IDYES).Always("No calls Entered", IDYES);
+    for (unsigned command : {unsigned(ID_SCREEN_PHONE_LINES), unsigned(ID_SCREEN_FULL)}) {
+        QVERIFY(app.SwitchTo(command));
+        QWidget* screen = app.Frame().GetScreen(command);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->focusWidget() && screen->focusWidget() != screen, 10000);
+        QWidget* focus = screen->focusWidget();
+        QToolTip::showText(focus->mapToGlobal(QPoint(4, 4)), "A name shown whole", focus);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+        AppFixture::ProcessEvents();
+        QCOMPARE(app.Frame().GetCurrentScreen(), command);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(app.Frame().GetCurrentScreen() != command, 20000);
+    }
+}
+
+void KeyboardTest::f2RenamesInPlace() {
+    // F2 on the chosen item opens its label's editor, its text selected: what is typed
+    // and Enter rename it; Enter then opens the item again.
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    ManagerList* list = screen->List();
+    list->setCurrentItem(list->findItems("March", Qt::MatchExactly).value(0));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(list->IsEditing(), 10000);
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(editor), 10000);
+    QTest::keyClicks(editor, "Spring");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->IsEditing(), 10000);
+    QCOMPARE(app.Document().GetInvoiceHandler().ElementAt(0).GetName(), QString("Spring"));
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 QTEST_MAIN(KeyboardTest)

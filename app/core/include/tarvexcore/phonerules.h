@@ -48,9 +48,8 @@ NameFault CheckName(const QString& name);  // of the name trimmed
 // is trimmed and cut to kMaxNameLength characters (trimmed again); `fallback` when that
 // leaves it blank.
 QString MendName(const QString& name, const QString& fallback);
-// The box of the dialogs and the wizard for a name with a control character; empty for
-// any other fault (their edits take no longer name, and a blank one has each road's own
-// answer).
+// The box of the dialogs and the wizard for a name with a control character or one too
+// long; empty for any other fault (a blank one has each road's own answer).
 QString NameFaultText(NameFault fault);
 
 // The line dialog's sentence when the number has no known place (location empty or
