@@ -52,8 +52,8 @@ QStringList InvoiceRuleFaults(const CTarvexInvoice& invoice, const InvoiceGenera
         InvoiceBuild again;
         BeginBuild(again, &copy);
         if (!BuildUntilQuestion(again, generate)) FinishBuild(again);
-        if (again.result < 0 ||
-            !(again.work.GetGeneratedCallDetailHandler() == invoice.GetGeneratedCallDetailHandler()))
+        if (again.result < 0 || !(again.work.GetGeneratedCallDetailHandler() ==
+                                  invoice.GetGeneratedCallDetailHandler()))
             faults << QStringLiteral(
                 "made for the analysis: not what a build makes now of the calls entered");
     }

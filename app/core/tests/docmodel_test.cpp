@@ -40,9 +40,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 #include <deque>
 #include <memory>
 #include <random>
@@ -890,7 +892,10 @@ public:
                 << "invoice " << i << " breaks the rules of an invoice:\n  "
                 << faults.join(QStringLiteral("\n  ")).toStdString() << "\n"
                 << Steps();
-            EXPECT_LE(StoredNow(invoice), CTarvexGm::MaxCalls())
+            if (StoredNow(invoice) <= CTarvexGm::MaxCalls())
+                m_pastBound.remove(invoice.GetFileNumber());
+            EXPECT_TRUE(StoredNow(invoice) <= CTarvexGm::MaxCalls() ||
+                        m_pastBound.contains(invoice.GetFileNumber()))
                 << "invoice " << i << " cannot be built: it would hold " << StoredNow(invoice)
                 << " calls\n"
                 << Steps();
@@ -957,6 +962,9 @@ public:
     void SetBound(qint64 bound) {
         Log(QStringLiteral("SetBound(%1)").arg(bound));
         CTarvexGm::SetMaxCalls(bound);
+        for (int i = 0; i < Invoices().GetSize(); ++i)
+            if (StoredNow(Invoices().GetAt(i)) > bound)
+                m_pastBound.insert(Invoices().GetAt(i).GetFileNumber());
     }
     // The calls invoice `which` would hold with fill style `style` and its calls alone.
     qint64 StoredWithOnly(int which, int style) {
@@ -1324,14 +1332,30 @@ private:
     bool m_removeOther = false;
     ShiftAnswer m_shift = ShiftAnswer::Shift;
     int m_shiftQuestions = 0;  // "Invalid Calls" asked since the count was reset
+    // Invoices (file numbers) an older program with a larger bound let past the bound.
+    QSet<unsigned> m_pastBound;
 };
 
+// The data folder lies in memory where the machine has a folder there: the steps write
+// thousands of files, each made durable before it replaces the last.
 class DocumentModelTest : public DataFolderTest {
 protected:
-    void Fresh() {
-        ASSERT_TRUE(QDir(m_dir.path()).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+            m_memory =
+                std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tarvex-model-XXXXXX"));
+            if (m_memory->isValid()) OrblySetDataFolder(m_memory->path());
+        }
     }
+    QString Folder() const {
+        return m_memory && m_memory->isValid() ? m_memory->path() : m_dir.path();
+    }
+    void Fresh() {
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+    }
+    std::unique_ptr<QTemporaryDir> m_memory;
 };
 
 // TARVEX_MODEL_SEEDS and TARVEX_MODEL_STEPS hunt longer than the suite does.
@@ -1344,7 +1368,7 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         {
-            Session session(seed, m_dir.path());
+            Session session(seed, Folder());
             for (int step = 0; step < kSteps && !HasFailure(); ++step) {
                 session.Step();
                 session.Check("after the step");
@@ -1434,6 +1458,31 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
              s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
              s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
          }},
+        {"an invoice past the bound from an older file: No to removing the calls of the other "
+         "style keeps them (it stays past the bound, unbuilt), then Yes drops them",
+         [](Session& s) {
+             s.SetBound(100000);
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
+             s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, false, -1);
+             s.InvoiceDetails(0, QDate(1998, 3, 16), FillTypicalDay, 1, 0, false, false, -1);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
+         }},
+        {"a line renamed in the sheet, the as-of day moved and the style changed with "
+         "\"Create calls?\": the calls were copied from the last build, under the old name "
+         "and dates",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 3, 15), 3);
+             s.EditCalls(0, 0, 3, true);
+             s.EditCalls(0, 1, 2, true);
+             s.InvoiceDetails(0, QDate(1998, 3, 28), FillAllCalls, 1 | 3 << 4, 0, true, false, 0);
+             s.InvoiceDetails(0, QDate(1998, 4, 28), FillTypicalDay, 1, 0, true, false, -1);
+         }},
         {"the typical day's day changed alone: the change was saved only at the exit",
          [](Session& s) {
              s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
@@ -1488,7 +1537,7 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            Session session(1, m_dir.path());
+            Session session(1, Folder());
             c.steps(session);
             session.Check("after the steps");
         }

@@ -102,8 +102,8 @@ TEST(InvoiceDetails, ALineTakenOutTakesItsCallsAlong) {
                  {{CallOf(kHome, QDate(1998, 3, 1), 9), CallOf(kOffice, QDate(1998, 3, 2), 10),
                    CallOf(kHome, QDate(1998, 3, 3), 11)}});
     CTarvexInvoice& invoice = invoices.ElementAt(0);
-    invoice.SetCallDetailHandler(CTarvexCallDetailHandler({CallOf(kHome, QDate(1970, 1, 1), 9, 40)}),
-                                 FillRoughEstimate);
+    invoice.SetCallDetailHandler(
+        CTarvexCallDetailHandler({CallOf(kHome, QDate(1970, 1, 1), 9, 40)}), FillRoughEstimate);
     Script script;
     InvoiceSheetValues v = SheetOf(invoice);
     v.phones = CTarvexPhoneHandler();
