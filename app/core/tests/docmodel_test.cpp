@@ -1386,6 +1386,16 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
 
 // The steps of faults the random steps found, shrunk by hand.
 TEST_F(DocumentModelTest, StepsThatFoundFaults) {
+    // An invoice of all calls copied from a typical day by an older program with a larger
+    // bound; this one keeps fewer: the typical day alone fits, the invoice does not.
+    const auto pastTheBound = [](Session& s) {
+        s.SetBound(100000);
+        s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+        s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+        for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
+        s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
+        s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+    };
     const struct {
         const char* what;
         std::function<void(Session&)> steps;
@@ -1447,26 +1457,14 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
          }},
         {"an invoice past the bound from an older file: switching back and dropping the calls "
          "of the other style makes it buildable",
-         [](Session& s) {
-             // An older program with a larger bound copied the calls.
-             s.SetBound(100000);
-             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
-             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
-             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
-             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
-             // This one keeps fewer: the typical day alone fits, the invoice does not.
-             s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+         [&pastTheBound](Session& s) {
+             pastTheBound(s);
              s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
          }},
         {"an invoice past the bound from an older file: No to removing the calls of the other "
          "style keeps them (it stays past the bound, unbuilt), then Yes drops them",
-         [](Session& s) {
-             s.SetBound(100000);
-             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
-             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
-             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
-             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
-             s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+         [&pastTheBound](Session& s) {
+             pastTheBound(s);
              s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, false, -1);
              s.InvoiceDetails(0, QDate(1998, 3, 16), FillTypicalDay, 1, 0, false, false, -1);
              s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
