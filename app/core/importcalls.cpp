@@ -11,6 +11,7 @@
 
 #include "tarvexcore/callcheck.h"
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/stringtable.h"
 
 namespace tarvex {
@@ -236,7 +237,7 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
     CTarvexCallDetailHandler together = working;
     together.Append(calls);
     if (const qint64 count = CTarvexGm::CountStoredCalls(invoice, together);
-        count > CTarvexGm::MaxCalls()) {
+        !CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, working))) {
         outcome.wouldHold = count;
         return outcome;
     }

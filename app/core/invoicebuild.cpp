@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 
@@ -196,7 +197,7 @@ qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf) {
 
 QString AsOfDateRefusal(const CTarvexInvoice& invoice, const QDate& asOf) {
     const qint64 count = StoredCallsAsOf(invoice, asOf);
-    if (count <= CTarvexGm::MaxCalls()) return QString();
+    if (CallBoundAllows(count, StoredCalls(invoice))) return QString();
     return tarvex::LoadString(kDateRefused)
         .arg(CTarvexGm::MaxCalls())
         .arg(count)
@@ -211,7 +212,7 @@ QString BuildFailureReason(const CTarvexInvoice& invoice, int result) {
             // One .arg: a "%2" in the invoice's name stays as typed.
             reason = tarvex::LoadString(kTooManyCalls)
                          .arg(name, QString::number(StoredCalls(invoice)),
-                              QString::number(CTarvexGm::kMaxCalls));
+                              QString::number(CTarvexGm::MaxCalls()));
             break;
         case CTarvexGm::ErrNoPeriod:
             reason = tarvex::LoadString(kNoPeriod).arg(name);

@@ -2,7 +2,10 @@
 
 #include <orbly/generator.h>
 
+#include <QLocale>
+
 #include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
 
@@ -18,9 +21,10 @@ int InvoiceLineFrom(const CTarvexInvoice& invoice, const CTarvexPhone& before) {
 }
 
 QList<int> InvoicesToUpdate(const CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
-                            const CTarvexPhone& after) {
+                            const CTarvexPhone& after, int except) {
     QList<int> found;
     for (int i = 0; i < invoices.GetSize(); ++i) {
+        if (i == except) continue;
         const CTarvexInvoice invoice = invoices.GetAt(i);
         const int own = InvoiceLineFrom(invoice, before);
         if (own != -1 && !(invoice.GetPhoneHandler().GetAt(own) == after)) found.append(i);
@@ -30,8 +34,8 @@ QList<int> InvoicesToUpdate(const CTarvexInvoiceHandler& invoices, const CTarvex
 
 QList<int> UpdateInvoicesFromLine(CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
                                   const CTarvexPhone& after, UserQuestions& questions,
-                                  DocumentJobs& jobs) {
-    const QList<int> found = InvoicesToUpdate(invoices, before, after);
+                                  DocumentJobs& jobs, int except) {
+    const QList<int> found = InvoicesToUpdate(invoices, before, after, except);
     QList<int> changed;
     if (found.isEmpty() || !questions.UpdateInvoices()) return changed;
     for (const int i : found) {
@@ -53,13 +57,13 @@ bool AddPhoneLine(CTarvexPhoneHandler& phones, const CTarvexPhone& line, Documen
 }
 
 QList<int> ChangePhoneLine(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices, int index,
-                           const CTarvexPhone& after, UserQuestions& questions,
-                           DocumentJobs& jobs) {
+                           const CTarvexPhone& after, UserQuestions& questions, DocumentJobs& jobs,
+                           int except) {
     if (index < 0 || index >= phones.GetSize()) return {};
     const CTarvexPhone before = phones.GetAt(index);
     phones.SetAt(index, after);
     jobs.SavePhoneLines();
-    return UpdateInvoicesFromLine(invoices, before, after, questions, jobs);
+    return UpdateInvoicesFromLine(invoices, before, after, questions, jobs, except);
 }
 
 void DeletePhoneLine(CTarvexPhoneHandler& phones, int index, DocumentJobs& jobs) {
@@ -68,17 +72,19 @@ void DeletePhoneLine(CTarvexPhoneHandler& phones, int index, DocumentJobs& jobs)
     jobs.SavePhoneLines();
 }
 
-void EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits,
-                   CTarvexPhoneHandler& phones, int index, const CTarvexPhone& after,
-                   DocumentJobs& jobs) {
-    if (index < 0 || index >= sheetLines.GetSize()) return;
+QList<int> EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits,
+                         CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices,
+                         int sheetInvoice, int index, const CTarvexPhone& after,
+                         UserQuestions& questions, DocumentJobs& jobs) {
+    if (index < 0 || index >= sheetLines.GetSize()) return {};
     const CTarvexPhone before = sheetLines.GetAt(index);
     sheetLines.SetAt(index, after);
     edits.append({before.GetName(), after});
     const int phone = phones.Find(before.GetName());
-    if (phone == -1 || phones.GetAt(phone).GetNumber() != before.GetNumber()) return;
-    phones.SetAt(phone, after);
-    jobs.SavePhoneLines();
+    if (phone == -1 || phones.GetAt(phone).GetNumber() != before.GetNumber()) return {};
+    // The phone line it was made from changes as on Phone Lines; the sheet's own invoice
+    // takes the edit when the sheet is written.
+    return ChangePhoneLine(phones, invoices, phone, after, questions, jobs, sheetInvoice);
 }
 
 // ---------------------------------------------------------------- entry screens
@@ -138,6 +144,10 @@ constexpr unsigned kStyleRefused = 61500;
 constexpr unsigned kCreateRefused = 61501;
 constexpr unsigned kRemoveOther = 61502;
 constexpr unsigned kDetailsRefused = 61503;
+constexpr unsigned kLinesTakenOut = 61504;
+constexpr unsigned kNoneOnSampleDay = 61505;
+constexpr unsigned kNoneCreated = 61506;
+
 constexpr unsigned kRoughEstimateName = 61450;
 constexpr unsigned kTypicalDayName = 61451;
 constexpr unsigned kDetailedInvoiceName = 61452;
@@ -146,6 +156,11 @@ QString StyleName(int style) {
     return LoadString(style == FillRoughEstimate ? kRoughEstimateName
                       : style == FillTypicalDay  ? kTypicalDayName
                                                  : kDetailedInvoiceName);
+}
+
+// The invoice unbuilt with calls entered: its build is started again.
+bool IsUnbuilt(const CTarvexInvoice& invoice) {
+    return invoice.GetNumberOfGeneratedCalls() == 0 && invoice.GetNumberOfCalls(-1) > 0;
 }
 }  // namespace
 
@@ -157,14 +172,39 @@ qint64 StoredCallsWithStyle(const CTarvexInvoice& invoice, int style) {
 
 QString FillStyleRefusal(const CTarvexInvoice& invoice, int style) {
     const qint64 count = StoredCallsWithStyle(invoice, style);
-    if (count <= CTarvexGm::MaxCalls() || count <= StoredCalls(invoice)) return QString();
+    if (CallBoundAllows(count, StoredCalls(invoice))) return QString();
     return LoadString(kStyleRefused).arg(CTarvexGm::MaxCalls()).arg(count).arg(StyleName(style));
 }
 
-QString CreateCallsRefusal(const CTarvexInvoice& invoice) {
-    const qint64 count = CTarvexGm::CountStoredCalls(invoice, EnteredFromGenerated(invoice));
-    if (count <= CTarvexGm::MaxCalls()) return QString();
-    return LoadString(kCreateRefused).arg(CTarvexGm::MaxCalls()).arg(count);
+CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle) {
+    CreatedCalls created;
+    // The calls of the former style as the invoice holds them now, made as its build would.
+    CTarvexInvoice former = invoice;
+    former.SetInvoiceType(formerStyle);
+    CTarvexGm generator{CallPricer()};
+    if (const int result = generator.GenerateInvoice(&former, 0); result < 0) {
+        created.refusal =
+            result == CTarvexGm::ErrTooManyCalls
+                ? LoadString(kCreateRefused).arg(CTarvexGm::MaxCalls()).arg(StoredCalls(former))
+                : LoadString(kNoneCreated);
+        return created;
+    }
+    CTarvexInvoice made = invoice;
+    made.SetGeneratedCallDetailHandler(former.GetGeneratedCallDetailHandler());
+    created.calls = EnteredFromGenerated(made);
+    if (created.calls.IsEmpty()) {
+        if (invoice.GetInvoiceType() == FillTypicalDay)
+            created.refusal = LoadString(kNoneOnSampleDay)
+                                  .arg(QLocale::c().toString(ShownSampleDay(invoice),
+                                                             QStringLiteral("MM/dd/yyyy")));
+        return created;
+    }
+    const qint64 count = CTarvexGm::CountStoredCalls(invoice, created.calls);
+    if (!CallBoundAllows(count, StoredCalls(invoice))) {
+        created.refusal = LoadString(kCreateRefused).arg(CTarvexGm::MaxCalls()).arg(count);
+        created.calls = CTarvexCallDetailHandler();
+    }
+    return created;
 }
 
 DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
@@ -174,14 +214,25 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
     CTarvexInvoice& invoice = invoices.ElementAt(index);
     const CTarvexInvoice before = invoice;
     CTarvexInvoice changed = before;
-    WriteBackInvoice(changed, invoices, values,
-                     [&questions](const QString& text) { return questions.ShiftCalls(text); });
-    if (changed == before) return DetailsResult::Unchanged;
+    CallsTakenOut takenOut;
+    if (!values.unchanged)
+        takenOut = WriteBackInvoice(changed, invoices, values, [&questions](const QString& text) {
+            return questions.ShiftCalls(text);
+        });
+    if (changed == before) {
+        // OK on details that did not change: an unbuilt invoice is built all the same.
+        if (IsUnbuilt(invoice)) jobs.StartBuild(invoice);
+        return DetailsResult::Unchanged;
+    }
     const qint64 count = StoredCalls(changed);
-    if (count > CTarvexGm::MaxCalls() && count > StoredCalls(before)) {
+    if (!CallBoundAllows(count, StoredCalls(before))) {
         questions.Tell(LoadString(kDetailsRefused).arg(CTarvexGm::MaxCalls()).arg(count));
         return DetailsResult::Refused;
     }
+    if (takenOut.calls > 0)
+        questions.Tell(LoadString(kLinesTakenOut)
+                           .arg(takenOut.calls)
+                           .arg(takenOut.lines.join(QStringLiteral(", "))));
     if (count > CTarvexGm::MaxCalls()) {
         // Past the bound before (an older file): the calls of the other styles may go.
         qint64 others = 0;
@@ -198,13 +249,18 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
                     changed.SetCallDetailHandler(CTarvexCallDetailHandler(), style);
         }
     }
-    invoice = changed;
-    if (invoice.GetNumberOfCalls(-1) == 0 && invoice.GetNumberOfGeneratedCalls() > 0) {
-        if (const QString refusal = CreateCallsRefusal(invoice); !refusal.isEmpty())
-            questions.Tell(refusal);
-        else if (questions.CreateCalls())
-            invoice.SetCallDetailHandler(EnteredFromGenerated(invoice), -1);
+    // "Create calls?": the new style has none, the one before has calls (as the sheet left
+    // them: their lines, their period).
+    const int formerStyle = before.GetInvoiceType();
+    if (changed.GetInvoiceType() != formerStyle && changed.GetNumberOfCalls(-1) == 0 &&
+        changed.GetNumberOfCalls(formerStyle) > 0) {
+        const CreatedCalls created = CallsForNewStyle(changed, formerStyle);
+        if (!created.refusal.isEmpty())
+            questions.Tell(created.refusal);
+        else if (!created.calls.IsEmpty() && questions.CreateCalls())
+            changed.SetCallDetailHandler(created.calls, -1);
     }
+    invoice = changed;
     const bool styleChanged = invoice.GetInvoiceType() != before.GetInvoiceType();
     jobs.StartBuild(invoice, styleChanged ? invoice.GetInvoiceType() : -1);
     return DetailsResult::Changed;

@@ -42,13 +42,33 @@ ShiftAnswer ShiftAnswerOfBox(int boxAnswer) {
                                : ShiftAnswer::KeepOldDate;
 }
 
+CallsTakenOut DropCallsOfOtherLines(CTarvexInvoice& invoice) {
+    CallsTakenOut out;
+    const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+    for (int style = FillRoughEstimate; style <= FillAllCalls; ++style) {
+        const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(style);
+        CTarvexCallDetailHandler kept;
+        for (const CTarvexCallDetail& call : calls.Calls()) {
+            const int line = lines.Find(call.GetCallName());
+            if (line != -1 && lines.GetAt(line).GetNumber() == call.GetTnFrom()) {
+                kept.Add(call);
+                continue;
+            }
+            ++out.calls;
+            if (!out.lines.contains(call.GetCallName())) out.lines.append(call.GetCallName());
+        }
+        if (kept.GetSize() != calls.GetSize()) invoice.SetCallDetailHandler(kept, style);
+    }
+    return out;
+}
+
 QString InvalidCallsText(bool typicalDay) {
     return LoadString(typicalDay ? kInvalidCallsOfDay : kInvalidCalls);
 }
 
-void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
-                      const InvoiceSheetValues& values,
-                      const std::function<ShiftAnswer(const QString&)>& ask) {
+CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
+                               const InvoiceSheetValues& values,
+                               const std::function<ShiftAnswer(const QString&)>& ask) {
     // Name.
     // As the name rule takes it; a blank one keeps the invoice's name (the page refills
     // it anyway).
@@ -56,8 +76,16 @@ void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invo
     if (name != invoice.GetName()) name = UniqueInvoiceName(name, invoices);
     invoice.SetName(name);
 
+    // Phone lines, the calls of the lines edited in the sheet, and those of the lines taken
+    // out, which leave with them (before the dates: no question is put about them).
+    invoice.SetPhoneHandler(values.phones);
+    for (const LineEdit& edit : values.lineEdits)
+        ApplyLineToCalls(invoice, edit.oldName, edit.line);
+    const CallsTakenOut takenOut = DropCallsOfOtherLines(invoice);
+
     // Date, with the dated calls kept inside the new period.
     const QDate oldAsOf = invoice.GetDateAsOf();
+    const QDate oldShownDay = ShownSampleDay(invoice);
     int oldMonth = 0, oldDay = 0, oldYear = 0;
     invoice.GetDateAsOf(oldMonth, oldDay, oldYear);
     invoice.SetDateAsOf(values.asOfMonth, values.asOfDay, values.asOfYear);
@@ -99,7 +127,10 @@ void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invo
         CTarvexCallDetailHandler typical = invoice.GetCallDetailHandler(FillTypicalDay);
         int sm = 0, sd = 0, sy = 0;
         invoice.GetSampleDayDate(sm, sd, sy);
-        const QDate sample = sy != 1970 ? QDate(sy, sm, sd) : QDate();
+        // Without a day of its own the typical day was the one the screen showed.
+        const QDate sample = sy != 1970 ? QDate(sy, sm, sd) : oldShownDay;
+        if (sy == 1970 && !typical.IsEmpty() && sample.isValid())
+            invoice.SetSampleDayDate(sample.month(), sample.day(), sample.year());
         if (!typical.IsEmpty() && sample.isValid() && !IsInPeriod(invoice, days, sample)) {
             if (!asked) {
                 asked = true;
@@ -120,14 +151,10 @@ void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invo
         }
     }
 
-    // Phone lines, and the calls of the lines edited in the sheet.
-    invoice.SetPhoneHandler(values.phones);
-    for (const LineEdit& edit : values.lineEdits)
-        ApplyLineToCalls(invoice, edit.oldName, edit.line);
-
     invoice.SetLdTotalCharges(LeadingDouble(values.ldText.mid(1)));
     invoice.SetIntlTotalCharges(LeadingDouble(values.intlText.mid(1)));
     invoice.SetInvoiceType(values.fillStyle);
+    return takenOut;
 }
 
 }  // namespace tarvex

@@ -488,19 +488,28 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
     QString name = label;
     char type = 'R';
     bool accepted = false;
+    // The dialog changes a copy; the change itself is the core's, as on Phone Lines.
+    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+    BoxQuestions questions(this);
+    FrameDocumentJobs jobs(doc, GetFrame(), this);
     if (copy->Find(label) != -1) {
-        // The dialog changes a copy; the change itself is the core's.
         CTarvexPhoneHandler edited = *copy;
         if (EditPhone(edited, doc, GetFrame(), name, type, &phones)) {
             accepted = true;
             const int index = copy->Find(label);
-            FrameDocumentJobs jobs(doc, GetFrame(), this);
-            EditSheetLine(*copy, m_sheet->LineEdits(), phones, index, edited.GetAt(index), jobs);
+            const int own = m_invoice ? invoices.FindKey(invoices.GetKey(m_invoice)) : -1;
+            EditSheetLine(*copy, m_sheet->LineEdits(), phones, invoices, own, index,
+                          edited.GetAt(index), questions, jobs);
         }
-    } else if (phones.Find(label) != -1) {
-        if (EditPhone(phones, doc, GetFrame(), name, type)) {
+    } else if (const int index = phones.Find(label); index != -1) {
+        const auto refusal = [&invoices, label](const QString& newName) {
+            return InvoicesRefusingText(label, newName,
+                                        InvoicesRefusingRename(invoices, label, newName));
+        };
+        CTarvexPhoneHandler edited = phones;
+        if (EditPhone(edited, doc, GetFrame(), name, type, nullptr, refusal)) {
             accepted = true;
-            SavePhoneLines(doc, this);
+            ChangePhoneLine(phones, invoices, index, edited.GetAt(index), questions, jobs);
             if (ResolveNameConflict(name, type)) copy->Add(phones.GetAt(phones.Find(name)));
         }
     }

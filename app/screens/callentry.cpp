@@ -32,6 +32,7 @@
 #include "screens/screenjobs.h"
 #include "screens/updown.h"
 #include "tarvexcore/importcalls.h"
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvexshared/keys.h"
@@ -596,9 +597,7 @@ qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& 
 bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
     if (!m_pInvoice) return true;
     const qint64 count = StoredCallsWith(rows);
-    // A change that brings an invoice past the bound (an older file's) nearer it is a way
-    // out, and goes ahead.
-    if (count <= CTarvexGm::MaxCalls() || count < StoredCallsWith(RowsToStore())) return true;
+    if (CallBoundAllows(count, StoredCallsWith(RowsToStore()))) return true;
     ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::MaxCalls()).arg(count),
                               ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     return false;

@@ -537,10 +537,14 @@ int RunInvoiceWizard(CTarvexView* view, CTarvexInvoice* invoice, int wizardMode,
     sheet.AddPage(fill);
     int result = ModalBoxes::Get().Dialog(sheet, QStringLiteral("Invoice Wizard"));
     if (result != CTarvexInvcWzd::ID_WIZFINISH && result != 1) result = 2;
-    if (!WizardWrites(result, sheet.IsChanged(), wizard))
-        return WizardResult(result, sheet.IsChanged());
-
     InvoiceSheetValues values;
+    if (!WizardWrites(result, sheet.IsChanged(), wizard)) {
+        // OK on details that did not change: the operation still builds an unbuilt invoice.
+        values.unchanged = true;
+        if (write && !wizard && result == 1) write(values);
+        return WizardResult(result, sheet.IsChanged());
+    }
+
     values.name = basic->m_strName;
     const QDate asOf = basic->AsOfDate();
     values.asOfMonth = asOf.month();

@@ -40,9 +40,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 #include <deque>
 #include <memory>
 #include <random>
@@ -50,6 +52,7 @@
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvexcore/wizarddates.h"
@@ -329,7 +332,9 @@ public:
                 origins.append(m_phoneIds.at(i));
             }
         if (values.phones.GetSize() == 0) return;
-        // Edit Phone in the sheet: this invoice's line, and the phone line it came from.
+        // Edit Phone in the sheet: this invoice's line, and the phone line it came from
+        // (the other invoices made from that one updated when the user says yes).
+        m_updateInvoices = Pick(4) != 0;
         int edited = -1;
         if (editLine >= 0 && editLine < values.phones.GetSize()) {
             edited = editLine;
@@ -337,34 +342,152 @@ public:
             line.SetNumber(kNumbers.at(Choose(4)));
             line.SetPlanName(kPlans.at(Choose(2)));
             const CTarvexPhoneHandler phonesBefore = Phones();
-            EditSheetLine(values.phones, values.lineEdits, Phones(), editLine, line, *this);
+            const CTarvexPhone lineBefore = values.phones.GetAt(editLine);
+            const QList<int> updated =
+                EditSheetLine(values.phones, values.lineEdits, Phones(), Invoices(), which,
+                              editLine, line, *this, *this);
             // A phone line changed by the sheet's edit is the one the line came from (where
             // that is known: not of lines read from damaged files).
             for (int i = 0; i < Phones().GetSize(); ++i)
-                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i)) &&
-                    origins.value(editLine, -1) != -1) {
-                    EXPECT_EQ(m_phoneIds.at(i), origins.value(editLine, -2))
-                        << "Edit Phone in the sheet changed a phone line the invoice's line "
-                           "was not made from\n"
-                        << Steps();
+                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i))) {
+                    if (origins.value(editLine, -1) != -1) {
+                        EXPECT_EQ(m_phoneIds.at(i), origins.value(editLine, -2))
+                            << "Edit Phone in the sheet changed a phone line the invoice's "
+                               "line was not made from\n"
+                            << Steps();
+                    }
+                    ExpectLineUpdates(updated, lineBefore, line, m_phoneIds.at(i));
                 }
+            EXPECT_FALSE(updated.contains(which)) << Steps();
         }
         m_shift = static_cast<ShiftAnswer>(shift);
         m_createCalls = createCalls;
         m_removeOther = removeOther;
+        m_shiftQuestions = 0;
+        const Expected expected = Predict(Invoices().GetAt(which), m_entered[which], values);
         const DetailsResult result = ChangeInvoiceDetails(Invoices(), which, values, *this, *this);
         if (result == DetailsResult::Changed) {
             const CTarvexInvoice& invoice = Invoices().GetAt(which);
-            m_entered[which] = EnteredOf(invoice);
+            m_entered[which] = expected.entered;
+            EXPECT_EQ(invoice.GetDateAsOf(), expected.asOf) << Steps();
+            EXPECT_EQ(m_shiftQuestions, expected.asked ? 1 : 0) << Steps();
             // The lines as the sheet left them; WriteBackInvoice keeps their order.
             if (invoice.GetPhoneHandler().GetSize() == origins.size()) m_origins[which] = origins;
             if (edited >= 0) m_sheetEdited = {which, values.phones.GetAt(edited).GetName()};
+        } else {
+            EXPECT_EQ(result, expected.refused ? DetailsResult::Refused : DetailsResult::Unchanged)
+                << Steps();
         }
         Forget(which);
-        if (result == DetailsResult::Refused) {
-            EXPECT_GT(StoredNow(WithValues(before, values)), CTarvexGm::MaxCalls()) << Steps();
-        }
         RunBuilds();
+    }
+
+    // What Invoice Details leave in an invoice, as the user expects it from the calls he
+    // entered (`entered`, by style) and the sheet's values, with the step's answers.
+    struct Expected {
+        QList<CTarvexCallDetailHandler> entered;
+        QDate asOf;
+        bool asked = false;    // "Invalid Calls"
+        bool refused = false;  // past the bound with more calls than before
+    };
+    Expected Predict(const CTarvexInvoice& before, QList<CTarvexCallDetailHandler> entered,
+                     const InvoiceSheetValues& values) {
+        Expected e;
+        // The lines: each edit carried into its calls, the calls of lines taken out gone.
+        QSet<std::pair<QString, QString>> kept;
+        for (int l = 0; l < values.phones.GetSize(); ++l)
+            kept.insert({values.phones.GetAt(l).GetName(), values.phones.GetAt(l).GetNumber()});
+        for (CTarvexCallDetailHandler& calls : entered) {
+            CTarvexCallDetailHandler left;
+            for (CTarvexCallDetail call : calls.Calls()) {
+                for (const LineEdit& edit : values.lineEdits)
+                    if (call.GetCallName() == edit.oldName) {
+                        call.SetCallName(edit.line.GetName());
+                        call.SetTnFrom(edit.line.GetNumber());
+                        call.SetBusResInd(edit.line.GetType());
+                        call.SetUserPlan(edit.line.GetPlanName());
+                    }
+                if (kept.contains({call.GetCallName(), call.GetTnFrom()})) left.Add(call);
+            }
+            calls = left;
+        }
+        // The period: the calls outside the new one moved (as many days as the date
+        // moved, kept inside it), removed, or the old date kept, as the user answers.
+        const QDate oldAsOf = before.GetDateAsOf();
+        const QDate newAsOf(values.asOfYear, values.asOfMonth, values.asOfDay);
+        CTarvexInvoice after = before;
+        after.SetDateAsOf(values.asOfMonth, values.asOfDay, values.asOfYear);
+        const int days = DaysInBillingPeriod(after);
+        QDate sample = ShownSampleDay(before);
+        CTarvexCallDetailHandler& all = entered[FillAllCalls];
+        CTarvexCallDetailHandler& typical = entered[FillTypicalDay];
+        const bool hadTypical = !typical.IsEmpty();
+        bool allOut = false;
+        for (const CTarvexCallDetail& call : all.Calls())
+            allOut = allOut || !IsInPeriod(after, days, call.GetTime().date());
+        const bool typicalOut = !typical.IsEmpty() && !IsInPeriod(after, days, sample);
+        e.asked = allOut || typicalOut;
+        e.asOf = e.asked && m_shift == ShiftAnswer::KeepOldDate ? oldAsOf : newAsOf;
+        if (e.asked && m_shift != ShiftAnswer::KeepOldDate) {
+            CTarvexCallDetailHandler moved;
+            for (CTarvexCallDetail call : all.Calls()) {
+                if (!IsInPeriod(after, days, call.GetTime().date())) {
+                    if (m_shift == ShiftAnswer::Remove) continue;
+                    const int shift = static_cast<int>(oldAsOf.daysTo(newAsOf));
+                    QDate day = call.GetTime().date().addDays(shift);
+                    day = qBound(newAsOf.addDays(-days), day, newAsOf.addDays(-1));
+                    call.SetTime(CallLocalTime(day, call.GetTime().time()));
+                }
+                moved.Add(call);
+            }
+            all = moved;
+            if (typicalOut && m_shift == ShiftAnswer::Remove) typical = CTarvexCallDetailHandler();
+            if (typicalOut && m_shift == ShiftAnswer::Shift) {
+                sample = qBound(newAsOf.addDays(-days), sample.addDays(oldAsOf.daysTo(newAsOf)),
+                                newAsOf.addDays(-1));
+                for (int c = 0; c < typical.GetSize(); ++c)
+                    typical.ElementAt(c).SetTime(
+                        CallLocalTime(sample, typical.GetAt(c).GetTime().time()));
+            }
+        }
+        if (e.asOf == oldAsOf) after.SetDateAsOf(oldAsOf.month(), oldAsOf.day(), oldAsOf.year());
+        // A typical day with calls keeps the day it showed as its own.
+        if (hadTypical && e.asOf != oldAsOf)
+            after.SetSampleDayDate(sample.month(), sample.day(), sample.year());
+        after.SetPhoneHandler(values.phones);
+        after.SetInvoiceType(values.fillStyle);
+        for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+            after.SetCallDetailHandler(entered[style], style);
+        // The bound: refused past it with more calls than before; an invoice that was past
+        // it already may drop the calls of its other styles.
+        const qint64 count = StoredNow(after);
+        if (count > CTarvexGm::MaxCalls() && count > StoredNow(before)) {
+            e.refused = true;
+            e.entered = EnteredOf(before);
+            return e;
+        }
+        if (count > CTarvexGm::MaxCalls() && m_removeOther)
+            for (int style = FillRoughEstimate; style <= FillAllCalls; ++style)
+                if (style != values.fillStyle) entered[style] = CTarvexCallDetailHandler();
+        // "Create calls?": the calls of the style before, as the user now has them, made
+        // for the new style.
+        const int former = before.GetInvoiceType();
+        if (values.fillStyle != former && entered[values.fillStyle].IsEmpty() &&
+            !entered[former].IsEmpty() && m_createCalls) {
+            CTarvexInvoice made = after;
+            made.SetCallDetailHandler(entered[former], former);
+            made.SetInvoiceType(former);
+            if (Generate(&made, 0) >= 0) {
+                made.SetInvoiceType(values.fillStyle);
+                const CTarvexCallDetailHandler created = EnteredFromGenerated(made);
+                CTarvexInvoice with = after;
+                with.SetCallDetailHandler(entered[former], former);
+                if (CTarvexGm::CountStoredCalls(with, created) <= CTarvexGm::MaxCalls())
+                    entered[values.fillStyle] = created;
+            }
+        }
+        e.entered = entered;
+        return e;
     }
 
     // An entry screen of the invoice's style on one of its lines: `edits` calls added,
@@ -419,8 +542,7 @@ public:
             StoreRows(wouldBe, line.GetName(), next);
             StoreRows(now, line.GetName(), rows);
             const qint64 count = CTarvexGm::CountStoredCalls(invoice, wouldBe);
-            if (count <= CTarvexGm::MaxCalls() || count < CTarvexGm::CountStoredCalls(invoice, now))
-                rows = next;
+            if (CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, now))) rows = next;
         }
         StoreRows(working, line.GetName(), rows);
         Leave(which, working, working != invoice.GetCallDetailHandler(-1), leaveAnyway);
@@ -485,12 +607,21 @@ public:
             m_imported[key].unite(fresh);
         } else if (!fresh.isEmpty()) {
             // Refused: the invoice would have passed the bound (at the least the calls
-            // and, for the typical day, every day of them).
+            // and, for the typical day, every day of them; an estimate adds the rows that
+            // hold them too).
+            CTarvexCallDetailHandler rows;
+            QSet<std::pair<QString, QString>> taken;
+            for (const CTarvexCallDetail& call : calls.Calls()) {
+                const std::pair<QString, QString> key{call.GetCallName(), RecordedCallKey(call)};
+                if (fresh.contains(key) && !taken.contains(key)) rows.Add(call);
+                taken.insert(key);
+            }
+            CondenseToEstimates(rows, true);
             const qint64 least =
-                StoredNow(invoice) + fresh.size() * (style == FillTypicalDay
-                                                         ? qint64(DaysInBillingPeriod(invoice)) + 1
-                                                     : style == FillAllCalls ? 2
-                                                                             : 1);
+                StoredNow(invoice) + (style == FillRoughEstimate ? rows.GetSize() : 0) +
+                fresh.size() * (style == FillTypicalDay ? qint64(DaysInBillingPeriod(invoice)) + 1
+                                : style == FillAllCalls ? 2
+                                                        : 1);
             EXPECT_GT(least, CTarvexGm::MaxCalls())
                 << "an import was refused that kept the invoice within the bound\n"
                 << Steps();
@@ -735,12 +866,13 @@ public:
         m_createCalls = false;
         m_removeOther = false;
         m_shiftQuestions = 0;
+        const Expected predicted = Predict(before, m_entered[which], values);
         const DetailsResult result = ChangeInvoiceDetails(Invoices(), which, values, *this, *this);
         EXPECT_LE(m_shiftQuestions, 1) << Steps();
         EXPECT_EQ(Invoices().GetAt(which).GetDateAsOf(),
                   yes || m_shiftQuestions == 0 ? lists.Date() : before.GetDateAsOf())
             << Steps();
-        if (result == DetailsResult::Changed) m_entered[which] = EnteredOf(Invoices().GetAt(which));
+        if (result == DetailsResult::Changed) m_entered[which] = predicted.entered;
         Forget(which);
         RunBuilds();
     }
@@ -755,7 +887,15 @@ public:
         for (int i = 0; i < Invoices().GetSize(); ++i) {
             const CTarvexInvoice invoice = Invoices().GetAt(i);
             CheckBuilt(invoice, "memory");
-            EXPECT_LE(StoredNow(invoice), CTarvexGm::MaxCalls())
+            const QStringList faults = InvoiceRuleFaults(invoice, Generate);
+            EXPECT_TRUE(faults.isEmpty())
+                << "invoice " << i << " breaks the rules of an invoice:\n  "
+                << faults.join(QStringLiteral("\n  ")).toStdString() << "\n"
+                << Steps();
+            if (StoredNow(invoice) <= CTarvexGm::MaxCalls())
+                m_pastBound.remove(invoice.GetFileNumber());
+            EXPECT_TRUE(StoredNow(invoice) <= CTarvexGm::MaxCalls() ||
+                        m_pastBound.contains(invoice.GetFileNumber()))
                 << "invoice " << i << " cannot be built: it would hold " << StoredNow(invoice)
                 << " calls\n"
                 << Steps();
@@ -822,6 +962,9 @@ public:
     void SetBound(qint64 bound) {
         Log(QStringLiteral("SetBound(%1)").arg(bound));
         CTarvexGm::SetMaxCalls(bound);
+        for (int i = 0; i < Invoices().GetSize(); ++i)
+            if (StoredNow(Invoices().GetAt(i)) > bound)
+                m_pastBound.insert(Invoices().GetAt(i).GetFileNumber());
     }
     // The calls invoice `which` would hold with fill style `style` and its calls alone.
     qint64 StoredWithOnly(int which, int style) {
@@ -959,6 +1102,14 @@ private:
         const CTarvexPhone before = Phones().GetAt(which);
         m_updateInvoices = yes;
         const QList<int> changed = ChangePhoneLine(Phones(), Invoices(), which, line, *this, *this);
+        ExpectLineUpdates(changed, before, line, id);
+        RunBuilds();
+    }
+
+    // The invoices `changed` took phone line `before`'s new values `line` (phone line `id`):
+    // each was made from it, and its calls of that line follow.
+    void ExpectLineUpdates(const QList<int>& changed, const CTarvexPhone& before,
+                           const CTarvexPhone& line, int id) {
         for (const int i : changed) {
             const CTarvexInvoice& invoice = Invoices().GetAt(i);
             const int own = invoice.GetPhoneHandler().Find(line.GetName());
@@ -985,7 +1136,6 @@ private:
             }
             Forget(i);
         }
-        RunBuilds();
     }
 
     // Leaving an entry screen with `working` as the style's calls, through the core; the
@@ -1182,14 +1332,30 @@ private:
     bool m_removeOther = false;
     ShiftAnswer m_shift = ShiftAnswer::Shift;
     int m_shiftQuestions = 0;  // "Invalid Calls" asked since the count was reset
+    // Invoices (file numbers) an older program with a larger bound let past the bound.
+    QSet<unsigned> m_pastBound;
 };
 
+// The data folder lies in memory where the machine has a folder there: the steps write
+// thousands of files, each made durable before it replaces the last.
 class DocumentModelTest : public DataFolderTest {
 protected:
-    void Fresh() {
-        ASSERT_TRUE(QDir(m_dir.path()).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+            m_memory =
+                std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tarvex-model-XXXXXX"));
+            if (m_memory->isValid()) OrblySetDataFolder(m_memory->path());
+        }
     }
+    QString Folder() const {
+        return m_memory && m_memory->isValid() ? m_memory->path() : m_dir.path();
+    }
+    void Fresh() {
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+    }
+    std::unique_ptr<QTemporaryDir> m_memory;
 };
 
 // TARVEX_MODEL_SEEDS and TARVEX_MODEL_STEPS hunt longer than the suite does.
@@ -1202,7 +1368,7 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         {
-            Session session(seed, m_dir.path());
+            Session session(seed, Folder());
             for (int step = 0; step < kSteps && !HasFailure(); ++step) {
                 session.Step();
                 session.Check("after the step");
@@ -1220,6 +1386,16 @@ TEST_F(DocumentModelTest, RandomStepsKeepTheInvariants) {
 
 // The steps of faults the random steps found, shrunk by hand.
 TEST_F(DocumentModelTest, StepsThatFoundFaults) {
+    // An invoice of all calls copied from a typical day by an older program with a larger
+    // bound; this one keeps fewer: the typical day alone fits, the invoice does not.
+    const auto pastTheBound = [](Session& s) {
+        s.SetBound(100000);
+        s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+        s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+        for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
+        s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
+        s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+    };
     const struct {
         const char* what;
         std::function<void(Session&)> steps;
@@ -1281,16 +1457,29 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
          }},
         {"an invoice past the bound from an older file: switching back and dropping the calls "
          "of the other style makes it buildable",
-         [](Session& s) {
-             // An older program with a larger bound copied the calls.
-             s.SetBound(100000);
-             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
-             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
-             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
-             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
-             // This one keeps fewer: the typical day alone fits, the invoice does not.
-             s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
+         [&pastTheBound](Session& s) {
+             pastTheBound(s);
              s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
+         }},
+        {"an invoice past the bound from an older file: No to removing the calls of the other "
+         "style keeps them (it stays past the bound, unbuilt), then Yes drops them",
+         [&pastTheBound](Session& s) {
+             pastTheBound(s);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, false, -1);
+             s.InvoiceDetails(0, QDate(1998, 3, 16), FillTypicalDay, 1, 0, false, false, -1);
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillTypicalDay, 1, 0, false, true, -1);
+         }},
+        {"a line renamed in the sheet, the as-of day moved and the style changed with "
+         "\"Create calls?\": the calls were copied from the last build, under the old name "
+         "and dates",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 3, 15), 3);
+             s.EditCalls(0, 0, 3, true);
+             s.EditCalls(0, 1, 2, true);
+             s.InvoiceDetails(0, QDate(1998, 3, 28), FillAllCalls, 1 | 3 << 4, 0, true, false, 0);
+             s.InvoiceDetails(0, QDate(1998, 4, 28), FillTypicalDay, 1, 0, true, false, -1);
          }},
         {"the typical day's day changed alone: the change was saved only at the exit",
          [](Session& s) {
@@ -1346,7 +1535,7 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            Session session(1, m_dir.path());
+            Session session(1, Folder());
             c.steps(session);
             session.Check("after the steps");
         }

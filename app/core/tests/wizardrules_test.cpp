@@ -31,6 +31,9 @@ CTarvexCallDetail Call(const QString& line, const QDateTime& start, unsigned sec
     return c;
 }
 
+// The line of the calls Call makes.
+const CTarvexPhone kHome("Home", "2012001234", 'R', "AT&T Basic");
+
 CTarvexCallDetailHandler Calls(std::initializer_list<CTarvexCallDetail> list) {
     CTarvexCallDetailHandler h;
     for (const CTarvexCallDetail& c : list) h.Add(c);
@@ -451,6 +454,7 @@ TEST(WriteBack, ShiftRemoveAndCancelOverDatedCalls) {
         invoice.SetCallDetailHandler(calls, FillAllCalls);
         InvoiceSheetValues v;
         v.name = "March";
+        v.phones.Add(kHome);
         v.asOfMonth = newMonth;
         v.asOfDay = newDay;
         v.asOfYear = 1998;
@@ -493,6 +497,7 @@ TEST(WriteBack, ShiftRemoveAndCancelOverDatedCalls) {
     invoice.SetDateAsOf(3, 15, 1998);
     invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 1, 9, 0))}), FillAllCalls);
     InvoiceSheetValues v;
+    v.phones.Add(kHome);
     v.asOfMonth = 3;
     v.asOfDay = 20;
     v.asOfYear = 1998;
@@ -521,6 +526,7 @@ TEST(WriteBack, TypicalDayAndEditedLines) {
         invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 3, 21, 15, 5), 61)}),
                                      FillTypicalDay);
         InvoiceSheetValues v;
+        v.phones.Add(kHome);
         v.asOfMonth = 5;
         v.asOfDay = 15;
         v.asOfYear = 1998;

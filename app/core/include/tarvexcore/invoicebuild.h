@@ -97,8 +97,8 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
 qint64 StoredCalls(const CTarvexInvoice& invoice);
 // The calls the invoice would hold once built with the "as of" date `asOf`.
 qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf);
-// Empty when the invoice stays within CTarvexGm::kMaxCalls with `asOf`; else why the date
-// is refused.
+// Empty when the call bound allows the invoice with `asOf` (CallBoundAllows); else why the
+// date is refused.
 QString AsOfDateRefusal(const CTarvexInvoice& invoice, const QDate& asOf);
 // Why the build of `invoice` answered `result` (negative), and what the user can do.
 QString BuildFailureReason(const CTarvexInvoice& invoice, int result);

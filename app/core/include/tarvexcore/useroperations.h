@@ -60,34 +60,41 @@ public:
 // line (or from this one before an edit whose update the user declined), and is not
 // this line's to change.
 int InvoiceLineFrom(const CTarvexInvoice& invoice, const CTarvexPhone& before);
-// The invoices (indexes) whose line made from `before` differs from `after`.
+// The invoices (indexes) whose line made from `before` differs from `after`; invoice
+// `except` (-1: none) is left out.
 QList<int> InvoicesToUpdate(const CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
-                            const CTarvexPhone& after);
-// Phone line `before` became `after`: when an invoice holds a line made from it that
-// differs, asks once (UpdateInvoices); Yes gives each such invoice the line's values,
-// its calls with them, and starts its build. Answers the invoices changed.
+                            const CTarvexPhone& after, int except = -1);
+// Phone line `before` became `after`: when an invoice (other than `except`) holds a line
+// made from it that differs, asks once (UpdateInvoices); Yes gives each such invoice the
+// line's values, its calls with them, and starts its build. Answers the invoices changed.
 QList<int> UpdateInvoicesFromLine(CTarvexInvoiceHandler& invoices, const CTarvexPhone& before,
                                   const CTarvexPhone& after, UserQuestions& questions,
-                                  DocumentJobs& jobs);
+                                  DocumentJobs& jobs, int except = -1);
 
 // A new phone line (the dialog's values, its name already unique): added and saved.
 // False at the most lines kept.
 bool AddPhoneLine(CTarvexPhoneHandler& phones, const CTarvexPhone& line, DocumentJobs& jobs);
-// Phone Details closed with OK, or a rename in place: phone line `index` takes `after`
-// (its name checked by the caller), is saved, and the invoices made from it are
-// updated when the user agrees.
+// Phone Details closed with OK (on Phone Lines, or in Basic Setup on a line the invoice
+// does not hold), or a rename in place: phone line `index` takes `after` (its name checked
+// by the caller), is saved, and the invoices made from it (but `except`) are updated when
+// the user agrees.
 QList<int> ChangePhoneLine(CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices, int index,
-                           const CTarvexPhone& after, UserQuestions& questions, DocumentJobs& jobs);
+                           const CTarvexPhone& after, UserQuestions& questions, DocumentJobs& jobs,
+                           int except = -1);
 // A phone line deleted (the invoices keep their copies).
 void DeletePhoneLine(CTarvexPhoneHandler& phones, int index, DocumentJobs& jobs);
 
 // Edit Phone in the invoice sheet, on line `index` of the sheet's own lines: it takes
 // `after`, and the edit is kept for the write-back (the line's calls follow it then).
-// The phone line it was made from (its name and number before the edit) takes the
-// values too and is saved; a phone line that only shares its name is left alone.
-void EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits,
-                   CTarvexPhoneHandler& phones, int index, const CTarvexPhone& after,
-                   DocumentJobs& jobs);
+// The phone line it was made from (its name and number before the edit) changes as
+// ChangePhoneLine changes it (the other invoices made from it updated when the user
+// agrees; `sheetInvoice`, the index of the sheet's invoice or -1 for a new one, is left
+// to its write-back); a phone line that only shares its name is left alone. Answers the
+// invoices updated.
+QList<int> EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits,
+                         CTarvexPhoneHandler& phones, CTarvexInvoiceHandler& invoices,
+                         int sheetInvoice, int index, const CTarvexPhone& after,
+                         UserQuestions& questions, DocumentJobs& jobs);
 
 // ---------------------------------------------------------------- entry screens
 
@@ -120,22 +127,30 @@ bool SetSampleDay(CTarvexInvoice& invoice, CTarvexCallDetailHandler& working, co
 
 // The calls the invoice would hold with fill style `style`.
 qint64 StoredCallsWithStyle(const CTarvexInvoice& invoice, int style);
-// Why the invoice may not take fill style `style`: empty when it then stays within the
-// call bound, or holds no more calls than now (a way out for an invoice an older file
-// brought past it); else the reason.
+// Why the invoice may not take fill style `style`: empty when the call bound allows it
+// (CallBoundAllows); else the reason.
 QString FillStyleRefusal(const CTarvexInvoice& invoice, int style);
-// The calls "Create calls?" would enter (EnteredFromGenerated), and why they may not: empty
-// when the invoice then stays within the bound.
-QString CreateCallsRefusal(const CTarvexInvoice& invoice);
+// The calls "Create calls?" enters into the invoice's fill style, which has none: those of
+// `formerStyle` as the invoice holds them now (its lines, its period), made as a build
+// would make them and taken into the style (EnteredFromGenerated; the typical day keeps
+// those of its day). `refusal` says why there are none: the invoice would then pass the
+// call bound, they could not be made, or none falls on the typical day.
+struct CreatedCalls {
+    CTarvexCallDetailHandler calls;
+    QString refusal;
+};
+CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle);
 
 enum class DetailsResult { Unchanged, Refused, Changed };
 // Invoice Details closed with OK, with the sheet's values: written into invoice `index`
-// ("Invalid Calls" through ShiftCalls). Refused, nothing changed and the reason told,
-// when the invoice would then pass the call bound with more calls than before. An
-// invoice that still passes it (an older file) is offered to drop the calls entered in
-// its other fill styles. Then "Create calls?" when the style has no calls but calls were
-// made before (not asked, and the reason told, when those calls would pass the bound),
-// and the build; the new style's entry screen opens after it when the style changed.
+// (WriteBackInvoice; "Invalid Calls" through ShiftCalls). Refused, nothing changed and the
+// reason told, when the call bound does not allow the invoice then (CallBoundAllows). The
+// calls of lines taken out leave with them, and the user is told. An invoice that still
+// passes the bound (an older file) is offered to drop the calls entered in its other
+// fill styles. Then, when the style changed to one without calls, "Create calls?"
+// (CallsForNewStyle; not asked, and the reason told, when none can be created), and the
+// build; the new style's entry screen opens after it when the style changed. Details
+// that did not change start the build of an unbuilt invoice all the same.
 DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
                                    const InvoiceSheetValues& values, UserQuestions& questions,
                                    DocumentJobs& jobs);

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tarvex {
@@ -29,6 +30,8 @@ struct InvoiceSheetValues {
     QString ldText = QStringLiteral("$0.00");
     QString intlText = QStringLiteral("$0.00");
     int fillStyle = 0;
+    // The sheet closed with OK and nothing changed: the values are not written.
+    bool unchanged = false;
 };
 
 // The answer to "Invalid Calls": move the calls into the new period, remove them, or
@@ -50,11 +53,23 @@ bool WizardWrites(int sheetResult, bool changed, bool wizardMode);
 QDateTime ShiftedStart(const QDateTime& start, const QDate& oldAsOf, const QDate& newAsOf,
                        int days);
 
+// The entered calls that left an invoice with the lines taken out of it.
+struct CallsTakenOut {
+    QStringList lines;  // the names of the lines whose calls left, in the calls' order
+    int calls = 0;      // entered calls, all fill styles together
+};
+// Removes the entered calls, in every fill style, of lines the invoice no longer holds (by
+// name and number: a line of the same name and another number is another line).
+CallsTakenOut DropCallsOfOtherLines(CTarvexInvoice& invoice);
+
 // Writes the values into the invoice. `invoices` makes a changed name unique; `ask`
-// puts the "Invalid Calls" question (text as argument) at most once.
-void WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
-                      const InvoiceSheetValues& values,
-                      const std::function<ShiftAnswer(const QString&)>& ask);
+// puts the "Invalid Calls" question (text as argument) at most once. The calls of a line
+// taken out of the invoice leave with it (answered); the others follow their line's
+// edits, then the new billing period (a typical day without a day of its own keeps the
+// day it showed).
+CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
+                               const InvoiceSheetValues& values,
+                               const std::function<ShiftAnswer(const QString&)>& ask);
 
 // The two texts of the question: for all calls and for the typical day.
 QString InvalidCallsText(bool typicalDay);
