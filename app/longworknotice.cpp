@@ -17,15 +17,9 @@ constexpr int kShadow = 3;        // the shadow's offset, right and down
 const QColor kTeal(0, 128, 128);  // the screens' title colour
 const QColor kEdge(0, 88, 88);
 
-// The panel reads as enabled inside the disabled frame: its disabled colours are its
-// active ones.
-QPalette EnabledLookingPalette(QPalette palette) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
-    }
+// The bar in the title colour.
+QPalette TealPalette(QPalette palette) {
     palette.setColor(QPalette::Highlight, kTeal);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, kTeal);
     return palette;
 }
 }  // namespace
@@ -34,7 +28,7 @@ CLongWorkNotice::CLongWorkNotice(QWidget* frame) : QFrame(frame) {
     setObjectName(QStringLiteral("LongWorkNotice"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setPalette(EnabledLookingPalette(palette()));
+    setPalette(TealPalette(palette()));
     setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin + kAccent, kMargin + kShadow, kMargin + kShadow);

@@ -2,7 +2,7 @@
 // CLongWorkNotice: the small panel the frame puts over its screen while the user waits for
 // long work: what runs and, when its size is known, a bar with the share done. A child of
 // the frame, never a window of its own: it cannot be closed, takes no focus and no input
-// (the frame is disabled while it shows), and still reads as enabled.
+// (the frame keeps the user's input from its widgets while it shows).
 
 #include <QFrame>
 

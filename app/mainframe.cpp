@@ -130,6 +130,7 @@ CMainFrame::~CMainFrame() {
     // The jobs end their long work while the frame is whole.
     m_jobs.reset();
     qApp->removeEventFilter(this);
+    ShowWaitCursor(false);
     EndDialer();
     delete m_pTour;
     m_pTour = nullptr;
@@ -594,13 +595,14 @@ void CMainFrame::WinHelp(unsigned data) {
 int CMainFrame::BeginLongWork(const QString& what) {
     const int ticket = m_nextLongWork++;
     if (m_longWork.isEmpty()) {
-        // Disabling the frame takes the keyboard focus from the field that had it: it goes
-        // back there at the end.
+        // The field that had the keyboard focus has it again at the end.
         QWidget* focus = QApplication::focusWidget();
         m_focusBeforeWork = focus && focus != this && focus->window() == this ? focus : nullptr;
         m_longWorkSince = Clock::Get().Now();
-        setCursor(Qt::WaitCursor);
-        setEnabled(false);
+        // The frame is not disabled (that greys every control, and a disabled window shows
+        // no cursor of its own): the wait cursor is the application's, and eventFilter
+        // keeps the user's keys and clicks from the frame.
+        ShowWaitCursor(!QApplication::activeModalWidget());
         if (!m_longWorkTimer) {
             m_longWorkTimer = new QTimer(this);
             m_longWorkTimer->setObjectName(QStringLiteral("LongWorkTimer"));
@@ -647,8 +649,7 @@ void CMainFrame::EndLongWork(int ticket) {
     m_longWorkTimer->stop();
     if (m_notice) m_notice->hide();
     m_noticePaintClock.invalidate();
-    unsetCursor();
-    setEnabled(true);
+    ShowWaitCursor(false);
     // The field the user was in has the focus again, unless the work took him elsewhere
     // (another screen) or something else has it by now.
     QWidget* focus = QApplication::focusWidget();
@@ -658,6 +659,61 @@ void CMainFrame::EndLongWork(int ticket) {
     m_focusBeforeWork = nullptr;
 }
 
+void CMainFrame::ShowWaitCursor(bool show) {
+    if (show == m_waitCursorShown) return;
+    m_waitCursorShown = show;
+    if (show)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool CMainFrame::IsInputToTheFrame(QObject* watched, QEvent* event) const {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+    }
+    // The widget the input goes to (an action: the widget that holds it), or the one of
+    // the window it goes to.
+    const QWidget* widget = nullptr;
+    for (QObject* o = watched; o && !widget; o = o->parent()) {
+        widget = qobject_cast<const QWidget*>(o);
+        if (const auto* window = qobject_cast<QWindow*>(o)) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto it = std::find_if(windows.cbegin(), windows.cend(), [window](QWidget* w) {
+                return w->windowHandle() == window;
+            });
+            if (it == windows.cend()) return false;
+            widget = *it;
+        }
+    }
+    // The frame and its own windows (the tour, a menu), but not a box that asks the user
+    // and what it holds.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this) return true;
+        if (w->isWindow() && w->isModal()) return false;
+    }
+    return false;
+}
+
 CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
     return m_notice && m_notice->isVisible() ? m_notice : nullptr;
 }
@@ -665,6 +721,7 @@ CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
 void CMainFrame::ShowNoticeWhenDue(bool paintNow) {
     if (m_longWork.isEmpty() || !isVisible()) return;
     const QDateTime now = Clock::Get().Now();
+    ShowWaitCursor(!QApplication::activeModalWidget());
     if (QApplication::activeModalWidget()) {
         // A box asks the user: he is not waiting for the program. The half second starts
         // again once it is answered.
@@ -762,6 +819,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // Each key press is announced by a shortcut override: a key event seen again in the
     // same round is the press passed on to the parents of its first receiver.
     static unsigned keyRound = 0;
+    // While long work runs the user's keys and clicks do not reach the frame.
+    if (!m_longWork.isEmpty() && IsInputToTheFrame(watched, event)) {
+        event->accept();
+        return true;
+    }
     switch (event->type()) {
         case QEvent::ToolTip:
             // One flag shows or hides every tooltip but those that show a text cut for

@@ -126,13 +126,14 @@ public:
     static void KeepDigits(QString& text);
 
     // ---- long work the user waits for (a build, a rating, a save, a long list filled in
-    // steps): while any runs the frame shows the wait cursor at once and takes no input.
+    // steps): while any runs the wait cursor shows at once (the application's, but while a
+    // box asks the user) and the frame takes no keys and clicks; it is not greyed.
     // what: a short text of what runs; the returned ticket names the work in the calls
     // that follow. Progress: done of total (total 0: not known).
     // Once long work has run without a break for half a second (on tarvex::Clock, so tests
     // move it; not while a box asks the user something), a notice over the screen says
     // what runs, with a bar of the share done when the total is known: the work begun
-    // last, or named again last. It goes when the last work ends; the frame is enabled
+    // last, or named again last. It goes when the last work ends; the frame takes input
     // again and the keyboard focus goes back to the field that had it.
     // Work on the window's thread that does not return to the event loop shows the
     // notice through its progress calls (painted at once, at most every 50 ms): call it
@@ -245,6 +246,11 @@ private:
     // The notice takes the last work's text and progress; placed again when its size may
     // have changed, or with place.
     void FillNotice(bool place);
+    // The application's wait cursor on or off (off while a box asks the user).
+    void ShowWaitCursor(bool show);
+    // Whether an event is the user's input (a key, a click, the wheel, a drop) to the frame
+    // or one of its own windows; a box that asks the user is not the frame's.
+    bool IsInputToTheFrame(QObject* watched, QEvent* event) const;
     QList<LongWork> m_longWork;  // the long work running, the one to show last
     int m_nextLongWork = 1;
     QDateTime m_longWorkSince;          // the work has run without a break since (Clock)
@@ -252,6 +258,7 @@ private:
     CLongWorkNotice* m_notice = nullptr;
     QElapsedTimer m_noticePaintClock;     // since the notice was last painted at once
     QPointer<QWidget> m_focusBeforeWork;  // the field that had the keyboard focus
+    bool m_waitCursorShown = false;       // the application's wait cursor is this frame's
     bool m_bClosing = false;
     bool m_bEnding = false;
     bool m_bNobodyToAsk = false;

@@ -28,4 +28,18 @@ inline CTarvexCallDetail LongDistanceCall(int index, const QString& from, const 
     return call;
 }
 
+// Call number `index` of a line as a user's real bill has them: every call to a number of
+// its own, in one of many area codes in turn.
+inline CTarvexCallDetail DistinctCall(int index, const QString& from, const QString& line,
+                                      const QString& plan, const QDateTime& time,
+                                      unsigned seconds) {
+    static const int areas[] = {212, 312, 415, 713, 206, 617, 305, 503, 404, 202, 303, 602,
+                                214, 702, 801, 215, 313, 612, 816, 504, 919, 615, 907, 808};
+    constexpr int kAreas = int(sizeof(areas) / sizeof(areas[0]));
+    CTarvexCallDetail call = LongDistanceCall(index, from, line, plan, time, seconds);
+    const int subscriber = 2000000 + (index / kAreas) * 37 % 7000000;
+    call.SetTnTo(QString::number(areas[index % kAreas]) + QString::number(subscriber));
+    return call;
+}
+
 }  // namespace tarvexbench

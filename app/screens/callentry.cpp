@@ -217,19 +217,12 @@ void CTarvexInvoiceEntryBase::ChainControls() {
 }
 
 void CTarvexInvoiceEntryBase::FitColumns() {
-    if (!m_list) return;
-    const int columns = static_cast<int>(ColumnHeadings(m_nFillStyle).size());
-    FitColumns(WidestTexts(
-        columns, m_list->GetItemCount(),
-        [this](qsizetype r, int c) { return m_list->GetItemText(static_cast<int>(r), c); },
-        m_list->fontMetrics()));
+    FitColumns(m_widths.Widest());
 }
 
 void CTarvexInvoiceEntryBase::FitColumns(const QList<int>& widestTexts) {
     if (!m_list) return;
     const QStringList headings = ColumnHeadings(m_nFillStyle);
-    m_widest = widestTexts;
-    m_widest.resize(headings.size(), 0);
     const QStringList samples = ColumnSamples();
     const QFontMetrics metrics = m_list->fontMetrics();
     const int headingRoom =
@@ -507,7 +500,15 @@ void CTarvexInvoiceEntryBase::WriteRow(int row, const CTarvexCallDetail& call) {
         m_rowCalls[qsizetype(id) - 1] = call;
     }
     const QStringList columns = RowColumns(RowTextsOf(call, m_lookups), m_nFillStyle);
+    if (id != 0) m_widths.Remove(RowTexts(row));
+    m_widths.Add(columns);
     for (int c = 0; c < columns.size(); ++c) m_list->SetItemText(row, c, columns[c]);
+}
+
+QStringList CTarvexInvoiceEntryBase::RowTexts(int row) const {
+    QStringList texts;
+    for (int c = 0; c < m_list->columnCount(); ++c) texts.append(m_list->GetItemText(row, c));
+    return texts;
 }
 
 void CTarvexInvoiceEntryBase::RefreshList() {
@@ -517,6 +518,7 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     CTarvexListRows old = m_list->TakeAllRows();
     m_list->blockSignals(was);
     QList<CTarvexCallDetail> oldCalls = std::exchange(m_rowCalls, {});
+    m_widths = ColumnWidths(m_list->font(), m_list->columnCount(), 0, {});
     CallListRequest request;
     request.calls = m_calls;
     request.line = m_strPhone;
@@ -555,7 +557,8 @@ void CTarvexInvoiceEntryBase::ShowFill(std::unique_ptr<CallListFill> fill) {
     const bool was = m_list->blockSignals(true);
     m_list->AddRows(fill->rows);
     m_list->blockSignals(was);
-    FitColumns(fill->widest);
+    m_widths = std::move(fill->widths);
+    FitColumns();
     UpdateButtons();
 }
 
@@ -623,12 +626,7 @@ void CTarvexInvoiceEntryBase::OnAdd() {
     MarkModified();
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
     WriteRow(row, call);
-    // A new row only widens columns: its texts are measured, not the list's again.
-    QList<int> widest = m_widest;
-    const QFontMetrics metrics = m_list->fontMetrics();
-    for (int c = 0; c < widest.size(); ++c)
-        widest[c] = qMax(widest[c], metrics.horizontalAdvance(m_list->GetItemText(row, c)));
-    FitColumns(widest);
+    FitColumns();
     m_list->scrollToItem(m_list->topLevelItem(row));
     m_list->SelectItem(row);
     UpdateButtons();
@@ -660,6 +658,7 @@ void CTarvexInvoiceEntryBase::OnRemove() {
     MarkModified();
     const quintptr id = m_list->GetItemData(row);
     if (id > 0 && qsizetype(id) <= m_rowCalls.size()) m_rowCalls[qsizetype(id) - 1] = {};
+    m_widths.Remove(RowTexts(row));
     m_list->DeleteItem(row);
     FitColumns();
     const int count = m_list->GetItemCount();

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "baseform.h"
+#include "screens/callfill.h"
 #include "tarvexcore/callrows.h"
 #include "tarvexshared/masks.h"
 
@@ -251,7 +252,7 @@ private:
     // at the bottom (the list is made at the first activation, so set then).
     void ChainControls();
     // Sizes the list's columns to their headings and texts within the list's width;
-    // widest: the widest text of each column, when known.
+    // widest: the widest text of each column (m_widths' without it).
     void FitColumns();
     void FitColumns(const QList<int>& widest);
     // A fill made (here or on the worker) goes into the list.
@@ -266,7 +267,9 @@ private:
     void ShowLineNumber();
     void OnDurationLeft();
     void OnRowSelected();
+    // Writes a row's texts (its widths counted again).
     void WriteRow(int row, const CTarvexCallDetail& call);
+    QStringList RowTexts(int row) const;
     void TakeOverInvoice();
     // SaveAndSwitch, with the questions asked of the user or answered "go on".
     int Leave(unsigned command, bool askUser);
@@ -280,7 +283,7 @@ private:
     // The calls the rows hold: a row's item data is 1 + its call's index.
     QList<CTarvexCallDetail> m_rowCalls;
     tarvex::RowLookups m_lookups;
-    QList<int> m_widest;  // the widest text of each column, as last fitted
+    tarvex::ColumnWidths m_widths;  // the widths of the rows' texts
     std::unique_ptr<tarvex::CallListFiller> m_filler;
     int m_fillWork = 0;  // the frame's long work while the list is made (0: none)
     static int s_rowsListedAtOnce;

@@ -1,6 +1,6 @@
 #include "screens/callfill.h"
 
-#include <QSet>
+#include <QHash>
 #include <utility>
 
 namespace tarvex {
@@ -10,22 +10,75 @@ namespace {
 constexpr qsizetype kStep = 4096;
 }  // namespace
 
-QList<int> WidestTexts(int columns, qsizetype rows,
-                       const std::function<QString(qsizetype row, int column)>& text,
-                       const QFontMetrics& metrics) {
-    QList<int> widest(columns, 0);
-    for (int c = 0; c < columns; ++c) {
-        // The rows of a long list share their texts: one text is one piece of memory.
-        QSet<std::pair<const QChar*, qsizetype>> measured;
-        for (qsizetype r = 0; r < rows; ++r) {
-            const QString t = text(r, c);
-            if (t.isEmpty()) continue;
-            const std::pair<const QChar*, qsizetype> key(t.constData(), t.size());
-            if (measured.contains(key)) continue;
-            measured.insert(key);
-            widest[c] = qMax(widest[c], metrics.horizontalAdvance(t));
+TextWidths::TextWidths(const QFont& font) : m_exact(font), m_advances(font) {}
+
+int TextWidths::Width(const QString& text) {
+    if (m_summed) {
+        // The advances of the characters added up, as the text engine adds up those of
+        // their glyphs (in 64ths of a pixel), where a font neither kerns nor joins them.
+        qint64 sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= kCached) {
+                sum = -1;
+                break;
+            }
+            if (m_advance[u] < 0) m_advance[u] = qRound64(m_advances.horizontalAdvance(c) * 64);
+            sum += m_advance[u];
+        }
+        if (sum >= 0) {
+            const int width = int((sum + 32) >> 6);
+            if (m_tried >= kTried) return width;
+            // A font's first texts are measured whole too: one that measures otherwise
+            // (a kerned pair) has every text measured whole from then on.
+            ++m_tried;
+            const int whole = m_exact.horizontalAdvance(text);
+            if (whole != width) m_summed = false;
+            return whole;
         }
     }
+    return m_exact.horizontalAdvance(text);
+}
+
+ColumnWidths::ColumnWidths(const QFont& font, int columns, qsizetype rows,
+                           const std::function<QString(qsizetype row, int column)>& text)
+    : m_rows(static_cast<size_t>(columns)), m_measure(std::make_shared<TextWidths>(font)) {
+    for (int c = 0; c < columns; ++c) {
+        // The rows of a long list share their texts: one text is one piece of memory.
+        QHash<std::pair<const QChar*, qsizetype>, qsizetype> shared;
+        for (qsizetype r = 0; r < rows; ++r) {
+            const QString t = text(r, c);
+            if (!t.isEmpty()) ++shared[{t.constData(), t.size()}];
+        }
+        for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+            Count(c, m_measure->Width(QString::fromRawData(it.key().first, it.key().second)),
+                  it.value());
+    }
+}
+
+void ColumnWidths::Count(int column, int width, qsizetype rows) {
+    if (column < 0) return;
+    if (size_t(column) >= m_rows.size()) m_rows.resize(size_t(column) + 1);
+    std::map<int, qsizetype>& widths = m_rows[size_t(column)];
+    qsizetype& count = widths[width];
+    count += rows;
+    if (count <= 0) widths.erase(width);
+}
+
+void ColumnWidths::Add(const QStringList& texts) {
+    for (int c = 0; c < texts.size() && m_measure; ++c)
+        if (!texts[c].isEmpty()) Count(c, m_measure->Width(texts[c]), 1);
+}
+
+void ColumnWidths::Remove(const QStringList& texts) {
+    for (int c = 0; c < texts.size() && m_measure; ++c)
+        if (!texts[c].isEmpty()) Count(c, m_measure->Width(texts[c]), -1);
+}
+
+QList<int> ColumnWidths::Widest() const {
+    QList<int> widest;
+    widest.reserve(qsizetype(m_rows.size()));
+    for (const auto& widths : m_rows) widest.append(widths.empty() ? 0 : widths.rbegin()->first);
     return widest;
 }
 
@@ -44,9 +97,9 @@ std::unique_ptr<CallListFill> MakeCallListFill(
     fill->rows.Sort(request.sort.column, request.sort.ascending);
     if (goOn && !goOn(total, total)) return nullptr;
     const CTarvexListRows& rows = fill->rows;
-    fill->widest = WidestTexts(
-        static_cast<int>(ColumnHeadings(request.fillStyle).size()), rows.Size(),
-        [&rows](qsizetype r, int c) { return rows.Text(r, c); }, QFontMetrics(request.font));
+    fill->widths =
+        ColumnWidths(request.font, static_cast<int>(ColumnHeadings(request.fillStyle).size()),
+                     rows.Size(), [&rows](qsizetype r, int c) { return rows.Text(r, c); });
     return fill;
 }
 
@@ -113,7 +166,7 @@ void CallListFiller::Loop() {
             request = std::move(m_request);
             generation = m_requestGeneration;
         }
-        trash.clear();
+        // The fill the user waits for comes first; what it replaces is freed after.
         if (!request) continue;
         std::unique_ptr<CallListFill> fill =
             MakeCallListFill(*request, [this, generation](qsizetype done, qsizetype total) {
@@ -125,10 +178,12 @@ void CallListFiller::Loop() {
                 return true;
             });
         request.reset();
-        if (!fill) continue;
-        fill->generation = generation;
-        tarvex::HandBack(this, std::move(fill),
-                         [this](std::unique_ptr<CallListFill> made) { Handed(std::move(made)); });
+        if (fill) {
+            fill->generation = generation;
+            tarvex::HandBack(this, std::move(fill), [this](std::unique_ptr<CallListFill> made) {
+                Handed(std::move(made));
+            });
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,20 +33,55 @@ struct CallListRequest {
     CTarvexListCtrl::SortOrder sort;  // the list's sort, taken when the fill began
 };
 
+// Measures texts in a font as QFontMetrics::horizontalAdvance does, many of them fast: a
+// long list's texts are measured by the advances of their characters (kept once each)
+// once a font's first texts showed that this gives their whole width.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font);
+    int Width(const QString& text);
+
+private:
+    // Characters below have their advance kept: Latin letters, never a combining mark.
+    static constexpr char16_t kCached = 0x0300;
+    static constexpr int kTried = 64;  // texts measured both ways
+    QFontMetrics m_exact;
+    QFontMetricsF m_advances;
+    bool m_summed = true;
+    int m_tried = 0;
+    std::vector<qint64> m_advance = std::vector<qint64>(kCached, -1);  // in 64ths of a pixel
+};
+
+// The widths of a list's texts, column by column, with how many rows have each: after a
+// row is added, changed or removed the widest text of every column is known from that
+// row's texts alone, without measuring the other rows again.
+class ColumnWidths {
+public:
+    ColumnWidths() = default;
+    // Every row's texts in the list's font; a text shared by many rows is measured once.
+    ColumnWidths(const QFont& font, int columns, qsizetype rows,
+                 const std::function<QString(qsizetype row, int column)>& text);
+    // A row's texts, one a column, added or taken away (an empty text has no width).
+    void Add(const QStringList& texts);
+    void Remove(const QStringList& texts);
+    // The widest text of each column (0 for a column without text).
+    QList<int> Widest() const;
+
+private:
+    void Count(int column, int width, qsizetype rows);
+    std::vector<std::map<int, qsizetype>> m_rows;  // a column's widths: rows of that width
+    std::shared_ptr<TextWidths> m_measure;         // on one thread at a time, as the object
+};
+
 // A fill made: the rows in the list's order, each holding 1 + the index of its call in
-// `calls` (the line's calls in the order of the working calls), and the widest text of
-// each column (0 for a column without text).
+// `calls` (the line's calls in the order of the working calls), and the widths of their
+// texts.
 struct CallListFill {
     quint64 generation = 0;
     CTarvexListRows rows;
     QList<CTarvexCallDetail> calls;
-    QList<int> widest;
+    ColumnWidths widths;
 };
-
-// The widest of each column's texts; a text shared by many rows is measured once.
-QList<int> WidestTexts(int columns, qsizetype rows,
-                       const std::function<QString(qsizetype row, int column)>& text,
-                       const QFontMetrics& metrics);
 
 // Makes a fill on the calling thread. goOn(done, total), asked now and then, stops it
 // (null) by answering false.

@@ -202,7 +202,7 @@ private slots:
         const Ranking& r = screen->GetRanking();
         QCOMPARE(QStringList({r.bestPlan, r.bestCost, r.bestSavings, r.userCost, r.userPlan}),
                  QStringList({"Sprint Basic", "$8.00", "20%", "$10.00", "AT&T Basic"}));
-        QVERIFY(s.app.Frame().isEnabled());
+        QVERIFY(!s.app.Frame().IsWorkingLong());
         QVERIFY(chart->isVisible() && !sheet->isVisible());
         TARVEX_COMPARE_SNAPSHOT(render(screen), "analysis_bar");
 
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(s.screen->GetRanking().userPlan, "MCI Basic");
         s.Choose(s.screen->GetPhoneCombo(), "Home");
         QCOMPARE(s.jobs->GetBusyCount(), 0);  // no job: the frame stays enabled
-        QVERIFY(s.app.Frame().isEnabled());
+        QVERIFY(!s.app.Frame().IsWorkingLong());
         QVERIFY(s.Settle());
         QCOMPARE(s.rating->allPlansCalls.load(), 2);
         QCOMPARE(s.screen->GetRanking().userPlan, "AT&T Basic");
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(s.app.boxes.History().last().title, "Database Error");
         QCOMPARE(s.screen->GetSheet()->GetItemCount(), 0);
         QCOMPARE(s.screen->GetCacheSize(), 0);  // a failure is not kept
-        QVERIFY(s.app.Frame().isEnabled());
+        QVERIFY(!s.app.Frame().IsWorkingLong());
         TARVEX_COMPARE_SNAPSHOT(render(s.screen), "analysis_empty");
         QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
     }

@@ -68,11 +68,11 @@ public:
         return [this](std::unique_ptr<RatingJob> job) { OnRatingResult(std::move(job)); };
     }
     void OnRatingResult(std::unique_ptr<RatingJob> job) {
-        enabledWhenReceived = frame ? frame->isEnabled() : false;
+        enabledWhenReceived = frame ? !frame->IsWorkingLong() : false;
         received.push_back(std::move(job));
     }
     std::vector<std::unique_ptr<RatingJob>> received;
-    QWidget* frame = nullptr;
+    CMainFrame* frame = nullptr;
     bool enabledWhenReceived = true;
 };
 
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(Stored("Bill").GetNumberOfGeneratedCalls(), 0);  // nothing saved
         QCOMPARE(invoice->GetNumberOfGeneratedCalls(), 20);       // the first generation stays
         QCOMPARE(s.Posted(), keep ? QList<unsigned>{50002} : QList<unsigned>{});
-        QVERIFY(s.app.Frame().isEnabled());
+        QVERIFY(!s.app.Frame().IsWorkingLong());
     }
 
     // Leaving an entry screen saves the invoice, then its build saves it again: a file that
@@ -422,11 +422,11 @@ private slots:
         QSignalSpy idle(s.jobs, &CTarvexJobs::idle);
         QList<bool> enabledAfterBuilds;
         connect(s.jobs, &CTarvexJobs::invoiceBuilt, this,
-                [&] { enabledAfterBuilds.append(frame.isEnabled()); });
+                [&] { enabledAfterBuilds.append(!frame.IsWorkingLong()); });
 
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, a, 50001, true, false));
-        QVERIFY(!frame.isEnabled());
-        QCOMPARE(frame.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(frame.IsWorkingLong());
+        QVERIFY(AppFixture::WaitCursorShown());
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, b, 50002, true, false));
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, c, 50003, true, false));
         QVERIFY(s.jobs->StartRatingJob(&view, view.Handler(), a->GetGeneratedCallDetailHandler(),
@@ -443,8 +443,8 @@ private slots:
         QCOMPARE(view.received[0]->result, 1);
         QCOMPARE(view.received[0]->rows.GetSize(), 3);
         QCOMPARE(idle.size(), 1);
-        QVERIFY(frame.isEnabled());
-        QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!frame.IsWorkingLong());
+        QVERIFY(!AppFixture::WaitCursorShown());
         QCOMPARE(s.jobs->GetBusyCount(), 0);
     }
 
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(s.WaitIdle());
         QCOMPARE(handled.size(), 1);
         QCOMPARE(handled[0][2].toInt(), 1);
-        QVERIFY(s.app.Frame().isEnabled());
+        QVERIFY(!s.app.Frame().IsWorkingLong());
     }
 
     void closeCountsAnOpenQuestionAsCancel() {
@@ -645,7 +645,7 @@ private slots:
         QVERIFY(frame.StartInvoiceBuild(nullptr, nullptr, invoice, 0, true, false));
         QVERIFY(s.jobs->StartRatingJob(&view, view.Handler(), invoice->GetCallDetailHandler(-1),
                                        "Bill", "Home"));
-        QVERIFY(!frame.isEnabled());
+        QVERIFY(frame.IsWorkingLong());
         QVERIFY(frame.IsWorkingLong());
         QCOMPARE(s.jobs->GetBusyCount(), 2);
         if (road == "closing") {
@@ -655,10 +655,10 @@ private slots:
             QVERIFY(s.WaitIdle());
         }
         QVERIFY2(s.app.boxes.Done(), qPrintable(s.app.boxes.Report()));
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
         QVERIFY(!frame.IsWorkingLong());
         QVERIFY(!frame.GetLongWorkNotice());
-        QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!AppFixture::WaitCursorShown());
     }
 
     // A build that runs long says so over the screen: its invoice, then how far it has come
@@ -688,7 +688,7 @@ private slots:
         gate->release();
         QVERIFY(s.WaitIdle());
         QVERIFY(!frame.GetLongWorkNotice());
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
         QCOMPARE(Stored("March").GetNumberOfGeneratedCalls(), 4);
     }
 
@@ -721,7 +721,7 @@ private slots:
         gates->value("B")->release();
         QVERIFY(s.WaitIdle());
         QVERIFY(!frame.GetLongWorkNotice());
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
     }
 };
 

@@ -270,7 +270,7 @@ private slots:
         clock.Set(clock.Now().addSecs(1));
         QVERIFY(p.WaitIdle());
         QVERIFY(!frame.GetLongWorkNotice());
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
         for (int percent : std::as_const(seen)) QVERIFY(percent >= -1 && percent <= 100);
     }
 
@@ -310,7 +310,7 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.shown, QStringList{"Building the invoice 'March'... 50"});
         QVERIFY(!p.jobs->IsBusy());
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!frame.IsWorkingLong());
         QVERIFY(!frame.GetLongWorkNotice());
         QCOMPARE(Files().value("March").GetNumberOfGeneratedCalls(), 4);
     }

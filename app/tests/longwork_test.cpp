@@ -1,9 +1,10 @@
-// Long work the user waits for: the frame is disabled with the wait cursor at once, and
+// Long work the user waits for: the wait cursor at once and no input to the frame, and
 // after half a second without a break a notice over the screen says what runs and how far
 // it has come; it goes at the end, and the keyboard focus comes back to the field.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,8 +92,7 @@ private slots:
         CMainFrame& frame = s.Frame();
         const int ticket = frame.BeginLongWork(QStringLiteral("Building the invoice 'A'..."));
         QVERIFY(frame.IsWorkingLong());
-        QVERIFY(!frame.isEnabled());
-        QCOMPARE(frame.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(AppFixture::WaitCursorShown());
         QVERIFY(s.TimerLooked());
         QVERIFY(!s.Notice());  // no time has passed
         s.Advance(499);
@@ -112,8 +112,7 @@ private slots:
 
         frame.EndLongWork(ticket);
         QVERIFY(!s.Notice());
-        QVERIFY(frame.isEnabled());
-        QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!AppFixture::WaitCursorShown());
         QVERIFY(!frame.IsWorkingLong());
 
         // A new stretch of work waits its own half second.
@@ -148,13 +147,13 @@ private slots:
         frame.EndLongWork(a);  // ended out of order: B is shown again, with its progress
         QCOMPARE(s.Notice()->Text(), QStringLiteral("B"));
         QCOMPARE(s.Notice()->Percent(), 25);
-        QVERIFY(!frame.isEnabled());
+        QVERIFY(AppFixture::WaitCursorShown());
         frame.EndLongWork(a);  // twice, or an unknown ticket: nothing
         frame.EndLongWork(12345);
         QVERIFY(s.Notice());
         frame.EndLongWork(b);
         QVERIFY(!s.Notice());
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!AppFixture::WaitCursorShown());
     }
 
     void randomSequencesKeepTheRules_data() {
@@ -174,8 +173,8 @@ private slots:
         auto check = [&]() -> bool {
             const bool busy = !model.works.isEmpty();
             CLongWorkNotice* notice = s.Notice();
-            if (frame.isEnabled() == busy || frame.IsWorkingLong() != busy) return false;
-            if (frame.cursor().shape() != (busy ? Qt::WaitCursor : Qt::ArrowCursor)) return false;
+            if (!frame.isEnabled() || frame.IsWorkingLong() != busy) return false;
+            if (AppFixture::WaitCursorShown() != busy) return false;
             if (bool(notice) != model.shown) return false;
             if (notice &&
                 (notice->Text() != model.works.last().what || notice->Percent() != model.Percent()))
@@ -229,8 +228,53 @@ private slots:
                         .arg(steps.mid(qMax(0, steps.size() - 12)).join(QStringLiteral(", ")))));
         }
         for (const Model::Work& w : std::as_const(model.works)) frame.EndLongWork(w.ticket);
-        QVERIFY(frame.isEnabled());
+        QVERIFY(!AppFixture::WaitCursorShown());
         QVERIFY(!s.Notice());
+    }
+
+    // The frame is not greyed while work runs, but the user's keys and clicks do not reach
+    // it; a box that asks the user meanwhile takes them, with the plain cursor.
+    void keysAndClicksWaitForTheWork() {
+        Setup s;
+        CMainFrame& frame = s.Frame();
+        auto* button = new QPushButton(QStringLiteral("Go"), s.screen);
+        button->setGeometry(40, 120, 80, 24);
+        button->show();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        s.field->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(s.field->hasFocus(), 10000);
+
+        const int ticket = frame.BeginLongWork(QStringLiteral("A"));
+        QVERIFY(AppFixture::WaitCursorShown());
+        QVERIFY(s.field->isEnabled() && button->isEnabled());  // nothing greyed
+        QTest::keyClicks(s.field, QStringLiteral("12"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(s.field->text(), QString());
+        QCOMPARE(clicked.size(), 0);
+
+        QDialog box(&frame);
+        auto* answer = new QLineEdit(&box);
+        bool plainCursorInTheBox = false;
+        QTimer::singleShot(0, &box, [&] {
+            plainCursorInTheBox = QTest::qWaitFor([] { return !AppFixture::WaitCursorShown(); });
+            answer->setFocus();
+            QTest::keyClicks(answer, QStringLiteral("44"));
+            box.accept();
+        });
+        box.exec();
+        QVERIFY(plainCursorInTheBox);
+        QCOMPARE(answer->text(), QStringLiteral("44"));
+        QTRY_VERIFY_WITH_TIMEOUT(AppFixture::WaitCursorShown(), 10000);  // the box answered
+
+        frame.EndLongWork(ticket);
+        QVERIFY(!AppFixture::WaitCursorShown());
+        QTest::keyClicks(s.field, QStringLiteral("12"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(s.field->text(), QStringLiteral("12"));
+        QCOMPARE(clicked.size(), 1);
     }
 
     void focusGoesBackToTheField() {

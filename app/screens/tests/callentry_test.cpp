@@ -120,6 +120,20 @@ CTarvexInvoiceEntryBase* OpenWith(AppFixture& app, int style,
     return qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
 }
 
+// A long-distance call to San Francisco and an international one to the United Kingdom.
+CTarvexCallDetailHandler FarAndAbroad() {
+    CTarvexCallDetailHandler calls;
+    CTarvexCallDetail far = Call("Home", "2012001234", "4155541234", At(1998, 3, 2, 9, 5), 150);
+    far.SetEstimateNumOfCalls(12);
+    calls.Add(far);
+    CTarvexCallDetail abroad = Call("Home", "2012001234", "", At(1998, 3, 3, 19, 40), 600);
+    abroad.SetCallType(CallInternational);
+    abroad.SetCountry("United Kingdom");
+    abroad.SetEstimateNumOfCalls(3);
+    calls.Add(abroad);
+    return calls;
+}
+
 // The entry screen of a style on show for an import: long-distance calls only, the
 // typical day 2 March 1998, recording jobs.
 CTarvexInvoiceEntryBase* OpenForImport(AppFixture& app, int style) {
@@ -164,6 +178,7 @@ private slots:
     void columnHeadingsShowWhole();
     void columnsHoldTheirTexts();
     void callTypeStaysWholeWithAScrollBar();
+    void numberColumnFollowsItsWidestNumber();
     void snapshots();
     void longNamesAreCutWithTheirWholeTextInATooltip();
     void tourKeepsClearOfFieldsAndMenus();
@@ -547,7 +562,6 @@ void CallEntryTest::importOfRecordedCalls() {
         screen->OnImportButton();
         // The import's long work (each call rated) has ended: the frame takes input again.
         QVERIFY(!app.Frame().IsWorkingLong());
-        QVERIFY(app.Frame().isEnabled());
         const CTarvexCallDetailHandler& working = screen->GetWorkingCalls();
         QVERIFY(screen->IsModified());
         if (style == FillAllCalls) {
@@ -1012,16 +1026,7 @@ void CallEntryTest::columnHeadingsShowWhole() {
 void CallEntryTest::columnsHoldTheirTexts() {
     for (int style : {FillRoughEstimate, FillAllCalls}) {
         AppFixture app;
-        CTarvexCallDetailHandler calls;
-        CTarvexCallDetail far = Call("Home", "2012001234", "4155541234", At(1998, 3, 2, 9, 5), 150);
-        far.SetEstimateNumOfCalls(12);
-        calls.Add(far);
-        CTarvexCallDetail abroad = Call("Home", "2012001234", "", At(1998, 3, 3, 19, 40), 600);
-        abroad.SetCallType(CallInternational);
-        abroad.SetCountry("United Kingdom");
-        abroad.SetEstimateNumOfCalls(3);
-        calls.Add(abroad);
-        CTarvexInvoiceEntryBase* screen = OpenWith(app, style, calls);
+        CTarvexInvoiceEntryBase* screen = OpenWith(app, style, FarAndAbroad());
         QVERIFY(screen);
         CTarvexListCtrl* list = screen->CallList();
         QCOMPARE(Column(list, 2).size(), 2);
@@ -1070,6 +1075,56 @@ void CallEntryTest::callTypeStaysWholeWithAScrollBar() {
         for (int row = 0; row < list->GetItemCount(); ++row)
             QCOMPARE(list->ShownText(row, 0, &cell), QString("Long Distance"));
     }
+}
+
+// The number column is as wide as its widest number, or its heading: a row added, changed
+// or removed widens or narrows it by that row's number alone. The only long-distance row
+// holds the widest number; international rows show a country code, narrower than the
+// heading.
+void CallEntryTest::numberColumnFollowsItsWidestNumber() {
+    AppFixture app;
+    CTarvexInvoiceEntryBase* screen = OpenWith(app, FillRoughEstimate, FarAndAbroad());
+    QVERIFY(screen);
+    InstallJobs(app.Frame());
+    CTarvexListCtrl* list = screen->CallList();
+    const QFontMetrics metrics = list->fontMetrics();
+    const int heading =
+        metrics.horizontalAdvance("To Number") +
+        2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list->header()) + 2;
+    const auto fitted = [&](const QStringList& numbers) {
+        int width = heading;
+        for (const QString& n : numbers) width = qMax(width, metrics.horizontalAdvance(n) + 12);
+        return width;
+    };
+    const QString far = "(415) 554 - 1234", uk = "(44) XXXXXXX", france = "(33) XXXXXXX";
+    QVERIFY(fitted({far}) > fitted({uk, france}));  // the long-distance number is the widest
+    const auto rowOf = [&](const QString& type) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemText(row, 0) == type) return row;
+        return -1;
+    };
+    QCOMPARE(Column(list, 1).size(), 2);
+    QVERIFY(Column(list, 1).contains(far) && Column(list, 1).contains(uk));
+    QCOMPARE(list->header()->sectionSize(1), fitted({far, uk}));
+
+    // The long-distance row changed to an international call: only codes are left.
+    list->SelectItem(rowOf("Long Distance"));
+    screen->CallTypeCombo()->setCurrentIndex(screen->CallTypeCombo()->findText("International"));
+    screen->CountryCombo()->setCurrentIndex(screen->CountryCombo()->findText("France"));
+    screen->OnUpdate();
+    QVERIFY(Column(list, 1).contains(france));
+    QCOMPARE(list->header()->sectionSize(1), fitted({uk, france}));
+
+    // A long-distance row added, then removed.
+    screen->CallTypeCombo()->setCurrentIndex(screen->CallTypeCombo()->findText("Long Distance"));
+    TypeNumber(screen, "4155541234");
+    screen->OnAdd();
+    QCOMPARE(list->GetItemCount(), 3);
+    QCOMPARE(list->header()->sectionSize(1), fitted({uk, france, far}));
+    list->SelectItem(rowOf("Long Distance"));
+    screen->OnRemove();
+    QCOMPARE(list->GetItemCount(), 2);
+    QCOMPARE(list->header()->sectionSize(1), fitted({uk, france}));
 }
 
 void CallEntryTest::snapshots() {

@@ -165,10 +165,10 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     estimate->TimeOfDayCombo()->setCurrentText("Day");
     estimate->OnAdd();
     QCOMPARE(estimate->CallList()->GetItemCount(), 2);
-    // 4. Leaving: the build ends, the frame is enabled, the switch happens.
+    // 4. Leaving: the build ends, the frame takes input, the switch happens.
     estimate->OnInvoicesButton();
     QVERIFY(settle());
-    QVERIFY(frame.isEnabled());
+    QVERIFY(!frame.IsWorkingLong());
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
     QCOMPARE(invoices[0].GetName(), QString("Estimate"));
     QCOMPARE(invoices[0].GetNumberOfGeneratedCalls(), 15);  // 5 + 10 calls a month
@@ -190,7 +190,7 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     QCOMPARE(typical->CallList()->GetItemCount(), 2);
     typical->OnInvoicesButton();
     QVERIFY(settle());
-    QVERIFY(frame.isEnabled());
+    QVERIFY(!frame.IsWorkingLong());
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
     QCOMPARE(invoices[1].GetNumberOfGeneratedCalls(), 28 * 2);  // every day of the period
 
@@ -217,7 +217,7 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
     QCOMPARE(full->CallList()->GetItemCount(), 3);
     full->OnInvoicesButton();
     QVERIFY(settle());
-    QVERIFY(frame.isEnabled());
+    QVERIFY(!frame.IsWorkingLong());
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
     QCOMPARE(invoices[2].GetNumberOfGeneratedCalls(), 3);  // one per entered call
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));

@@ -84,6 +84,11 @@ void AppFixture::ProcessEvents(int rounds) {
     }
 }
 
+bool AppFixture::WaitCursorShown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
 void AppFixture::Close() {
     if (m_frame) {
         if (m_frame->isVisible()) m_frame->CloseWithoutAsking();

@@ -59,6 +59,8 @@ public:
     bool SwitchTo(unsigned command);
     // Lets posted commands and deferred deletes run.
     static void ProcessEvents(int rounds = 3);
+    // Whether the pointer shows the wait cursor over every window (the application's).
+    static bool WaitCursorShown();
     template <class T>
     T* Screen(unsigned command) {
         return qobject_cast<T*>(FrameOnly().GetScreen(command));
