@@ -695,6 +695,7 @@ int CTapiHandler::WaitForCallState(quint32 state) {
 bool CTapiHandler::HangUp() {
     if (m_hangingUp || !m_inCall) return true;
     m_hangingUp = true;
+    OnCallEnding();
     StopCommThreads();
     if (m_hCall) {
         const std::optional<LINECALLSTATUS> status = GetCallStatus(m_hCall);

@@ -57,6 +57,9 @@ public:
     virtual bool Create(const QString& appName, QObject* owner);
     virtual void OnConnected() {}
     virtual void OnIdle() {}
+    // The call (or the dial) ends now: called at the start of a hang-up, before the modem is
+    // asked to hang up and waited for, so that the owner takes the call as it stands.
+    virtual void OnCallEnding() {}
     virtual void OnBusy() {}
     virtual void OnNoDialTone() {}
     // A dial ended before the call connected, for another reason than busy or no dial

@@ -109,7 +109,12 @@ protected:
         QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify,
                          [this](unsigned id, int code) {
                              EXPECT_EQ(id, IDN_CALL_EVENT);
-                             events << QString("call %1").arg(code);
+                             // How many hang-ups the modem had been asked for when a
+                             // hang-up started.
+                             if (code == kCallEnding)
+                                 endings << int(modem.CommandsStartingWith("ATH0").size());
+                             else
+                                 events << QString("call %1").arg(code);
                          });
     }
     bool Create() { return handler->Create("Vomara!", IDN_CALL_EVENT, nullptr); }
@@ -155,6 +160,7 @@ protected:
     ScriptedModem modem;
     QTemporaryDir links;
     QStringList events;
+    QList<int> endings;  // see Make
     RecordingBoxes boxes{&events};
     std::unique_ptr<CDialerTapiHandler> handler;
 };
@@ -445,9 +451,14 @@ TEST_F(LineHandlerTest, HangUpWhileDialling) {
     ASSERT_TRUE(handler->Dial("5551234"));
     EXPECT_FALSE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    endings.clear();
+    const int hangUpsBefore = int(modem.CommandsStartingWith("ATH0").size());
     EXPECT_TRUE(handler->HangUp());
     EXPECT_TRUE(handler->HangUp());
     EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    // The owner heard that the call ends once, before the modem was asked to hang up.
+    EXPECT_EQ(endings, QList<int>{hangUpsBefore});
+    EXPECT_EQ(modem.CommandsStartingWith("ATH0").size(), hangUpsBefore + 1);
 }
 
 TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
