@@ -233,8 +233,13 @@ bool CCalderinDlg::OnInitDialog() {
         m_handler.get(), &CDialerTapiHandler::DialerNotify, this,
         [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
         Qt::DirectConnection);
-    // An unplugged modem makes the line not ready until it comes back.
-    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, &CCalderinDlg::ShowLineState);
+    // An unplugged modem makes the line not ready until it comes back; a modem found after
+    // the start makes it ready.
+    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, [this] {
+        m_telephonyStarted = m_handler->IsReady();
+        UpdateReady();
+        ShowLineState();
+    });
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
     UpdateReady();
@@ -771,6 +776,7 @@ void CCalderinDlg::RunSetup() {
     CSetupSheet sheet(this);
     sheet.SetValues(m_settings, m_residentialPlans, m_businessPlans,
                     m_handler ? [this] {
+                        m_handler->LookForLines();  // a modem plugged in since
                         QStringList names;
                         m_handler->GetLineNames(names);
                         return names;

@@ -452,6 +452,36 @@ private slots:
         QVERIFY2(world.boxes.Unexpected().isEmpty(), qPrintable(world.boxes.Report()));
     }
 
+    // The dialer starts before the modem is there: "Not ready"; the modem is plugged in
+    // (its device appears): "Ready", and the next dial goes out on it.
+    void modemPluggedInAfterTheStart() {
+        QTemporaryDir links;
+        const QString device = links.filePath("modem");
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/DeviceName", device);
+        world.SetUser("Settings/BestRateOn", 0);
+        world.device = device;
+        world.boxes.Expect("No available modem found.", tarvex::IDOK);  // said once, at the start
+        auto window = world.MakeWindow();
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
+        QVERIFY(!window->IsReadyFlag());
+        QVERIFY(QFile::link(world.modem.Path(), device));
+        QVERIFY(QTest::qWaitFor([&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; },
+                                kLong));
+        QVERIFY(window->IsReadyFlag());
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT13125551212;"});
+        world.clock.AdvanceSeconds(9);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !window->InCall(); }, kLong));
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+        QCOMPARE(RecordedCalls()[0].GetDurationSec(), 9u);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QCOMPARE(world.boxes.History().size(), 1);
+    }
+
     // A double click on a quick-dial button dials once: its second click is ignored, as on
     // the dial key, and no "Line in use" box speaks of the call it placed.
     void quickDialDoubleClickDialsOnce() {
