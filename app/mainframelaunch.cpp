@@ -16,7 +16,10 @@
 using namespace tarvex;
 
 namespace {
-constexpr int kDialerEndMs = 3000;
+// The dialer records a running call at the termination signal, then hangs it up: it may
+// wait up to 5 s for the modem's answer to its hang-up, after the quiet wait (2 s at most)
+// that stops a dial in progress. It is given longer than that before it is killed.
+constexpr int kDialerEndMs = 10000;
 
 void Inform(QWidget* parent, const QString& text) {
     ModalBoxes::Get().Message(parent, text, ProgramName(), MB_OK | MB_ICONINFORMATION);

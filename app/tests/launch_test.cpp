@@ -32,7 +32,8 @@ class LaunchTest : public QObject {
 private slots:
     void dialerKeptAndEndedAtExit();
     void dialerCopyThatExitedIsReplaced();
-    void dialerIgnoringTerminationIsKilled();
+    void dialerEndedWithTheFrame_data();
+    void dialerEndedWithTheFrame();
     void dialerMissingOrBroken_data();
     void dialerMissingOrBroken();
     void updaterAndBrowser_data();
@@ -77,25 +78,46 @@ void LaunchTest::dialerCopyThatExitedIsReplaced() {
     QVERIFY(frame.GetDialerProcess() != first);  // "running" is the process state
 }
 
-void LaunchTest::dialerIgnoringTerminationIsKilled() {
+// The frame asks the dialer to end (it records and hangs up its call, and a modem may take
+// its 5 s to answer the hang-up), waits 10 s for it, then kills it.
+void LaunchTest::dialerEndedWithTheFrame_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("ignores the signal") << QByteArray("trap '' TERM\nexec sleep 30") << true;
+    QTest::newRow("takes 3.5 s to end")
+        << QByteArray("trap 'sleep 3.5; echo > ended; exit 0' TERM\nwhile :; do sleep 0.05; done")
+        << false;
+}
+
+void LaunchTest::dialerEndedWithTheFrame() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, killed);
     QTemporaryDir dir;
-    WriteDialer(dir, "trap '' TERM\nexec sleep 30");
+    WriteDialer(dir, "cd \"" + dir.path().toUtf8() + "\"\n" + script);
     AppFixture app;
     app.settings.SetMachineString("", "Calderin!", dir.path());
     CMainFrame& frame = app.Frame();
     frame.OnCommand(ID_RUN_DIALER);
     QProcess* dialer = frame.GetDialerProcess();
     QVERIFY(dialer && dialer->waitForStarted());
-    // The script has set its trap (and its sleep inherits it).
+    // The script has set its trap (an ignored signal: its sleep inherits it).
     QVERIFY(QTest::qWaitFor(
-        [&] { return tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM); }, 20000));
+        [&] {
+            return killed ? tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM)
+                          : tarvex::ProcessCatchesSignal(dialer->processId(), SIGTERM);
+        },
+        20000));
     QSignalSpy finished(dialer, &QProcess::finished);
     QElapsedTimer timer;
     timer.start();
     frame.EndDialer();
-    QVERIFY(timer.elapsed() >= 2900);  // asked to end, given 3 s, then killed
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.value(0).value(1).value<QProcess::ExitStatus>(), QProcess::CrashExit);
+    QCOMPARE(finished.value(0).value(1).value<QProcess::ExitStatus>(),
+             killed ? QProcess::CrashExit : QProcess::NormalExit);
+    if (killed)
+        QVERIFY(timer.elapsed() >= 9900);  // given 10 s, then killed
+    else
+        QVERIFY(QFile::exists(dir.filePath("ended")));
     QVERIFY(!frame.GetDialerProcess());
 }
 

@@ -4,6 +4,7 @@
 #include <orbly/ratingservice.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -229,8 +230,13 @@ bool CCalderinDlg::OnInitDialog() {
         m_handler.get(), &CDialerTapiHandler::DialerNotify, this,
         [this](unsigned id, int code) { OnNotify(int(id), code, QString()); },
         Qt::DirectConnection);
-    // An unplugged modem makes the line not ready until it comes back.
-    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, &CCalderinDlg::ShowLineState);
+    // An unplugged modem makes the line not ready until it comes back; a modem found after
+    // the start makes it ready.
+    connect(m_handler.get(), &CTapiHandler::LineDeviceChanged, this, [this] {
+        m_telephonyStarted = m_handler->IsReady();
+        UpdateReady();
+        ShowLineState();
+    });
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
     UpdateReady();
@@ -404,8 +410,10 @@ bool CCalderinDlg::OnNotify(int id, int code, const QString& number) {
         else
             OnNotify(IDN_QUICKDIAL, 0, number);
     } else if (id == IDN_CALL_EVENT) {
-        if (code == 1)
+        if (code == kCallEnded)
             CallEnded();
+        else if (code == kCallEnding)
+            CallEnding();
         else
             CallStarted();
     } else if (id == IDN_QUICKDIAL) {
@@ -455,6 +463,7 @@ QString CCalderinDlg::SavingsLabel() const {
 void CCalderinDlg::QuickDialNumber(const QString& number) {
     if (!m_ready) return;
     CRoundButton::FinishBriefPresses();
+    if (RefusedWhileHangingUp()) return;
     if (m_inCall) {
         ShowBox(kLineBusy, kLineInUse, tarvex::MB_OK | tarvex::MB_ICONHAND);
         return;
@@ -495,7 +504,17 @@ void CCalderinDlg::OnDial() {
     PlaceCall();
 }
 
+bool CCalderinDlg::RefusedWhileHangingUp() {
+    // The line is not free until the modem has hung up: the status says "Hanging up", and
+    // the press does nothing but say that it was not taken.
+    if (!m_hangingUp) return false;
+    QApplication::beep();
+    m_dialKey->ShowHangUp(false);
+    return true;
+}
+
 void CCalderinDlg::PlaceCall() {
+    if (RefusedWhileHangingUp()) return;
     m_numberToDial = m_phone->GetShownNumber();
     // A redial of a call that went through a dial-around code: the number the
     // user asked for is rated (and rewritten, or not) again; the code shown is
@@ -521,7 +540,7 @@ void CCalderinDlg::PlaceCall() {
     m_dialledNumber = m_numberToDial;
     const QString dial = DialString(m_settings.Prefix, m_numberToDial);
     if (m_callSimulated) {
-        OnNotify(IDN_CALL_EVENT, 2, QString());
+        OnNotify(IDN_CALL_EVENT, kCallStarted, QString());
         m_dialKey->ShowHangUp(true);
     } else if (m_handler->Dial(dial)) {
         m_dialKey->ShowHangUp(true);
@@ -538,9 +557,9 @@ void CCalderinDlg::OnHangUp() {
     if (!m_inCall) return;
     m_inCall = false;
     if (m_callSimulated)
-        OnNotify(IDN_CALL_EVENT, 1, QString());
+        OnNotify(IDN_CALL_EVENT, kCallEnded, QString());
     else
-        m_handler->HangUp();
+        m_handler->HangUp();  // the call ends (kCallEnding), then the modem hangs up
     m_dialKey->ShowHangUp(false);
 }
 
@@ -553,7 +572,10 @@ void CCalderinDlg::CallStarted() {
     m_dialKey->ShowHangUp(true);
 }
 
-void CCalderinDlg::CallEnded() {
+// The call ends now, whatever comes next (the wait for the modem to hang up, a box, a new
+// press, the end of the program): its time stops, it is priced for its whole length and
+// recorded. A second time it does nothing.
+void CCalderinDlg::EndCall() {
     m_inCall = false;
     m_timer->StopCall();
     // Priced for its whole length, which may have grown since the last tick: the panels
@@ -561,8 +583,25 @@ void CCalderinDlg::CallEnded() {
     if (m_callStarted && !m_ratingFailed && m_timer->GetElapsedSeconds() > 0)
         UpdateCallCost(static_cast<unsigned>(m_timer->GetElapsedSeconds()));
     RecordCall();
+}
+
+void CCalderinDlg::CallEnding() {
+    EndCall();
+    m_hangingUp = true;
+    m_phone->SetLineStatus(4);  // "Hanging up"
+    m_dialKey->ShowHangUp(false);
+}
+
+void CCalderinDlg::CallEnded() {
+    EndCall();
+    m_hangingUp = false;
     ShowLineState();
     m_dialKey->ShowHangUp(false);
+    // Said once the window no longer shows the call.
+    if (std::exchange(m_recordFailed, false) && !m_exportFailureShown) {
+        m_exportFailureShown = true;
+        ShowBox(kNotRecorded, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+    }
 }
 
 void CCalderinDlg::RateBeforeDial() {
@@ -702,10 +741,9 @@ void CCalderinDlg::ShowRateError() {
 }
 
 void CCalderinDlg::RecordCall() {
-    if (!m_settings.LogCalls) return;
-    // A call that never started (refused, busy, failed) records nothing.
-    if (!m_callStarted) return;
-    m_callStarted = false;
+    // A call that never started (refused, busy, failed) records nothing; a call is recorded
+    // once.
+    if (!std::exchange(m_callStarted, false) || !m_settings.LogCalls) return;
     const int duration = m_timer->GetElapsedSeconds();
     if (duration == 0) return;
     CRatingService& sh = CRatingService::Get();
@@ -728,16 +766,14 @@ void CCalderinDlg::RecordCall() {
     call.SetTime(m_callStart);
     call.SetUserPlan(charge.plan);
     CTarvexImport store;
-    if (store.ExportCalderinCalls(call, nullptr) == 0 && !m_exportFailureShown) {
-        m_exportFailureShown = true;
-        ShowBox(kNotRecorded, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
-    }
+    if (store.ExportCalderinCalls(call, nullptr) == 0) m_recordFailed = true;
 }
 
 void CCalderinDlg::RunSetup() {
     CSetupSheet sheet(this);
     sheet.SetValues(m_settings, m_residentialPlans, m_businessPlans,
                     m_handler ? [this] {
+                        m_handler->LookForLines();  // a modem plugged in since
                         QStringList names;
                         m_handler->GetLineNames(names);
                         return names;

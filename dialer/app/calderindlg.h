@@ -129,7 +129,12 @@ private:
     void DialFromHub();
     void PlaceCall();
     void CallStarted();
+    void EndCall();
+    // The line is being hung up (the call has ended), and has been.
+    void CallEnding();
     void CallEnded();
+    // A dial or a quick dial while the line is hung up is refused; true when it was.
+    bool RefusedWhileHangingUp();
     void ShowRateError();
     // The running call's cost under the plan asked for, or under the best plan.
     int RateRunningCall(bool best, double* cost);
@@ -167,6 +172,7 @@ private:
     std::unique_ptr<WindowBoxes> m_lineBoxes;
     std::unique_ptr<CDialerTapiHandler> m_handler;
     bool m_inCall = false;
+    bool m_hangingUp = false;  // the call has ended; the modem is hanging up
     DialerSettings m_settings;
     bool m_settingsLoaded = false;
     QStringList m_residentialPlans;
@@ -189,6 +195,7 @@ private:
     int m_ratingFailed = 0;
     QString m_ratingError;
     int m_noPlan = 0;
+    bool m_recordFailed = false;  // the last call could not be recorded: to be said
     bool m_exportFailureShown = false;
     bool m_savedAtClose = false;
     bool m_closing = false;

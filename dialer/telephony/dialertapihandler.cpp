@@ -23,6 +23,10 @@ void CDialerTapiHandler::OnIdle() {
     emit DialerNotify(m_notificationId, kCallEnded);
 }
 
+void CDialerTapiHandler::OnCallEnding() {
+    emit DialerNotify(m_notificationId, kCallEnding);
+}
+
 void CDialerTapiHandler::OnBusy() {
     ShowMessage(QStringLiteral("The line is busy."), kUnableToMakeCall);
 }

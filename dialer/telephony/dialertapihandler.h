@@ -9,6 +9,8 @@ constexpr unsigned IDN_CALL_EVENT = 5025;
 // Codes of a call event.
 constexpr int kCallEnded = 1;
 constexpr int kCallStarted = 2;
+// The call ends now; the line is hung up next (kCallEnded follows when it is).
+constexpr int kCallEnding = 3;
 
 class CDialerTapiHandler : public CTapiHandler {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
 
     void OnConnected() override;
     void OnIdle() override;
+    void OnCallEnding() override;
     void OnBusy() override;
     void OnNoDialTone() override;
     void OnNotConnected(quint32 mode) override;

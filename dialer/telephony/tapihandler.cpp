@@ -59,6 +59,8 @@ CTapiHandler::~CTapiHandler() {
 }
 
 void CTapiHandler::Close() {
+    m_appName.clear();  // no more looking for lines
+    m_lineSearch.reset();
     HangUp();
     Shutdown();
     if (s_current == this) s_current = nullptr;
@@ -71,6 +73,7 @@ void CTapiHandler::SetBackendFactory(TelephonyLibrary::Factory factory) {
 void CTapiHandler::SetClock(TelephonyClock* clock) {
     m_clock = clock ? clock : &TelephonyClock::Real();
     m_deviceWatch.reset();
+    m_lineSearch.reset();
 }
 
 void CTapiHandler::SetDeviceName(const QString& name) {
@@ -112,6 +115,7 @@ bool CTapiHandler::StartTelephony(const QString& appName, QObject* owner) {
     m_appName = appName;
     if (!Initialize() || m_lineInUse == kNoLineInUse) {
         m_ready = false;
+        WatchForLines();
         return false;
     }
     s_current = this;
@@ -158,6 +162,37 @@ bool CTapiHandler::Initialize() {
     }
     ChooseLineInUse();
     return true;
+}
+
+bool CTapiHandler::LookForLines() {
+    if (m_ready) return true;
+    if (m_inCall || m_appName.isEmpty()) return false;  // not started yet
+    if (m_hLineApp != 0) m_lib.lineShutdown(m_hLineApp);
+    m_hLineApp = 0;
+    // The device list is made again, from the devices there now.
+    if (m_lib.lineInitialize(&m_hLineApp, &CTapiHandler::LineCallback, m_appName, &m_deviceCount) !=
+        0) {
+        m_hLineApp = 0;
+        return false;
+    }
+    BuildDeviceList();
+    if (m_lineIds.isEmpty()) {
+        m_lineInUse = kNoLineInUse;
+        return false;
+    }
+    ChooseLineInUse();
+    s_current = this;
+    m_ready = true;
+    emit LineDeviceChanged(true);
+    return true;
+}
+
+void CTapiHandler::WatchForLines() {
+    if (!m_lineSearch)
+        m_lineSearch = m_clock->NewTimer([this] {
+            if (!LookForLines()) m_lineSearch->Start(kDeviceWatchMs);
+        });
+    m_lineSearch->Start(kDeviceWatchMs);
 }
 
 void CTapiHandler::ChooseLineInUse() {
@@ -437,7 +472,7 @@ void CTapiHandler::OnCallState(HCALL call, quint32 state, quint32 mode, quint32 
 bool CTapiHandler::Dial(const QString& rawNumber) {
     if (m_inCall) return false;
     if (m_hLineApp == 0 && !Initialize()) return false;
-    if (!m_ready || m_lineInUse == kNoLineInUse) {
+    if (!LookForLines() || m_lineInUse == kNoLineInUse) {
         OnNoUsableLine();
         return false;
     }
@@ -695,6 +730,7 @@ int CTapiHandler::WaitForCallState(quint32 state) {
 bool CTapiHandler::HangUp() {
     if (m_hangingUp || !m_inCall) return true;
     m_hangingUp = true;
+    OnCallEnding();
     StopCommThreads();
     if (m_hCall) {
         const std::optional<LINECALLSTATUS> status = GetCallStatus(m_hCall);

@@ -57,6 +57,9 @@ public:
     virtual bool Create(const QString& appName, QObject* owner);
     virtual void OnConnected() {}
     virtual void OnIdle() {}
+    // The call (or the dial) ends now: called at the start of a hang-up, before the modem is
+    // asked to hang up and waited for, so that the owner takes the call as it stands.
+    virtual void OnCallEnding() {}
     virtual void OnBusy() {}
     virtual void OnNoDialTone() {}
     // A dial ended before the call connected, for another reason than busy or no dial
@@ -66,6 +69,12 @@ public:
 
     bool StartTelephony(const QString& appName, QObject* owner);
     bool Initialize();
+    // While no line is usable (none at the start, or none that nobody held), the devices
+    // are listed and tried again: a modem plugged in, or let go by another program, is
+    // found. True when a line is usable; a line found now is reported by
+    // LineDeviceChanged(true). Quiet: it shows no box. Also done every kDeviceWatchMs
+    // while no line is usable.
+    bool LookForLines();
     int GetLineNames(QStringList& names) const;
 
     static void LineCallback(quint32 hDevice, quint32 dwMessage, quintptr dwInstance,
@@ -109,7 +118,8 @@ public:
     SerialPort* CommPort() const { return m_commPort; }
 
 signals:
-    // The device of the line in use went away (false) or came back (true).
+    // The device of the line in use went away (false) or came back (true); true also when
+    // a usable line is found where there was none.
     void LineDeviceChanged(bool present);
 
 protected:
@@ -134,6 +144,7 @@ private:
     bool LineDevicePresent();
     void SetLineDeviceMissing(bool missing);
     void WatchLineDevice();
+    void WatchForLines();
     void OfferModemControlPanel();
     quint32 NegotiateApiVersion(quint32 deviceId);
     quint32 NegotiateApiVersion14(quint32 deviceId);
@@ -177,6 +188,7 @@ private:
 
     bool m_deviceMissing = false;
     std::unique_ptr<TelephonyClock::Timer> m_deviceWatch;
+    std::unique_ptr<TelephonyClock::Timer> m_lineSearch;  // while no line is usable
 
     QPointer<SerialPort> m_commPort;
     QList<QMetaObject::Connection> m_commConnections;

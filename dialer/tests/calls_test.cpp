@@ -182,6 +182,97 @@ private slots:
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
     }
 
+    // The modem answers the hang-up late (0.3 s, 3.5 s, within the 5 s it is allowed). The
+    // call was recorded, with its length at the press, before the modem was asked; while it
+    // hangs up the window says so with the dial key's own face, and a second press (Enter,
+    // or a quick dial) dials nothing. Then the line is free again.
+    void secondPressWhileTheModemHangsUp_data() {
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<bool>("quickDial");
+        QTest::newRow("0.3 s, Enter") << 300 << false;
+        QTest::newRow("0.3 s, quick dial") << 300 << true;
+        QTest::newRow("3.5 s, Enter") << 3500 << false;
+    }
+    void secondPressWhileTheModemHangsUp() {
+        QFETCH(int, answerMs);
+        QFETCH(bool, quickDial);
+        DialerTestWorld world;
+        world.timings.hangUpMs = 5000;
+        world.timings.idleWaitMs = 10000;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        world.SetUser("QuickDial0/Title", "Office");
+        world.SetUser("QuickDial0/PhoneNumber", "3125551212");
+        world.modem.SetReply("ATH0", {"OK"}, answerMs);
+        auto window = world.MakeWindow();
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        world.clock.AdvanceSeconds(42);
+        QString statusMeanwhile;
+        bool hangUpFaceMeanwhile = true;
+        int recordedMeanwhile = -1;
+        world.modem.onCommand = [&](const QString& command) {
+            if (command != "ATH0") return;
+            statusMeanwhile = window->PhoneDisplay()->LineStatusText();
+            hangUpFaceMeanwhile = !window->DialKey()->IsReady();
+            recordedMeanwhile = RecordedCalls().GetSize();
+            world.clock.AdvanceSeconds(5);  // the wait is no part of the call
+            if (quickDial)
+                QTest::mouseClick(window->QuickDial(0), Qt::LeftButton);
+            else
+                QTest::keyClick(window.get(), Qt::Key_Return);
+        };
+        QTest::keyClick(window.get(), Qt::Key_Return);  // hang up
+        QVERIFY(QTest::qWaitFor([&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; },
+                                kLong));
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetDurationSec(), 42u);
+        QCOMPARE(calls[0].GetAmount(), window->YourCost()->GetValue());
+        QCOMPARE(recordedMeanwhile, 1);
+        QCOMPARE(statusMeanwhile, QString("Hanging up"));
+        QVERIFY(!hangUpFaceMeanwhile);
+        QVERIFY(world.modem.AnsweredAt("ATH0") >= 0);  // the modem's answer came
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 1);
+        QVERIFY(!window->InCall());
+        QVERIFY2(world.boxes.History().isEmpty(), qPrintable(world.boxes.Report()));
+        // The line is free: the next press dials.
+        world.modem.onCommand = {};
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD").size(), 2);
+    }
+
+    // A termination signal during a call, with a modem that takes 3.5 s to hang up: the
+    // call is recorded first, ending at the signal, then hung up.
+    void terminationSignalWithASlowModem() {
+        DialerTestWorld world;
+        world.timings.hangUpMs = 5000;
+        world.timings.idleWaitMs = 10000;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        world.modem.SetReply("ATH0", {"OK"}, 3500);
+        auto window = world.MakeWindow();
+        TerminationHangUp guard(window->Handler(), [&window](int) { window->Exit(); });
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        world.clock.AdvanceSeconds(75);
+        int recordedAtHangUp = -1;
+        world.modem.onCommand = [&](const QString& command) {
+            if (command != "ATH0") return;
+            recordedAtHangUp = RecordedCalls().GetSize();
+            world.clock.AdvanceSeconds(4);
+        };
+        ::raise(SIGTERM);
+        QVERIFY(QTest::qWaitFor([&] { return window->IsClosing(); }, kLong));
+        QCOMPARE(recordedAtHangUp, 1);
+        QVERIFY(world.modem.AnsweredAt("ATH0") >= 0);  // Exit came after the modem's answer
+        QCOMPARE(world.modem.CommandsStartingWith("ATH0").size(), 1);
+        const CTarvexCallDetailHandler calls = RecordedCalls();
+        QCOMPARE(calls.GetSize(), 1);
+        QCOMPARE(calls[0].GetDurationSec(), 75u);
+    }
+
     // A call ends between two ticks: its length is its start to its end, and the amount
     // recorded is the one the panel shows for that length.
     void callLengthIsStartToEnd() {
@@ -359,6 +450,36 @@ private slots:
         QCOMPARE(RecordedCalls()[1].GetDurationSec(), 4u);
         QCOMPARE(boxes.shown.size(), 2);
         QVERIFY2(world.boxes.Unexpected().isEmpty(), qPrintable(world.boxes.Report()));
+    }
+
+    // The dialer starts before the modem is there: "Not ready"; the modem is plugged in
+    // (its device appears): "Ready", and the next dial goes out on it.
+    void modemPluggedInAfterTheStart() {
+        QTemporaryDir links;
+        const QString device = links.filePath("modem");
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/DeviceName", device);
+        world.SetUser("Settings/BestRateOn", 0);
+        world.device = device;
+        world.boxes.Expect("No available modem found.", tarvex::IDOK);  // said once, at the start
+        auto window = world.MakeWindow();
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Not ready"));
+        QVERIFY(!window->IsReadyFlag());
+        QVERIFY(QFile::link(world.modem.Path(), device));
+        QVERIFY(QTest::qWaitFor([&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; },
+                                kLong));
+        QVERIFY(window->IsReadyFlag());
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT13125551212;"});
+        world.clock.AdvanceSeconds(9);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !window->InCall(); }, kLong));
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+        QCOMPARE(RecordedCalls()[0].GetDurationSec(), 9u);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QCOMPARE(world.boxes.History().size(), 1);
     }
 
     // A double click on a quick-dial button dials once: its second click is ignored, as on

@@ -38,14 +38,14 @@ QDateTime TestNow() {
     return QDateTime(QDate(1998, 3, 4), QTime(10, 0, 0));
 }
 
-DialerTestWorld::DialerTestWorld() {
+DialerTestWorld::DialerTestWorld() : timings(ShortTimings()) {
     OrblySetDataFolder(data.path());
     KeyTonePlayer::Install(&tones);
     CCalderinDlg::SetTelephonySetup([this](CDialerTapiHandler& handler) {
-        handler.SetTimings(ShortTimings());
-        handler.SetBackendFactory([device = device] {
+        handler.SetTimings(timings);
+        handler.SetBackendFactory([device = device, timings = timings] {
             return std::make_unique<ModemLineBackend>(std::make_shared<FixedLister>(device),
-                                                      ShortTimings());
+                                                      timings);
         });
     });
 }

@@ -13,6 +13,7 @@
 #include "tarvexfakes/fakeservices.h"
 #include "tarvexfakes/scriptedboxes.h"
 #include "tarvexfakes/temporarysettings.h"
+#include "telephony/telephonyservices.h"
 #include "widgets/keytones.h"
 
 namespace calderin {
@@ -45,6 +46,8 @@ public:
     SilentTonePlayer tones;
     ScriptedModem modem;
     QString device = modem.Path();
+    // The line's time limits, short; a test may lengthen one before MakeWindow.
+    TelephonyTimings timings;
 };
 
 }  // namespace calderin

@@ -59,7 +59,8 @@ void CPhoneDisplay::Layout() {
     const int rowTop = top + int(3 * sy);
     const int rowBottom = qMax(rowTop + metrics.height(), rowTop + int(16 * sy)) - 1;
     m_bestRateArea = QRect(QPoint(right - bw - 3, rowTop), QPoint(right - 3 - 1, rowBottom));
-    const int nw = metrics.horizontalAdvance(QStringLiteral(" Not Ready "));
+    const int nw = qMax(metrics.horizontalAdvance(QStringLiteral(" Not Ready ")),
+                        metrics.horizontalAdvance(QStringLiteral(" Hanging up ")));
     m_lineStatusArea = QRect(QPoint(mx, rowTop), QPoint(mx + nw - 1, rowBottom));
     m_numberArea = QRect(QPoint(mx, mx), QPoint(right - 1, m_cellHeight + int(mx * sy) - 1));
 }
@@ -97,8 +98,8 @@ void CPhoneDisplay::SetShownNumber(const QString& number) {
 void CPhoneDisplay::SetLineStatus(int code) {
     if (code == m_lineStatus) return;
     m_lineStatus = code;
-    static const char* const texts[] = {"Ready", "Not ready", "Connected"};
-    if (code < 1 || code > 3) return;
+    static const char* const texts[] = {"Ready", "Not ready", "Connected", "Hanging up"};
+    if (code < 1 || code > 4) return;
     m_lineStatusText = QString::fromLatin1(texts[code - 1]);
     update(m_lineStatusArea);
 }

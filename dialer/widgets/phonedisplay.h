@@ -27,7 +27,8 @@ public:
     QString GetShownNumber() const { return m_shown; }
     QString GetNumber() const { return m_typed; }
     void ClearNumber() { m_typed.clear(); }
-    // 1 "Ready", 2 "Not ready", 3 "Connected"; other codes are kept without text.
+    // 1 "Ready", 2 "Not ready", 3 "Connected", 4 "Hanging up"; other codes are kept without
+    // text.
     void SetLineStatus(int code);
     int LineStatus() const { return m_lineStatus; }
     QString LineStatusText() const { return m_lineStatusText; }

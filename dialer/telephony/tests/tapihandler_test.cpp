@@ -109,7 +109,12 @@ protected:
         QObject::connect(handler.get(), &CDialerTapiHandler::DialerNotify,
                          [this](unsigned id, int code) {
                              EXPECT_EQ(id, IDN_CALL_EVENT);
-                             events << QString("call %1").arg(code);
+                             // How many hang-ups the modem had been asked for when a
+                             // hang-up started.
+                             if (code == kCallEnding)
+                                 endings << int(modem.CommandsStartingWith("ATH0").size());
+                             else
+                                 events << QString("call %1").arg(code);
                          });
     }
     bool Create() { return handler->Create("Vomara!", IDN_CALL_EVENT, nullptr); }
@@ -155,6 +160,7 @@ protected:
     ScriptedModem modem;
     QTemporaryDir links;
     QStringList events;
+    QList<int> endings;  // see Make
     RecordingBoxes boxes{&events};
     std::unique_ptr<CDialerTapiHandler> handler;
 };
@@ -445,9 +451,14 @@ TEST_F(LineHandlerTest, HangUpWhileDialling) {
     ASSERT_TRUE(handler->Dial("5551234"));
     EXPECT_FALSE(handler->Dial("5551234"));
     ASSERT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+    endings.clear();
+    const int hangUpsBefore = int(modem.CommandsStartingWith("ATH0").size());
     EXPECT_TRUE(handler->HangUp());
     EXPECT_TRUE(handler->HangUp());
     EXPECT_EQ(events, (QStringList{kStarted, kEnded}));
+    // The owner heard that the call ends once, before the modem was asked to hang up.
+    EXPECT_EQ(endings, QList<int>{hangUpsBefore});
+    EXPECT_EQ(modem.CommandsStartingWith("ATH0").size(), hangUpsBefore + 1);
 }
 
 TEST_F(LineHandlerTest, HangUpOfASilentModemDropsDtrAndEndsInTime) {
@@ -539,6 +550,51 @@ TEST_F(LineHandlerTest, LineCheckedAgainAtEveryDial) {
     EXPECT_TRUE(handler->Dial("5551234"));
     EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
     EXPECT_FALSE(handler->LineDeviceMissing());
+}
+
+// No usable line at the start (no device, or one held by another program): the Modem
+// page's list and a dial look for devices again, and so does a watch every kDeviceWatchMs,
+// which reports the line found. Nothing before its time passes.
+TEST_F(LineHandlerTest, ModemThatComesLaterIsFound) {
+    enum Road { ByDial, ByList, ByWatch };
+    for (const Road road : {ByDial, ByList, ByWatch}) {
+        SCOPED_TRACE(road);
+        const QString link = links.filePath("later");
+        QFile::remove(link);
+        Make({link});
+        int found = 0;
+        QObject::connect(handler.get(), &CTapiHandler::LineDeviceChanged,
+                         [&found](bool present) { found += present ? 1 : -100; });
+        events.clear();
+        EXPECT_FALSE(Create());
+        EXPECT_EQ(events, QStringList{kNoModemBox});
+        events.clear();
+        EXPECT_FALSE(handler->Dial("5551234"));
+        EXPECT_EQ(events, QStringList{kNoModemBox});
+        ASSERT_TRUE(QFile::link(modem.Path(), link));
+        events.clear();
+        QStringList names;
+        switch (road) {
+            case ByDial:
+                EXPECT_TRUE(handler->Dial("5551234"));
+                EXPECT_TRUE(RunUntil([&] { return events == QStringList{kStarted}; }));
+                handler->HangUp();
+                break;
+            case ByList:
+                EXPECT_TRUE(handler->LookForLines());
+                break;
+            case ByWatch:
+                clock.Advance(CTapiHandler::kDeviceWatchMs - 1);
+                EXPECT_EQ(found, 0);
+                clock.Advance(1);
+                break;
+        }
+        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(handler->IsReady());
+        EXPECT_EQ(handler->GetLineNames(names), 1);
+        EXPECT_EQ(names, QStringList{link});
+        handler->Close();
+    }
 }
 
 TEST_F(LineHandlerTest, TheChosenLineIsUsedElseTheFirst) {
