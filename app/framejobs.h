@@ -7,8 +7,10 @@
 #include <orbly/calldetail.h>
 
 #include <QString>
+#include <functional>
 
 #include "jobs/ratingjob.h"
+#include "tarvexcore/importcalls.h"
 
 class CMainFrame;
 class CTarvexInvoice;
@@ -54,6 +56,19 @@ public:
     virtual bool StartSave(int index, bool report) {
         static_cast<void>(index);
         static_cast<void>(report);
+        return false;
+    }
+    // An import of recorded calls read, filtered and bound on the worker
+    // (tarvex::ReadRecordedCalls) as the frame's long work saying `what`, with how far it
+    // has come; Escape stops it. What it read goes to onRead on the user-interface thread
+    // if receiver still exists then and the program is not ending (a stopped import hands
+    // back read.stopped). False when nothing was started: the caller reads it itself.
+    virtual bool StartImport(QObject* receiver, const tarvex::ImportRequest& request,
+                             const QString& what, std::function<void(tarvex::ImportRead)> onRead) {
+        static_cast<void>(receiver);
+        static_cast<void>(request);
+        static_cast<void>(what);
+        static_cast<void>(onRead);
         return false;
     }
     // Whether a job runs or waits (the frame is disabled then).

@@ -611,7 +611,7 @@ int CMainFrame::BeginLongWork(const QString& what) {
         }
         m_longWorkTimer->start();
     }
-    m_longWork.append({ticket, what});
+    m_longWork.append({ticket, what, 0, 0, {}});
     UpdateNotice(false);
     return ticket;
 }
@@ -630,7 +630,8 @@ void CMainFrame::LongWorkProgress(int ticket, qint64 done, qint64 total) {
 void CMainFrame::LongWorkText(int ticket, const QString& what) {
     for (qsizetype i = 0; i < m_longWork.size(); ++i)
         if (m_longWork[i].ticket == ticket) {
-            m_longWork.append({ticket, what});
+            // Its progress starts again; it can be stopped as before.
+            m_longWork.append({ticket, what, 0, 0, m_longWork[i].cancel});
             m_longWork.removeAt(i);
             UpdateNotice(true);
             return;
@@ -712,6 +713,11 @@ bool CMainFrame::IsInputToTheFrame(QObject* watched, QEvent* event) const {
         if (w->isWindow() && w->isModal()) return false;
     }
     return false;
+}
+
+void CMainFrame::SetLongWorkCancel(int ticket, std::function<void()> cancel) {
+    for (LongWork& work : m_longWork)
+        if (work.ticket == ticket) work.cancel = std::move(cancel);
 }
 
 CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
@@ -850,6 +856,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             // With the focus nowhere (after a dialog closed, say) the frame itself receives
             // the key: it is the screen's as well.
             if (widget != this && widget != view && !view->isAncestorOf(widget)) return false;
+            if (IsWorkingLong()) {
+                // The screen waits for the work: its keys (Del, Escape, Alt+Enter) would act
+                // on what is not there yet. Escape stops the last work that can be stopped.
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                    for (qsizetype i = m_longWork.size() - 1; i >= 0; --i)
+                        if (const std::function<void()> cancel = m_longWork[i].cancel) {
+                            m_longWork[i].cancel = nullptr;  // once
+                            cancel();
+                            break;
+                        }
+                return true;
+            }
             // A key the receiver passed on to its parents was seen at its first receiver.
             // A new press may come in the same memory as the last one: the round tells.
             static QEvent* lastEvent = nullptr;

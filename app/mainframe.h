@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "commands.h"
@@ -144,6 +145,9 @@ public:
     // and it is the work the notice shows.
     void LongWorkText(int ticket, const QString& what);
     void EndLongWork(int ticket);
+    // Work that can be stopped: Escape calls `cancel` (on the window's thread) while it
+    // runs. Every other key is ignored while any long work runs.
+    void SetLongWorkCancel(int ticket, std::function<void()> cancel);
     // Whether long work runs.
     bool IsWorkingLong() const { return !m_longWork.isEmpty(); }
     // The notice, while it is on show (else null).
@@ -236,6 +240,7 @@ private:
         int ticket = 0;
         QString what;
         qint64 done = 0, total = 0;
+        std::function<void()> cancel;  // Escape stops it (empty: it cannot be stopped)
     };
     // The notice comes once the work has run for half a second without a box open;
     // paintNow: painted at once (the caller keeps the window's thread), at most every

@@ -345,8 +345,12 @@ void PutOnDay(CTarvexCallDetail& call, const QDate& day) {
 }
 
 void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
-               const QList<CTarvexCallDetail>& rows) {
+               QList<CTarvexCallDetail> rows) {
     QList<CTarvexCallDetail> calls = working.OtherThanLine(lineName).Calls();
+    if (calls.isEmpty()) {  // the line alone: its rows, not copied again (a long line's are many)
+        working = CTarvexCallDetailHandler(std::move(rows));
+        return;
+    }
     calls.reserve(calls.size() + rows.size());
     calls.append(rows);
     working = CTarvexCallDetailHandler(std::move(calls));

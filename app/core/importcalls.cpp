@@ -30,6 +30,11 @@ int CallSources::ImportCalls(CTarvexCallDetailHandler& calls, const QString& sou
                              const QString& path) {
     return m_import.ImportCalls(calls, source, path);
 }
+int CallSources::ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
+                           const QString& path, const std::atomic<bool>* stop) {
+    static_cast<void>(stop);
+    return ImportCalls(calls, source, path);
+}
 QString CallSources::GetErrorMessage(int code) {
     return m_import.GetErrorMessage(code);
 }
@@ -58,12 +63,16 @@ int ServiceImportRating::Rate(const CTarvexCallDetail& call) {
     if (made != 0) return made < 0 ? made : -1;
     // Valid under its own plan, the placeholder plan of a user who does not know his
     // included: the service's question without a cost.
-    const int rated = CRatingService::Get().RateCall(cdr, nullptr);
+    const int rated = Service().RateCall(cdr, nullptr);
     return rated < 0 ? rated : 0;
 }
 
 QString ServiceImportRating::Remove10XXX(const QString& number) {
-    return CRatingService::Get().Remove10XXX(number);
+    return Service().Remove10XXX(number);
+}
+
+CRatingService& ServiceImportRating::Service() const {
+    return m_service ? *m_service : CRatingService::Get();
 }
 
 int ImportSkips::Total() const {
@@ -76,7 +85,8 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
                                              ImportRating& rating, ImportSkips* skips,
-                                             const CallProgress& progress) {
+                                             const CallProgress& progress,
+                                             const std::atomic<bool>* stop) {
     CTarvexCallDetailHandler passed;
     if (!invoice) return passed;
     ImportSkips none;
@@ -86,7 +96,10 @@ CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
     const int current = phones.Find(currentPhone);
     qint64 looked = 0;
     for (CTarvexCallDetail call : imported.Calls()) {
-        if (progress && looked++ % kCallProgressStep == 0) progress(looked - 1, imported.GetSize());
+        if (looked++ % kCallProgressStep == 0) {
+            if (stop && stop->load()) break;
+            if (progress) progress(looked - 1, imported.GetSize());
+        }
         if (!IsInPeriod(*invoice, days, call.GetTime().date())) {
             ++skipped.outsidePeriod;
             continue;
@@ -160,6 +173,34 @@ CTarvexCallDetailHandler BindToLines(const CTarvexInvoice* invoice,
         calls.Add(bound);
     }
     return calls;
+}
+
+ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
+                             ImportRating& rating, const CallProgress& progress,
+                             const std::atomic<bool>* stop) {
+    ImportRead read;
+    const auto stopped = [&read, stop] {
+        if (!stop || !stop->load()) return false;
+        read = ImportRead();  // nothing of a stopped import is kept
+        read.stopped = true;
+        return true;
+    };
+    CTarvexCallDetailHandler recorded;
+    const int r = sources.ReadCalls(recorded, request.source, request.path, stop);
+    if (stopped()) return read;
+    if (r < 0) {
+        read.code = r;
+        return read;
+    }
+    read.outcome.read = recorded.GetSize();
+    ImportSkips& skips = read.outcome.skips;
+    CTarvexCallDetailHandler passed = FilterImportedCalls(&request.invoice, request.currentPhone,
+                                                          recorded, rating, &skips, progress, stop);
+    // What grows with the file is freed here, on the thread that read it.
+    recorded.RemoveAll();
+    if (stopped()) return read;
+    read.calls = BindToLines(&request.invoice, passed, &skips);
+    return read;
 }
 
 namespace {

@@ -135,6 +135,25 @@ bool CTarvexJobs::QueueRating(std::unique_ptr<RatingJob> job) {
     return true;
 }
 
+bool CTarvexJobs::StartImport(QObject* receiver, const ImportRequest& request, const QString& what,
+                              std::function<void(ImportRead)> onRead) {
+    auto job = std::make_unique<ImportJob>();
+    job->receiver = receiver;
+    job->onRead = std::move(onRead);
+    job->request = request;
+    job->sources = &CallSources::Get();
+    job->stop = std::make_shared<std::atomic<bool>>(false);
+    job->busyText = what;
+    job->busyTicket = BeginBusy(what);
+    m_frame.SetLongWorkCancel(job->busyTicket, [stop = job->stop] { stop->store(true); });
+    m_importStops.append(job->stop);
+    Work work;
+    work.kind = Work::Import;
+    work.import = std::move(job);
+    Enqueue(std::move(work), false);
+    return true;
+}
+
 int CTarvexJobs::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                            const QString& time, bool pm, const QString& date, const QString& from,
                            const QString& to, bool longDistance, QString* errorText) {
@@ -258,6 +277,15 @@ void CTarvexJobs::Run(Work& work) {
             job.calls.RemoveAll();
             job.otherCalls.RemoveAll();
             PostJob(this, &CTarvexJobs::OnRatingDone, std::move(work.rating));
+            return;
+        }
+        case Work::Import: {
+            ImportJob& job = *work.import;
+            ServiceImportRating rating(work.service);
+            job.read = ReadRecordedCalls(
+                *job.sources, job.request, rating,
+                [this](qint64 done, qint64 all) { ReportProgress(done, all); }, job.stop.get());
+            PostJob(this, &CTarvexJobs::OnImportRead, std::move(work.import));
             return;
         }
     }
@@ -447,6 +475,26 @@ void CTarvexJobs::OnRatingDone(std::unique_ptr<RatingJob> job) {
     if (!IsBusy()) emit idle();
 }
 
+void CTarvexJobs::OnImportRead(std::unique_ptr<ImportJob> job) {
+    bool closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = m_closing;
+    }
+    m_importStops.removeOne(job->stop);
+    // The frame takes input again before the screen says what was found (or asks where
+    // the file is).
+    EndBusy(job->busyTicket);
+    if (!closing && job->receiver && job->onRead) {
+        const std::function<void(ImportRead)> onRead = std::move(job->onRead);
+        ImportRead read = std::move(job->read);
+        job.reset();
+        onRead(std::move(read));
+    }
+    if (closing) return;
+    if (!IsBusy()) emit idle();
+}
+
 int CTarvexJobs::BeginBusy(const QString& what) {
     const int ticket = m_frame.BeginLongWork(what);
     m_busyTickets.append(ticket);
@@ -468,6 +516,9 @@ void CTarvexJobs::NoteStarted(const Work& work) {
     } else if (work.rating) {
         ticket = work.rating->busyTicket;
         text = work.rating->busyText;
+    } else if (work.import) {
+        ticket = work.import->busyTicket;
+        text = work.import->busyText;
     }
     m_runningTicket = ticket;
     if (ticket == 0) return;
@@ -529,6 +580,9 @@ void CTarvexJobs::WaitUntilIdle() {
         m_closing = true;
         m_held = false;  // an open question counts as Cancel
     }
+    // An import's calls would reach no screen now: it stops at once.
+    for (const std::shared_ptr<std::atomic<bool>>& stop : std::as_const(m_importStops))
+        stop->store(true);
     m_wake.notify_all();
     if (m_question) m_question->reject();
     {

@@ -30,9 +30,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -62,6 +64,18 @@ struct InvoiceBuildJob : tarvex::InvoiceBuild {
     QString buildText, saveText;
 };
 
+// An import's reading, with what the frame does when it has ended.
+struct ImportJob {
+    QPointer<QObject> receiver;  // the screen that asked (may be gone)
+    std::function<void(tarvex::ImportRead)> onRead;
+    tarvex::ImportRequest request;
+    tarvex::CallSources* sources = nullptr;   // as installed when the import started
+    tarvex::ImportRead read;                  // made by the worker
+    std::shared_ptr<std::atomic<bool>> stop;  // Escape, or the program ending
+    int busyTicket = 0;
+    QString busyText;
+};
+
 class CTarvexJobs : public QObject, public CFrameJobs {
     Q_OBJECT
 public:
@@ -83,6 +97,8 @@ public:
                   const QString& to, bool longDistance, QString* errorText) override;
     // On the road of a build's save, after the jobs started before it.
     bool StartSave(int index, bool report) override;
+    bool StartImport(QObject* receiver, const tarvex::ImportRequest& request, const QString& what,
+                     std::function<void(tarvex::ImportRead)> onRead) override;
     bool IsBusy() const override { return !m_busyTickets.isEmpty(); }
     void WaitUntilIdle() override;
 
@@ -108,9 +124,10 @@ signals:
 
 private:
     struct Work {
-        enum Kind { BuildStart, BuildRest, Rate, SaveBuilt } kind = BuildStart;
+        enum Kind { BuildStart, BuildRest, Rate, SaveBuilt, Import } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
+        std::unique_ptr<ImportJob> import;
         tarvex::InvoiceGenerator generate;  // as set when the job started
         CRatingService* service = nullptr;  // as installed when the job started
     };
@@ -134,6 +151,7 @@ private:
     // and every build whose save was written, through OnBuildSaved.
     void TakeBuilt();
     void OnRatingDone(std::unique_ptr<RatingJob> job);
+    void OnImportRead(std::unique_ptr<ImportJob> job);
     // The frame's long work of one job: begun when it is started, ended when its result has
     // been handled.
     int BeginBusy(const QString& what);
@@ -156,6 +174,8 @@ private:
     QList<int> m_busyTickets;  // the frame's long work of the jobs not yet handled
     QPointer<CDataDiscrepancyDialog> m_question;
     QStringList m_unpriced;  // "Invoice '...': 1 call could not be priced under ..."
+    // The stop requests of the imports not yet handed back: the program's end sets them.
+    QList<std::shared_ptr<std::atomic<bool>>> m_importStops;
 
     // Shared with the worker, under its lock.
     tarvex::Worker m_worker;

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "commands.h"
+#include "framejobs.h"
 #include "helpkey.h"
 #include "mainframe.h"
 #include "savefailures.h"
@@ -284,7 +285,7 @@ QStringList CTarvexInvoiceEntryBase::ColumnSamples() const {
 
 void CTarvexInvoiceEntryBase::OnEnterScreen() {
     CTarvexBaseForm::OnEnterScreen();
-    m_bModified = false;
+    m_editing.Entered();
     m_bSaved = false;
     m_strInvoiceName.clear();  // the next activation takes over the document's invoice
     m_bEditingLabel = true;    // Esc, Del and Alt+Enter are this screen's own
@@ -293,23 +294,21 @@ void CTarvexInvoiceEntryBase::OnEnterScreen() {
 void CTarvexInvoiceEntryBase::TakeOverInvoice() {
     CTarvexDoc* doc = GetDocument();
     if (!doc) return;
-    if (m_pInvoice) {  // an invoice deleted meanwhile is no longer edited here
+    if (CTarvexInvoice* edited = GetInvoice()) {  // one deleted meanwhile is edited no more
         CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
         bool found = false;
         for (int i = 0; i < invoices.GetSize() && !found; ++i)
-            found = &invoices.ElementAt(i) == m_pInvoice;
+            found = &invoices.ElementAt(i) == edited;
         if (!found) {
-            m_pInvoice = nullptr;
-            m_calls.RemoveAll();
+            m_editing.Drop();
             m_phone->clear();
         }
     }
     CTarvexInvoice* current = doc->GetCurrentInvoice();
     if (!current) return;
-    if (m_pInvoice == current && current->GetName() == m_strInvoiceName) return;
-    m_pInvoice = current;
+    if (GetInvoice() == current && current->GetName() == m_strInvoiceName) return;
+    m_editing.TakeOver(current);
     m_strInvoiceName = current->GetName();
-    m_calls = current->GetCallDetailHandler(-1);
     doc->SetCurrentInvoice(nullptr);
     const bool was = m_phone->blockSignals(true);
     m_phone->clear();
@@ -348,8 +347,9 @@ void CTarvexInvoiceEntryBase::OnActivateView(bool activate) {
         const QString previous = m_callType->currentText();
         const bool was = m_callType->blockSignals(true);
         m_callType->clear();
-        const double ld = m_pInvoice ? m_pInvoice->GetLdTotalCharges() : 0.0;
-        const double intl = m_pInvoice ? m_pInvoice->GetIntlTotalCharges() : 0.0;
+        const CTarvexInvoice* invoice = GetInvoice();
+        const double ld = invoice ? invoice->GetLdTotalCharges() : 0.0;
+        const double intl = invoice ? invoice->GetIntlTotalCharges() : 0.0;
         if (ld != 0.0) m_callType->addItem(kLongDistance);
         if (intl != 0.0) m_callType->addItem(kInternational);
         if (m_callType->count() == 0) m_callType->addItems({kLongDistance, kInternational});
@@ -373,14 +373,14 @@ void CTarvexInvoiceEntryBase::OnActivateView(bool activate) {
 void CTarvexInvoiceEntryBase::FillPhoneCombo() {
     const bool was = m_phone->blockSignals(true);
     m_phone->clear();
-    if (m_pInvoice) {
-        const CTarvexPhoneHandler phones = m_pInvoice->GetPhoneHandler();
+    if (const CTarvexInvoice* invoice = GetInvoice()) {
+        const CTarvexPhoneHandler phones = invoice->GetPhoneHandler();
         for (int i = 0; i < phones.GetSize() && i < 6; ++i) m_phone->addItem(phones[i].GetName());
     }
     int chosen = m_phone->findText(m_strPhone, Qt::MatchExactly);
-    if (chosen < 0 && !m_calls.IsEmpty())
+    if (chosen < 0 && !GetWorkingCalls().IsEmpty())
         for (int i = 0; i < m_phone->count() && chosen < 0; ++i)
-            if (m_calls.Find(m_phone->itemText(i), -1) != -1) chosen = i;
+            if (GetWorkingCalls().Find(m_phone->itemText(i), -1) != -1) chosen = i;
     if (chosen < 0) chosen = 0;
     m_phone->setCurrentIndex(m_phone->count() > 0 ? chosen : -1);
     m_strPhone = m_phone->currentText();
@@ -391,8 +391,8 @@ void CTarvexInvoiceEntryBase::FillPhoneCombo() {
 // ---------------------------------------------------------------- handlers
 
 CTarvexPhone CTarvexInvoiceEntryBase::CurrentLine() const {
-    if (!m_pInvoice) return CTarvexPhone();
-    const CTarvexPhoneHandler phones = m_pInvoice->GetPhoneHandler();
+    if (!GetInvoice()) return CTarvexPhone();
+    const CTarvexPhoneHandler phones = GetInvoice()->GetPhoneHandler();
     return phones.GetAt(phones.Find(m_strPhone));
 }
 
@@ -471,15 +471,15 @@ QString CTarvexInvoiceEntryBase::CheckArgumentTo() const {
 }
 
 void CTarvexInvoiceEntryBase::MarkModified() {
-    m_bModified = true;
+    m_editing.Changed();
     m_bSaved = false;  // what is on show now has not been checked and saved
 }
 
 void CTarvexInvoiceEntryBase::OnSampleDayChosen(const QDate& day) {
-    if (!m_pInvoice || !m_list) return;
+    if (!GetInvoice() || !m_list) return;
     // The rows as they stand, then every call on the day.
-    if (!IsFillingList()) StoreRows(m_calls, m_strPhone, RowsToStore(false));
-    if (SetSampleDay(*m_pInvoice, m_calls, day)) MarkModified();
+    if (!IsFillingList()) m_editing.SetLineRows(m_strPhone, RowsToStore(false));
+    if (m_editing.ChooseSampleDay(day)) m_bSaved = false;
 }
 
 CTarvexCallDetail CTarvexInvoiceEntryBase::RowCall(int row) const {
@@ -520,13 +520,13 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     QList<CTarvexCallDetail> oldCalls = std::exchange(m_rowCalls, {});
     m_widths = ColumnWidths(m_list->font(), m_list->columnCount(), 0, {});
     CallListRequest request;
-    request.calls = m_calls;
+    request.calls = GetWorkingCalls();
     request.line = m_strPhone;
     request.fillStyle = m_nFillStyle;
     request.lookups = m_lookups;
     request.font = m_list->font();
     request.sort = CTarvexListCtrl::TakeSort(-1);
-    const bool longList = m_calls.GetSize() > s_rowsListedAtOnce;
+    const bool longList = GetWorkingCalls().GetSize() > s_rowsListedAtOnce;
     if (longList || old.Size() > s_rowsListedAtOnce) {
         if (!m_filler)
             m_filler = std::make_unique<CallListFiller>(
@@ -589,16 +589,16 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
 
 qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& rows) const {
     // The working calls as StoreRows would leave them: the line alone is its rows, shared.
-    QList<CTarvexCallDetail> calls = m_calls.OtherThanLine(m_strPhone).Calls();
+    QList<CTarvexCallDetail> calls = GetWorkingCalls().OtherThanLine(m_strPhone).Calls();
     if (calls.isEmpty())
         calls = rows;
     else
         calls.append(rows);
-    return CTarvexGm::CountStoredCalls(*m_pInvoice, CTarvexCallDetailHandler(std::move(calls)));
+    return CTarvexGm::CountStoredCalls(*GetInvoice(), CTarvexCallDetailHandler(std::move(calls)));
 }
 
 bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
-    if (!m_pInvoice) return true;
+    if (!GetInvoice()) return true;
     const qint64 count = StoredCallsWith(rows);
     if (CallBoundAllows(count, StoredCallsWith(RowsToStore()))) return true;
     ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::MaxCalls()).arg(count),
@@ -686,19 +686,16 @@ void CTarvexInvoiceEntryBase::AppendRows(QList<CTarvexCallDetail>& calls, bool a
 void CTarvexInvoiceEntryBase::StoreCalls() {
     // Unchanged, the working calls and the invoice hold what the list shows already (the
     // list may show them in another order: that is no change to write).
-    if (!m_pInvoice || !m_list || !m_bModified) return;
+    if (!GetInvoice() || !m_list || !IsModified()) return;
     StoreListRows();
-    m_pInvoice->SetCallDetailHandler(m_calls, -1);
+    m_editing.Store();
     AfterStore();
 }
 
 void CTarvexInvoiceEntryBase::StoreListRows() {
     // While the list is made the working calls hold the line's calls.
     if (IsFillingList()) return;
-    // As StoreRows, with the rows copied once (a long line's are many).
-    QList<CTarvexCallDetail> calls = m_calls.OtherThanLine(m_strPhone).Calls();
-    AppendRows(calls, true);
-    m_calls = CTarvexCallDetailHandler(std::move(calls));
+    m_editing.SetLineRows(m_strPhone, RowsToStore());
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {
@@ -718,7 +715,7 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
         if (command && frame) frame->PostCommand(command);
         return 1;
     };
-    if (!m_pInvoice || !doc) return post();
+    if (!GetInvoice() || !doc) return post();
     // With nobody to ask, every question is answered "continue anyway": what was entered
     // is kept as it stands, and the program's last save writes the invoice and reports
     // what it could not write.
@@ -733,9 +730,8 @@ int CTarvexInvoiceEntryBase::Leave(unsigned command, bool askUser) {
     // Raised before the build starts: the switch its end posts goes ahead unchecked.
     const bool wasSaved = m_bSaved;
     m_bSaved = true;
-    const LeaveAction action =
-        LeaveEntryScreen(doc->GetInvoiceHandler(), *m_pInvoice, m_calls, m_bModified,
-                         askUser ? static_cast<UserQuestions&>(boxes) : goOn, jobs);
+    const LeaveAction action = m_editing.Leave(
+        doc->GetInvoiceHandler(), askUser ? static_cast<UserQuestions&>(boxes) : goOn, jobs);
     switch (action) {
         case LeaveAction::Stay:
             m_bSaved = wasSaved;
@@ -756,7 +752,7 @@ void CTarvexInvoiceEntryBase::OnAnalyzeButton() {
     CTarvexDoc* doc = GetDocument();
     if (!SaveAndSwitch(ID_SCREEN_ANALYSIS)) return;
     if (GetFrame()) GetFrame()->SetExpectedScreen(ID_SCREEN_ANALYSIS);
-    if (doc && m_pInvoice) doc->SetAnalysisRequest(m_pInvoice->GetName(), m_strPhone);
+    if (doc && GetInvoice()) doc->SetAnalysisRequest(GetInvoice()->GetName(), m_strPhone);
 }
 
 bool CTarvexInvoiceEntryBase::OnLeaveScreen(unsigned nextCommand) {
@@ -800,15 +796,11 @@ bool CTarvexInvoiceEntryBase::OnCommand(unsigned id) {
 
 // ---------------------------------------------------------------- import
 
-CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips* skips, int* read) {
-    ImportSkips own;
-    if (!skips) skips = &own;
-    *skips = ImportSkips();
-    if (read) *read = 0;
-    CTarvexCallDetailHandler calls;
+void CTarvexInvoiceEntryBase::OnImportButton() {
+    if (!GetInvoice() || m_importing) return;
     CallSources& sources = CallSources::Get();
     QStringList names;
-    if (sources.GetImportFromTypeList(names) == 0 || names.isEmpty()) return calls;
+    if (sources.GetImportFromTypeList(names) == 0 || names.isEmpty()) return;
     QString source;
     if (names.size() == 1) {
         source = names.first();
@@ -820,74 +812,100 @@ CTarvexCallDetailHandler CTarvexInvoiceEntryBase::ImportDialerCalls(ImportSkips*
             QDialog::Accepted)
             source = dialog.m_strChosen;
     }
-    if (source.isEmpty()) return calls;
-    const QString failed = source + QStringLiteral(" import failed");
-    int r = -1;
-    if (sources.HasSingleFile(source)) {
-        r = sources.ImportCalls(calls, source, QString());
-        if (r < 0 && ModalBoxes::Get().Message(
-                         this,
-                         QStringLiteral("Could not find or open the file containing the calls for "
-                                        "%1.\nWould you like to locate it yourself?")
-                             .arg(source),
-                         failed, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return CTarvexCallDetailHandler();
-    }
-    if (r < 0) {
-        const QString folder = sources.GetDefaultPath(source);
-        const QString file = folder + (folder.isEmpty() ? QString() : QStringLiteral("/")) +
-                             sources.GetDefaultFile(source);
-        const QString ext = sources.GetDefaultExt(source);
-        QFileDialog dialog(this, QString(), file, QStringLiteral("%1 (*.%2)").arg(source, ext));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(ext);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Open")) != QDialog::Accepted)
-            return CTarvexCallDetailHandler();
-        calls.RemoveAll();
-        r = sources.ImportCalls(calls, source, dialog.selectedFiles().value(0));
-        if (r < 0) {
-            ModalBoxes::Get().Message(this, sources.GetErrorMessage(r), failed,
-                                      MB_OK | MB_ICONHAND);
-            return CTarvexCallDetailHandler();
-        }
-    }
-    const int found = calls.GetSize();
-    if (read) *read = found;
-    ServiceImportRating rating;
-    // Each imported call is rated: a large file is long work, said with how far it has come.
+    if (source.isEmpty()) return;
+    if (sources.HasSingleFile(source))
+        ReadImport(source, QString());
+    else
+        LocateImport(source);
+}
+
+void CTarvexInvoiceEntryBase::LocateImport(const QString& source) {
+    CallSources& sources = CallSources::Get();
+    const QString folder = sources.GetDefaultPath(source);
+    const QString file = folder + (folder.isEmpty() ? QString() : QStringLiteral("/")) +
+                         sources.GetDefaultFile(source);
+    const QString ext = sources.GetDefaultExt(source);
+    QFileDialog dialog(this, QString(), file, QStringLiteral("%1 (*.%2)").arg(source, ext));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(ext);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (ModalBoxes::Get().Dialog(dialog, QStringLiteral("Open")) != QDialog::Accepted) return;
+    ReadImport(source, dialog.selectedFiles().value(0));
+}
+
+void CTarvexInvoiceEntryBase::ReadImport(const QString& source, const QString& path) {
+    CTarvexInvoice* invoice = GetInvoice();
+    if (!invoice) return;
+    ImportRequest request;
+    request.source = source;
+    request.path = path;
+    request.invoice = *invoice;
+    request.currentPhone = m_strPhone;
+    // The file is read, and each of its calls rated, as the frame's long work: on the job
+    // worker, so that the window answers meanwhile and Escape can stop it.
+    const QString what = LoadString(kImportingCalls).arg(source);
     CMainFrame* frame = GetFrame();
-    const int work = frame ? frame->BeginLongWork(LoadString(kImportingCalls).arg(source)) : 0;
-    const CallProgress progress = [frame, work](qint64 done, qint64 total) {
-        if (frame) frame->LongWorkProgress(work, done, total);
+    QPointer<CTarvexInvoiceEntryBase> self(this);
+    auto onRead = [self, invoice, source, path](ImportRead read) {
+        if (self) self->OnImportRead(invoice, source, path, std::move(read));
     };
-    calls = BindToLines(m_pInvoice,
-                        FilterImportedCalls(m_pInvoice, m_strPhone, calls, rating, skips, progress),
-                        skips);
+    m_importing = true;
+    if (frame && frame->GetJobs() && frame->GetJobs()->StartImport(this, request, what, onRead))
+        return;
+    // No worker takes it: read here, the frame's notice painted from the progress calls.
+    const int work = frame ? frame->BeginLongWork(what) : 0;
+    ServiceImportRating rating;
+    ImportRead read = ReadRecordedCalls(CallSources::Get(), request, rating,
+                                        [frame, work](qint64 done, qint64 all) {
+                                            if (frame) frame->LongWorkProgress(work, done, all);
+                                        });
     if (frame) frame->EndLongWork(work);
-    if (calls.IsEmpty()) {
+    onRead(std::move(read));
+}
+
+void CTarvexInvoiceEntryBase::OnImportRead(CTarvexInvoice* invoice, const QString& source,
+                                           const QString& path, ImportRead read) {
+    m_importing = false;
+    // Stopped, or the screen edits another invoice by now: nothing changes.
+    if (read.stopped || invoice != GetInvoice()) return;
+    const QString failed = source + QStringLiteral(" import failed");
+    if (read.code < 0) {
+        if (!path.isEmpty()) {
+            ModalBoxes::Get().Message(this, CallSources::Get().GetErrorMessage(read.code), failed,
+                                      MB_OK | MB_ICONHAND);
+        } else if (ModalBoxes::Get().Message(
+                       this,
+                       QStringLiteral("Could not find or open the file containing the calls for "
+                                      "%1.\nWould you like to locate it yourself?")
+                           .arg(source),
+                       failed, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            LocateImport(source);
+        }
+        return;
+    }
+    if (read.calls.IsEmpty()) {
         QString text = QStringLiteral(
             "Could not find any calls matching this invoices details.\n\nUsually "
             "this is because the phone line that the calls were placed\nfrom "
             "doesn't exist in this invoice or that the date that the "
             "calls\nwere placed on don't fall in the time frame of this invoice.");
-        if (const QString why = SkippedCallsText(*skips, found); !why.isEmpty())
+        if (const QString why = SkippedCallsText(read.outcome.skips, read.outcome.read);
+            !why.isEmpty())
             text += QStringLiteral("\n\n") + why;
         ModalBoxes::Get().Message(this, text, failed, MB_OK | MB_ICONINFORMATION);
+        return;
     }
-    return calls;
-}
-
-void CTarvexInvoiceEntryBase::OnImportButton() {
-    ImportOutcome read;
-    const CTarvexCallDetailHandler calls = ImportDialerCalls(&read.skips, &read.read);
-    if (calls.IsEmpty() || !m_pInvoice) return;
     StoreCalls();  // the rows on show first, so the refill keeps them
-    BoxQuestions questions(this);
-    if (!ImportRecordedCalls(*m_pInvoice, m_calls, calls, TypicalDay(), read, questions)) return;
-    MarkModified();
-    RefreshList();
+    const ImportOutcome outcome = m_editing.Import(read.calls, TypicalDay(), read.outcome);
+    if (outcome.added > 0) {
+        m_bSaved = false;
+        RefreshList();
+    }
+    // Said once the calls are held, in the invoice and in the list: whatever ends the
+    // program while the box is open keeps them.
+    if (const QString text = ImportOutcomeText(outcome); !text.isEmpty())
+        BoxQuestions(this).Tell(text);
 }
 
 // ---------------------------------------------------------------- drawing, tips, tour
@@ -917,7 +935,7 @@ QFont CTarvexInvoiceEntryBase::InvoiceNameFont() const {
 }
 
 QString CTarvexInvoiceEntryBase::ShownInvoiceName() const {
-    const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+    const QString name = GetInvoice() ? GetInvoice()->GetName() : QString();
     return QFontMetrics(InvoiceNameFont())
         .elidedText(name, Qt::ElideRight, InvoiceNameRect().width());
 }
@@ -943,7 +961,7 @@ void CTarvexInvoiceEntryBase::OnDraw(QPainter& painter) {
 bool CTarvexInvoiceEntryBase::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+        const QString name = GetInvoice() ? GetInvoice()->GetName() : QString();
         if (InvoiceNameRect().contains(help->pos()) && ShownInvoiceName() != name) {
             QToolTip::showText(help->globalPos(), name, this, InvoiceNameRect());
         } else {

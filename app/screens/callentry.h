@@ -25,6 +25,7 @@
 #include "baseform.h"
 #include "screens/callfill.h"
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/entryediting.h"
 #include "tarvexshared/masks.h"
 
 class CTarvexInvoice;
@@ -38,7 +39,7 @@ namespace tarvex {
 class CallListFiller;
 struct CallListFill;
 class UpDownControl;
-struct ImportSkips;
+struct ImportRead;
 // One step of an entry screen's tour: its text, the control its arrow points at (null:
 // the step "Another Call", without an arrow) and the arrow's direction (a
 // CTarvexArrow::ArrowDirection: ArrowDown above the right end of the control, clear of
@@ -112,12 +113,13 @@ public:
     virtual void OnAnalyzeButton();
 
     void FillPhoneCombo();
-    // The recorded calls that belong to the invoice, bound to its lines; empty when
-    // the import ended early or found nothing (then with a box that names the reasons).
-    // *read: how many calls the file held; *skips: those left out, by reason.
-    CTarvexCallDetailHandler ImportDialerCalls(tarvex::ImportSkips* skips = nullptr,
-                                               int* read = nullptr);
+    // "Import Calls...": the source chosen, its file read, filtered and bound to the
+    // invoice's lines on the job worker (here when no worker takes it) while the frame
+    // waits, then the calls added and what was left out said. Escape stops the reading and
+    // leaves everything as it was.
     void OnImportButton();
+    // Whether an import is being read.
+    bool IsImporting() const { return m_importing; }
 
     // ---- base-form slots
     // Leaving for another screen or closing the program (the Exit command): checks,
@@ -135,9 +137,9 @@ public:
     int OnTourStep(int step) override;
 
     // ---- state and controls (the screens' tests read them)
-    CTarvexInvoice* GetInvoice() const { return m_pInvoice; }
-    const CTarvexCallDetailHandler& GetWorkingCalls() const { return m_calls; }
-    bool IsModified() const { return m_bModified; }
+    CTarvexInvoice* GetInvoice() const { return m_editing.Invoice(); }
+    const CTarvexCallDetailHandler& GetWorkingCalls() const { return m_editing.Calls(); }
+    bool IsModified() const { return m_editing.IsModified(); }
     bool IsSaved() const { return m_bSaved; }
     QString GetCurrentPhone() const { return m_strPhone; }
     int GetFillStyle() const { return m_nFillStyle; }
@@ -273,11 +275,16 @@ private:
     void TakeOverInvoice();
     // SaveAndSwitch, with the questions asked of the user or answered "go on".
     int Leave(unsigned command, bool askUser);
+    // The import's steps: the file chosen in a file dialog, the file read, what was read
+    // taken (for `invoice`, the one edited when it began).
+    void LocateImport(const QString& source);
+    void ReadImport(const QString& source, const QString& path);
+    void OnImportRead(CTarvexInvoice* invoice, const QString& source, const QString& path,
+                      tarvex::ImportRead read);
 
-    CTarvexInvoice* m_pInvoice = nullptr;
+    // The invoice edited, its working calls and whether they changed.
+    tarvex::EntryEditing m_editing;
     QString m_strInvoiceName;
-    CTarvexCallDetailHandler m_calls;
-    bool m_bModified = false;
     QString m_strPhone;
     bool m_bSaved = false;
     // The calls the rows hold: a row's item data is 1 + its call's index.
@@ -285,6 +292,7 @@ private:
     tarvex::RowLookups m_lookups;
     tarvex::ColumnWidths m_widths;  // the widths of the rows' texts
     std::unique_ptr<tarvex::CallListFiller> m_filler;
-    int m_fillWork = 0;  // the frame's long work while the list is made (0: none)
+    int m_fillWork = 0;        // the frame's long work while the list is made (0: none)
+    bool m_importing = false;  // an import is being read
     static int s_rowsListedAtOnce;
 };

@@ -183,6 +183,31 @@ private slots:
     void longNamesAreCutWithTheirWholeTextInATooltip();
     void tourKeepsClearOfFieldsAndMenus();
     void typicalDayChangedAloneIsSavedOnLeaving();
+    void aTerminationSignalWithABoxOpenKeepsTheChange_data();
+    void aTerminationSignalWithABoxOpenKeepsTheChange();
+};
+
+// Boxes answered by script, but for the first box that holds `pattern` in its title or
+// text: while it is open the program gets a termination signal, and it closes (No) once
+// the program has ended, as a real box does when its event loop ends.
+class SignalWhileOpen : public ScriptedBoxes {
+public:
+    SignalWhileOpen(const QString& pattern, const QWidget& frame)
+        : m_pattern(pattern), m_frame(frame) {}
+    int Message(QWidget* parent, const QString& text, const QString& title,
+                unsigned type) override {
+        if (m_pattern.isEmpty() || !(title.contains(m_pattern) || text.contains(m_pattern)))
+            return ScriptedBoxes::Message(parent, text, title, type);
+        m_pattern.clear();
+        ::raise(SIGTERM);
+        ended = QTest::qWaitFor([this] { return !m_frame.isVisible(); }, 20000);
+        return IDNO;
+    }
+    bool ended = false;
+
+private:
+    QString m_pattern;
+    const QWidget& m_frame;
 };
 
 void CallEntryTest::estimateDefaultsAndSpins() {
@@ -399,14 +424,10 @@ void CallEntryTest::closingKeepsTheRows() {
     QFETCH(QString, way);
     FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
     AppFixture fixture;  // settings, data folder, boxes
-    QTemporaryDir runtime;
-    CTarvexApp::Options options;
-    options.instanceFolder = runtime.path();
-    options.handleSignals = way == "SIGTERM";
-    CTarvexApp app(options);
-    QVERIFY(app.InitInstance({"--no-splash"}));
-    CMainFrame& frame = *app.GetMainFrame();
-    AppFixture::ProcessEvents();
+    StartedProgram program(way == "SIGTERM");
+    QVERIFY(program.Start());
+    CTarvexApp& app = program.App();
+    CMainFrame& frame = program.Frame();
     SetupMarch(*app.GetDocument(), style, 20.0, 5.0);
     frame.OnCommand(ScreenOf(style));
     AppFixture::ProcessEvents();
@@ -1257,6 +1278,84 @@ void CallEntryTest::typicalDayChangedAloneIsSavedOnLeaving() {
         QCOMPARE(call.GetTime().time(), call.GetCallName() == "Home" ? QTime(9, 5) : QTime(18, 30));
     }
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::aTerminationSignalWithABoxOpenKeepsTheChange_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("the import's box") << "import";
+    QTest::newRow("Remove Call, then \"Calls weren't entered\"") << "remove";
+    QTest::newRow("\"Calls were placed on:\", then \"Calls weren't entered\"") << "sample day";
+}
+
+// A termination signal (a logout) while a box of an entry screen is open: the file
+// holds what the user did before the box, and never beside calls built from the rows
+// as they were before (an invoice left unbuilt is built when it is next analysed).
+void CallEntryTest::aTerminationSignalWithABoxOpenKeepsTheChange() {
+    QFETCH(QString, road);
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
+    AppFixture fixture;
+    TestSources sources;
+    StartedProgram program(true);
+    QVERIFY(program.Start());
+    CTarvexApp& app = program.App();
+    CMainFrame& frame = program.Frame();
+    const int style = road == "sample day" ? FillTypicalDay : FillAllCalls;
+    // Three calls of Home, entered and built; an international summary without
+    // international calls, so that leaving asks "Calls weren't entered".
+    CTarvexCallDetailHandler calls;
+    for (int i = 0; i < 3; ++i)
+        calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 3, 2, 9 + i, 0), 61));
+    const bool importing = road == "import";
+    CTarvexInvoice& invoice = SetupMarch(*app.GetDocument(), style, 20.0, importing ? 0.0 : 5.0,
+                                         importing ? CTarvexCallDetailHandler() : calls);
+    invoice.SetSampleDayDate(3, 2, 1998);
+    if (!importing) invoice.SetGeneratedCallDetailHandler(calls);
+    sources.recorded = calls;
+    sources.recorded.Add(Call("", "2012001234", "2125551234", At(1998, 1, 2, 9, 0), 61));
+    frame.OnCommand(ScreenOf(style));
+    AppFixture::ProcessEvents();
+    auto* screen = qobject_cast<CTarvexInvoiceEntryBase*>(frame.GetScreen(ScreenOf(style)));
+    QVERIFY(screen && screen->isVisible());
+
+    SignalWhileOpen boxes(importing ? "were not added" : "Calls weren't entered", frame);
+    if (importing) {
+        screen->OnImportButton();  // 1 of the 4 calls read lies outside the period
+    } else {
+        if (road == "remove") {
+            screen->CallList()->SelectItem(0);
+            screen->OnRemove();
+        } else {
+            QComboBox* day = qobject_cast<CTarvexInvoiceSample*>(screen)->DateCombo();
+            day->setFocus();
+            QTest::keyClick(day, Qt::Key_Down);  // the day before
+            QCOMPARE(day->currentText(), QString("03/01/98"));
+        }
+        screen->OnInvoicesButton();
+    }
+    // The import is read on the job worker: its box comes when the reading is done.
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.ended, 20000);
+    QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+    app.ExitInstance();
+
+    const CTarvexInvoice stored = InvoiceOnDisk();
+    const CTarvexCallDetailHandler entered = stored.GetCallDetailHandler(style);
+    if (importing) {
+        // The calls imported, stored and built before the program ended.
+        QCOMPARE(entered.GetSize(), 3);
+        QCOMPARE(stored.GetNumberOfGeneratedCalls(), 3);
+    } else if (road == "remove") {
+        QCOMPARE(entered.GetSize(), 2);
+        QCOMPARE(entered[0].GetTime(), At(1998, 3, 2, 10, 0));
+        QCOMPARE(stored.GetNumberOfGeneratedCalls(), 0);  // unbuilt, not built from 3
+    } else {
+        int month = 0, date = 0, year = 0;
+        stored.GetSampleDayDate(month, date, year);
+        QCOMPARE(QDate(year, month, date), QDate(1998, 3, 1));
+        QCOMPARE(entered.GetSize(), 3);
+        for (const CTarvexCallDetail& call : entered.Calls())
+            QCOMPARE(call.GetTime().date(), QDate(1998, 3, 1));
+        QCOMPARE(stored.GetNumberOfGeneratedCalls(), 0);  // unbuilt, not built on the 2nd
+    }
 }
 
 QTEST_MAIN(CallEntryTest)

@@ -213,7 +213,8 @@ void DataEntryAcceptanceTest::newUserEntersThreeInvoices() {
         "   1 placed from a phone line this invoice does not have\n"
         "   1 international (only long distance calls are imported)",
         IDOK);
-    full->OnImportButton();
+    full->OnImportButton();  // read on the job worker
+    QTRY_VERIFY_WITH_TIMEOUT(!full->IsImporting(), 20000);
     QCOMPARE(full->CallList()->GetItemCount(), 3);
     full->OnInvoicesButton();
     QVERIFY(settle());
@@ -325,6 +326,7 @@ void DataEntryAcceptanceTest::lineWithoutKnownPlanTakesCallsEverywhere() {
         QCOMPARE(screen->CallList()->GetItemCount(), 1);
         if (style.style == FillAllCalls) {
             screen->OnImportButton();
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
             QCOMPARE(screen->CallList()->GetItemCount(), 2);
         }
         screen->OnInvoicesButton();
@@ -383,6 +385,7 @@ void DataEntryAcceptanceTest::everyRoadChecksWhatTypingChecks() {
         "   1 to a number that is not the ten digits of a US/Canada number",
         IDOK);
     full->OnImportButton();
+    QTRY_VERIFY_WITH_TIMEOUT(!full->IsImporting(), 20000);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
     CTarvexListCtrl* list = full->CallList();
     QCOMPARE(list->GetItemCount(), 2);

@@ -12,13 +12,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <memory>
 
 #include "framejobs.h"
 #include "mainframe.h"
 #include "screens/linedialog.h"
+#include "tarvexapp.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvexfakes/scriptedboxes.h"
+#include "tarvextestsupport/appfixture.h"
 
 namespace entrytest {
 
@@ -170,6 +175,38 @@ inline CTarvexInvoice& SetupMarch(
     doc.SetCurrentInvoice(&invoice);
     return invoice;
 }
+
+// The whole program started as a user starts it, over the data folder of the test's
+// AppFixture; handleSignals: a termination signal raised ends it as a logout does.
+class StartedProgram {
+public:
+    explicit StartedProgram(bool handleSignals) {
+        CTarvexApp::Options options;
+        options.instanceFolder = m_runtime.path();
+        options.handleSignals = handleSignals;
+        m_app = std::make_unique<CTarvexApp>(options);
+    }
+    bool Start() {
+        if (!m_app->InitInstance({"--no-splash"})) return false;
+        tarvex::AppFixture::ProcessEvents();
+        return true;
+    }
+    CTarvexApp& App() { return *m_app; }
+    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+    // Raises a termination signal and waits until the program has ended, its last save
+    // made: false when it did not end.
+    bool EndBySignal() {
+        ::raise(SIGTERM);
+        if (!QTest::qWaitFor([this] { return !Frame().isVisible(); }, 20000)) return false;
+        tarvex::AppFixture::ProcessEvents();
+        m_app->ExitInstance();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    std::unique_ptr<CTarvexApp> m_app;
+};
 
 inline tarvex::ScriptedBoxes::DialogHandler Cancel() {
     return [](QDialog&) { return int(QDialog::Rejected); };

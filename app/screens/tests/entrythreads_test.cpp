@@ -11,7 +11,9 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 
 #include "entryfixture.h"
 #include "jobs/jobs.h"
@@ -163,6 +165,71 @@ InvoiceGenerator Generator(std::shared_ptr<QSemaphore> gate = nullptr) {
     };
 }
 
+// The dialer's calls, read on the import's worker only once the test opens the gate, or
+// at once when the import is stopped (what the store's reading of a long file does when
+// it is done).
+class GatedSources : public TestSources {
+public:
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
+                  const std::atomic<bool>* stop) override {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_reading = true;
+            // The stop request is the import's own flag: looked at as the wait goes on.
+            while (!m_open && !(stop && stop->load()))
+                m_changed.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        return ImportCalls(calls, source, path);
+    }
+    bool IsReading() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reading;
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reading = false, m_open = false;
+};
+
+// A call of Home entered on `day`.
+CTarvexCallDetail EnteredHomeCall(const QDate& day) {
+    CTarvexCallDetail call;
+    call.SetCallName("Home");
+    call.SetTnFrom("2012001234");
+    call.SetUserPlan("AT&T Basic");
+    call.SetBusResInd('R');
+    call.SetTnTo("3125551234");
+    call.SetTime(CallLocalTime(day, QTime(9, 0)));
+    call.SetDurationSec(60);
+    return call;
+}
+
+// `count` calls of Home to one number, each at its own minute of the billing period.
+CTarvexCallDetailHandler RecordedHomeCalls(int count) {
+    CTarvexCallDetailHandler calls;
+    for (int i = 0; i < count; ++i) {
+        CTarvexCallDetail call;
+        call.SetTnFrom("2012001234");
+        call.SetTnTo("2125551234");
+        call.SetUserPlan("AT&T Basic");  // as the dialer records a line's calls
+        call.SetBusResInd('R');
+        const int minute = i / 28;
+        call.SetTime(
+            CallLocalTime(QDate(1998, 2, 15).addDays(i % 28), QTime(8 + minute / 60, minute % 60)));
+        call.SetDurationSec(61);
+        calls.Add(call);
+    }
+    return calls;
+}
+
 }  // namespace
 
 class EntryThreadsTest : public QObject {
@@ -179,6 +246,9 @@ private slots:
     void aChangeIsSavedOnTheJobWorker();
     void anUnchangedScreenWritesNothing_data();
     void anUnchangedScreenWritesNothing();
+    void anImportIsReadOffTheWindowsThread_data();
+    void anImportIsReadOffTheWindowsThread();
+    void aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore();
 };
 
 void EntryThreadsTest::theListHasTheRowsOfTheFillRowByRow_data() {
@@ -325,14 +395,10 @@ void EntryThreadsTest::aTerminationSignalWhileTheListIsMadeKeepsEveryCall() {
     CTarvexInvoiceEntryBase::SetRowsListedAtOnce(0);
     const CTarvexCallDetailHandler calls = MixedCalls(2000, 13);
     AppFixture fixture;  // settings, data folder, boxes
-    QTemporaryDir runtime;
-    CTarvexApp::Options options;
-    options.instanceFolder = runtime.path();
-    options.handleSignals = true;
-    CTarvexApp app(options);
-    QVERIFY(app.InitInstance({"--no-splash"}));
-    CMainFrame& frame = *app.GetMainFrame();
-    AppFixture::ProcessEvents();
+    StartedProgram program(true);
+    QVERIFY(program.Start());
+    CTarvexApp& app = program.App();
+    CMainFrame& frame = program.Frame();
     SetupMarch(*app.GetDocument(), FillAllCalls, 20.0, 5.0, calls);
     frame.OnCommand(ID_SCREEN_FULL);
     AppFixture::ProcessEvents();
@@ -344,10 +410,7 @@ void EntryThreadsTest::aTerminationSignalWhileTheListIsMadeKeepsEveryCall() {
     screen->OnRemove();
     screen->PhoneCombo()->setCurrentText("Office");
     QVERIFY(screen->IsFillingList());
-    ::raise(SIGTERM);
-    QVERIFY(QTest::qWaitFor([&] { return !frame.isVisible(); }, 20000));
-    AppFixture::ProcessEvents();
-    app.ExitInstance();
+    QVERIFY(program.EndBySignal());
     CTarvexInvoiceHandler read;
     QList<unsigned> failed;
     read.Load(failed);
@@ -437,6 +500,96 @@ void EntryThreadsTest::anUnchangedScreenWritesNothing() {
     QCOMPARE(after.readAll(), bytes);
     QCOMPARE(QFileInfo(file).lastModified(), written);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void EntryThreadsTest::anImportIsReadOffTheWindowsThread_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("read to its end") << false;
+    QTest::newRow("Escape stops it") << true;
+}
+
+// Import Calls reads, filters and binds the dialer's calls on the job worker: the window's
+// thread goes on meanwhile (held here at the reading's gate), the screen takes no key but
+// Escape, which stops the import and leaves everything as it was; read to its end, every
+// call is added and the invoice is unbuilt.
+void EntryThreadsTest::anImportIsReadOffTheWindowsThread() {
+    QFETCH(bool, stopped);
+    constexpr int kRecorded = 3000;
+    GatedSources sources;
+    sources.recorded = RecordedHomeCalls(kRecorded);
+    AppFixture app;
+    CTarvexCallDetailHandler held;
+    held.Add(EnteredHomeCall(QDate(1998, 3, 2)));
+    CTarvexInvoice& invoice = SetupMarch(app.Document(), FillAllCalls, 20.0, 0.0, held);
+    invoice.SetGeneratedCallDetailHandler(held);
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+    CMainFrame& frame = app.Frame();
+    screen->NumberEdit()->setFocus();
+
+    screen->OnImportButton();
+    QVERIFY(screen->IsImporting());
+    QVERIFY(frame.IsWorkingLong());
+    QTRY_VERIFY_WITH_TIMEOUT(sources.IsReading(), 20000);
+    // The window answers while the worker reads; Del and Alt+Enter reach no screen.
+    QTest::keyClick(screen->NumberEdit(), Qt::Key_Delete);
+    QTest::keyClick(screen->NumberEdit(), Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(frame.GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    if (stopped) {
+        QTest::keyClick(screen->NumberEdit(), Qt::Key_Escape);
+    } else {
+        sources.Open();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.IsWorkingLong(), 20000);
+    // Escape stopped the import, and was not "&Invoices".
+    QCOMPARE(frame.GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    if (stopped) {
+        QVERIFY(!screen->IsModified());
+        QCOMPARE(screen->GetWorkingCalls(), held);
+        QCOMPARE(invoice.GetCallDetailHandler(FillAllCalls), held);
+        QCOMPARE(invoice.GetNumberOfGeneratedCalls(), 1);  // still built
+    } else {
+        QVERIFY(screen->IsModified());
+        QCOMPARE(screen->GetWorkingCalls().GetSize(), kRecorded + 1);
+        QCOMPARE(invoice.GetNumberOfCalls(FillAllCalls), kRecorded + 1);
+        QCOMPARE(invoice.GetNumberOfGeneratedCalls(), 0);
+        QCOMPARE(screen->CallList()->GetItemCount(), kRecorded + 1);
+    }
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// The program ended by a termination signal while an import is read: the import stops,
+// nothing is asked, and the file holds the row typed before it, built.
+void EntryThreadsTest::aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore() {
+    GatedSources sources;
+    sources.recorded = RecordedHomeCalls(500);
+    AppFixture fixture;  // settings, data folder, boxes
+    StartedProgram program(true);
+    QVERIFY(program.Start());
+    CTarvexApp& app = program.App();
+    CMainFrame& frame = program.Frame();
+    CTarvexCallDetailHandler held;
+    held.Add(EnteredHomeCall(QDate(1998, 3, 2)));
+    held.Add(EnteredHomeCall(QDate(1998, 3, 3)));
+    SetupMarch(*app.GetDocument(), FillAllCalls, 20.0, 0.0, held);
+    frame.OnCommand(ID_SCREEN_FULL);
+    AppFixture::ProcessEvents();
+    auto* screen = qobject_cast<CTarvexInvoiceFull*>(frame.GetScreen(ID_SCREEN_FULL));
+    QVERIFY(screen && screen->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->IsFillingList(), 20000);
+    screen->CallList()->SelectItem(0);
+    screen->OnRemove();
+    screen->OnImportButton();
+    QTRY_VERIFY_WITH_TIMEOUT(sources.IsReading(), 20000);
+    QVERIFY(program.EndBySignal());
+    CTarvexInvoiceHandler read;
+    QList<unsigned> failed;
+    read.Load(failed);
+    QCOMPARE(read.GetSize(), 1);
+    QCOMPARE(read[0].GetNumberOfCalls(FillAllCalls), 1);
+    QCOMPARE(read[0].GetNumberOfGeneratedCalls(), 1);
+    QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
 QTEST_MAIN(EntryThreadsTest)

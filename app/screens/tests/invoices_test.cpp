@@ -176,6 +176,7 @@ private slots:
     void phoneExistsLoopEndsOnCancel();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
+    void keysWaitWhileTheFrameWorks();
     void nameWithALineBreakIsRefused();
     void longNamesShowWhole();
     void failedSaveIsSaidAndTriedAgain();
@@ -700,6 +701,32 @@ void InvoicesTest::otherFillStyleFromGeneratedCalls() {
 }
 
 // A name pasted with a line break stays on the page with a box; typed again it is stored.
+// While the frame does long work the screen takes no key: Del, Alt+Enter and Escape do
+// nothing (they would act on what the work has not made yet); once it has ended, Del asks.
+void InvoicesTest::keysWaitWhileTheFrameWorks() {
+    AppFixture app;
+    CTarvexInvoice march;
+    march.SetName("March");
+    app.Document().GetInvoiceHandler().Add(march);
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    ManagerList* list = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List();
+    list->setCurrentItem(Item(list, "March"));
+    list->setFocus();
+    const int work = frame.BeginLongWork(QStringLiteral("Building the invoice 'March'..."));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Escape);
+    AppFixture::ProcessEvents();
+    QVERIFY(app.boxes.History().isEmpty());
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_INVOICES);
+    frame.EndLongWork(work);
+    app.boxes.Expect("Are you sure you want to delete 'March'?", IDNO);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(app.Document().GetInvoiceHandler().GetSize(), 1);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
 void InvoicesTest::nameWithALineBreakIsRefused() {
     AppFixture app;
     Setup(app, true);

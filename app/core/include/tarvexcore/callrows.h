@@ -127,7 +127,7 @@ void PutOnDay(CTarvexCallDetail& call, const QDate& day);
 // The working calls without line `lineName`'s calls, then `rows` in order (in one pass:
 // the lines' calls may lie in any order).
 void StoreRows(CTarvexCallDetailHandler& working, const QString& lineName,
-               const QList<CTarvexCallDetail>& rows);
+               QList<CTarvexCallDetail> rows);
 
 // The calls-per-month count: 1 to 9999.
 constexpr long long kMinCallsPerMonth = 1, kMaxCallsPerMonth = 9999;

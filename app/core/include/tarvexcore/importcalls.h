@@ -12,6 +12,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+
+class CRatingService;
 
 namespace tarvex {
 
@@ -24,6 +27,10 @@ public:
     virtual int HasSingleFile(const QString& source);
     virtual int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
                             const QString& path);
+    // ImportCalls on the import's worker: a stop request (may be null) may end the reading
+    // early (what it read is then dropped). By default ImportCalls, which reads on.
+    virtual int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
+                          const QString& path, const std::atomic<bool>* stop);
     virtual QString GetErrorMessage(int code);
     virtual QString GetDefaultPath(const QString& source);
     virtual QString GetDefaultFile(const QString& source);
@@ -47,11 +54,17 @@ public:
     // The number without a dial-around prefix.
     virtual QString Remove10XXX(const QString& number) = 0;
 };
-// The rating service's answers.
+// The rating service's answers: `service`'s (a job's, as installed when it started), else
+// CRatingService::Get()'s.
 class ServiceImportRating : public ImportRating {
 public:
+    explicit ServiceImportRating(CRatingService* service = nullptr) : m_service(service) {}
     int Rate(const CTarvexCallDetail& call) override;
     QString Remove10XXX(const QString& number) override;
+
+private:
+    CRatingService& Service() const;
+    CRatingService* m_service;
 };
 
 // The imported calls left out, by reason (the box after the import names each).
@@ -74,12 +87,13 @@ struct ImportSkips {
 // `currentPhone`; dial-around prefixes are stripped from both numbers. Nothing without
 // an invoice. Each call left out is counted in *skips (may be null). progress, when given,
 // is told the calls looked at of all (a large import rates each call: the frame's long
-// work says how far it has come).
+// work says how far it has come). A stop request (may be null) ends the filter early.
 CTarvexCallDetailHandler FilterImportedCalls(const CTarvexInvoice* invoice,
                                              const QString& currentPhone,
                                              const CTarvexCallDetailHandler& imported,
                                              ImportRating& rating, ImportSkips* skips = nullptr,
-                                             const CallProgress& progress = {});
+                                             const CallProgress& progress = {},
+                                             const std::atomic<bool>* stop = nullptr);
 // Each call given to the invoice's line that placed it: among the lines with the call's
 // calling number (every line when it has none), the one that matches the call best,
 // its plan counting before its customer class; the first of equal ones. The call then
@@ -127,5 +141,32 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
 // The box after an import that added calls or was refused: what was left out and why
 // (empty when nothing was).
 QString ImportOutcomeText(const ImportOutcome& outcome);
+
+// What an import reads: the source's file (path; empty: the source's own) for the invoice
+// as it was when the import began (a copy: its lines and period; its calls are not read),
+// the line on show giving its values to calls without a calling number.
+struct ImportRequest {
+    QString source;
+    QString path;
+    CTarvexInvoice invoice;
+    QString currentPhone;
+};
+// What it found: the calls that belong to the invoice, filtered and bound to its lines,
+// and what the reading counted (outcome.read, outcome.skips); code: the source's negative
+// code when the file could not be read (nothing else is set then); stopped: the user
+// stopped it (nothing is set then).
+struct ImportRead {
+    int code = 0;
+    bool stopped = false;
+    CTarvexCallDetailHandler calls;
+    ImportOutcome outcome;
+};
+// Reads, filters (FilterImportedCalls) and binds (BindToLines) the recorded calls, on any
+// thread: the long part of an import, which touches nothing of the document. progress is
+// told the calls looked at; a stop request (may be null) is looked at between the steps
+// and while filtering.
+ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
+                             ImportRating& rating, const CallProgress& progress = {},
+                             const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tarvex

@@ -1,0 +1,116 @@
+// The editing of an entry screen's calls without its window: a change is held before
+// anything is said of it, and from then on the invoice is unbuilt until it is stored and
+// built, so that no save keeps calls made from the rows as they were.
+#include "tarvexcore/entryediting.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+QDateTime On(const QDate& day, int hour) {
+    return CallLocalTime(day, QTime(hour, 0));
+}
+
+CTarvexCallDetail HomeCall(const QDateTime& start) {
+    CTarvexCallDetail c;
+    c.SetCallType(CallLongDistance);
+    c.SetTnTo("2125551234");
+    c.SetTnFrom("2012001234");
+    c.SetCallName("Home");
+    c.SetUserPlan("AT&T Basic");
+    c.SetBusResInd('R');
+    c.SetTime(start);
+    c.SetDurationSec(61);
+    return c;
+}
+
+// "March" (as of 15 March 1998) of `style` with line Home, its calls entered and built
+// (the built calls stand for whatever a build made of them).
+CTarvexInvoice Built(int style, const QList<CTarvexCallDetail>& calls) {
+    CTarvexInvoice invoice;
+    invoice.SetName("March");
+    invoice.SetDateAsOf(3, 15, 1998);
+    CTarvexPhoneHandler lines;
+    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
+    invoice.SetPhoneHandler(lines);
+    invoice.SetInvoiceType(style);
+    invoice.SetSampleDayDate(3, 2, 1998);
+    invoice.SetCallDetailHandler(CTarvexCallDetailHandler(calls), style);
+    invoice.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler(calls));
+    return invoice;
+}
+
+const QDate kSecond(1998, 3, 2);
+
+TEST(EntryEditing, AChangeLeavesTheInvoiceUnbuiltUntilItIsStored) {
+    const CTarvexCallDetail nine = HomeCall(On(kSecond, 9)), ten = HomeCall(On(kSecond, 10));
+    CTarvexInvoice invoice = Built(FillAllCalls, {nine, ten});
+    EntryEditing editing;
+    editing.TakeOver(&invoice);
+    EXPECT_EQ(editing.Calls().GetSize(), 2);
+    // Rows taken without a change (the list refilled, say) write nothing.
+    editing.SetLineRows("Home", {nine});
+    EXPECT_FALSE(editing.Store());
+    EXPECT_EQ(invoice.GetNumberOfCalls(FillAllCalls), 2);
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 2);
+    // A row removed: the calls built from both go at once, before anything is stored.
+    editing.Changed();
+    EXPECT_TRUE(editing.IsModified());
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
+    EXPECT_TRUE(editing.Store());
+    ASSERT_EQ(invoice.GetNumberOfCalls(FillAllCalls), 1);
+    EXPECT_EQ(invoice.GetCallDetailHandler(FillAllCalls)[0], nine);
+    // Entered again: what is on show is what the invoice holds.
+    editing.Entered();
+    EXPECT_FALSE(editing.IsModified());
+}
+
+TEST(EntryEditing, AnImportIsStoredBeforeItsBoxIsShown) {
+    const CTarvexCallDetail nine = HomeCall(On(kSecond, 9)), ten = HomeCall(On(kSecond, 10));
+    CTarvexInvoice invoice = Built(FillAllCalls, {nine});
+    EntryEditing editing;
+    editing.TakeOver(&invoice);
+    // Calls the invoice holds already: nothing changes, the build stays.
+    ImportOutcome read;
+    read.read = 2;
+    read.skips.outsidePeriod = 1;
+    ImportOutcome outcome =
+        editing.Import(CTarvexCallDetailHandler(QList<CTarvexCallDetail>{nine}), QDate(), read);
+    EXPECT_EQ(outcome.added, 0);
+    EXPECT_EQ(outcome.known.inInvoice, 1);
+    EXPECT_EQ(outcome.read, 2);  // what the reading counted goes on to the box
+    EXPECT_FALSE(editing.IsModified());
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 1);
+    // A new call: in the working calls and in the invoice, which is unbuilt.
+    outcome = editing.Import(CTarvexCallDetailHandler(QList<CTarvexCallDetail>{nine, ten}), QDate(),
+                             read);
+    EXPECT_EQ(outcome.added, 1);
+    EXPECT_TRUE(editing.IsModified());
+    EXPECT_EQ(editing.Calls().GetSize(), 2);
+    EXPECT_EQ(invoice.GetCallDetailHandler(FillAllCalls), editing.Calls());
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
+}
+
+TEST(EntryEditing, ASampleDayChosenIsStoredAtOnce) {
+    const QDate first(1998, 3, 1);
+    CTarvexInvoice invoice =
+        Built(FillTypicalDay, {HomeCall(On(kSecond, 9)), HomeCall(On(kSecond, 18))});
+    EntryEditing editing;
+    editing.TakeOver(&invoice);
+    EXPECT_FALSE(editing.ChooseSampleDay(kSecond));  // the day it has: no change
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 2);
+    EXPECT_TRUE(editing.ChooseSampleDay(first));
+    int month = 0, day = 0, year = 0;
+    invoice.GetSampleDayDate(month, day, year);
+    EXPECT_EQ(QDate(year, month, day), first);
+    const CTarvexCallDetailHandler stored = invoice.GetCallDetailHandler(FillTypicalDay);
+    ASSERT_EQ(stored.GetSize(), 2);
+    EXPECT_EQ(stored[0].GetTime(), On(first, 9));
+    EXPECT_EQ(stored[1].GetTime(), On(first, 18));
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
+    EXPECT_TRUE(editing.IsModified());
+}
+
+}  // namespace
