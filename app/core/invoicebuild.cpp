@@ -185,10 +185,6 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job) {
     return job.target ? invoices.Replace(job.target, job.work) : -1;
 }
 
-qint64 StoredCalls(const CTarvexInvoice& invoice) {
-    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
-}
-
 qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf) {
     CTarvexInvoice dated = invoice;
     dated.SetDateAsOf(asOf.month(), asOf.day(), asOf.year());

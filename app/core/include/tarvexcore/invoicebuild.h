@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include "tarvexcore/invoicerules.h"
 #include "tarvexcore/jobrating.h"
 #include "tarvexcore/userplan.h"
 
@@ -93,8 +94,7 @@ int PutBuildInPlace(CTarvexInvoiceHandler& invoices, InvoiceBuild& job);
 // reads calls of an older period, older lines or older entered calls. These say why and
 // what to do.
 //
-// The calls the invoice would hold once built as it is.
-qint64 StoredCalls(const CTarvexInvoice& invoice);
+// The calls the invoice would hold once built as it is: StoredCalls (invoicerules.h).
 // The calls the invoice would hold once built with the "as of" date `asOf`.
 qint64 StoredCallsAsOf(const CTarvexInvoice& invoice, const QDate& asOf);
 // Empty when the call bound allows the invoice with `asOf` (CallBoundAllows); else why the
