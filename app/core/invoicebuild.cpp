@@ -57,8 +57,8 @@ void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService
 }
 
 // The calls of the invoice's current fill style that belong to one of its own lines. A line
-// taken out of the invoice in its details leaves its calls there (ticked again, it has them
-// back), but no screen shows them any more, so nothing is made of them for the analysis.
+// taken out of the invoice in its details takes its calls along; those an older program
+// left behind are shown on no screen, so nothing is made of them for the analysis.
 CTarvexCallDetailHandler OwnLinesCalls(const CTarvexInvoice& invoice) {
     const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
     const CTarvexCallDetailHandler entered = invoice.GetCallDetailHandler(-1);
