@@ -24,6 +24,7 @@ constexpr unsigned kNoneMade = 61423;
 constexpr unsigned kNotMade = 61424;
 constexpr unsigned kWhatToDo = 61425;
 constexpr unsigned kNotAnalysable = 61426;
+constexpr unsigned kBuiltAgain = 61427;
 
 const QString kBuildFailed = QStringLiteral(
     "An error occured while preparing invoice for analysis!\nYou will not be able to analyze "
@@ -56,8 +57,8 @@ void RateTotals(CTarvexInvoice& invoice, const QString& dontKnow, CRatingService
 }
 
 // The calls of the invoice's current fill style that belong to one of its own lines. A line
-// taken out of the invoice in its details leaves its calls there (ticked again, it has them
-// back), but no screen shows them any more, so nothing is made of them for the analysis.
+// taken out of the invoice in its details takes its calls along; those an older program
+// left behind are shown on no screen, so nothing is made of them for the analysis.
 CTarvexCallDetailHandler OwnLinesCalls(const CTarvexInvoice& invoice) {
     const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
     const CTarvexCallDetailHandler entered = invoice.GetCallDetailHandler(-1);
@@ -219,7 +220,10 @@ QString BuildFailureReason(const CTarvexInvoice& invoice, int result) {
         default:
             reason = tarvex::LoadString(kNotMade).arg(name);
     }
-    return reason + QLatin1Char(' ') + tarvex::LoadString(kWhatToDo);
+    // Only calls past the bound are the user's to remove; any other cause passes with the
+    // next build.
+    return reason + QLatin1Char(' ') +
+           tarvex::LoadString(result == CTarvexGm::ErrTooManyCalls ? kWhatToDo : kBuiltAgain);
 }
 
 QString UnbuiltInvoiceText(const CTarvexInvoice& invoice) {

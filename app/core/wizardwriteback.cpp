@@ -125,11 +125,10 @@ CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHand
     } else {
         if (allChanged) invoice.SetCallDetailHandler(all, FillAllCalls);
         CTarvexCallDetailHandler typical = invoice.GetCallDetailHandler(FillTypicalDay);
-        int sm = 0, sd = 0, sy = 0;
-        invoice.GetSampleDayDate(sm, sd, sy);
-        // Without a day of its own the typical day was the one the screen showed.
-        const QDate sample = sy != 1970 ? QDate(sy, sm, sd) : oldShownDay;
-        if (sy == 1970 && !typical.IsEmpty() && sample.isValid())
+        // The typical day is the day its screen showed (its own, or the period's last when
+        // it has none in the period): its calls lie there.
+        const QDate sample = oldShownDay;
+        if (!typical.IsEmpty() && sample.isValid() && newAsOf != oldAsOf)
             invoice.SetSampleDayDate(sample.month(), sample.day(), sample.year());
         if (!typical.IsEmpty() && sample.isValid() && !IsInPeriod(invoice, days, sample)) {
             if (!asked) {

@@ -306,6 +306,9 @@ bool CTarvexAnalysis::OnCommand(unsigned id) {
         case ID_FILE_PRINT_PREVIEW:
             OnFilePrintPreview();
             return true;
+        case ID_ANALYZE_BUILT:
+            OnAnalyze();
+            return true;
         default:
             return CTarvexBaseForm::OnCommand(id);
     }
@@ -412,6 +415,7 @@ void CTarvexAnalysis::OnPhoneChanged() {
 
 void CTarvexAnalysis::OnAnalyzeButton() {
     m_pInvoice = nullptr;
+    m_strBuilt.clear();
     OnAnalyze();
 }
 
@@ -435,11 +439,23 @@ void CTarvexAnalysis::OnAnalyze() {
     }
     m_pInvoice = &document->GetInvoiceHandler().ElementAt(index);
     if (m_pInvoice->GetNumberOfGeneratedCalls() == 0) {
-        ModalBoxes::Get().Message(this, NoAnalysisCallsText(*m_pInvoice),
-                                  QStringLiteral("No valid calls"), MB_OK);
+        // Calls entered and none made of them (a build that did not end, or failed): built
+        // now, through the frame's road (its notice, its box for a failure that says the
+        // cause), and analysed when it ends. Once: a build that failed has said why.
+        const bool tried = m_strBuilt == invoiceName;
+        m_strBuilt = invoiceName;
+        if (!UnbuiltInvoiceText(*m_pInvoice).isEmpty() && !tried && GetFrame() &&
+            GetFrame()->StartInvoiceBuild(this, this, m_pInvoice, ID_ANALYZE_BUILT, true, false)) {
+            m_bBusy = false;
+            return;
+        }
+        if (!tried || UnbuiltInvoiceText(*m_pInvoice).isEmpty())
+            ModalBoxes::Get().Message(this, NoAnalysisCallsText(*m_pInvoice),
+                                      QStringLiteral("No valid calls"), MB_OK);
         m_bBusy = false;  // the next choice analyses again
         return;
     }
+    m_strBuilt.clear();
     if (GetFrame()) GetFrame()->WarnInvalidCountries(*m_pInvoice);
     const QString phoneName = m_phones->currentText();
     // A result kept from this visit first: no call is looked at again.

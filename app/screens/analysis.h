@@ -54,6 +54,9 @@ public:
     };
     // The names of the controls that have no id of their own: the two views, which stand
     // in the chart area (IDC_CHART, a hidden static), and the labels under the view buttons.
+    // Posted by the build this screen starts for an unbuilt invoice, when it ends: the
+    // invoice is analysed again (the view's own command, no other screen's).
+    static constexpr unsigned ID_ANALYZE_BUILT = 32800;
     static constexpr char kChartName[] = "chart";
     static constexpr char kSheetName[] = "sheet";
     static constexpr char kBarPlace[] = "barPlace";
@@ -182,4 +185,7 @@ private:
     int m_nPlanCount = 0;
     QString m_strPhone, m_strInvoice;  // remembered choices
     CTarvexInvoice* m_pInvoice = nullptr;
+    // The invoice whose build this screen started last: still unbuilt when it ended, its
+    // build said why, and it is not started again until the user asks.
+    QString m_strBuilt;
 };

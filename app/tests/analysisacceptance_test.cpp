@@ -313,6 +313,25 @@ private slots:
         QVERIFY2(page.contains(bestCost), qPrintable(page));
     }
 
+    // An invoice left unbuilt (the program ended between a screen's save and its build's):
+    // the analysis builds it, then shows its ranking, with no box in between.
+    void anUnbuiltInvoiceIsBuiltWhenAnalysed() {
+        AppFixture::Options options;
+        options.realRating = true;
+        AppFixture app(options);
+        QVERIFY(BuildInvoice(app, QStringLiteral("February"), kCalls));
+        CTarvexInvoiceHandler& invoices = app.Document().GetInvoiceHandler();
+        invoices.ElementAt(0).SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
+        QString why;
+        const QList<PlanTotal> expected = ExpectedTotals(&why);
+        QVERIFY(OpenAnalysis(app));
+        auto* screen = app.Screen<CTarvexAnalysis>(ID_SCREEN_ANALYSIS);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->GetSheet()->GetItemCount(), expected.size(), 20000);
+        QCOMPARE(invoices.GetAt(0).GetNumberOfGeneratedCalls(), int(std::size(kCalls)));
+        QCOMPARE(screen->GetSheet()->GetItemText(0, 0), expected[0].plan);
+        QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    }
+
     // Ten ordinary calls and one to Toronto, which some plans have no rate for: those are
     // counted apart and never ranked or offered on a total that leaves the call out.
     void plansThatCannotRateACallAreNotRanked() {

@@ -95,11 +95,13 @@ public:
 QString Describe(const CTarvexCallDetailHandler& calls) {
     QStringList rows;
     for (const CTarvexCallDetail& c : calls.Calls())
-        rows << QStringLiteral("%1>%2 %3s x%4 %5")
+        rows << QStringLiteral("%1 (%6 %7 %8)>%2 %3s x%4 %5")
                     .arg(c.GetCallName(), c.GetTnTo())
                     .arg(c.GetDurationSec())
                     .arg(c.GetEstimateNumOfCalls())
-                    .arg(c.GetTime().toString(Qt::ISODate));
+                    .arg(c.GetTime().toString(Qt::ISODate), c.GetTnFrom())
+                    .arg(QChar::fromLatin1(c.GetBusResInd()))
+                    .arg(c.GetUserPlan());
     return rows.join(QStringLiteral("; "));
 }
 
@@ -347,17 +349,25 @@ public:
                 EditSheetLine(values.phones, values.lineEdits, Phones(), Invoices(), which,
                               editLine, line, *this, *this);
             // A phone line changed by the sheet's edit is the one the line came from (where
-            // that is known: not of lines read from damaged files).
+            // that is known: not of lines read from damaged files), or one of its name and
+            // number (deleted and made again: the same line to the user).
             for (int i = 0; i < Phones().GetSize(); ++i)
-                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i))) {
-                    if (origins.value(editLine, -1) != -1) {
-                        EXPECT_EQ(m_phoneIds.at(i), origins.value(editLine, -2))
-                            << "Edit Phone in the sheet changed a phone line the invoice's "
-                               "line was not made from\n"
-                            << Steps();
-                    }
-                    ExpectLineUpdates(updated, lineBefore, line, m_phoneIds.at(i));
+                if (!(Phones().GetAt(i) == phonesBefore.GetAt(i)) &&
+                    origins.value(editLine, -1) != -1) {
+                    const bool same = phonesBefore.GetAt(i).GetName() == lineBefore.GetName() &&
+                                      phonesBefore.GetAt(i).GetNumber() == lineBefore.GetNumber();
+                    EXPECT_TRUE(same || m_phoneIds.at(i) == origins.value(editLine, -2))
+                        << "Edit Phone in the sheet changed a phone line the invoice's line was "
+                           "not made from\n"
+                        << Steps();
                 }
+            // The other invoices made from that phone line took the edit (when the user said
+            // yes), whether or not the phone line itself had the values already.
+            const int phone = phonesBefore.Find(lineBefore.GetName());
+            if (!updated.isEmpty()) {
+                ASSERT_NE(phone, -1) << Steps();
+                ExpectLineUpdates(updated, lineBefore, line, m_phoneIds.at(phone));
+            }
             EXPECT_FALSE(updated.contains(which)) << Steps();
         }
         m_shift = static_cast<ShiftAnswer>(shift);

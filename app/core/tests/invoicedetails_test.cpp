@@ -7,6 +7,7 @@
 #include <orbly/generator.h>
 
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/invoicerules.h"
 #include "tarvexcore/useroperations.h"
 
@@ -205,4 +206,26 @@ TEST(InvoiceDetails, UnchangedDetailsBuildAnUnbuiltInvoice) {
     EXPECT_EQ(ChangeInvoiceDetails(invoices, 0, v, script, script), DetailsResult::Unchanged);
     EXPECT_EQ(script.builds, 1);
     EXPECT_EQ(Generated(invoices.GetAt(0)), 1);
+}
+
+// A failed build says the cause it found; only calls past the bound are the user's to
+// remove (or to split into two invoices), any other cause passes with the next build.
+TEST(InvoiceDetails, AFailedBuildSaysItsOwnCause) {
+    CTarvexInvoiceHandler invoices =
+        Invoices(FillAllCalls, {kHome}, {{CallOf(kHome, QDate(1998, 3, 1), 9)}});
+    const CTarvexInvoice invoice = invoices.GetAt(0);
+    const struct {
+        int result;
+        const char* cause;
+        bool removeCalls;
+    } cases[] = {{CTarvexGm::ErrTooManyCalls, "would hold 2 calls", true},
+                 {CTarvexGm::ErrNoPeriod, "has no \"as of\" date", false},
+                 {kBuildNoCalls, "No calls for the analysis could be made", false},
+                 {-1, "could not be made", false}};
+    for (const auto& c : cases) {
+        const QString text = BuildFailureReason(invoice, c.result);
+        EXPECT_TRUE(text.contains(c.cause)) << text.toStdString();
+        EXPECT_EQ(text.contains("split the bill"), c.removeCalls) << text.toStdString();
+        EXPECT_EQ(text.contains("when you analyze it"), !c.removeCalls) << text.toStdString();
+    }
 }

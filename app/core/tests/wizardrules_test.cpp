@@ -34,6 +34,16 @@ CTarvexCallDetail Call(const QString& line, const QDateTime& start, unsigned sec
 // The line of the calls Call makes.
 const CTarvexPhone kHome("Home", "2012001234", 'R', "AT&T Basic");
 
+// The sheet's values of an invoice of Home as of a day of 1998.
+InvoiceSheetValues HomeAsOf(int month, int day) {
+    InvoiceSheetValues v;
+    v.phones.Add(kHome);
+    v.asOfMonth = month;
+    v.asOfDay = day;
+    v.asOfYear = 1998;
+    return v;
+}
+
 CTarvexCallDetailHandler Calls(std::initializer_list<CTarvexCallDetail> list) {
     CTarvexCallDetailHandler h;
     for (const CTarvexCallDetail& c : list) h.Add(c);
@@ -496,12 +506,7 @@ TEST(WriteBack, ShiftRemoveAndCancelOverDatedCalls) {
     CTarvexInvoice invoice;
     invoice.SetDateAsOf(3, 15, 1998);
     invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 1, 9, 0))}), FillAllCalls);
-    InvoiceSheetValues v;
-    v.phones.Add(kHome);
-    v.asOfMonth = 3;
-    v.asOfDay = 20;
-    v.asOfYear = 1998;
-    WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v, [](const QString&) {
+    WriteBackInvoice(invoice, CTarvexInvoiceHandler(), HomeAsOf(3, 20), [](const QString&) {
         ADD_FAILURE() << "asked";
         return ShiftAnswer::KeepOldDate;
     });
@@ -525,16 +530,12 @@ TEST(WriteBack, TypicalDayAndEditedLines) {
         invoice.SetSampleDayDate(3, 3, 1998);
         invoice.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 3, 21, 15, 5), 61)}),
                                      FillTypicalDay);
-        InvoiceSheetValues v;
-        v.phones.Add(kHome);
-        v.asOfMonth = 5;
-        v.asOfDay = 15;
-        v.asOfYear = 1998;
-        WriteBackInvoice(invoice, CTarvexInvoiceHandler(), v, [&](const QString& text) {
-            ++*asked;
-            EXPECT_EQ(text, InvalidCallsText(true));
-            return answer;
-        });
+        WriteBackInvoice(invoice, CTarvexInvoiceHandler(), HomeAsOf(5, 15),
+                         [&](const QString& text) {
+                             ++*asked;
+                             EXPECT_EQ(text, InvalidCallsText(true));
+                             return answer;
+                         });
         return invoice;
     };
     int asked = 0;
@@ -546,6 +547,20 @@ TEST(WriteBack, TypicalDayAndEditedLines) {
     EXPECT_EQ(shifted.GetCallDetailHandler(FillTypicalDay)[0].GetTime(), At(1998, 5, 3, 21, 15, 5));
     EXPECT_TRUE(run(ShiftAnswer::Remove, &asked).GetCallDetailHandler(FillTypicalDay).IsEmpty());
     EXPECT_EQ(run(ShiftAnswer::KeepOldDate, &asked).GetDateAsOf(), QDate(1998, 3, 15));
+
+    // A day of its own left outside the period by an earlier date: the screen showed the
+    // period's last day, and the calls lie there; a new date that keeps that day in the
+    // period asks nothing and leaves them (and makes it the invoice's own day).
+    CTarvexInvoice stale;
+    stale.SetDateAsOf(3, 15, 1998);
+    stale.SetSampleDayDate(1, 10, 1998);
+    stale.SetCallDetailHandler(Calls({Call("Home", At(1998, 3, 14, 9, 0))}), FillTypicalDay);
+    WriteBackInvoice(stale, CTarvexInvoiceHandler(), HomeAsOf(3, 20), [](const QString&) {
+        ADD_FAILURE() << "asked";
+        return ShiftAnswer::Shift;
+    });
+    EXPECT_EQ(stale.GetCallDetailHandler(FillTypicalDay)[0].GetTime(), At(1998, 3, 14, 9, 0));
+    EXPECT_EQ(ShownSampleDay(stale), QDate(1998, 3, 14));
 
     // A line edited in the sheet: the invoice's calls of it follow.
     CTarvexInvoice invoice;

@@ -65,6 +65,15 @@ CTarvexCallDetail Call(const QString& line, const QDateTime& start, int type = C
     return c;
 }
 
+// One estimate row of Home of `count` calls a month.
+CTarvexCallDetailHandler EstimateRow(unsigned count) {
+    CTarvexCallDetail row = Call("Home", CallLocalTime(QDate(1970, 1, 1), QTime(9, 0)));
+    row.SetEstimateNumOfCalls(count);
+    CTarvexCallDetailHandler rows;
+    rows.Add(row);
+    return rows;
+}
+
 // Types into the focused control as a person does: each character a key, "\t" Tab,
 // "{Home}", "{End}", "{PageUp}", "{PageDown}", "{Up}", "{Down}" those keys,
 // "{WheelUp}" and "{WheelDown}" a notch of the wheel over the focused list.
@@ -174,6 +183,7 @@ private slots:
     void pageReachedStartsInItsFirstField();
     void everyRoadOfTheDateListsIsStored();
     void phoneExistsLoopEndsOnCancel();
+    void editPhoneOfALineTheInvoiceLacks();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
     void keysWaitWhileTheFrameWorks();
@@ -310,7 +320,7 @@ void InvoicesTest::propertiesWithoutChangeWriteNothing() {
     screen->OnInvoiceDetails();
     QCOMPARE(result, 1);                                      // OK was pressed...
     QCOMPARE(app.Document().GetInvoiceHandler()[0], before);  // ...and nothing changed
-    QVERIFY(jobs->builds.isEmpty());
+    QCOMPARE(jobs->builds.size(), 1);  // but the invoice, with calls and unbuilt, is built
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
@@ -355,6 +365,8 @@ void InvoicesTest::propertiesRefuseToLeaveAPage() {
             QVERIFY(sheet.Button(1)->isEnabled());
             sheet.Tabs()->setCurrentIndex(2);
             QCOMPARE(sheet.GetActiveIndex(), 2);
+            // Home's call leaves with it, and the user is told.
+            app.boxes.Expect(LoadString(61504).arg(1).arg("Home"), IDOK);
             sheet.Button(1)->click();
         }();
         return sheet.result();
@@ -363,6 +375,7 @@ void InvoicesTest::propertiesRefuseToLeaveAPage() {
     const CTarvexInvoice invoice = app.Document().GetInvoiceHandler()[0];
     QCOMPARE(invoice.GetPhoneHandler().GetSize(), 1);
     QCOMPARE(invoice.GetPhoneHandler()[0].GetName(), QString("Office"));
+    QCOMPARE(invoice.GetNumberOfCalls(FillAllCalls), 0);
     QCOMPARE(invoice.GetLdTotalCharges(), 20.0);
     QCOMPARE(jobs->builds.size(), 1);
     QCOMPARE(jobs->builds[0].command, 0u);  // the fill style stayed
@@ -658,6 +671,50 @@ void InvoicesTest::phoneExistsLoopEndsOnCancel() {
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
+// Edit Phone in the sheet on a line the invoice does not hold changes the phone line as
+// Phone Lines does: the other invoices made from it are offered the new number.
+void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexDoc& doc = app.Document();
+    {
+        CTarvexInvoice april;
+        april.SetName("April");
+        april.SetDateAsOf(4, 15, 1998);
+        april.SetInvoiceType(FillAllCalls);
+        CTarvexPhoneHandler lines;
+        lines.Add(doc.GetPhoneHandler()[1]);
+        april.SetPhoneHandler(lines);
+        CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
+        call.SetTnFrom("3125551234");
+        CTarvexCallDetailHandler calls;
+        calls.Add(call);
+        april.SetCallDetailHandler(calls, FillAllCalls);
+        doc.GetInvoiceHandler().Add(april);
+    }
+    RecordingJobs* jobs = nullptr;
+    auto* manager = OpenInvoices(app, &jobs, "March");
+    QVERIFY(manager);
+    // Office's number changed in the sheet, which is then cancelled.
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto* page = qobject_cast<CTarvexInvcWzdBasic*>(static_cast<CTarvexInvcWzd&>(d).GetPage(0));
+        page->PhoneList()->SelectItem(Row(page->PhoneList(), "Office"));
+        app.boxes.ExpectDialog("Line Information",
+                               Line(QString(), "2125559999", true, "Sprint Basic"));
+        app.boxes.Expect("Update phones", IDYES);
+        page->EditPhoneButton()->click();
+        return int(QDialog::Rejected);
+    });
+    manager->OnInvoiceDetails();
+    QCOMPARE(doc.GetPhoneHandler()[1].GetNumber(), QString("2125559999"));
+    const CTarvexInvoice april = doc.GetInvoiceHandler()[doc.GetInvoiceHandler().Find("April")];
+    QCOMPARE(april.GetPhoneHandler()[0].GetNumber(), QString("2125559999"));
+    QCOMPARE(april.GetCallDetailHandler(FillAllCalls)[0].GetTnFrom(), QString("2125559999"));
+    QCOMPARE(jobs->builds.size(), 1);  // April's, with its new number
+    QCOMPARE(doc.GetInvoiceHandler()[0].GetPhoneHandler().GetSize(), 1);  // March: Home only
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
 void InvoicesTest::otherFillStyleFromGeneratedCalls() {
     AppFixture app;
     Setup(app, true);
@@ -667,8 +724,9 @@ void InvoicesTest::otherFillStyleFromGeneratedCalls() {
         CTarvexCallDetailHandler generated;
         for (int day = 1; day <= 3; ++day)
             generated.Add(Call("Home", CallLocalTime(QDate(1998, 3, day), QTime(9, 0))));
-        march.SetGeneratedCallDetailHandler(generated);
+        // Made of one estimate row of 3 calls.
         march.SetCallDetailHandler(CTarvexCallDetailHandler(), FillAllCalls);
+        march.SetCallDetailHandler(EstimateRow(3), FillRoughEstimate);
         march.SetGeneratedCallDetailHandler(generated);
         march.SetInvoiceType(FillRoughEstimate);
     }
@@ -1352,6 +1410,7 @@ void InvoicesTest::stylesAndCreatedCallsStayWithinTheBound() {
             generated.Add(Call("Home", CallLocalTime(QDate(1998, 3, day), QTime(9, 0))));
         march.SetCallDetailHandler(CTarvexCallDetailHandler(), FillAllCalls);
         march.SetCallDetailHandler(generated, FillTypicalDay);  // 3 calls a day: too many
+        march.SetCallDetailHandler(EstimateRow(3), FillRoughEstimate);
         march.SetGeneratedCallDetailHandler(generated);
         march.SetInvoiceType(FillRoughEstimate);
     }
@@ -1368,11 +1427,12 @@ void InvoicesTest::stylesAndCreatedCallsStayWithinTheBound() {
         auto& sheet = static_cast<CTarvexInvcWzd&>(d);
         sheet.Tabs()->setCurrentIndex(2);
         auto* fill = qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2));
-        app.boxes.Expect(LoadString(61500).arg(8).arg(3 + 3 * 28).arg("Typical Day"), IDOK);
+        // The estimate's row, the typical day's calls and 3 a day for 28 days.
+        app.boxes.Expect(LoadString(61500).arg(8).arg(1 + 3 + 3 * 28).arg("Typical Day"), IDOK);
         fill->Radio(1)->click();
         [&] { QVERIFY(fill->Radio(0)->isChecked()); }();
         fill->Radio(2)->click();
-        app.boxes.Expect(LoadString(61501).arg(8).arg(3 + 3 + 3), IDOK);
+        app.boxes.Expect(LoadString(61501).arg(8).arg(1 + 3 + 3 + 3), IDOK);
         sheet.Button(1)->click();
         return sheet.result();
     });

@@ -75,8 +75,8 @@ void BeginBuild(InvoiceBuild& job, CTarvexInvoice* invoice,
                 const CTarvexInvoiceHandler* invoices = nullptr);
 // Generates and counts; true when the user must now be asked. Else the build goes on
 // with FinishBuild. Calls are made from the entered calls of the invoice's own lines only:
-// those of a line taken out of the invoice in its details stay entered (ticking the line
-// again brings them back) but, shown on no screen, are not analysed.
+// a line taken out in its details takes its calls along, but a file of an older program
+// may still hold some, shown on no screen, which are not analysed.
 bool BuildUntilQuestion(InvoiceBuild& job, const InvoiceGenerator& generate);
 // Choices 0 and 2: the plans dropped, the calls made again, and for 2 the invoice's totals
 // rated from the calls under their lines' plans. Choice 1 changes nothing.

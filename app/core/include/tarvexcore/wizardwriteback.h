@@ -65,8 +65,8 @@ CallsTakenOut DropCallsOfOtherLines(CTarvexInvoice& invoice);
 // Writes the values into the invoice. `invoices` makes a changed name unique; `ask`
 // puts the "Invalid Calls" question (text as argument) at most once. The calls of a line
 // taken out of the invoice leave with it (answered); the others follow their line's
-// edits, then the new billing period (a typical day without a day of its own keeps the
-// day it showed).
+// edits, then the new billing period (the typical day keeps the day its screen showed,
+// its own or the period's last).
 CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHandler& invoices,
                                const InvoiceSheetValues& values,
                                const std::function<ShiftAnswer(const QString&)>& ask);
