@@ -44,7 +44,7 @@ QList<int> UpdateInvoicesFromLine(CTarvexInvoiceHandler& invoices, const CTarvex
         // refused before; nothing here may give it two).
         if (!ApplyLineToInvoice(invoice, before.GetName(), after)) continue;
         changed.append(i);
-        jobs.StartBuild(invoice);
+        if (!jobs.StartBuild(invoice)) jobs.SaveInvoice(i);
     }
     return changed;
 }
@@ -262,7 +262,8 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
     }
     invoice = changed;
     const bool styleChanged = invoice.GetInvoiceType() != before.GetInvoiceType();
-    jobs.StartBuild(invoice, styleChanged ? invoice.GetInvoiceType() : -1);
+    if (!jobs.StartBuild(invoice, styleChanged ? invoice.GetInvoiceType() : -1))
+        jobs.SaveInvoice(index);
     return DetailsResult::Changed;
 }
 

@@ -8,6 +8,7 @@
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/phonerules.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexcore/wizarddates.h"
 #include "tarvexcore/wizardwriteback.h"
 #include "tarvexshared/boxcodes.h"
@@ -521,6 +522,66 @@ TEST(WriteBack, InvalidCallsBoxAnswers) {
                                                  {IDCANCEL, ShiftAnswer::KeepOldDate},
                                                  {0, ShiftAnswer::KeepOldDate}};
     for (const auto& [box, answer] : cases) EXPECT_EQ(ShiftAnswerOfBox(box), answer) << box;
+}
+
+// An invoice an operation changes is saved by the end of its build, or at once when no
+// build starts: each operation that builds reads StartBuild's answer the same way.
+TEST(WriteBack, AChangedInvoiceIsSavedByItsBuildOrAtOnce) {
+    struct Jobs : DocumentJobs {
+        bool runs = true;
+        int builds = 0;
+        QList<int> saved;
+        bool StartBuild(CTarvexInvoice&, int) override {
+            ++builds;
+            return runs;
+        }
+        void SaveInvoice(int index, bool) override { saved.append(index); }
+        void SavePhoneLines() override {}
+    };
+    struct Answers : UserQuestions {
+        bool UpdateInvoices() override { return true; }
+        bool LeaveAnyway(LeaveQuestion, const QString&) override { return true; }
+        bool CreateCalls() override { return false; }
+        ShiftAnswer ShiftCalls(const QString&) override { return ShiftAnswer::KeepOldDate; }
+        bool RemoveOtherCalls(const QString&) override { return false; }
+        void Tell(const QString&) override {}
+    } answers;
+    const CTarvexPhone home("Home", "2012001234", 'R', "AT&T Basic");
+    CTarvexPhoneHandler phones;
+    phones.Add(home);
+    for (const bool runs : {true, false}) {
+        CTarvexInvoiceHandler invoices;
+        CTarvexInvoice other, march;
+        other.SetName("February");
+        march.SetName("March");
+        march.SetDateAsOf(3, 15, 1998);
+        march.SetPhoneHandler(phones);
+        invoices.Add(other);
+        invoices.Add(march);
+        const QList<int> unsaved;
+        const QList<int> marchSaved{1};
+
+        Jobs line;
+        line.runs = runs;
+        const CTarvexPhone moved("Home", "2012001234", 'R', "MCI Basic");
+        EXPECT_EQ(UpdateInvoicesFromLine(invoices, home, moved, answers, line), QList<int>{1});
+        EXPECT_EQ(line.builds, 1);
+        EXPECT_EQ(line.saved, runs ? unsaved : marchSaved) << runs;
+
+        Jobs details;
+        details.runs = runs;
+        InvoiceSheetValues v;
+        v.name = "March";
+        v.asOfMonth = 3;
+        v.asOfDay = 15;
+        v.asOfYear = 1998;
+        v.phones = invoices.GetAt(1).GetPhoneHandler();
+        v.ldText = "$12.50";
+        v.fillStyle = invoices.GetAt(1).GetInvoiceType();
+        EXPECT_EQ(ChangeInvoiceDetails(invoices, 1, v, answers, details), DetailsResult::Changed);
+        EXPECT_EQ(details.builds, 1);
+        EXPECT_EQ(details.saved, runs ? unsaved : marchSaved) << runs;
+    }
 }
 
 TEST(WriteBack, TypicalDayAndEditedLines) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "appresources.h"
+#include "tarvexcore/stringtable.h"
 #include "tarvexshared/masks.h"
 #include "vessany.h"
 
@@ -17,7 +18,7 @@ AppFixture::AppFixture() : AppFixture(Options()) {}
 
 AppFixture::AppFixture(const Options& options) : m_options(options) {
     TarvexInitResources();
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvex!Ovra"));
+    QCoreApplication::setApplicationName(ProgramName());
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
     OrblySetDataFolder(m_data.path());
     // The fake answers every question of the program to the rating service; the screens'
@@ -27,8 +28,7 @@ AppFixture::AppFixture(const Options& options) : m_options(options) {
     CTarvexMasks::SetPlaceLookup(ServicePlaceLookup());
     VessanyLibrary::SetPath(options.vessany.isEmpty() ? FixtureVessany() : options.vessany);
     if (!options.showWelcome)
-        settings.SetUserValue(QStringLiteral("Tarvex!Ovra"),
-                              QStringLiteral("Settings/Show Welcome"), 0);
+        settings.SetUserValue(ProgramName(), QStringLiteral("Settings/Show Welcome"), 0);
 }
 
 AppFixture::~AppFixture() {

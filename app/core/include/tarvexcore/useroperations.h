@@ -42,9 +42,10 @@ public:
 class DocumentJobs {
 public:
     virtual ~DocumentJobs() = default;
-    // Starts the build of `invoice` (an element of the document's list); true when it
-    // runs (its end saves the invoice again). openStyle: the entry screen of that fill
-    // style is to open when the build ends (-1: none).
+    // Starts the build of `invoice` (an element of the document's list). True: it runs,
+    // and its end saves the invoice. False: nothing runs, and the caller saves the invoice
+    // itself. openStyle: the entry screen of that fill style is to open when the build
+    // ends (-1: none).
     virtual bool StartBuild(CTarvexInvoice& invoice, int openStyle = -1) = 0;
     // Writes invoice `index`; `report`: a failure is reported (else the build's own save
     // reports it).
