@@ -217,6 +217,7 @@ bool CCalderinDlg::OnInitDialog() {
     m_businessPlans.prepend(kDontKnow);
 
     m_settings.Load();
+    m_savedSettings = m_settings;
     m_settingsLoaded = true;
     // The window comes up first; what its start has to say (no modem) and the
     // setup sheet of incomplete settings follow over it.
@@ -448,8 +449,12 @@ void CCalderinDlg::Clear(int code) {
     m_phone->ClearAll();
     if (m_inCall) return;  // the call's plans, amounts and time stay
     for (CTextDisplay* d : {m_yourPlan, m_bestPlan}) d->SetText(QString());
-    for (CMoneyDisplay* d : {m_yourCost, m_bestCost, m_savings}) d->SetText(QString());
+    ClearAmounts();
     m_timer->Reset();
+}
+
+void CCalderinDlg::ClearAmounts() {
+    for (CMoneyDisplay* d : {m_yourCost, m_bestCost, m_savings}) d->SetText(QString());
 }
 
 void CCalderinDlg::ToggleBestRate() {
@@ -539,6 +544,8 @@ void CCalderinDlg::PlaceCall() {
     // the number shown.
     m_phone->ClearNumber();
     m_timer->ResetElapsed();
+    // The last call's amounts go with it: a dial that never connects shows none.
+    ClearAmounts();
     RateBeforeDial();
     m_dialledNumber = m_numberToDial;
     const QString dial = DialString(m_settings.Prefix, m_numberToDial);
@@ -802,10 +809,16 @@ void CCalderinDlg::ApplySetup(const DialerSettings& accepted) {
     m_settings.UserPhoneNumber = accepted.UserPhoneNumber;
     m_settings.IntlDuration = accepted.IntlDuration;
     m_settings.LdDuration = accepted.LdDuration;
-    m_settings.Save();
+    SaveSettings();
     if (m_handler) m_handler->SetDeviceName(m_settings.DeviceName);
     UpdateReady();
     m_face->update(DialogRect(51, 79, 115, 15));
+}
+
+void CCalderinDlg::SaveSettings() {
+    // Only what this window changed: another copy's changes saved meanwhile stay.
+    m_settings.Save(&m_savedSettings);
+    m_savedSettings = m_settings;
 }
 
 void CCalderinDlg::LoadQuickDial(int slot) {
@@ -969,7 +982,7 @@ void CCalderinDlg::closeEvent(QCloseEvent* event) {
     HangUpForExit();
     // Settings that were never loaded (a failed start) are never written.
     if (m_settingsLoaded) {
-        m_settings.Save();
+        SaveSettings();
         m_savedAtClose = true;
     }
     event->accept();
