@@ -1,6 +1,7 @@
 #include "app/calderindlg.h"
 
 #include <orbly/callimport.h>
+#include <orbly/datafolder.h>
 #include <orbly/ratingservice.h>
 
 #include <QAction>
@@ -52,6 +53,10 @@ const QString kDontKnow = QStringLiteral(" Don't know");
 const QString kNotRecorded = QStringLiteral(
     "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
     "until it can be written again.");
+const QString kNotRecordedThroughLink = QStringLiteral(
+    "The call could not be recorded: the call file %1 is a link to a file outside the data "
+    "folder, and calls are not written through such a link.\nPut the file itself in its "
+    "place; calls are not recorded until then.");
 
 // A web-address command of a build made without a web address (disabled, as its tooltip).
 const QString kNoWebAddress = QStringLiteral("This installation has no web address.");
@@ -610,7 +615,9 @@ void CCalderinDlg::CallEnded() {
     // Said once the window no longer shows the call.
     if (std::exchange(m_recordFailed, false) && !m_exportFailureShown) {
         m_exportFailureShown = true;
-        ShowBox(kNotRecorded, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        const QString file = CTarvexImport::DefaultCallFilePath();
+        ShowBox(OrblyLinksOutOfDataFolder(file) ? kNotRecordedThroughLink.arg(file) : kNotRecorded,
+                kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
     }
 }
 

@@ -573,6 +573,49 @@ private slots:
         QCOMPARE(file.readAll(), content);  // nothing recorded
     }
 
+    // The call file is a link: to a file outside the data folder it is not written through
+    // (the main program's saves would put a file in its place), and the box says why; to
+    // a file inside the data folder it is.
+    void callFileLinkedOutOfTheDataFolder() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        QTemporaryDir elsewhere;
+        CTarvexCallDetail first;
+        first.SetTnTo("3105551234");
+        first.SetDurationSec(60);
+        const QString outside = elsewhere.filePath("Calderin.calls");
+        QVERIFY(CTarvexImport().ExportCalderinCalls(first, outside) != 0);
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        const QByteArray before = target.readAll();
+        target.close();
+        QVERIFY(QDir().mkpath(QFileInfo(world.CallFilePath()).absolutePath()));
+        QVERIFY(QFile::link(outside, world.CallFilePath()));
+        auto window = world.MakeWindow();
+        world.boxes.Expect("is a link to a file outside the data folder", tarvex::IDOK);
+        const auto call = [&] {
+            QVERIFY(Type(window.get(), kDialled));
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            world.clock.AdvanceSeconds(3);
+            window->CallTimer()->Tick();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        };
+        call();
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), before);
+        target.close();
+        // A link to a file of the data folder is written through.
+        const QString inside = QFileInfo(world.CallFilePath()).absolutePath() + "/kept.calls";
+        QVERIFY(QFile::copy(outside, inside));
+        QVERIFY(QFile::remove(world.CallFilePath()));
+        QVERIFY(QFile::link(inside, world.CallFilePath()));
+        call();
+        QCOMPARE(RecordedCalls().GetSize(), 2);
+        QCOMPARE(world.boxes.History().size(), 1);
+    }
+
     void rewriteRule_data() {
         QTest::addColumn<double>("user");
         QTest::addColumn<double>("best");
