@@ -60,6 +60,7 @@ endif()
 # the longest stall of the window's thread (counter stall_ms).
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_stalls ${CMAKE_CURRENT_LIST_DIR}/stalls_bench.cpp
-                              ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+                              ${CMAKE_CURRENT_LIST_DIR}/qtbench.h
+                              ${CMAKE_CURRENT_LIST_DIR}/stallwatch.h)
   target_link_libraries(bench_stalls PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()

@@ -37,6 +37,7 @@
 #include "screens/allcalls.h"
 #include "screens/analysis.h"
 #include "screens/screenjobs.h"
+#include "stallwatch.h"
 #include "tarvexapp.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvextestsupport/appfixture.h"
@@ -50,44 +51,11 @@ const QString kBound = QStringLiteral("At the bound");
 const QString kSmall = QStringLiteral("Small");
 const QString kCalls = QStringLiteral("Calls");
 
-// The longest gap between two ticks of a 10 ms timer on the window's thread.
-class StallWatch {
-public:
-    StallWatch() {
-        m_timer.setInterval(10);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-    }
-    void Start() {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    // The longest stall in ms, the gap up to now included.
-    double Stop() {
-        Tick();
-        m_timer.stop();
-        return double(m_longest);
-    }
-
-private:
-    void Tick() {
-        const qint64 now = m_clock.elapsed();
-        m_longest = qMax(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // Runs road from the event loop and lets the loop run until done() holds: the road's
 // time, and its longest stall into *stall.
 double RunRoad(const std::function<void()>& road, const std::function<bool()>& done,
                double* stall) {
-    StallWatch watch;
+    tarvexbench::StallWatch watch;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -1,6 +1,7 @@
 #include "app/calderindlg.h"
 
 #include <orbly/callimport.h>
+#include <orbly/datafolder.h>
 #include <orbly/ratingservice.h>
 
 #include <QAction>
@@ -52,6 +53,10 @@ const QString kDontKnow = QStringLiteral(" Don't know");
 const QString kNotRecorded = QStringLiteral(
     "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
     "until it can be written again.");
+const QString kNotRecordedThroughLink = QStringLiteral(
+    "The call could not be recorded: the call file %1 is a link to a file outside the data "
+    "folder, and calls are not written through such a link.\nPut the file itself in its "
+    "place; calls are not recorded until then.");
 
 // A web-address command of a build made without a web address (disabled, as its tooltip).
 const QString kNoWebAddress = QStringLiteral("This installation has no web address.");
@@ -214,6 +219,7 @@ bool CCalderinDlg::OnInitDialog() {
     m_businessPlans.prepend(kDontKnow);
 
     m_settings.Load();
+    m_savedSettings = m_settings;
     m_settingsLoaded = true;
     // The window comes up first; what its start has to say (no modem) and the
     // setup sheet of incomplete settings follow over it.
@@ -445,8 +451,12 @@ void CCalderinDlg::Clear(int code) {
     m_phone->ClearAll();
     if (m_inCall) return;  // the call's plans, amounts and time stay
     for (CTextDisplay* d : {m_yourPlan, m_bestPlan}) d->SetText(QString());
-    for (CMoneyDisplay* d : {m_yourCost, m_bestCost, m_savings}) d->SetText(QString());
+    ClearAmounts();
     m_timer->Reset();
+}
+
+void CCalderinDlg::ClearAmounts() {
+    for (CMoneyDisplay* d : {m_yourCost, m_bestCost, m_savings}) d->SetText(QString());
 }
 
 void CCalderinDlg::ToggleBestRate() {
@@ -536,6 +546,8 @@ void CCalderinDlg::PlaceCall() {
     // the number shown.
     m_phone->ClearNumber();
     m_timer->ResetElapsed();
+    // The last call's amounts go with it: a dial that never connects shows none.
+    ClearAmounts();
     RateBeforeDial();
     m_dialledNumber = m_numberToDial;
     const QString dial = DialString(m_settings.Prefix, m_numberToDial);
@@ -600,7 +612,9 @@ void CCalderinDlg::CallEnded() {
     // Said once the window no longer shows the call.
     if (std::exchange(m_recordFailed, false) && !m_exportFailureShown) {
         m_exportFailureShown = true;
-        ShowBox(kNotRecorded, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        const QString file = CTarvexImport::DefaultCallFilePath();
+        ShowBox(OrblyLinksOutOfDataFolder(file) ? kNotRecordedThroughLink.arg(file) : kNotRecorded,
+                kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
     }
 }
 
@@ -799,10 +813,16 @@ void CCalderinDlg::ApplySetup(const DialerSettings& accepted) {
     m_settings.UserPhoneNumber = accepted.UserPhoneNumber;
     m_settings.IntlDuration = accepted.IntlDuration;
     m_settings.LdDuration = accepted.LdDuration;
-    m_settings.Save();
+    SaveSettings();
     if (m_handler) m_handler->SetDeviceName(m_settings.DeviceName);
     UpdateReady();
     m_face->update(DialogRect(51, 79, 115, 15));
+}
+
+void CCalderinDlg::SaveSettings() {
+    // Only what this window changed: another copy's changes saved meanwhile stay.
+    m_settings.Save(&m_savedSettings);
+    m_savedSettings = m_settings;
 }
 
 void CCalderinDlg::LoadQuickDial(int slot) {
@@ -966,7 +986,7 @@ void CCalderinDlg::closeEvent(QCloseEvent* event) {
     HangUpForExit();
     // Settings that were never loaded (a failed start) are never written.
     if (m_settingsLoaded) {
-        m_settings.Save();
+        SaveSettings();
         m_savedAtClose = true;
     }
     event->accept();

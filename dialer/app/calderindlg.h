@@ -86,6 +86,8 @@ public:
     void SaveQuickDial(int controlId);
     // The settings were accepted by the setup sheet: take them in.
     void ApplySetup(const DialerSettings& accepted);
+    // Writes the settings this window changed since they were loaded or last saved.
+    void SaveSettings();
 
     DialerSettings& Settings() { return m_settings; }
     bool IsReadyFlag() const { return m_ready; }
@@ -141,6 +143,7 @@ private:
     // A keypad digit (typed, clicked) added to the number, or refused when too many.
     void AddDigit(int digit);
     void Clear(int code);
+    void ClearAmounts();
     void ToggleBestRate();
     void QuickDialNumber(const QString& number);
     void HangUpForExit();
@@ -174,6 +177,7 @@ private:
     bool m_inCall = false;
     bool m_hangingUp = false;  // the call has ended; the modem is hanging up
     DialerSettings m_settings;
+    DialerSettings m_savedSettings;  // as loaded or last saved
     bool m_settingsLoaded = false;
     QStringList m_residentialPlans;
     QStringList m_businessPlans;

@@ -3,13 +3,14 @@
 #include <orbly/callimport.h>
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <memory>
 
 #include "app/calderindlg.h"
 #include "calderinrules/callrules.h"
@@ -24,8 +25,8 @@ const char* const kTitles[] = {"From", "To", "Plan and Carrier", "Date", "Durrat
 // Calls the worker reads at a time; at most kPartsWaiting such parts wait for this
 // thread: the worker never runs far ahead, so the calls' texts are not held twice.
 constexpr int kPart = 2048;
-// How often the dialog takes what the worker read, in milliseconds.
-constexpr int kPollMs = 15;
+// The longest texts of a column in a part that are measured (distinct texts).
+constexpr int kMeasuredPerPart = 4;
 
 // The list, able to say how wide one cell's text is drawn, as a column fitted to its
 // contents would measure it.
@@ -45,7 +46,7 @@ public:
 CCallsLogModel::CCallsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CCallsLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int CCallsLogModel::columnCount(const QModelIndex& parent) const {
@@ -53,10 +54,10 @@ int CCallsLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CCallsLogModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    if (role == Qt::DisplayRole) return CellText(m_rows[index.row()], index.column());
+    if (!index.isValid() || index.row() >= m_count) return {};
+    if (role == Qt::DisplayRole) return CellText(At(index.row()), index.column());
     if (role == Qt::ToolTipRole && index.column() < m_room.size()) {
-        const QString text = CellText(m_rows[index.row()], index.column());
+        const QString text = CellText(At(index.row()), index.column());
         if (QFontMetrics(m_font).horizontalAdvance(text) + 12 > m_room[index.column()]) return text;
     }
     return {};
@@ -93,30 +94,34 @@ QString CCallsLogModel::CellText(const Row& row, int column) {
     }
 }
 
-void CCallsLogModel::Append(const CTarvexCallDetailHandler& calls) {
-    if (calls.IsEmpty()) return;
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows(QModelIndex(), first, first + calls.GetSize() - 1);
-    for (const CTarvexCallDetail& call : calls.Calls()) {
-        Row row = RowOf(call);
-        // A few lines and plans make every call: each text is kept once.
-        row.from = *m_repeated.insert(row.from);
-        row.plan = *m_repeated.insert(row.plan);
-        m_rows.append(std::move(row));
-    }
+const CCallsLogModel::Row& CCallsLogModel::At(int row) const {
+    const auto part = std::upper_bound(m_starts.cbegin(), m_starts.cend(), row) - 1;
+    return m_parts[part - m_starts.cbegin()][row - *part];
+}
+
+void CCallsLogModel::Append(QList<Row>&& rows) {
+    if (rows.isEmpty()) return;
+    const int count = static_cast<int>(rows.size());
+    beginInsertRows(QModelIndex(), m_count, m_count + count - 1);
+    m_starts.append(m_count);
+    m_parts.append(std::move(rows));
+    m_count += count;
     endInsertRows();
 }
 
 void CCallsLogModel::Clear() {
     beginResetModel();
-    m_rows.clear();
-    m_rows.squeeze();
-    m_repeated.clear();
+    m_parts.clear();
+    m_parts.squeeze();
+    m_starts.clear();
+    m_starts.squeeze();
+    m_count = 0;
     endResetModel();
 }
 
 void CCallsLogModel::Squeeze() {
-    m_rows.squeeze();
+    m_parts.squeeze();
+    m_starts.squeeze();
 }
 
 void CCallsLogModel::SetColumnRoom(const QList<int>& widths, const QFont& font) {
@@ -145,8 +150,6 @@ CCallsLogDlg::CCallsLogDlg(QWidget* parent) : QDialog(parent) {
     m_listWidth = this->width() - margins.left() - margins.right() - 2;
     for (int i = 0; i < CCallsLogModel::kColumns; ++i)
         m_list->setColumnWidth(i, int(kShares[i] * m_listWidth));
-    m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &CCallsLogDlg::TakeRead);
 }
 
 CCallsLogDlg::~CCallsLogDlg() {
@@ -162,19 +165,52 @@ QStringList CCallsLogDlg::RowTexts(const CTarvexCallDetail& call) {
 }
 
 void CCallsLogDlg::Stop() {
-    m_poll.stop();
+    ++m_generation;  // what the worker handed back and this thread has not run is dropped
+    m_parts.clear();
+    m_filling = false;
     if (!m_worker.IsRunning()) return;
-    // The stop flag is set under the lock: a worker that has just found the room full and
-    // the flag clear is then already waiting, and Stop's wake-up reaches it.
+    // The reader looks at this one inside a read, between its chunks.
     m_stopRead.store(true);
+    // The worker's own stop flag is set under the lock: a worker that has just found the
+    // room full and that flag clear is then already waiting, and Stop's wake-up reaches it.
     m_worker.Stop();
     std::lock_guard<std::mutex> lock(m_worker.Mutex());
-    m_read.clear();
+    m_waiting = 0;
 }
 
 std::size_t CCallsLogDlg::PartsWaiting() {
     std::lock_guard<std::mutex> lock(m_worker.Mutex());
-    return m_read.size();
+    return m_waiting;
+}
+
+// On the worker: the part's rows, and the rows whose texts are the longest of the part.
+std::unique_ptr<CCallsLogDlg::Part> CCallsLogDlg::MakePart(const CTarvexCallDetailHandler& calls,
+                                                           QSet<QString>& repeated) {
+    auto part = std::make_unique<Part>();
+    part->rows.reserve(calls.GetSize());
+    std::array<qsizetype, CCallsLogModel::kColumns> longest{};
+    std::array<QStringList, CCallsLogModel::kColumns> texts;
+    for (const CTarvexCallDetail& call : calls.Calls()) {
+        CCallsLogModel::Row row = CCallsLogModel::RowOf(call);
+        // A few lines and plans make every call: each text is kept once.
+        row.from = *repeated.insert(row.from);
+        row.plan = *repeated.insert(row.plan);
+        const int offset = static_cast<int>(part->rows.size());
+        for (int column = 0; column < CCallsLogModel::kColumns; ++column) {
+            const QString text = CCallsLogModel::CellText(row, column);
+            if (text.size() < longest[column]) continue;
+            if (text.size() > longest[column]) {
+                longest[column] = text.size();
+                texts[column].clear();
+                part->longest[column].clear();
+            }
+            if (texts[column].size() >= kMeasuredPerPart || texts[column].contains(text)) continue;
+            texts[column].append(text);
+            part->longest[column].append(offset);
+        }
+        part->rows.append(std::move(row));
+    }
+    return part;
 }
 
 void CCallsLogDlg::Fill() {
@@ -196,80 +232,107 @@ void CCallsLogDlg::Fill() {
         emit filled();
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_worker.Mutex());
-        m_done = false;
-        m_result = 0;
-    }
+    m_readEnded = false;
+    m_result = 0;
+    m_filling = true;
     m_stopRead.store(false);
+    const int generation = m_generation;
     // The reader is shared only so that the body can be a std::function (copyable).
     std::shared_ptr<CCalderinCallReader> shared = std::move(reader);
-    m_worker.Start([this, reader = std::move(shared)] {
+    m_worker.Start([this, generation, reader = std::move(shared)] {
+        QSet<QString> repeated;
         int result = 0;
         while (!m_stopRead.load()) {
-            CTarvexCallDetailHandler part;
-            result = reader->Read(part, kPart, &m_stopRead);
+            CTarvexCallDetailHandler calls;
+            result = reader->Read(calls, kPart, &m_stopRead);
             if (result <= 0) break;
+            std::unique_ptr<Part> part = MakePart(calls, repeated);
             std::unique_lock<std::mutex> lock(m_worker.Mutex());
             m_worker.Wake().wait(
-                lock, [this] { return m_worker.StopRequested() || m_read.size() < kPartsWaiting; });
-            m_read.push_back(std::move(part));
+                lock, [this] { return m_worker.StopRequested() || m_waiting < kPartsWaiting; });
+            if (m_worker.StopRequested()) return;
+            // Counted and posted together: a part counted as waiting is on its way.
+            ++m_waiting;
+            tarvex::HandBack(this, std::move(part), [this, generation](std::unique_ptr<Part> p) {
+                Take(generation, std::move(p));
+            });
         }
-        std::lock_guard<std::mutex> lock(m_worker.Mutex());
-        m_result = std::min(result, 0);
-        m_done = true;
+        tarvex::HandBack(this, [this, generation, result] { ReadEnded(generation, result); });
     });
     FitToTexts();
-    m_poll.start();
 }
 
-void CCallsLogDlg::TakeRead() {
-    std::deque<CTarvexCallDetailHandler> parts;
-    bool done = false;
-    int result = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_worker.Mutex());
-        parts.swap(m_read);
-        done = m_done;
-        result = m_result;
-    }
-    m_worker.Wake().notify_all();
-    for (CTarvexCallDetailHandler& part : parts) {
+void CCallsLogDlg::Take(int generation, std::unique_ptr<Part> part) {
+    if (generation != m_generation) return;
+    m_parts.push_back(std::move(part));
+    TakeIn();
+}
+
+void CCallsLogDlg::ReadEnded(int generation, int result) {
+    if (generation != m_generation) return;
+    m_readEnded = true;
+    m_result = std::min(result, 0);
+    TakeIn();
+}
+
+void CCallsLogDlg::TakeIn() {
+    if (m_takeInQueued) return;  // it runs once the window's events have
+    QElapsedTimer spent;
+    spent.start();
+    bool taken = false;
+    while (!m_parts.empty() && (!taken || spent.elapsed() < kTakeBudgetMs)) {
+        const std::unique_ptr<Part> part = std::move(m_parts.front());
+        m_parts.pop_front();
         const int first = m_model->rowCount();
-        m_model->Append(part);
-        part.RemoveAll();
-        Measure(first);
+        m_model->Append(std::move(part->rows));
+        Measure(first, *part);
+        taken = true;
+        {
+            std::lock_guard<std::mutex> lock(m_worker.Mutex());
+            --m_waiting;
+        }
+        m_worker.Wake().notify_all();
     }
-    if (!parts.empty()) FitToTexts();
-    if (!done) return;
-    m_poll.stop();
+    if (taken) FitToTexts();
+    if (!m_parts.empty()) {
+        m_takeInQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_takeInQueued = false;
+            TakeIn();
+        });
+        return;
+    }
+    if (m_readEnded) Finish();
+}
+
+void CCallsLogDlg::Finish() {
+    m_filling = false;
     m_worker.Stop();  // the body has ended: only joined
     m_model->Squeeze();
-    if (result < 0) {
+    if (m_result < 0) {
         // A read that fails on the way leaves no rows, as one that fails at once.
         m_model->Clear();
         m_longest = QList<int>(CCallsLogModel::kColumns, 0);
         for (int column = 0; column < CCallsLogModel::kColumns; ++column)
             m_need[column] = m_list->header()->sectionSizeHint(column);
         FitToTexts();
-        tarvex::ModalBoxes::Get().Message(this, CTarvexImport().GetErrorMessage(result),
+        tarvex::ModalBoxes::Get().Message(this, CTarvexImport().GetErrorMessage(m_result),
                                           QStringLiteral("Error"),
                                           tarvex::MB_OK | tarvex::MB_ICONHAND);
     }
     emit filled();
 }
 
-// What the new rows' texts need: only a text at least as long as the longest one so far
-// is drawn to measure it.
-void CCallsLogDlg::Measure(int firstRow) {
+// What the new rows' texts need: of the part's longest texts (found by the worker), those
+// at least as long as the longest one so far are drawn to measure them.
+void CCallsLogDlg::Measure(int firstRow, const Part& part) {
     const auto* list = static_cast<const CallsList*>(m_list);
-    QStringList last(CCallsLogModel::kColumns);
-    for (int row = firstRow; row < m_model->rowCount(); ++row) {
-        for (int column = 0; column < CCallsLogModel::kColumns; ++column) {
-            const QString text = CCallsLogModel::CellText(m_model->At(row), column);
-            if (text.size() < m_longest[column] || text == last[column]) continue;
-            m_longest[column] = static_cast<int>(text.size());
-            last[column] = text;
+    for (int column = 0; column < CCallsLogModel::kColumns; ++column) {
+        for (const int offset : part.longest[column]) {
+            const int row = firstRow + offset;
+            const qsizetype length = CCallsLogModel::CellText(m_model->At(row), column).size();
+            if (length < m_longest[column]) continue;
+            m_longest[column] = static_cast<int>(length);
             m_need[column] = std::max(m_need[column], list->CellWidth(m_model->index(row, column)));
         }
     }

@@ -1,7 +1,8 @@
 // The calls log: every call the dialer recorded, one row each, as the call
-// file holds them. The file is read on a worker and the rows come in as it is read, so
-// the dialog opens at once whatever the file holds; a row keeps the call's few fields
-// and its texts are made when they are shown.
+// file holds them. The file is read on a worker, which makes the rows and finds the
+// longest texts, and the rows come in as it is read, a few milliseconds' worth at a
+// time, so the dialog opens at once and answers whatever the file holds; a row keeps the
+// call's few fields and its texts are made when they are shown.
 #pragma once
 
 #include <orbly/calldetail.h>
@@ -11,9 +12,10 @@
 #include <QDialog>
 #include <QFont>
 #include <QSet>
-#include <QTimer>
+#include <array>
 #include <atomic>
 #include <deque>
+#include <memory>
 
 #include "tarvexshared/worker.h"
 
@@ -41,18 +43,20 @@ public:
 
     static Row RowOf(const CTarvexCallDetail& call);
     static QString CellText(const Row& row, int column);
-    // Appends the calls at the end, in their order.
-    void Append(const CTarvexCallDetailHandler& calls);
+    // Appends the rows at the end, in their order.
+    void Append(QList<Row>&& rows);
     void Clear();
-    // Gives back the room kept for more rows.
+    // Gives back the room kept for more parts.
     void Squeeze();
-    const Row& At(int row) const { return m_rows[row]; }
+    const Row& At(int row) const;
     // A cell wider than its column shows whole in its tooltip.
     void SetColumnRoom(const QList<int>& widths, const QFont& font);
 
 private:
-    QList<Row> m_rows;
-    QSet<QString> m_repeated;  // the from-numbers and plans, held once
+    // The rows in the parts they came in: a part is never moved again, however many follow.
+    QList<QList<Row>> m_parts;
+    QList<int> m_starts;  // the first row of each part
+    int m_count = 0;
     QList<int> m_room;
     QFont m_font;
 };
@@ -70,12 +74,14 @@ public:
     ~CCallsLogDlg() override;
     // Starts reading the recorded calls; a failed read is shown once and leaves no rows.
     void Fill();
-    // Whether calls are still being read.
-    bool IsFilling() const { return m_worker.IsRunning(); }
-    // The parts the worker has read that wait for this thread (at most four: then the
-    // worker waits for room).
+    // Whether calls are still being read or taken in (until filled()).
+    bool IsFilling() const { return m_filling; }
+    // The parts the worker has handed back that this thread has not taken in yet (at most
+    // four: then the worker waits for room).
     std::size_t PartsWaiting();
     static constexpr std::size_t kPartsWaiting = 4;
+    // Rows are taken in for at most this long at a time; then the window's events run.
+    static constexpr int kTakeBudgetMs = 20;
     QTreeView* List() const { return m_list; }
     CCallsLogModel* Model() const { return m_model; }
 
@@ -91,9 +97,23 @@ signals:
     void filled();
 
 private:
+    // A part of the file as the worker hands it back: its rows, and for each column the
+    // rows (offsets in the part) whose texts are the longest of the part, to be measured.
+    struct Part {
+        QList<CCallsLogModel::Row> rows;
+        std::array<QList<int>, CCallsLogModel::kColumns> longest;
+    };
+    static std::unique_ptr<Part> MakePart(const CTarvexCallDetailHandler& calls,
+                                          QSet<QString>& repeated);
     void Stop();
-    void TakeRead();
-    void Measure(int firstRow);
+    // On this thread, handed back by the worker: a part, and the end of the read.
+    void Take(int generation, std::unique_ptr<Part> part);
+    void ReadEnded(int generation, int result);
+    // Takes in the parts handed back for at most kTakeBudgetMs, then lets the window's
+    // events run before it goes on.
+    void TakeIn();
+    void Finish();
+    void Measure(int firstRow, const Part& part);
     void FitToTexts();
 
     QTreeView* m_list;
@@ -101,16 +121,22 @@ private:
     int m_listWidth = 0;
     // What each column's texts need so far: the longest text's length and width.
     QList<int> m_longest, m_need;
-    // Between the worker that reads and this thread, which takes what it read.
-    std::deque<CTarvexCallDetailHandler> m_read;  // guarded by m_worker.Mutex()
-    bool m_done = false;                          // guarded by m_worker.Mutex()
-    int m_result = 0;                             // guarded by m_worker.Mutex()
-    // Set with the worker's stop flag: the reader looks at it inside a read, without the lock.
+    // Handed back and not taken in yet; the read's end and its result.
+    std::deque<std::unique_ptr<Part>> m_parts;
+    bool m_readEnded = false;
+    int m_result = 0;
+    bool m_filling = false;
+    bool m_takeInQueued = false;
+    int m_generation = 0;  // of the read: a hand-back of an earlier one is dropped
+    // The parts handed back and not yet taken in: the worker waits while there are
+    // kPartsWaiting. Guarded by m_worker.Mutex().
+    std::size_t m_waiting = 0;
+    // The reader looks at this inside a read, without the lock; Stop sets it before it stops
+    // the worker.
     std::atomic<bool> m_stopRead{false};
     // Its wake-up is also the room: the worker waits on it while kPartsWaiting parts wait.
     // Declared after what its body touches, so that it is stopped before they go.
     tarvex::Worker m_worker;
-    QTimer m_poll;
 };
 
 }  // namespace calderin

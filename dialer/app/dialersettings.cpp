@@ -39,29 +39,37 @@ void DialerSettings::Load() {
     if (CustomTime < 1 || CustomTime > kMaxCustomTime) CustomTime = 5;
 }
 
-void DialerSettings::Save() const {
+void DialerSettings::Save(const DialerSettings* before) const {
     tarvex::Settings& s = tarvex::Settings::Get();
-    auto integer = [&](const char* name, int value) {
-        s.WriteProfileInt(kSection, QLatin1String(name), value);
+    // A value is written when this copy changed it, or when the file lacks it.
+    const QString missing = QStringLiteral("\x01");
+    auto wanted = [&](const char* name, bool changed) {
+        return !before || changed ||
+               s.GetProfileString(kSection, QLatin1String(name), missing) == missing;
     };
-    auto text = [&](const char* name, const QString& value) {
-        s.WriteProfileString(kSection, QLatin1String(name), value);
+    auto integer = [&](const char* name, int DialerSettings::*field) {
+        if (wanted(name, before && before->*field != this->*field))
+            s.WriteProfileInt(kSection, QLatin1String(name), this->*field);
     };
-    integer("BestRateOn", BestRateOn);
-    text("UserPhoneNumber", UserPhoneNumber);
-    integer("PlanTypeHome", PlanTypeHome);
-    integer("MinSaving", MinSaving);
-    integer("LdDuration", LdDuration);
-    integer("IntlDuration", IntlDuration);
-    text("DeviceName", DeviceName);
-    text("Prefix", Prefix);
-    text("Plan", Plan);
-    integer("LogCalls", LogCalls);
-    integer("ShowTips", ShowTips);
-    integer("PlanListed", PlanListed);
-    integer("SimulationOn", SimulationOn);
-    integer("RealTimeOn", RealTimeOn);
-    integer("CustomTime", CustomTime);
+    auto text = [&](const char* name, QString DialerSettings::*field) {
+        if (wanted(name, before && before->*field != this->*field))
+            s.WriteProfileString(kSection, QLatin1String(name), this->*field);
+    };
+    integer("BestRateOn", &DialerSettings::BestRateOn);
+    text("UserPhoneNumber", &DialerSettings::UserPhoneNumber);
+    integer("PlanTypeHome", &DialerSettings::PlanTypeHome);
+    integer("MinSaving", &DialerSettings::MinSaving);
+    integer("LdDuration", &DialerSettings::LdDuration);
+    integer("IntlDuration", &DialerSettings::IntlDuration);
+    text("DeviceName", &DialerSettings::DeviceName);
+    text("Prefix", &DialerSettings::Prefix);
+    text("Plan", &DialerSettings::Plan);
+    integer("LogCalls", &DialerSettings::LogCalls);
+    integer("ShowTips", &DialerSettings::ShowTips);
+    integer("PlanListed", &DialerSettings::PlanListed);
+    integer("SimulationOn", &DialerSettings::SimulationOn);
+    integer("RealTimeOn", &DialerSettings::RealTimeOn);
+    integer("CustomTime", &DialerSettings::CustomTime);
     s.Sync();
 }
 

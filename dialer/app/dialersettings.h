@@ -28,7 +28,10 @@ struct DialerSettings {
     // ready, so the setup sheet asks), a negative MinSaving as 1, a CustomTime
     // outside 1..99 as 5.
     void Load();
-    void Save() const;
+    // Writes the values; with `before` (the values as loaded or last saved) only those
+    // that differ from it, so that a value another copy of the dialer has saved meanwhile
+    // (started with another runtime folder, it does not see this one) is not undone.
+    void Save(const DialerSettings* before = nullptr) const;
     // Own number, both durations, line name and plan all given; simulated
     // calls need no line.
     bool IsReady() const;
@@ -38,5 +41,7 @@ struct DialerSettings {
 
 constexpr int kMaxMinutes = 999;
 constexpr int kMaxCustomTime = 99;
+// The largest minimum saving the Best rate page takes, in cents.
+constexpr int kMaxMinSaving = 9999;
 
 }  // namespace calderin

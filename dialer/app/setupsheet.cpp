@@ -183,7 +183,9 @@ bool CCallingHabitsPage::OnKillActive() {
     if (intlBad) part = QStringLiteral("International ");
     if (ldBad)
         part += intlBad ? QStringLiteral("and Long-Distance") : QStringLiteral("Long-Distance");
-    return Refuse(QStringLiteral("You must enter the %1 duration.").arg(part), m_intl);
+    // The keyboard goes to the first field the message names.
+    return Refuse(QStringLiteral("You must enter the %1 duration.").arg(part),
+                  intlBad ? m_intl : m_ld);
 }
 
 void CCallingHabitsPage::Store(DialerSettings& s) const {
@@ -268,6 +270,13 @@ bool CBestRatePage::OnKillActive() {
     if (m_minSaving < 0)
         return Refuse(QStringLiteral("In order to activate the Calderin! savings feature, you need "
                                      "to enter the minimum savings amount"),
+                      m_saving);
+    // A number too large for an int is refused too, never taken as 0.
+    const bool unreadable =
+        m_minSaving == 0 && m_saving->text().contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (m_minSaving > kMaxMinSaving || unreadable)
+        return Refuse(QStringLiteral("The minimum savings amount must be 0 through %1 cents.")
+                          .arg(kMaxMinSaving),
                       m_saving);
     m_customTime = NumberOf(m_interval->text());
     if (m_customTime < 1 || m_customTime > kMaxCustomTime)
@@ -391,7 +400,7 @@ int CSetupSheet::CurrentPage() const {
     return m_stack ? m_stack->currentIndex() : -1;
 }
 
-void CSetupSheet::ShowPage(int index) {
+void CSetupSheet::ShowPage(int index, bool focusFirst) {
     m_stack->setCurrentIndex(index);
     if (m_tabs) {
         const QSignalBlocker block(m_tabs);
@@ -409,7 +418,7 @@ void CSetupSheet::ShowPage(int index) {
             title->setText(m_pages[index]->Caption());
         // A page brought by Next or Back takes the keys at its first field, its text
         // selected, so that a number typed replaces the one shown.
-        if (isVisible()) tarvex::FocusFirstStop(m_pages[index]);
+        if (isVisible() && focusFirst) tarvex::FocusFirstStop(m_pages[index]);
     }
 }
 
@@ -418,7 +427,9 @@ bool CSetupSheet::GoTo(int index) {
     // Back in the wizard leaves without the check; every other change asks the page.
     const bool back = m_wizard && index < CurrentPage();
     if (!back && !m_pages[CurrentPage()]->OnKillActive()) {
-        ShowPage(CurrentPage());  // the tab bar goes back to the page that refused
+        // The tab bar goes back to the page that refused; the keyboard stays on the field
+        // its message named.
+        ShowPage(CurrentPage(), false);
         return false;
     }
     ShowPage(index);

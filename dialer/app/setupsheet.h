@@ -159,7 +159,9 @@ public:
     QPushButton* FinishButton() const { return m_finishButton; }
 
 private:
-    void ShowPage(int index);
+    // Shows the page; in the wizard the keyboard goes to its first field unless
+    // focusFirst is false.
+    void ShowPage(int index, bool focusFirst = true);
 
     DialerSettings m_in;
     bool m_wizard = false;

@@ -38,6 +38,8 @@ constexpr LONG LINEERR_OPERATIONUNAVAIL = lineErr(0x80000049);
 constexpr LONG LINEERR_RESOURCEUNAVAIL = lineErr(0x80000047);
 constexpr LONG LINEERR_INVALCALLSTATE = lineErr(0x8000001E);
 constexpr LONG LINEERR_REINIT = lineErr(0x80000052);
+// The modem answered nothing to its set-up (the modem back end's own reply code).
+constexpr LONG LINEERR_MODEMSILENT = lineErr(0x80000100);
 
 // Callback messages.
 constexpr quint32 LINE_CALLSTATE = 2;

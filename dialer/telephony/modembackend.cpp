@@ -249,7 +249,7 @@ LONG ModemLineBackend::lineGetID(HLINE line, quint32, HCALL call, quint32 select
     return 0;
 }
 
-void ModemLineBackend::FailRequest(HCALL call, LONG request) {
+void ModemLineBackend::FailRequest(HCALL call, LONG request, LONG error) {
     Call* c = FindCall(call);
     if (!c || c->failed) return;
     c->failed = true;
@@ -257,8 +257,7 @@ void ModemLineBackend::FailRequest(HCALL call, LONG request) {
     c->features = 0;
     // The rest of the set-up is not sent.
     if (Line* l = FindLine(c->line)) l->channel->CancelAll(false);
-    Post(0, LINE_REPLY, static_cast<quint32>(request),
-         static_cast<quint32>(LINEERR_OPERATIONFAILED), 0);
+    Post(0, LINE_REPLY, static_cast<quint32>(request), static_cast<quint32>(error), 0);
 }
 
 LONG ModemLineBackend::lineMakeCall(HLINE line, HCALL* call, const QByteArray& destAddress, quint32,
@@ -294,7 +293,10 @@ LONG ModemLineBackend::lineMakeCall(HLINE line, HCALL* call, const QByteArray& d
         {}, m_timings.quietMs);
     channel->Send("ATE0V1Q0X4&D2", m_timings.commandMs,
                   [this, handle, request](const AtResponse& r) {
-                      if (r.result != AtResult::Ok) FailRequest(handle, request);
+                      if (r.result == AtResult::Timeout)
+                          FailRequest(handle, request, LINEERR_MODEMSILENT);
+                      else if (r.result != AtResult::Ok)
+                          FailRequest(handle, request);
                   });
     channel->Send("ATS7?", m_timings.commandMs,
                   [this, handle, request, digits, partial](const AtResponse& r) {

@@ -81,7 +81,7 @@ private:
     void SetCallState(HCALL call, quint32 state, quint32 mode, quint32 features);
     void SendDial(HCALL call, const QByteArray& command, bool partial, LONG request);
     void OnDialResult(HCALL call, bool partial, const AtResponse& response);
-    void FailRequest(HCALL call, LONG request);
+    void FailRequest(HCALL call, LONG request, LONG error = LINEERR_OPERATIONFAILED);
     void OnUnsolicited(HLINE line, const QString& text);
     void OnVanished(HLINE line);
     void ReleaseLine(HLINE line, bool deferred);

@@ -23,6 +23,9 @@ const QString kModemGone = QStringLiteral(
     "The modem has been disconnected.\nConnect it again, then dial again; or choose another "
     "modem on the Modem page of Setup.");
 const QString kWarning = QStringLiteral("Warning");
+const QString kModemSilent = QStringLiteral(
+    "The modem does not answer.\nCheck that it is switched on and connected, then dial again; or "
+    "choose another modem on the Modem page of Setup.");
 
 constexpr int kMaxBreakSet = 80;
 constexpr int kDeallocateTries = 3;
@@ -544,9 +547,13 @@ bool CTapiHandler::Dial(const QString& rawNumber) {
         return m_inCall;
     }
     const QString number = CleanDialString(rawNumber);
+    m_dialFailure = 0;
     if (!DialNumber(*caps, number, number)) {
         HangUp();
-        ShowMessage(QStringLiteral("Failed to dial, cannot make the call"), kWarning);
+        if (m_dialFailure == LINEERR_MODEMSILENT)
+            ShowMessage(kModemSilent, kUnableToUseLine);
+        else
+            ShowMessage(QStringLiteral("Failed to dial, cannot make the call"), kWarning);
     }
     return m_inCall;
 }
@@ -605,6 +612,7 @@ bool CTapiHandler::DialNumber(const LINEDEVCAPS& caps, const QString& number,
         else
             result = m_lib.lineDial(m_hCall, piece.toLatin1(), 0);
         result = WaitForReply(result);
+        m_dialFailure = result;
 
         if (IsDialModifierError(result)) {
             qCDebug(lcDialing, "Service Provider incorrectly sets dwDevCapFlags");

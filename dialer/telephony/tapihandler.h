@@ -177,6 +177,7 @@ private:
     QList<PartialDialEntry> m_partialDial;
     quint32 m_lineApiVersion = 0;
     quint32 m_callState = 0;
+    LONG m_dialFailure = 0;  // why the last DialNumber failed: a line error, or 0
     bool m_connectedHandled = false;
     bool m_shuttingDown = false;
     bool m_replyReceived = false;

@@ -482,6 +482,53 @@ private slots:
         QCOMPARE(world.boxes.History().size(), 1);
     }
 
+    // A profile line written by hand with its comma, "Prefix=9,", is the prefix as written:
+    // the outside line and its pause go out before the number.
+    void handWrittenPrefix() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        QFile profile(world.settings.Folder() + "/user/Halvorix/Calderin!.conf");
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QByteArray text = profile.readAll();
+        profile.close();
+        QVERIFY(text.contains("[Settings]\n"));
+        text.replace("[Settings]\n", "[Settings]\nPrefix=9,\n");
+        QVERIFY(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        profile.write(text);
+        profile.close();
+        auto window = world.MakeWindow();
+        QCOMPARE(window->Settings().Prefix, QString("9,"));
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT9,13125551212;"});
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !window->InCall(); }, kLong));
+    }
+
+    // The box that says a call could not be recorded opens once the window no longer shows
+    // the call.
+    void notRecordedBoxAfterTheCall() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        QVERIFY(world.WriteCallFile("not a call file\n"));
+        auto window = world.MakeWindow();
+        OpenBoxes boxes(world.boxes);
+        QString statusAtTheBox;
+        boxes.whileOpen = [&](const QString&) {
+            statusAtTheBox = window->PhoneDisplay()->LineStatusText();
+        };
+        world.boxes.Expect("could not be recorded", tarvex::IDOK);
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        world.clock.AdvanceSeconds(3);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, kLong));
+        QCOMPARE(statusAtTheBox, QString("Ready"));
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
     // A double click on a quick-dial button dials once: its second click is ignored, as on
     // the dial key, and no "Line in use" box speaks of the call it placed.
     void quickDialDoubleClickDialsOnce() {

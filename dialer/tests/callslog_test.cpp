@@ -3,6 +3,7 @@
 #include <orbly/callimport.h>
 #include <orbly/datafolder.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -72,6 +73,21 @@ private slots:
         QCOMPARE(rows->index(kCalls - 1, 4).data().toString(), QString("01:35"));
         QCOMPARE(rows->index(0, 5).data().toString(), QString("$1.25"));
         QCOMPARE(filled.size(), 1);
+    }
+
+    // What the worker hands back is taken in by the hand-back itself, a queued call, not by
+    // a timer that looks now and then: the posted calls alone bring the rows.
+    void rowsComeWithTheHandBacks() {
+        WriteCallFile(CTarvexImport::DefaultCallFilePath(), kCalls);
+        CCallsLogDlg log;
+        log.Fill();
+        QDeadlineTimer deadline(20000);
+        while (log.PartsWaiting() == 0 && !deadline.hasExpired()) std::this_thread::yield();
+        QVERIFY(log.PartsWaiting() > 0);
+        QCOMPARE(log.Model()->rowCount(), 0);
+        QCoreApplication::sendPostedEvents(&log, QEvent::MetaCall);
+        QVERIFY(log.Model()->rowCount() >= 2048);
+        QCOMPARE(log.List()->model()->index(0, 1).data().toString(), ToNumber(0));
     }
 
     void closedWhileReading() {

@@ -3,6 +3,10 @@
 #include <orbly/callimport.h>
 #include <orbly/datafolder.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "app/calderindlg.h"
 #include "telephony/dialertapihandler.h"
 #include "telephony/modembackend.h"
@@ -75,6 +79,12 @@ std::unique_ptr<CCalderinDlg> DialerTestWorld::MakeWindow() {
 
 QString DialerTestWorld::CallFilePath() const {
     return CTarvexImport::DefaultCallFilePath();
+}
+
+bool DialerTestWorld::WriteCallFile(const QByteArray& content) const {
+    QDir().mkpath(QFileInfo(CallFilePath()).absolutePath());
+    QFile file(CallFilePath());
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 }  // namespace calderin

@@ -34,6 +34,8 @@ public:
     // A window on the world, initialised.
     std::unique_ptr<CCalderinDlg> MakeWindow();
     QString CallFilePath() const;
+    // The call file holds content (true when it was written).
+    bool WriteCallFile(const QByteArray& content) const;
 
     // The line the window finds: the test modem, or a path that never exists.
     void UnplugModem() { device = QStringLiteral("/nonexistent/modem"); }

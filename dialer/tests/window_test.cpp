@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -488,8 +490,20 @@ private slots:
     }
 
     // A call that never started records nothing, even after a recorded one; the
-    // elapsed time starts again at each dial.
+    // elapsed time starts again at each dial, and the last call's amounts go with it.
+    void callsThatNeverStartRecordNothing_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("NO CARRIER") << "NO CARRIER"
+                                    << "The call could not be connected (NO CARRIER).";
+        QTest::newRow("BUSY") << "BUSY"
+                              << "The line is busy.";
+        QTest::newRow("ERROR") << "ERROR"
+                               << "The modem refused to dial the number (ERROR).";
+    }
     void callsThatNeverStartRecordNothing() {
+        QFETCH(QString, answer);
+        QFETCH(QString, box);
         DialerTestWorld world;
         world.WriteReadyProfile();
         auto window = world.MakeWindow();
@@ -500,13 +514,19 @@ private slots:
         window->CallTimer()->Tick();
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(RecordedCalls().GetSize(), 1);
-        world.modem.SetReply("ATDT", {"NO CARRIER"});
-        world.boxes.Expect("The call could not be connected (NO CARRIER).", tarvex::IDOK);
+        QVERIFY(!window->YourCost()->GetText().isEmpty());
+        world.modem.SetReply("ATDT", {answer});
+        world.boxes.Expect(box, tarvex::IDOK);
         QVERIFY(Type(window.get(), kDialled));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(WaitFor([&] { return !window->InCall(); }));
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
         QCOMPARE(window->CallTimer()->GetElapsedSeconds(), 0);
+        QCOMPARE(window->CallTimer()->Caption(), QString("Last call"));
+        QCOMPARE(window->CallTimer()->ShownTime(), QString("00:00:00"));
+        QCOMPARE(QStringList({window->YourCost()->GetText(), window->BestCost()->GetText(),
+                              window->Savings()->GetText()}),
+                 QStringList({"", "", ""}));
         QCOMPARE(RecordedCalls().GetSize(), 1);
     }
 
@@ -524,11 +544,8 @@ private slots:
         DialerTestWorld world;
         world.WriteReadyProfile();
         world.SetUser("Settings/SimulationOn", 1);
-        QDir().mkpath(QFileInfo(world.CallFilePath()).absolutePath());
+        QVERIFY(world.WriteCallFile(content));
         QFile file(world.CallFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
         const int oldWait = CTarvexImport::LockWait();
         CTarvexImport::SetLockWait(100);
         // Another program's descriptor, its lock held for the whole test.
@@ -554,6 +571,49 @@ private slots:
         QCOMPARE(world.boxes.History().size(), 1);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);  // nothing recorded
+    }
+
+    // The call file is a link: to a file outside the data folder it is not written through
+    // (the main program's saves would put a file in its place), and the box says why; to
+    // a file inside the data folder it is.
+    void callFileLinkedOutOfTheDataFolder() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/SimulationOn", 1);
+        QTemporaryDir elsewhere;
+        CTarvexCallDetail first;
+        first.SetTnTo("3105551234");
+        first.SetDurationSec(60);
+        const QString outside = elsewhere.filePath("Calderin.calls");
+        QVERIFY(CTarvexImport().ExportCalderinCalls(first, outside) != 0);
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        const QByteArray before = target.readAll();
+        target.close();
+        QVERIFY(QDir().mkpath(QFileInfo(world.CallFilePath()).absolutePath()));
+        QVERIFY(QFile::link(outside, world.CallFilePath()));
+        auto window = world.MakeWindow();
+        world.boxes.Expect("is a link to a file outside the data folder", tarvex::IDOK);
+        const auto call = [&] {
+            QVERIFY(Type(window.get(), kDialled));
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            world.clock.AdvanceSeconds(3);
+            window->CallTimer()->Tick();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        };
+        call();
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), before);
+        target.close();
+        // A link to a file of the data folder is written through.
+        const QString inside = QFileInfo(world.CallFilePath()).absolutePath() + "/kept.calls";
+        QVERIFY(QFile::copy(outside, inside));
+        QVERIFY(QFile::remove(world.CallFilePath()));
+        QVERIFY(QFile::link(inside, world.CallFilePath()));
+        call();
+        QCOMPARE(RecordedCalls().GetSize(), 2);
+        QCOMPARE(world.boxes.History().size(), 1);
     }
 
     void rewriteRule_data() {
@@ -1095,6 +1155,12 @@ private slots:
         QTest::newRow("interval empty")
             << 2 << QStringList{"", ""} << "The Simulation intervals must be 1 through 99 seconds";
         QTest::newRow("saving 0, interval 99") << 2 << QStringList{"0", "99"} << "";
+        QTest::newRow("saving 9999") << 2 << QStringList{"9999", "5"} << "";
+        QTest::newRow("saving 10000") << 2 << QStringList{"10000", "5"}
+                                      << "The minimum savings amount must be 0 through 9999 cents.";
+        QTest::newRow("saving beyond any number")
+            << 2 << QStringList{"99999999999999999999", "5"}
+            << "The minimum savings amount must be 0 through 9999 cents.";
     }
     void setupPageMessages() {
         QFETCH(int, page);
@@ -1128,6 +1194,46 @@ private slots:
         QCOMPARE(sheet.CurrentPage(), message.isEmpty() ? 3 : page);
         QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
         if (!message.isEmpty()) QCOMPARE(boxes.History().last().title, QString("Error"));
+    }
+
+    // A page of the first run's wizard that refuses Next leaves the keyboard on the field
+    // its message names.
+    void refusedPageKeepsTheNamedField_data() {
+        QTest::addColumn<QString>("ld");
+        QTest::addColumn<QString>("intl");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("long distance") << "0"
+                                       << "5"
+                                       << "ld";
+        QTest::newRow("international") << "5"
+                                       << "0"
+                                       << "intl";
+        QTest::newRow("both") << "0"
+                              << "0"
+                              << "intl";
+    }
+    void refusedPageKeepsTheNamedField() {
+        QFETCH(QString, ld);
+        QFETCH(QString, intl);
+        QFETCH(QString, field);
+        tarvex::TemporarySettings temporary;
+        tarvex::ScriptedBoxes boxes;
+        CSetupSheet sheet;
+        sheet.SetValues(DialerSettings{}, {" Don't know", "AT&T Basic"}, {" Don't know"}, {});
+        QVERIFY(sheet.IsWizard());
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* phone = static_cast<CPersonalDetailsPage*>(sheet.Page(0))->PhoneEdit();
+        QTest::keyClicks(phone, "2125551234");
+        QVERIFY(sheet.GoTo(1));
+        auto* page = static_cast<CCallingHabitsPage*>(sheet.Page(1));
+        page->LongDistanceEdit()->setText(ld);
+        page->InternationalEdit()->setText(intl);
+        boxes.Expect("duration.", tarvex::IDOK);
+        QVERIFY(!sheet.GoTo(2));
+        QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+        QWidget* expected = field == "ld" ? page->LongDistanceEdit() : page->InternationalEdit();
+        QCOMPARE(sheet.focusWidget(), expected);
     }
 
     void setupSheetValues() {
@@ -1488,6 +1594,21 @@ private slots:
         });
         QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
         QCOMPARE(window->QuickDial(2)->Slot().title, QString("Shop"));
+        // Tab in the comment goes on to the next control; it types nothing.
+        QString commentAfterTab = "not shown";
+        bool focusMoved = false;
+        world.boxes.ExpectDialog("Quick Dial", [&](QDialog& d) {
+            auto& editor = static_cast<CQuickDialDlg&>(d);
+            editor.CommentEdit()->setPlainText("Desk");
+            editor.CommentEdit()->setFocus();
+            QTest::keyClick(editor.CommentEdit(), Qt::Key_Tab);
+            commentAfterTab = editor.CommentEdit()->toPlainText();
+            focusMoved = editor.focusWidget() != editor.CommentEdit();
+            return 0;  // Cancel: nothing changes
+        });
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        QCOMPARE(commentAfterTab, QString("Desk"));
+        QVERIFY(focusMoved);
         // Reset empties the section.
         world.boxes.ExpectDialog("Quick Dial", [](QDialog&) { return CQuickDialDlg::kReset; });
         QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
@@ -1661,6 +1782,23 @@ private slots:
         QCOMPARE(world.settings.UserValue("Calderin!", "Settings/LogCalls").toInt(), 0);
         QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 1);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // Two copies on the same profile (started with different runtime folders, neither sees
+    // the other): what one saved is not undone by the other's close.
+    void twoCopiesKeepEachOthersSettings() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.MakeWindow()->close();
+        auto first = world.MakeWindow();
+        auto second = world.MakeWindow();
+        second->OnCommand(ID_SHOWTIPS);  // off
+        second->close();
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+        first->OnCommand(ID_LOGCALLS);  // off
+        first->close();
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/ShowTips").toInt(), 0);
+        QCOMPARE(world.settings.UserValue("Calderin!", "Settings/LogCalls").toInt(), 0);
     }
 
     // A termination signal ends the dialer as Exit does: the call is hung up and

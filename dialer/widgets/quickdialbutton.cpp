@@ -42,6 +42,7 @@ CQuickDialDlg::CQuickDialDlg(QWidget* parent) : QDialog(parent) {
     // "+" at its start, and the separators between them (DialableNumber's rules).
     connect(m_number, &QLineEdit::textEdited, this, &CQuickDialDlg::OnNumberEdited);
     m_comment = new QPlainTextEdit(this);
+    m_comment->setTabChangesFocus(true);  // Tab goes on to the buttons, as in every field
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name :"), m_name);
     form->addRow(QStringLiteral("Number :"), m_number);

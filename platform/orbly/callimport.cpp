@@ -331,6 +331,7 @@ int CTarvexImport::ImportCalderinCalls(CTarvexCallDetailHandler& calls, const QS
 
 int CTarvexImport::ExportCalderinCalls(const CTarvexCallDetail& call, const QString& givenPath) {
     const QString path = givenPath.isEmpty() ? DefaultCallFilePath() : givenPath;
+    if (OrblyLinksOutOfDataFolder(path)) return 0;  // not written through
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return 0;
     LockedFile file(path, O_RDWR | O_CREAT | O_APPEND, LOCK_EX);
     if (file.fd() < 0 || !file.locked()) return 0;

@@ -253,6 +253,16 @@ QString OrblyDataFolder() {
            QStringLiteral("/Halvorix/Orbly");
 }
 
+bool OrblyLinksOutOfDataFolder(const QString& path) {
+    const QFileInfo link(path);
+    if (!link.isSymLink()) return false;
+    const QFileInfo target(link.symLinkTarget());
+    const QString resolved =
+        target.exists() ? target.canonicalFilePath() : QDir::cleanPath(target.absoluteFilePath());
+    const QString folder = QFileInfo(OrblyDataFolder()).canonicalFilePath();
+    return folder.isEmpty() || !resolved.startsWith(folder + QLatin1Char('/'));
+}
+
 OrblyDataFolderLock::~OrblyDataFolderLock() {
     if (m_fd >= 0) ::close(m_fd);  // closing drops the lock
 }

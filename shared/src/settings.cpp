@@ -93,7 +93,11 @@ void Settings::WriteProfileInt(const QString& section, const QString& entry, int
 QString Settings::GetProfileString(const QString& section, const QString& entry,
                                    const QString& defaultValue) {
     const QVariant value = Read(Key(section, entry));
-    return value.isValid() ? value.toString() : defaultValue;
+    if (!value.isValid()) return defaultValue;
+    // A value written by hand with a comma ("9,") is read by Qt as a list: it is taken as
+    // written.
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(u',');
+    return value.toString();
 }
 
 void Settings::WriteProfileString(const QString& section, const QString& entry,

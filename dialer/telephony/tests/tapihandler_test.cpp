@@ -279,7 +279,8 @@ TEST_F(LineHandlerTest, ModemReportsTheEndOfAConnectedCall) {
 
 TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
     // The time limit of a command that the modem leaves unanswered passes once the
-    // modem has heard it.
+    // modem has heard it. A modem that answers nothing at all (switched off, another
+    // device on the port) is said to be silent, not only that the dial failed.
     QStringList unanswered{"ATZ", "ATE0V1Q0X4&D2"};
     modem.onCommand = [&](const QString& command) {
         if (unanswered.contains(command))
@@ -288,7 +289,10 @@ TEST_F(LineHandlerTest, SilentModemFailsTheDial) {
     modem.SetReply("AT", {});
     MakeAndCreate();
     EXPECT_FALSE(handler->Dial("5551234"));
-    EXPECT_EQ(events, (QStringList{kEnded, kFailedToDialBox}));
+    EXPECT_EQ(events, (QStringList{kEnded,
+                                   "box Unable to Use Line: The modem does not answer.\nCheck "
+                                   "that it is switched on and connected, then dial again; or "
+                                   "choose another modem on the Modem page of Setup."}));
     EXPECT_EQ(modem.Commands(), (QStringList{"ATZ", "ATE0V1Q0X4&D2"}));
 
     // A modem whose stored profile keeps it quiet after ATZ still dials.

@@ -9,6 +9,11 @@
 void OrblySetDataFolder(const QString& folder);  // empty: back to the default
 QString OrblyDataFolder();
 
+// Whether the file at path is a symbolic link to a file outside the data folder. Neither
+// program writes through such a link: the main program's saves put a file of their own in
+// its place, and the dialer records no call through it (and says why).
+bool OrblyLinksOutOfDataFolder(const QString& path);
+
 // A file of the data folder that could not be written: what it holds (an invoice's
 // name; empty for the phone lines), its path and the system's reason.
 struct OrblyFileFailure {
