@@ -2,8 +2,9 @@
 // loaded, the document's lists asked of the rating service, the frame made and the
 // main menu painted; target: under 1 s), the start of a new process with a user's built
 // invoice at the bound of 200,000 calls (the first window, the splash, on show: target
-// under 1 s; the frame usable after; the peak memory), and a switch between two screens
-// already made (shown and painted; target: under 50 ms).
+// under 1 s; the main menu painted: target under 0.5 s; the peak memory; the store's load
+// beside a careful reader's), and a switch between two screens already made (shown and
+// painted; target: under 50 ms).
 #include <benchmark/benchmark.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
