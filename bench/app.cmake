@@ -26,8 +26,9 @@ if(TARGET TarvexCore)
   target_link_libraries(bench_condense PRIVATE TarvexCore benchmark::benchmark)
 endif()
 
-# All-calls entry screen: opening a line of 100,000 calls until the screen is painted with
-# every call listed.
+# All-calls entry screen: opening a line of 100,000 calls (to four numbers, and a user's
+# bill of distinct numbers) until the screen is painted with every call listed, and Remove
+# Call, Update Call and Add New Call on that line beside a re-measure of every row.
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_callentry ${CMAKE_CURRENT_LIST_DIR}/callentry_bench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
@@ -35,7 +36,8 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
 endif()
 
 # The store's load of one invoice at the call bound (a user's built invoice and the one
-# with the longest names), each load in a new process beside a plain read of the file.
+# with the longest names), each load in a new process beside a streamed read of the file
+# and a careful reader's.
 if(TARGET TarvexCoreTestSupport)
   add_executable(bench_store ${CMAKE_CURRENT_LIST_DIR}/store_bench.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/boundfiles.h)

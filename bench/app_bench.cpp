@@ -2,8 +2,9 @@
 // loaded, the document's lists asked of the rating service, the frame made and the
 // main menu painted; target: under 1 s), the start of a new process with a user's built
 // invoice at the bound of 200,000 calls (the first window, the splash, on show: target
-// under 1 s; the frame usable after; the peak memory), and a switch between two screens
-// already made (shown and painted; target: under 50 ms).
+// under 1 s; the main menu painted: target under 0.5 s; the peak memory; the store's load
+// beside a careful reader's), and a switch between two screens already made (shown and
+// painted; target: under 50 ms).
 #include <benchmark/benchmark.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
@@ -121,25 +122,39 @@ int StartAtTheBound(const QString& folder) {
     return 0;
 }
 
+// Side by side in the same run, each in a new process: the store's load of the same file
+// (its CPU time, load_cpu_ms) and a careful reader's (careful_cpu_ms: the file mapped,
+// rapidjson's SAX reader, compact calls), and their ratio load_per_careful (target: at
+// most 2). Target for the start to the painted main menu: under 0.5 s.
 void BM_StartUpAtTheBound(benchmark::State& state) {
     const QString folder = tarvexbench::BoundFolder(tarvexbench::BoundFile::Built);
     if (folder.isEmpty()) {
         state.SkipWithError("the invoice at the bound was not made");
         return;
     }
-    double firstWindowMs = 0, peakMb = 0;
+    double firstWindowMs = 0, peakMb = 0, loadCpuMs = 0, carefulCpuMs = 0;
     for (auto _ : state) {
+        const auto careful =
+            tarvexbench::RunChild(QStringLiteral("careful"), tarvexbench::BoundFilePath(folder));
+        const auto load = tarvexbench::RunChild(QStringLiteral("load"), folder);
         const auto start = tarvexbench::RunChild(QStringLiteral("start"), folder);
-        if (!start.ok) {
-            state.SkipWithError(qPrintable(start.error));
-            return;
-        }
+        for (const auto* measure : {&careful, &load, &start})
+            if (!measure->ok) {
+                state.SkipWithError(qPrintable(measure->error));
+                return;
+            }
         state.SetIterationTime(start.ms / 1000.0);
         firstWindowMs += start.otherMs;
         peakMb = std::max(peakMb, start.peakMb);
+        loadCpuMs += load.otherMs;
+        carefulCpuMs += careful.otherMs;
     }
-    state.counters["first_window_ms"] = firstWindowMs / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["first_window_ms"] = firstWindowMs / n;
     state.counters["peak_mb"] = peakMb;
+    state.counters["load_cpu_ms"] = loadCpuMs / n;
+    state.counters["careful_cpu_ms"] = carefulCpuMs / n;
+    state.counters["load_per_careful"] = loadCpuMs / carefulCpuMs;
 }
 BENCHMARK(BM_StartUpAtTheBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -162,6 +177,11 @@ BENCHMARK(BM_SwitchMadeScreens)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--bound-child") == 0) {
+        const QString argument = QString::fromLocal8Bit(argv[3]);
+        if (std::strcmp(argv[2], "load") == 0) return tarvexbench::ChildStoreLoad(argument);
+        if (std::strcmp(argv[2], "careful") == 0) return tarvexbench::ChildCarefulRead(argument);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--bound-child") == 0 &&
         std::strcmp(argv[2], "start") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,8 @@
 #include "screens/callfill.h"
 
 #include <QHash>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace tarvex {
@@ -8,6 +10,9 @@ namespace tarvex {
 namespace {
 // Rows made between two looks at whether the fill is still wanted (and its progress).
 constexpr qsizetype kStep = 4096;
+// A long list's rows are made in up to kParts parts at once, of at least kRowsAPart rows.
+constexpr int kParts = 3;
+constexpr qsizetype kRowsAPart = 256;
 }  // namespace
 
 TextWidths::TextWidths(const QFont& font) : m_exact(font), m_advances(font) {}
@@ -86,14 +91,31 @@ std::unique_ptr<CallListFill> MakeCallListFill(
     const CallListRequest& request, const std::function<bool(qsizetype, qsizetype)>& goOn) {
     auto fill = std::make_unique<CallListFill>();
     fill->calls = request.calls.OfLine(request.line).Calls();
-    const qsizetype total = fill->calls.size();
-    RowTextMaker maker(request.lookups);
-    fill->rows.Reserve(total);
-    for (qsizetype i = 0; i < total; ++i) {
-        if (goOn && i % kStep == 0 && !goOn(i, total)) return nullptr;
-        fill->rows.Append(RowColumns(maker.Of(fill->calls.at(i)), request.fillStyle),
-                          quintptr(i + 1));
-    }
+    const QList<CTarvexCallDetail>& calls = fill->calls;
+    const qsizetype total = calls.size();
+    // The rows are made in parts on threads of their own at once: a bill of distinct
+    // numbers asks the place of every call, and the lookups answer any thread.
+    const int parts =
+        int(qBound<qsizetype>(1, (total + kRowsAPart - 1) / kRowsAPart, qsizetype(kParts)));
+    std::vector<CTarvexListRows> made(static_cast<size_t>(parts));
+    std::atomic<bool> stop{false};
+    const auto makePart = [&](int part) {
+        const qsizetype from = total * part / parts, to = total * (part + 1) / parts;
+        RowTextMaker maker(request.lookups);
+        CTarvexListRows& rows = made[size_t(part)];
+        rows.Reserve(to - from);
+        for (qsizetype i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
+            // The first part tells how far all have come.
+            if (part == 0 && goOn && i % kStep == 0 && !goOn(i * parts, total)) stop = true;
+            rows.Append(RowColumns(maker.Of(calls.at(i)), request.fillStyle), quintptr(i + 1));
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part) helpers.emplace_back(makePart, part);
+    makePart(0);
+    for (std::thread& helper : helpers) helper.join();
+    if (stop) return nullptr;
+    for (CTarvexListRows& rows : made) fill->rows.Append(rows);
     fill->rows.Sort(request.sort.column, request.sort.ascending);
     if (goOn && !goOn(total, total)) return nullptr;
     const CTarvexListRows& rows = fill->rows;

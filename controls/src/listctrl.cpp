@@ -373,6 +373,15 @@ void CTarvexListRows::Append(QStringList texts, quintptr data) {
     m_rows.append(row);
 }
 
+void CTarvexListRows::Append(CTarvexListRows& rows) {
+    if (m_rows.isEmpty()) {
+        m_rows.swap(rows.m_rows);
+        return;
+    }
+    m_rows.append(rows.m_rows);
+    rows.m_rows.clear();
+}
+
 QString CTarvexListRows::Text(qsizetype row, int column) const {
     if (row < 0 || row >= m_rows.size()) return {};
     const CTarvexListRow* r = AsRow(m_rows[row]);

@@ -18,13 +18,16 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -844,6 +847,8 @@ private:
     bool End();    // one ends: true when it was passed over
     bool Seen(Field field);
     QString Text(const char* text, size_t length, bool keep = true);
+    struct Recent;
+    static void Remember(Recent& recent, const char* text, size_t length, const QString& made);
     bool Time(const char* text, size_t length, QDateTime& time);
     bool Number(const char* text, size_t length, double& value) const;
 
@@ -865,6 +870,18 @@ private:
     QString m_lineName, m_lineNumber, m_linePlan;
     char m_lineType = 0;
     QHash<QByteArray, QString> m_texts;
+    // The last texts of each key, tried before m_texts: a file's calls come in runs of the
+    // same line, plan and number, and comparing a few bytes costs far less than hashing
+    // them. A key whose texts are mostly new (a bill of distinct numbers) is not looked up
+    // in m_texts any more once that shows.
+    struct Recent {
+        static constexpr int kTexts = 4;
+        std::string bytes[kTexts];
+        QString texts[kTexts];
+        int next = 0;
+        qint64 lookups = 0, found = 0;  // in m_texts
+    };
+    std::array<Recent, FOther + 1> m_recent;
     // Times already made, by their fields: local time is worked out through the system's
     // time zone files, and the calls made from one entered call share a few times.
     QHash<qint64, QDateTime> m_times;
@@ -918,9 +935,26 @@ bool InvoiceReader::Key(const char* text, rapidjson::SizeType length, bool) {
 }
 
 QString InvoiceReader::Text(const char* text, size_t length, bool keep) {
-    const QByteArray bytes = QByteArray::fromRawData(text, static_cast<qsizetype>(length));
-    const auto kept = m_texts.constFind(bytes);
-    if (kept != m_texts.constEnd()) return kept.value();
+    Recent& recent = m_recent[m_key];
+    if (keep)
+        for (int i = 0; i < Recent::kTexts; ++i)
+            if (recent.bytes[i].size() == length &&
+                std::memcmp(recent.bytes[i].data(), text, length) == 0)
+                return recent.texts[i];
+    // Past this many look-ups a key that found under a quarter of its texts kept is new
+    // text each time.
+    constexpr qint64 kTried = 4096;
+    const bool lookUp = keep && (recent.lookups < kTried || recent.found * 4 >= recent.lookups);
+    if (lookUp) {
+        ++recent.lookups;
+        const auto kept =
+            m_texts.constFind(QByteArray::fromRawData(text, static_cast<qsizetype>(length)));
+        if (kept != m_texts.constEnd()) {
+            ++recent.found;
+            Remember(recent, text, length, kept.value());
+            return kept.value();
+        }
+    }
     QString made;
     if (std::all_of(text, text + length, [](char c) { return static_cast<uchar>(c) < 0x80; })) {
         made = QString::fromLatin1(text, static_cast<qsizetype>(length));
@@ -932,9 +966,17 @@ QString InvoiceReader::Text(const char* text, size_t length, bool keep) {
                 return QString();
         made = QString::fromUtf8(text, static_cast<qsizetype>(length));
     }
-    if (keep && m_texts.size() < kMaxKeptTexts)
+    if (!keep) return made;
+    Remember(recent, text, length, made);
+    if (lookUp && m_texts.size() < kMaxKeptTexts)
         m_texts.insert(QByteArray(text, qsizetype(length)), made);
     return made;
+}
+
+void InvoiceReader::Remember(Recent& recent, const char* text, size_t length, const QString& made) {
+    recent.bytes[recent.next].assign(text, length);
+    recent.texts[recent.next] = made;
+    recent.next = (recent.next + 1) % Recent::kTexts;
 }
 
 bool InvoiceReader::Time(const char* text, size_t length, QDateTime& time) {

@@ -245,6 +245,42 @@ TEST_F(InvoiceFileTest, DamagedTextsReadAlikeThroughBothReaders) {
     EXPECT_GT(read, 0);  // some changes leave an invoice that reads
 }
 
+// The texts a key repeats are kept for sharing by the last few of each key and the rest
+// looked up: each call's texts read as written whatever their order. First 5,000 calls
+// to numbers of their own (the numbers are made new from then on), then numbers and lines
+// in turns longer than the last few, of one length, differing in one character.
+TEST_F(InvoiceFileTest, RepeatedAndNewTextsReadAsWritten) {
+    QList<CTarvexCallDetail> calls;
+    const QStringList lines = {QStringLiteral("Home"), QStringLiteral("H\u00f6me"),
+                               QStringLiteral("Hume"), QStringLiteral("\u96fb\u8a71"),
+                               QStringLiteral("Hami"), QStringLiteral("Hom\u00e9")};
+    for (int i = 0; i < 5000 + 600; ++i) {
+        const QString to =
+            i < 5000 ? QString::number(2125500000 + i) : QString::number(2125550100 + i % 7);
+        calls.append(
+            MakeCall(lines[i % lines.size()], to, Local(1998, 2, 1 + i % 28, 9, 0, 0), 60 + i % 3));
+    }
+    CTarvexInvoice inv;
+    inv.SetName(QStringLiteral("Turns"));
+    inv.SetInvoiceType(FillAllCalls);
+    inv.SetDateAsOf(3, 15, 1998);
+    inv.SetCallDetailHandler(CTarvexCallDetailHandler(calls), FillAllCalls);
+    CTarvexInvoiceHandler invoices;
+    invoices.Add(inv);
+    ASSERT_EQ(invoices.Save(), 0);
+    ASSERT_TRUE(ReadsAlike(ReadBytes(QStringLiteral("invoice-0001.json"))));
+    CTarvexInvoice streamed;
+    ASSERT_EQ(
+        int(InvoiceCodec::ReadFile(Path(QStringLiteral("invoice-0001.json")), kKind, streamed)),
+        int(orbly_detail::JsonFile::Read));
+    const CTarvexCallDetailHandler read = streamed.GetCallDetailHandler(FillAllCalls);
+    ASSERT_EQ(read.GetSize(), calls.size());
+    for (int i = 0; i < calls.size(); ++i) {
+        ASSERT_EQ(read.ElementAt(i).GetTnTo(), calls[i].GetTnTo()) << i;
+        ASSERT_EQ(read.ElementAt(i).GetCallName(), calls[i].GetCallName()) << i;
+    }
+}
+
 // An invoice with estimate rows made of recorded calls is read by the streaming reader, not
 // left to Qt's: only the streaming reader makes a text the calls repeat once and shares it.
 TEST_F(InvoiceFileTest, RecordedKeysAreReadByTheStreamingReader) {

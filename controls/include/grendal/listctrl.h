@@ -29,6 +29,8 @@ public:
     void Reserve(qsizetype rows);
     // A row of texts, one a column, holding data (CTarvexListCtrl::GetItemData).
     void Append(QStringList texts, quintptr data);
+    // Moves `rows`' rows to the end of these; `rows` is left empty.
+    void Append(CTarvexListRows& rows);
     qsizetype Size() const { return m_rows.size(); }
     QString Text(qsizetype row, int column) const;
     quintptr Data(qsizetype row) const;
