@@ -67,10 +67,16 @@ public:
         if (checkAnswer != 0 && errorText) *errorText = checkError;
         return checkAnswer;
     }
+    // Recorded, and left to the caller, which saves at once.
+    bool StartSave(int index, bool) override {
+        workerSaves.append(index);
+        return false;
+    }
     bool IsBusy() const override { return false; }
     void WaitUntilIdle() override {}
 
     QList<Build> builds;
+    QList<int> workerSaves;  // the saves asked of the job worker
     QList<Check> checks;
     int checkAnswer = 0;
     QString checkError = QStringLiteral("Sorry, the rate tables cannot rate this call.");
