@@ -273,7 +273,16 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
     // Single recorded calls are compared, never rows made of them.
     outcome.known = DropKnownCalls(calls, working);
     if (calls.IsEmpty()) return outcome;
-    if (style == FillRoughEstimate) CondenseToEstimates(calls, true);
+    if (style == FillRoughEstimate) {
+        CondenseToEstimates(calls, true);
+    } else {
+        // Each call keeps the key it was recorded with, as a row keeps its calls' keys: the
+        // user may change it, and the same file imported again still finds it held.
+        for (int i = 0; i < calls.GetSize(); ++i) {
+            CTarvexCallDetail& call = calls.ElementAt(i);
+            if (call.GetRecordedCalls().isEmpty()) call.SetRecordedCalls({RecordedCallKey(call)});
+        }
+    }
     CTarvexCallDetailHandler together = working;
     together.Append(calls);
     if (const qint64 count = CTarvexGm::CountStoredCalls(invoice, together);

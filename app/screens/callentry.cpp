@@ -579,6 +579,7 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
         m_duration->setText(texts.minutes);
         m_durationMask->Stored() = texts.minutes;
         ShowRowExtras(texts);
+        m_shownRow = {row, EntryFromControls()};
     }
     UpdateButtons();
 }
@@ -646,6 +647,9 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
                                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // The fields as the row put them: nothing to change (a call of an older file outside
+    // the period keeps its date, which the date list cannot show).
+    if (m_shownRow.row == row && m_shownRow.entry == EntryFromControls()) return;
     CTarvexCallDetail call = RowCall(row);
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
     QList<CTarvexCallDetail> rows = RowsToStore();

@@ -93,6 +93,27 @@ TEST(EntryEditing, AnImportIsStoredBeforeItsBoxIsShown) {
     EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
 }
 
+// An imported call the user changed (its duration, its number) is the recorded call still:
+// the same file imported again adds nothing.
+TEST(EntryEditing, AnImportedCallKeepsItsRecordedKeyWhenChanged) {
+    const CTarvexCallDetail recorded = HomeCall(On(kSecond, 9));
+    const CTarvexCallDetailHandler file(QList<CTarvexCallDetail>{recorded});
+    for (int style : {FillAllCalls, FillTypicalDay}) {
+        CTarvexInvoice invoice = Built(style, {});
+        EntryEditing editing;
+        editing.TakeOver(&invoice);
+        ASSERT_EQ(editing.Import(file, kSecond, {}).added, 1);
+        CTarvexCallDetail changed = editing.Calls()[0];
+        changed.SetDurationSec(600);
+        changed.SetTnTo("3125551234");
+        editing.SetLineRows("Home", {changed});
+        const ImportOutcome again = editing.Import(file, kSecond, {});
+        EXPECT_EQ(again.added, 0) << style;
+        EXPECT_EQ(again.known.inInvoice, 1) << style;
+        EXPECT_EQ(editing.Calls().GetSize(), 1) << style;
+    }
+}
+
 TEST(EntryEditing, ASampleDayChosenIsStoredAtOnce) {
     const QDate first(1998, 3, 1);
     CTarvexInvoice invoice =

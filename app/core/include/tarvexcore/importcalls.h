@@ -133,7 +133,8 @@ struct ImportOutcome {
 // `working` already holds (the calls an estimate row was made of among them) are left
 // out, so that each recorded call counts once however often and in whatever order files
 // are imported; the rough estimate condenses the rest into rows that keep their calls'
-// keys. Nothing is added when the invoice would then pass the call bound. `outcome`
+// keys, and every other call keeps its own (an imported call the user changed is still
+// found held). Nothing is added when the invoice would then pass the call bound. `outcome`
 // brings what the reading counted (read, skips).
 ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
                                CTarvexCallDetailHandler calls, const QDate& typicalDay,
