@@ -114,6 +114,38 @@ TEST(EntryEditing, AnImportedCallKeepsItsRecordedKeyWhenChanged) {
     }
 }
 
+// A file whose records were read (two) or could not be read (three): the box counts both.
+class FileOfFive : public CallSources {
+public:
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString&, const QString&,
+                  const std::atomic<bool>*, int* unreadable) override {
+        calls.Add(HomeCall(On(kSecond, 9)));
+        calls.Add(HomeCall(On(QDate(1998, 1, 2), 9)));  // outside the period
+        *unreadable = 3;
+        return 2;
+    }
+};
+class RatesAll : public ImportRating {
+public:
+    int Rate(const CTarvexCallDetail&) override { return 0; }
+    QString Remove10XXX(const QString& number) override { return number; }
+};
+
+TEST(EntryEditing, RecordsThatCouldNotBeReadAreCounted) {
+    FileOfFive file;
+    RatesAll rating;
+    ImportRequest request;
+    request.invoice = Built(FillAllCalls, {});
+    const ImportRead read = ReadRecordedCalls(file, request, rating);
+    EXPECT_EQ(read.calls.GetSize(), 1);
+    EXPECT_EQ(read.outcome.read, 5);
+    EXPECT_EQ(read.outcome.skips.unreadable, 3);
+    EXPECT_EQ(SkippedCallsText(read.outcome.skips, read.outcome.read),
+              "4 of the 5 calls read were not added:\n"
+              "   1 dated outside this invoice's billing period\n"
+              "   3 that could not be read (damaged, or cut short by a crash)");
+}
+
 TEST(EntryEditing, ASampleDayChosenIsStoredAtOnce) {
     const QDate first(1998, 3, 1);
     CTarvexInvoice invoice =

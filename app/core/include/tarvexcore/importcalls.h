@@ -25,12 +25,11 @@ public:
     virtual ~CallSources() = default;
     virtual int GetImportFromTypeList(QStringList& names);
     virtual int HasSingleFile(const QString& source);
-    virtual int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                            const QString& path);
-    // ImportCalls on the import's worker: a stop request (may be null) may end the reading
-    // early (what it read is then dropped). By default ImportCalls, which reads on.
+    // The source's calls appended to `calls` (CTarvexImport::ImportCalls), on the
+    // import's worker: the number read or a negative code; *unreadable: the records that
+    // could not be read. A stop request (may be null) ends the reading early.
     virtual int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                          const QString& path, const std::atomic<bool>* stop);
+                          const QString& path, const std::atomic<bool>* stop, int* unreadable);
     virtual QString GetErrorMessage(int code);
     virtual QString GetDefaultPath(const QString& source);
     virtual QString GetDefaultFile(const QString& source);
@@ -76,6 +75,7 @@ struct ImportSkips {
     int international = 0;   // international calls are not imported
     QMap<int, int> refused;  // refused by the rating service: its code, how many
     int otherDay = 0;        // typical day: placed on another day than `typicalDay`
+    int unreadable = 0;      // records of the file that could not be read
     QDate typicalDay;
     int Total() const;
 };
@@ -153,7 +153,8 @@ struct ImportRequest {
     QString currentPhone;
 };
 // What it found: the calls that belong to the invoice, filtered and bound to its lines,
-// and what the reading counted (outcome.read, outcome.skips); code: the source's negative
+// and what the reading counted (outcome.read: the file's records, those that could not be
+// read among them; outcome.skips); code: the source's negative
 // code when the file could not be read (nothing else is set then); stopped: the user
 // stopped it (nothing is set then).
 struct ImportRead {
