@@ -196,7 +196,14 @@ ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
     // What grows with the file is freed here, on the thread that read it.
     recorded.RemoveAll();
     if (stopped()) return read;
-    read.calls = BindToLines(&request.invoice, passed, &skips);
+    const CTarvexCallDetailHandler calls = BindToLines(&request.invoice, passed, &skips);
+    passed.RemoveAll();
+    read.matching = calls.GetSize();
+    if (calls.IsEmpty() || stopped()) return read;
+    read.working = request.working;
+    read.outcome =
+        AddRecordedCalls(request.invoice, read.working, calls, request.typicalDay, read.outcome);
+    if (read.outcome.added == 0) read.working = CTarvexCallDetailHandler();
     return read;
 }
 

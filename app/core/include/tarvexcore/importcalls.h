@@ -144,29 +144,34 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
 QString ImportOutcomeText(const ImportOutcome& outcome);
 
 // What an import reads: the source's file (path; empty: the source's own) for the invoice
-// as it was when the import began (a copy: its lines and period; its calls are not read),
-// the line on show giving its values to calls without a calling number.
+// as it was when the import began (a copy: its lines, period and fill style), the line on
+// show giving its values to calls without a calling number, and what the calls are added
+// to: the working calls of the entry screen (with its rows on show) and its typical day.
 struct ImportRequest {
     QString source;
     QString path;
     CTarvexInvoice invoice;
     QString currentPhone;
+    CTarvexCallDetailHandler working;
+    QDate typicalDay;
 };
-// What it found: the calls that belong to the invoice, filtered and bound to its lines,
-// and what the reading counted (outcome.read: the file's records, those that could not be
-// read among them; outcome.skips); code: the source's negative
-// code when the file could not be read (nothing else is set then); stopped: the user
-// stopped it (nothing is set then).
+// What it did: code, the source's negative code when the file could not be read (nothing
+// else is set then); stopped: the user stopped it (nothing is set then); matching: the
+// calls that belong to the invoice (filtered and bound to its lines); outcome: what was
+// read, left out and added (AddRecordedCalls); working: the request's working calls with
+// the calls added (when any were).
 struct ImportRead {
     int code = 0;
     bool stopped = false;
-    CTarvexCallDetailHandler calls;
+    int matching = 0;
     ImportOutcome outcome;
+    CTarvexCallDetailHandler working;
 };
-// Reads, filters (FilterImportedCalls) and binds (BindToLines) the recorded calls, on any
-// thread: the long part of an import, which touches nothing of the document. progress is
-// told the calls looked at; a stop request (may be null) is looked at between the steps
-// and while filtering.
+// The whole of an import but taking its result, on any thread (it touches nothing of the
+// document): the recorded calls read, filtered (FilterImportedCalls), bound (BindToLines)
+// and added to a copy of the working calls (AddRecordedCalls). progress is told the calls
+// looked at; a stop request (may be null) is looked at between the steps and while
+// reading and filtering.
 ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
                              ImportRating& rating, const CallProgress& progress = {},
                              const std::atomic<bool>* stop = nullptr);
