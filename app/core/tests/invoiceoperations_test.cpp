@@ -1,8 +1,8 @@
 // Invoices created, renamed and deleted as the invoices screen asks: each change is saved
 // once, and a rename to the name the invoice has writes nothing.
-#include <gtest/gtest.h>
-
 #include "tarvexcore/invoiceoperations.h"
+
+#include <gtest/gtest.h>
 
 using namespace tarvex;
 
