@@ -31,15 +31,25 @@ bool EntryEditing::Store() {
     return true;
 }
 
-ImportOutcome EntryEditing::Import(const CTarvexCallDetailHandler& calls, const QDate& typicalDay,
-                                   const ImportOutcome& read) {
-    if (!m_invoice) return read;
-    const ImportOutcome outcome = AddRecordedCalls(*m_invoice, m_calls, calls, typicalDay, read);
-    if (outcome.added > 0) {
-        Changed();
-        Store();
-    }
-    return outcome;
+ImportRequest EntryEditing::ImportRequestFor(const QString& source, const QString& path,
+                                             const QString& currentPhone,
+                                             const QDate& typicalDay) const {
+    ImportRequest request;
+    request.source = source;
+    request.path = path;
+    if (m_invoice) request.invoice = *m_invoice;
+    request.currentPhone = currentPhone;
+    request.working = m_calls;
+    request.typicalDay = typicalDay;
+    return request;
+}
+
+ImportOutcome EntryEditing::Import(const ImportRead& read) {
+    if (!m_invoice || read.outcome.added == 0) return read.outcome;
+    m_calls = read.working;
+    Changed();
+    Store();
+    return read.outcome;
 }
 
 bool EntryEditing::ChooseSampleDay(const QDate& day) {

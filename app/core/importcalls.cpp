@@ -26,14 +26,9 @@ int CallSources::GetImportFromTypeList(QStringList& names) {
 int CallSources::HasSingleFile(const QString& source) {
     return m_import.HasSingleFile(source);
 }
-int CallSources::ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                             const QString& path) {
-    return m_import.ImportCalls(calls, source, path);
-}
 int CallSources::ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                           const QString& path, const std::atomic<bool>* stop) {
-    static_cast<void>(stop);
-    return ImportCalls(calls, source, path);
+                           const QString& path, const std::atomic<bool>* stop, int* unreadable) {
+    return m_import.ImportCalls(calls, source, path, unreadable, stop);
 }
 QString CallSources::GetErrorMessage(int code) {
     return m_import.GetErrorMessage(code);
@@ -76,7 +71,8 @@ CRatingService& ServiceImportRating::Service() const {
 }
 
 int ImportSkips::Total() const {
-    int total = outsidePeriod + noLine + duration + notTenDigits + international + otherDay;
+    int total =
+        outsidePeriod + noLine + duration + notTenDigits + international + otherDay + unreadable;
     for (const int count : refused) total += count;
     return total;
 }
@@ -186,20 +182,29 @@ ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
         return true;
     };
     CTarvexCallDetailHandler recorded;
-    const int r = sources.ReadCalls(recorded, request.source, request.path, stop);
+    int unreadable = 0;
+    const int r = sources.ReadCalls(recorded, request.source, request.path, stop, &unreadable);
     if (stopped()) return read;
     if (r < 0) {
         read.code = r;
         return read;
     }
-    read.outcome.read = recorded.GetSize();
     ImportSkips& skips = read.outcome.skips;
+    skips.unreadable = unreadable;
+    read.outcome.read = recorded.GetSize() + unreadable;
     CTarvexCallDetailHandler passed = FilterImportedCalls(&request.invoice, request.currentPhone,
                                                           recorded, rating, &skips, progress, stop);
     // What grows with the file is freed here, on the thread that read it.
     recorded.RemoveAll();
     if (stopped()) return read;
-    read.calls = BindToLines(&request.invoice, passed, &skips);
+    const CTarvexCallDetailHandler calls = BindToLines(&request.invoice, passed, &skips);
+    passed.RemoveAll();
+    read.matching = calls.GetSize();
+    if (calls.IsEmpty() || stopped()) return read;
+    read.working = request.working;
+    read.outcome =
+        AddRecordedCalls(request.invoice, read.working, calls, request.typicalDay, read.outcome);
+    if (read.outcome.added == 0) read.working = CTarvexCallDetailHandler();
     return read;
 }
 
@@ -253,6 +258,7 @@ QString SkippedCallsText(const ImportSkips& skips, int read) {
     line(skips.duration, 61347);
     line(skips.notTenDigits, 61348);
     line(skips.international, 61349);
+    line(skips.unreadable, 61354);
     if (skips.otherDay > 0)
         text += QStringLiteral("\n   ") +
                 LoadString(61351).arg(skips.otherDay).arg(DateText(skips.typicalDay));
@@ -274,7 +280,16 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
     // Single recorded calls are compared, never rows made of them.
     outcome.known = DropKnownCalls(calls, working);
     if (calls.IsEmpty()) return outcome;
-    if (style == FillRoughEstimate) CondenseToEstimates(calls, true);
+    if (style == FillRoughEstimate) {
+        CondenseToEstimates(calls, true);
+    } else {
+        // Each call keeps the key it was recorded with, as a row keeps its calls' keys: the
+        // user may change it, and the same file imported again still finds it held.
+        for (int i = 0; i < calls.GetSize(); ++i) {
+            CTarvexCallDetail& call = calls.ElementAt(i);
+            if (call.GetRecordedCalls().isEmpty()) call.SetRecordedCalls({RecordedCallKey(call)});
+        }
+    }
     CTarvexCallDetailHandler together = working;
     together.Append(calls);
     if (const qint64 count = CTarvexGm::CountStoredCalls(invoice, together);

@@ -583,6 +583,7 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
         m_duration->setText(texts.minutes);
         m_durationMask->Stored() = texts.minutes;
         ShowRowExtras(texts);
+        m_shownRow = {row, EntryFromControls()};
     }
     UpdateButtons();
 }
@@ -641,6 +642,9 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
         ModalBoxes::Get().Message(this, error, ProgramName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // The fields as the row put them: nothing to change (a call of an older file outside
+    // the period keeps its date, which the date list cannot show).
+    if (m_shownRow.row == row && m_shownRow.entry == EntryFromControls()) return;
     CTarvexCallDetail call = RowCall(row);
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
     QList<CTarvexCallDetail> rows = RowsToStore();
@@ -837,13 +841,13 @@ void CTarvexInvoiceEntryBase::LocateImport(const QString& source) {
 void CTarvexInvoiceEntryBase::ReadImport(const QString& source, const QString& path) {
     CTarvexInvoice* invoice = GetInvoice();
     if (!invoice) return;
-    ImportRequest request;
-    request.source = source;
-    request.path = path;
-    request.invoice = *invoice;
-    request.currentPhone = m_strPhone;
-    // The file is read, and each of its calls rated, as the frame's long work: on the job
-    // worker, so that the window answers meanwhile and Escape can stop it.
+    StoreCalls();  // the rows on show first: the calls are added to them
+    const ImportRequest request =
+        m_editing.ImportRequestFor(source, path, m_strPhone, TypicalDay());
+    // The file is read, each of its calls rated and the calls added to a copy of the
+    // working calls as the frame's long work: on the job worker, so that the window
+    // answers meanwhile and Escape can stop it. The frame takes no input meanwhile, so
+    // the working calls stay as the copy has them.
     const QString what = LoadString(kImportingCalls).arg(source);
     CMainFrame* frame = GetFrame();
     QPointer<CTarvexInvoiceEntryBase> self(this);
@@ -884,7 +888,7 @@ void CTarvexInvoiceEntryBase::OnImportRead(CTarvexInvoice* invoice, const QStrin
         }
         return;
     }
-    if (read.calls.IsEmpty()) {
+    if (read.matching == 0) {
         QString text = QStringLiteral(
             "Could not find any calls matching this invoices details.\n\nUsually "
             "this is because the phone line that the calls were placed\nfrom "
@@ -896,8 +900,7 @@ void CTarvexInvoiceEntryBase::OnImportRead(CTarvexInvoice* invoice, const QStrin
         ModalBoxes::Get().Message(this, text, failed, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    StoreCalls();  // the rows on show first, so the refill keeps them
-    const ImportOutcome outcome = m_editing.Import(read.calls, TypicalDay(), read.outcome);
+    const ImportOutcome outcome = m_editing.Import(read);
     if (outcome.added > 0) {
         m_bSaved = false;
         RefreshList();

@@ -294,5 +294,10 @@ private:
     std::unique_ptr<tarvex::CallListFiller> m_filler;
     int m_fillWork = 0;        // the frame's long work while the list is made (0: none)
     bool m_importing = false;  // an import is being read
+    // The row last selected and the fields as it filled them.
+    struct ShownRow {
+        int row = -1;
+        tarvex::CallEntry entry;
+    } m_shownRow;
     static int s_rowsListedAtOnce;
 };

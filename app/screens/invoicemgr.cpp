@@ -13,6 +13,7 @@
 #include "screens/invoicewizard.h"
 #include "screens/managerlist.h"
 #include "screens/screenjobs.h"
+#include "tarvexcore/invoiceoperations.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvexshared/beeper.h"
@@ -128,8 +129,8 @@ void CTarvexInvoiceMgr::OnCreateNew() {
     List()->setCurrentItem(item);
     List()->setFocus();
     m_nNewInvoice = 1;
-    const int index = doc->GetInvoiceHandler().Add(invoice);
-    SaveInvoice(*doc, index, this);  // a new invoice is kept at once
+    FrameJobs jobs(doc, frame, this);
+    CreateInvoice(doc->GetInvoiceHandler(), invoice, jobs);  // kept at once
     OnCallDetails();
 }
 
@@ -186,17 +187,16 @@ int CTarvexInvoiceMgr::FindStored(const QString& label) const {
 }
 
 void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& newName) {
-    GetDocument()->GetInvoiceHandler().ElementAt(index).SetName(newName);
-    SaveInvoice(*GetDocument(), index, this);
+    FrameJobs jobs(GetDocument(), GetFrame(), this);
+    jobs.saveOnWorker = true;  // the bytes of an invoice at the bound take a while to make
+    RenameInvoice(GetDocument()->GetInvoiceHandler(), index, newName, jobs);
 }
 
 void CTarvexInvoiceMgr::DeleteStored(int index) {
     CTarvexDoc* doc = GetDocument();
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
     if (doc->GetCurrentInvoice() == &invoices.ElementAt(index)) doc->SetCurrentInvoice(nullptr);
-    QList<OrblyFileFailure> failures;
-    invoices.RemoveAt(index, 1, &failures);
-    ReportDeleteFailures(this, failures);
+    ReportDeleteFailures(this, DeleteInvoice(invoices, index));
 }
 
 int CTarvexInvoiceMgr::OnTourStep(int step) {

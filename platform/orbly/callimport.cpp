@@ -132,15 +132,18 @@ HeaderCheck CheckHeader(QByteArray start) {
 // skips a longer line without keeping it in memory.
 constexpr qsizetype kMaxRecordBytes = 64 * 1024;
 
-// Reads every call of the file, record by record, into `calls`.
-int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls) {
+// Reads every call of the file, record by record, into `calls`; *unreadable (may be
+// null): the records that hold no call. A stop request ends it with what it has.
+int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls, int* unreadable = nullptr,
+                 const std::atomic<bool>* stop = nullptr) {
     calls.RemoveAll();
     CCalderinCallReader reader(path);
     int r = reader.Open();
     CTarvexCallDetailHandler read;
-    while (r == 0 && (r = reader.Read(read, 4096)) > 0) r = 0;
+    while (r == 0 && !(stop && stop->load()) && (r = reader.Read(read, 4096, stop)) > 0) r = 0;
     if (r < 0) return r;
     calls = read;
+    if (unreadable) *unreadable = reader.Unreadable();
     return 0;
 }
 
@@ -262,7 +265,11 @@ int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most,
                 CallFromJson(doc.object(), call)) {
                 calls.Add(call);
                 ++taken;
+            } else if (!s.line.trimmed().isEmpty()) {
+                ++m_unreadable;
             }
+        } else {
+            ++m_unreadable;  // longer than any record
         }
         s.line.clear();
         s.skipping = false;
@@ -308,10 +315,12 @@ QString CTarvexImport::GetDefaultExt(const QString& source) const {
 }
 
 int CTarvexImport::ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                               const QString& path) {
+                               const QString& path, int* unreadable,
+                               const std::atomic<bool>* stop) {
     if (source != CalderinSourceName()) return ErrUnknownSource;
     CTarvexCallDetailHandler read;
-    const int r = ReadCallFile(path.isEmpty() ? DefaultCallFilePath() : path, read);
+    const int r =
+        ReadCallFile(path.isEmpty() ? DefaultCallFilePath() : path, read, unreadable, stop);
     if (r < 0) return r;
     calls.Append(read);
     return read.GetSize();

@@ -146,6 +146,25 @@ TEST_F(CallFileTest, DamagedFilesAndRecords) {
     }
 }
 
+// Whole records that hold no call (damaged, or longer than any record) are counted, so
+// that the import can say so; a blank line is none, and a last line cut short is not
+// counted (it may still be being written).
+TEST_F(CallFileTest, RecordsThatCannotBeReadAreCounted) {
+    CTarvexImport import;
+    const CTarvexCallDetail first = DialerCall(QStringLiteral("2015550199"), 42);
+    const CTarvexCallDetail second = DialerCall(QStringLiteral("2015550100"), 43);
+    ASSERT_NE(import.ExportCalderinCalls(first), 0);
+    WriteBytes(kFile, ReadBytes(kFile) + "#!garbage\n\n" + QByteArray(70 * 1024, 'x') + "\n");
+    ASSERT_NE(import.ExportCalderinCalls(second), 0);
+    WriteBytes(kFile, ReadBytes(kFile) + "{\"from\":\"2125");
+    CTarvexCallDetailHandler calls;
+    int unreadable = -1;
+    EXPECT_EQ(
+        import.ImportCalls(calls, CTarvexImport::CalderinSourceName(), QString(), &unreadable), 2);
+    EXPECT_EQ(calls, Calls({first, second}));
+    EXPECT_EQ(unreadable, 2);
+}
+
 // What stands in the call file's place is refused at once, never read or written into.
 // Anything but a regular file is refused; a regular file of any size is read record by
 // record (a gigabyte without a record reads as no call, without being held in memory).

@@ -44,6 +44,37 @@ CTarvexInvoice Built(int style, const QList<CTarvexCallDetail>& calls) {
 
 const QDate kSecond(1998, 3, 2);
 
+// A call file of `calls` and `unreadable` records that could not be read.
+class CallFile : public CallSources {
+public:
+    CallFile(QList<CTarvexCallDetail> calls, int unreadable = 0)
+        : m_calls(std::move(calls)), m_unreadable(unreadable) {}
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString&, const QString&,
+                  const std::atomic<bool>*, int* unreadable) override {
+        for (const CTarvexCallDetail& call : m_calls) calls.Add(call);
+        *unreadable = m_unreadable;
+        return static_cast<int>(m_calls.size());
+    }
+
+private:
+    QList<CTarvexCallDetail> m_calls;
+    int m_unreadable;
+};
+class RatesAll : public ImportRating {
+public:
+    int Rate(const CTarvexCallDetail&) override { return 0; }
+    QString Remove10XXX(const QString& number) override { return number; }
+};
+
+// The file read as the entry screen reads it (on Home, the typical day `day`), and taken.
+ImportOutcome ImportInto(EntryEditing& editing, const QList<CTarvexCallDetail>& file,
+                         const QDate& day = QDate()) {
+    CallFile source(file);
+    RatesAll rating;
+    return editing.Import(ReadRecordedCalls(
+        source, editing.ImportRequestFor("Calderin!", QString(), "Home", day), rating));
+}
+
 TEST(EntryEditing, AChangeLeavesTheInvoiceUnbuiltUntilItIsStored) {
     const CTarvexCallDetail nine = HomeCall(On(kSecond, 9)), ten = HomeCall(On(kSecond, 10));
     CTarvexInvoice invoice = Built(FillAllCalls, {nine, ten});
@@ -73,24 +104,57 @@ TEST(EntryEditing, AnImportIsStoredBeforeItsBoxIsShown) {
     EntryEditing editing;
     editing.TakeOver(&invoice);
     // Calls the invoice holds already: nothing changes, the build stays.
-    ImportOutcome read;
-    read.read = 2;
-    read.skips.outsidePeriod = 1;
-    ImportOutcome outcome =
-        editing.Import(CTarvexCallDetailHandler(QList<CTarvexCallDetail>{nine}), QDate(), read);
+    ImportOutcome outcome = ImportInto(editing, {nine});
     EXPECT_EQ(outcome.added, 0);
     EXPECT_EQ(outcome.known.inInvoice, 1);
-    EXPECT_EQ(outcome.read, 2);  // what the reading counted goes on to the box
+    EXPECT_EQ(outcome.read, 1);
     EXPECT_FALSE(editing.IsModified());
     EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 1);
     // A new call: in the working calls and in the invoice, which is unbuilt.
-    outcome = editing.Import(CTarvexCallDetailHandler(QList<CTarvexCallDetail>{nine, ten}), QDate(),
-                             read);
+    outcome = ImportInto(editing, {nine, ten});
     EXPECT_EQ(outcome.added, 1);
     EXPECT_TRUE(editing.IsModified());
     EXPECT_EQ(editing.Calls().GetSize(), 2);
     EXPECT_EQ(invoice.GetCallDetailHandler(FillAllCalls), editing.Calls());
     EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
+}
+
+// An imported call the user changed (its duration, its number) is the recorded call still:
+// the same file imported again adds nothing.
+TEST(EntryEditing, AnImportedCallKeepsItsRecordedKeyWhenChanged) {
+    const CTarvexCallDetail recorded = HomeCall(On(kSecond, 9));
+    for (int style : {FillAllCalls, FillTypicalDay}) {
+        CTarvexInvoice invoice = Built(style, {});
+        EntryEditing editing;
+        editing.TakeOver(&invoice);
+        ASSERT_EQ(ImportInto(editing, {recorded}, kSecond).added, 1);
+        CTarvexCallDetail changed = editing.Calls()[0];
+        changed.SetDurationSec(600);
+        changed.SetTnTo("3125551234");
+        editing.SetLineRows("Home", {changed});
+        const ImportOutcome again = ImportInto(editing, {recorded}, kSecond);
+        EXPECT_EQ(again.added, 0) << style;
+        EXPECT_EQ(again.known.inInvoice, 1) << style;
+        EXPECT_EQ(editing.Calls().GetSize(), 1) << style;
+    }
+}
+
+// A file whose records were read (two, one outside the period) or could not be read
+// (three): the box counts both.
+TEST(EntryEditing, RecordsThatCouldNotBeReadAreCounted) {
+    CallFile file({HomeCall(On(kSecond, 9)), HomeCall(On(QDate(1998, 1, 2), 9))}, 3);
+    RatesAll rating;
+    ImportRequest request;
+    request.invoice = Built(FillAllCalls, {});
+    const ImportRead read = ReadRecordedCalls(file, request, rating);
+    EXPECT_EQ(read.matching, 1);
+    EXPECT_EQ(read.outcome.added, 1);
+    EXPECT_EQ(read.outcome.read, 5);
+    EXPECT_EQ(read.outcome.skips.unreadable, 3);
+    EXPECT_EQ(SkippedCallsText(read.outcome.skips, read.outcome.read),
+              "4 of the 5 calls read were not added:\n"
+              "   1 dated outside this invoice's billing period\n"
+              "   3 that could not be read (damaged, or cut short by a crash)");
 }
 
 TEST(EntryEditing, ASampleDayChosenIsStoredAtOnce) {

@@ -164,6 +164,7 @@ private slots:
     void closingKeepsTheRows_data();
     void closingKeepsTheRows();
     void singleCallsKeepTheirSeconds();
+    void anUnchangedUpdateKeepsACallOutsideThePeriod();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
     void importSaysWhatItLeavesOut_data();
@@ -499,6 +500,7 @@ void CallEntryTest::singleCallsKeepTheirSeconds() {
     QCOMPARE(screen->RowCall(0), calls[0]);
     QCOMPARE(jobs->checks.last().date, QString("03/02/98"));
     QCOMPARE(jobs->checks.last().time, QString("09:05"));
+    QVERIFY(!screen->IsModified());
 
     // A new row at 12:30 AM; an hour typed alone gets the clock's minute.
     TypeOver(screen->TimeEdit(), "9");
@@ -516,6 +518,28 @@ void CallEntryTest::singleCallsKeepTheirSeconds() {
     const CTarvexCallDetailHandler stored = invoice.GetCallDetailHandler(FillAllCalls);
     QCOMPARE(stored.GetSize(), 2);
     QCOMPARE(stored[0], calls[0]);  // 61 seconds, 42 seconds past the minute
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// An older file's call dated outside the billing period (which the date list cannot
+// show) selected and updated without a change stays as it is, and nothing is to save.
+void CallEntryTest::anUnchangedUpdateKeepsACallOutsideThePeriod() {
+    CTarvexCallDetailHandler calls;
+    calls.Add(Call("Home", "2012001234", "2125551234", At(1998, 1, 10, 9, 5, 42), 61));
+    AppFixture app;
+    Setup(app, FillAllCalls, 20.0, 0.0, calls);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+    screen->CallList()->SelectItem(0);
+    screen->OnUpdate();
+    QCOMPARE(screen->RowCall(0), calls[0]);
+    QVERIFY(!screen->IsModified());
+    // Its duration changed: the change is made.
+    SetText(screen->DurationEdit(), "3.0");
+    screen->OnUpdate();
+    QCOMPARE(screen->RowCall(0).GetDurationSec(), 180u);
+    QVERIFY(screen->IsModified());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

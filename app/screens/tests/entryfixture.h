@@ -67,10 +67,16 @@ public:
         if (checkAnswer != 0 && errorText) *errorText = checkError;
         return checkAnswer;
     }
+    // Recorded, and left to the caller, which saves at once.
+    bool StartSave(int index, bool) override {
+        workerSaves.append(index);
+        return false;
+    }
     bool IsBusy() const override { return false; }
     void WaitUntilIdle() override {}
 
     QList<Build> builds;
+    QList<int> workerSaves;  // the saves asked of the job worker
     QList<Check> checks;
     int checkAnswer = 0;
     QString checkError = QStringLiteral("Sorry, the rate tables cannot rate this call.");
@@ -96,15 +102,17 @@ public:
         return static_cast<int>(names.size());
     }
     int HasSingleFile(const QString&) override { return 1; }
-    int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                    const QString& path) override {
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
+                  const std::atomic<bool>*, int* unreadableOut) override {
         asked.append(source + "|" + path);
         if (result < 0) return result;
         calls.Append(recorded);
+        if (unreadableOut) *unreadableOut = unreadable;
         return recorded.GetSize();
     }
     QStringList names = {CTarvexImport::CalderinSourceName()};
     CTarvexCallDetailHandler recorded;
+    int unreadable = 0;  // records the file holds that could not be read
     int result = 0;
     QStringList asked;
 };

@@ -171,7 +171,7 @@ InvoiceGenerator Generator(std::shared_ptr<QSemaphore> gate = nullptr) {
 class GatedSources : public TestSources {
 public:
     int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
-                  const std::atomic<bool>* stop) override {
+                  const std::atomic<bool>* stop, int* unreadableOut) override {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_reading = true;
@@ -179,7 +179,7 @@ public:
             while (!m_open && !(stop && stop->load()))
                 m_changed.wait_for(lock, std::chrono::milliseconds(5));
         }
-        return ImportCalls(calls, source, path);
+        return TestSources::ReadCalls(calls, source, path, stop, unreadableOut);
     }
     bool IsReading() {
         std::lock_guard<std::mutex> lock(m_mutex);

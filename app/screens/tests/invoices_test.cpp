@@ -187,6 +187,7 @@ private slots:
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
     void keysWaitWhileTheFrameWorks();
+    void aRenamedInvoiceIsSavedOnTheJobWorker();
     void nameWithALineBreakIsRefused();
     void longNamesShowWhole();
     void failedSaveIsSaidAndTriedAgain();
@@ -785,6 +786,26 @@ void InvoicesTest::keysWaitWhileTheFrameWorks() {
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
+// A rename writes the whole invoice again (200,000 calls at the bound): its save goes to
+// the job worker, and the file then holds the new name.
+void InvoicesTest::aRenamedInvoiceIsSavedOnTheJobWorker() {
+    AppFixture app;
+    CTarvexInvoice march;
+    march.SetName("March");
+    app.Document().GetInvoiceHandler().Add(march);
+    app.Document().GetInvoiceHandler().Save();
+    RecordingJobs* jobs = InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    RenameInList(app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List(), "March", "Spring");
+    QCOMPARE(jobs->workerSaves, QList<int>({0}));
+    CTarvexInvoiceHandler onDisk;
+    QList<unsigned> failed;
+    onDisk.Load(failed);
+    QCOMPARE(onDisk.GetSize(), 1);
+    QCOMPARE(onDisk[0].GetName(), QString("Spring"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
 void InvoicesTest::nameWithALineBreakIsRefused() {
     AppFixture app;
     Setup(app, true);
@@ -885,6 +906,8 @@ void InvoicesTest::renamesAndDeletes() {
     QCOMPARE(app.Document().GetInvoiceHandler()[1].GetName(), QString("April"));
     rename("April", "Spring");
     QCOMPARE(app.Document().GetInvoiceHandler()[1].GetName(), QString("Spring"));
+    // Saved on the job worker: the screen takes keys again once it is written.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.Frame().IsWorkingLong(), 20000);
     list->setCurrentItem(Item(list, "Spring"));
     app.boxes.Expect("Are you sure you want to delete 'Spring'?", IDYES);
     screen->OnDelete();
@@ -914,6 +937,8 @@ void InvoicesTest::failedSaveIsSaidAndTriedAgain() {
     ManagerList* list = app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->List();
     app.boxes.Expect("Tarvex!Ovra could not save the invoice 'Spring'.", IDOK);
     RenameInList(list, "March", "Spring");
+    // Saved on the job worker: said when the save has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.Frame().IsWorkingLong(), 20000);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
     QCOMPARE(app.boxes.History().last().text,
              QString("Tarvex!Ovra could not save the invoice 'Spring'.\n%1: %2\n\nYour changes are "

@@ -43,8 +43,12 @@ public:
     int HasSingleFile(const QString& source) const;  // nonzero: one known file
     // Appends the source's calls to `calls`; an empty path reads the source's own
     // file. Answers the number of calls read, or a negative code (calls untouched).
+    // unreadable (may be null): the records that could not be read (damaged, or longer
+    // than any the dialer writes). A stop request (may be null) ends the reading early
+    // with the calls read so far.
     int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                    const QString& path = QString());
+                    const QString& path = QString(), int* unreadable = nullptr,
+                    const std::atomic<bool>* stop = nullptr);
     QString GetErrorMessage(int code) const;
     QString GetDefaultPath(const QString& source) const;  // folder of the source's file
     QString GetDefaultFile(const QString& source) const;  // its file name
@@ -92,9 +96,13 @@ public:
     // looked at before each chunk of the file is read, ends the read at once with what it
     // has, even inside a record too long to be one; a later Read goes on from there.
     int Read(CTarvexCallDetailHandler& calls, int most, const std::atomic<bool>* stop = nullptr);
+    // The whole records read so far that hold no call (damaged, or longer than any record
+    // the dialer writes). A last line cut short is not counted: it may still be written.
+    int Unreadable() const { return m_unreadable; }
 
 private:
     struct State;
     QString m_path;
     std::unique_ptr<State> m_state;
+    int m_unreadable = 0;
 };

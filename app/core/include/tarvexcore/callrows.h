@@ -111,6 +111,7 @@ struct CallEntry {
     QString time;           // single calls: "hh:mm" of the time edit
     bool pm = false;
     QString date;  // single calls: "MM/dd/yy" (the typical day: the day chosen)
+    bool operator==(const CallEntry&) const = default;
 };
 // A new call of line `line` from the controls, for the screen of a fill style. An
 // estimate row starts on 1 January 1970 at its period's time; a single call at the

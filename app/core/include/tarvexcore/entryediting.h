@@ -45,12 +45,14 @@ public:
     // invoice unbuilt). False when nothing changed (nothing written).
     bool Store();
 
-    // "Import Calls...", once the recorded calls were read, filtered and bound to the
-    // invoice's lines (`calls`; `read` counted the reading): AddRecordedCalls into the
-    // working calls and, when any were added, the change recorded and stored at once.
-    // The caller shows the list again and then ImportOutcomeText (a box) when not empty.
-    ImportOutcome Import(const CTarvexCallDetailHandler& calls, const QDate& typicalDay,
-                         const ImportOutcome& read);
+    // What an import reads (ReadRecordedCalls): the invoice, the working calls and the
+    // typical day it adds to. The rows on show are to be in the working calls first.
+    ImportRequest ImportRequestFor(const QString& source, const QString& path,
+                                   const QString& currentPhone, const QDate& typicalDay) const;
+    // "Import Calls..." read (`read`, made from ImportRequestFor): when calls were added,
+    // the working calls take them and the change is recorded and stored at once. The caller
+    // shows the list again and then ImportOutcomeText (a box) when not empty.
+    ImportOutcome Import(const ImportRead& read);
     // "Calls were placed on:" chose `day`: every working call moves to it and it becomes
     // the invoice's sample day (SetSampleDay), recorded and stored at once when that
     // changed anything (true then).

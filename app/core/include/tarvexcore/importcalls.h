@@ -25,12 +25,11 @@ public:
     virtual ~CallSources() = default;
     virtual int GetImportFromTypeList(QStringList& names);
     virtual int HasSingleFile(const QString& source);
-    virtual int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                            const QString& path);
-    // ImportCalls on the import's worker: a stop request (may be null) may end the reading
-    // early (what it read is then dropped). By default ImportCalls, which reads on.
+    // The source's calls appended to `calls` (CTarvexImport::ImportCalls), on the
+    // import's worker: the number read or a negative code; *unreadable: the records that
+    // could not be read. A stop request (may be null) ends the reading early.
     virtual int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                          const QString& path, const std::atomic<bool>* stop);
+                          const QString& path, const std::atomic<bool>* stop, int* unreadable);
     virtual QString GetErrorMessage(int code);
     virtual QString GetDefaultPath(const QString& source);
     virtual QString GetDefaultFile(const QString& source);
@@ -76,6 +75,7 @@ struct ImportSkips {
     int international = 0;   // international calls are not imported
     QMap<int, int> refused;  // refused by the rating service: its code, how many
     int otherDay = 0;        // typical day: placed on another day than `typicalDay`
+    int unreadable = 0;      // records of the file that could not be read
     QDate typicalDay;
     int Total() const;
 };
@@ -133,7 +133,8 @@ struct ImportOutcome {
 // `working` already holds (the calls an estimate row was made of among them) are left
 // out, so that each recorded call counts once however often and in whatever order files
 // are imported; the rough estimate condenses the rest into rows that keep their calls'
-// keys. Nothing is added when the invoice would then pass the call bound. `outcome`
+// keys, and every other call keeps its own (an imported call the user changed is still
+// found held). Nothing is added when the invoice would then pass the call bound. `outcome`
 // brings what the reading counted (read, skips).
 ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
                                CTarvexCallDetailHandler calls, const QDate& typicalDay,
@@ -143,28 +144,34 @@ ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailH
 QString ImportOutcomeText(const ImportOutcome& outcome);
 
 // What an import reads: the source's file (path; empty: the source's own) for the invoice
-// as it was when the import began (a copy: its lines and period; its calls are not read),
-// the line on show giving its values to calls without a calling number.
+// as it was when the import began (a copy: its lines, period and fill style), the line on
+// show giving its values to calls without a calling number, and what the calls are added
+// to: the working calls of the entry screen (with its rows on show) and its typical day.
 struct ImportRequest {
     QString source;
     QString path;
     CTarvexInvoice invoice;
     QString currentPhone;
+    CTarvexCallDetailHandler working;
+    QDate typicalDay;
 };
-// What it found: the calls that belong to the invoice, filtered and bound to its lines,
-// and what the reading counted (outcome.read, outcome.skips); code: the source's negative
-// code when the file could not be read (nothing else is set then); stopped: the user
-// stopped it (nothing is set then).
+// What it did: code, the source's negative code when the file could not be read (nothing
+// else is set then); stopped: the user stopped it (nothing is set then); matching: the
+// calls that belong to the invoice (filtered and bound to its lines); outcome: what was
+// read, left out and added (AddRecordedCalls); working: the request's working calls with
+// the calls added (when any were).
 struct ImportRead {
     int code = 0;
     bool stopped = false;
-    CTarvexCallDetailHandler calls;
+    int matching = 0;
     ImportOutcome outcome;
+    CTarvexCallDetailHandler working;
 };
-// Reads, filters (FilterImportedCalls) and binds (BindToLines) the recorded calls, on any
-// thread: the long part of an import, which touches nothing of the document. progress is
-// told the calls looked at; a stop request (may be null) is looked at between the steps
-// and while filtering.
+// The whole of an import but taking its result, on any thread (it touches nothing of the
+// document): the recorded calls read, filtered (FilterImportedCalls), bound (BindToLines)
+// and added to a copy of the working calls (AddRecordedCalls). progress is told the calls
+// looked at; a stop request (may be null) is looked at between the steps and while
+// reading and filtering.
 ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
                              ImportRating& rating, const CallProgress& progress = {},
                              const std::atomic<bool>* stop = nullptr);
