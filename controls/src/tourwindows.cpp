@@ -283,8 +283,15 @@ void CTarvexTourText::Align() {
         if (const auto* bar = dialog->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
             bar && bar->isVisible())
             caption |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        if (!caption.isEmpty() && wanted.intersects(caption))
+        if (!caption.isEmpty() && wanted.intersects(caption)) {
             wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
+            // Where no place is free of both, the menu bar at least stays free: the window
+            // goes beside it (below, on a small screen), over some of what the step names.
+            if (wanted.intersects(caption)) {
+                const QRect beside = grendal::PlaceBeside(wanted, caption, bounds, kKeepClearGap);
+                if (!beside.intersects(caption)) wanted = beside;
+            }
+        }
     }
     MoveProgram(wanted.topLeft());
 }
