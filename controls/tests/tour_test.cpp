@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "grendal/tourwindows.h"
@@ -745,6 +746,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow(), 10000);
         QCOMPARE(onKeys(), edit);
         QCOMPARE(pressed, 0);
+        // A choice among buttons is a field: its step gives it the keyboard.
+        auto* choice = new QRadioButton("&Home", form);
+        choice->setGeometry(20, 140, 80, 22);
+        choice->show();
+        tour.AddStep(CTarvexTourStep("Home or business", CTarvexArrow(), choice, 0, nullptr,
+                                     "< &Back", "&Continue >"));
+        QVERIFY(tour.SetStep(2));
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), static_cast<QWidget*>(choice), 10000);
     }
 
     // F6 reaches the window only from the window the tour stands over, and only while it is
