@@ -64,7 +64,13 @@ void HelpWindow::PlaceBesideProgram(QWidget* window) {
     const QRect bounds = screen ? screen->availableGeometry() : QRect();
     const QRect frame = over->frameGeometry();
     constexpr int kGap = 8, kNarrowest = 320;
-    const QRect wanted(QPoint(frame.right() + 1, frame.top()), window->size());
+    // The window's own title bar is not known before it shows: the asking window's stands
+    // in, so that the whole window, title bar and all, stays on the screen.
+    const int titleBar = std::max(0, frame.height() - over->height());
+    if (!bounds.isEmpty() && window->height() + titleBar > bounds.height())
+        window->resize(window->width(), bounds.height() - titleBar);
+    const QSize whole(window->width(), window->height() + titleBar);
+    const QRect wanted(QPoint(frame.right() + 1, frame.top()), whole);
     const QRect placed = grendal::PlaceBeside(wanted, frame, bounds, kGap);
     if (!placed.intersects(frame) || bounds.isEmpty()) {
         window->move(placed.topLeft());
@@ -80,9 +86,11 @@ void HelpWindow::PlaceBesideProgram(QWidget* window) {
         return;
     }
     const int width = std::min(room, window->width());
-    const int height = std::min(window->height(), bounds.height());
+    const int height = window->height();
     const int x = right >= left ? frame.right() + 1 + kGap : frame.left() - kGap - width;
-    const int y = std::clamp(frame.top(), bounds.top(), bounds.bottom() + 1 - height);
+    // (In the window's own coordinates: its title bar above.)
+    const int y =
+        std::clamp(frame.top() + titleBar, bounds.top() + titleBar, bounds.bottom() + 1 - height);
     window->setGeometry(x, y, width, height);
 }
 

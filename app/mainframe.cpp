@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 
 #include "appresources.h"
 #include "baseform.h"
@@ -446,6 +447,34 @@ void SayWhyDisabled(QMenu* menu, QAction* action) {
     QToolTip::showText(menu->mapToGlobal(QPoint(item.right() + 1, item.top())), action->toolTip(),
                        menu, item);
 }
+
+// The keyboard's road to a disabled item, which the menu does not report as hovered: after
+// each key, and as the menu opens (on its first item when none can be chosen), the item
+// the keyboard is on says why it is disabled.
+constexpr int kOpenedMenuSettles = 200;  // ms
+class KeyOnDisabledItem : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || (event->type() != QEvent::KeyPress && event->type() != QEvent::Show))
+            return false;
+        const bool opening = event->type() == QEvent::Show;
+        QPointer<QMenu> shown(menu);
+        // (As it opens, once the menu's own opening has hidden any tip.)
+        QTimer::singleShot(opening ? kOpenedMenuSettles : 0, menu, [shown, opening] {
+            if (!shown || !shown->isVisible()) return;
+            const QList<QAction*> actions = shown->actions();
+            const bool noneEnabled = std::none_of(actions.cbegin(), actions.cend(),
+                                                  [](const QAction* a) { return a->isEnabled(); });
+            if (opening && !shown->activeAction() && noneEnabled && !actions.isEmpty())
+                shown->setActiveAction(actions.first());
+            if (QAction* active = shown->activeAction(); active && !active->isEnabled())
+                SayWhyDisabled(shown, active);
+        });
+        return false;
+    }
+};
 }  // namespace
 
 void CMainFrame::BuildMenuBar() {
@@ -459,6 +488,7 @@ void CMainFrame::BuildMenuBar() {
         menu->setStyle(menuStyle);
         connect(menu, &QMenu::hovered, menu,
                 [menu](QAction* action) { SayWhyDisabled(menu, action); });
+        menu->installEventFilter(new KeyOnDisabledItem(menu));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWebCommands);
         for (const MenuItem& item : popup.items) {
             QAction* action = MakeAction(item, menu);

@@ -263,9 +263,12 @@ void CTarvexInvcWzd::OnFinish() {
 
 void CTarvexInvcWzd::reject() {
     // Esc and the window's close button throw away what was typed only when the user says
-    // so: Esc is also the key that leaves the tour's window.
-    if (m_bChanged && ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
-                                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // so: Esc is also the key that leaves the tour's window. (Closed as the program ends,
+    // nobody is asked: the program's end keeps nothing of an open sheet.)
+    const bool ending = m_frame && m_frame->IsEnding();
+    if (m_bChanged && !ending &&
+        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     done(2);
 }

@@ -290,6 +290,14 @@ void LaunchTest::disabledCommandsSayWhyToTheKeyboard() {
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
     }
+    // A menu of disabled commands only (Tools) says why as it opens, before any key.
+    auto* tools = qobject_cast<QMenu*>(frame.GetMenuAction(ID_DOWNLOAD_RATES)->parent());
+    QToolTip::hideText();
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+    tools->popup(frame.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(tools));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == why, 10000);
+    QTest::keyClick(tools, Qt::Key_Escape);
     installation::SetBuildWebSite(buildsOwn);
 }
 

@@ -556,7 +556,11 @@ void ScreensTest::helpWindowBesideAndClosedByKeys() {
     QTextBrowser* browser = help.Browser();
     QVERIFY(!browser->frameGeometry().intersects(program.frameGeometry()));
     QVERIFY(browser->width() >= 320);
-    QVERIFY(screen.contains(browser->geometry()));
+    QVERIFY2(screen.contains(browser->geometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                  .arg(browser->x())
+                                                                  .arg(browser->y())
+                                                                  .arg(browser->width())
+                                                                  .arg(browser->height())));
 }
 
 QTEST_MAIN(ScreensTest)

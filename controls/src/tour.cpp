@@ -1,8 +1,8 @@
 #include "grendal/tour.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 #include <new>
@@ -350,12 +350,13 @@ bool CTarvexTour::ShowCurrentStep() {
         positioned = text->MoveToOffset(text->GetWindowCoord());
     if (!positioned) return false;
     text->SetTourText(step.GetTourText());
-    // The keyboard goes to the step's field, else stays where it was. A button the step
-    // asks for is pointed at, never given the keyboard: the keys the tour teaches (Esc
-    // back from its window, Enter on its buttons) would press it or end its dialog.
+    // The keyboard goes to the step's field (a choice among buttons too), else stays where
+    // it was. A push button the step asks for is pointed at, never given the keyboard: the
+    // keys the tour teaches (Esc back from its window, Enter on its buttons) would press it
+    // or end its dialog.
     QWidget* control = step.GetControlWnd();
-    if (control && (!(control->isVisible() && control->isEnabled()) ||
-                    qobject_cast<QAbstractButton*>(control)))
+    if (control &&
+        (!(control->isVisible() && control->isEnabled()) || qobject_cast<QPushButton*>(control)))
         control = nullptr;
     QWidget* keyboard = control ? control : QApplication::focusWidget();
     text->SetFocusReturn(keyboard && keyboard->window() != text ? keyboard : nullptr);

@@ -283,8 +283,21 @@ void CTarvexTourText::Align() {
         if (const auto* bar = dialog->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
             bar && bar->isVisible())
             caption |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        if (!caption.isEmpty() && wanted.intersects(caption))
+        if (!caption.isEmpty() && wanted.intersects(caption)) {
             wanted = grendal::PlaceBeside(wanted, clear | caption, bounds, kKeepClearGap);
+            // Where no place is free of both, the menu bar at least stays free: the window
+            // goes to the bottom of the screen, over the end of what the step names (a form
+            // is filled from its top), else just below the menu bar.
+            if (wanted.intersects(caption) && !bounds.isEmpty()) {
+                QRect bottom = wanted;
+                bottom.moveBottom(bounds.bottom());
+                const QRect beside = grendal::PlaceBeside(wanted, caption, bounds, kKeepClearGap);
+                if (!bottom.intersects(caption) && bounds.contains(bottom))
+                    wanted = bottom;
+                else if (!beside.intersects(caption))
+                    wanted = beside;
+            }
+        }
     }
     MoveProgram(wanted.topLeft());
 }

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "grendal/tourwindows.h"
@@ -441,6 +444,46 @@ private slots:
         QCOMPARE(next.GetTextWindow()->frameGeometry().topLeft(), dragged);
     }
 
+    // A step that names more than the screen leaves room for: the window may cover some of
+    // it, but never the menu bar of the window it stands over.
+    void textWindowLeavesTheMenuBarFree() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (int above : {20, 60, 90, 120}) {
+            QMainWindow main;
+            main.menuBar()->addMenu("&Options");
+            main.menuBar()->addMenu("&Help");
+            auto* central = new QWidget;
+            main.setCentralWidget(central);
+            main.setGeometry(screen.left() + 110, screen.top() + above, 580, 436);
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            CTarvexTour tour;
+            QVERIFY(tour.Create(central, &main, 50001, "Tour"));
+            for (int align : {0, 1, 2}) {
+                CTarvexTourStep step(
+                    "You have not entered a call yet.\nType one in the fields above,\nthen "
+                    "click 'Add New Call'.",
+                    CTarvexArrow(), nullptr, align, nullptr, "Another Call", "");
+                step.SetSubject(central->rect());
+                tour.AddStep(step);
+            }
+            const QRect bar(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size());
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(tour.SetStep(i));
+                const QRect w = tour.GetTextWindow()->frameGeometry();
+                QVERIFY2(!w.intersects(bar) && screen.contains(w),
+                         qPrintable(QString("%1 above, step %2: window %3,%4 %5x%6, bar to %7")
+                                        .arg(above)
+                                        .arg(i)
+                                        .arg(w.x())
+                                        .arg(w.y())
+                                        .arg(w.width())
+                                        .arg(w.height())
+                                        .arg(bar.bottom())));
+            }
+        }
+    }
+
     // A window of the least width shows its whole title, and the text keeps the same
     // margin on the right as on the left.
     void textWindowWidth() {
@@ -703,6 +746,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow(), 10000);
         QCOMPARE(onKeys(), edit);
         QCOMPARE(pressed, 0);
+        // A choice among buttons is a field: its step gives it the keyboard.
+        auto* choice = new QRadioButton("&Home", form);
+        choice->setGeometry(20, 140, 80, 22);
+        choice->show();
+        tour.AddStep(CTarvexTourStep("Home or business", CTarvexArrow(), choice, 0, nullptr,
+                                     "< &Back", "&Continue >"));
+        QVERIFY(tour.SetStep(2));
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), static_cast<QWidget*>(choice), 10000);
     }
 
     // F6 reaches the window only from the window the tour stands over, and only while it is

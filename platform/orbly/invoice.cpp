@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -158,7 +159,16 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
         auto invoice = std::make_unique<CTarvexInvoice>();
         const JsonFile read =
             InvoiceCodec::ReadFile(InvoiceFilePath(number), kInvoiceFileKind, *invoice, &why);
-        if (read == JsonFile::Missing) continue;  // gone since the folder was listed
+        if (read == JsonFile::Missing) {
+            // Gone since the folder was listed; but a link to a file that is not there
+            // is said, as any other file that cannot be read.
+            const QFileInfo link(InvoiceFilePath(number));
+            if (!link.isSymLink()) continue;
+            bad.append(number);
+            problems.insert(number, QStringLiteral("it is a link to %1, which does not exist")
+                                        .arg(QDir::toNativeSeparators(link.symLinkTarget())));
+            continue;
+        }
         if (read != JsonFile::Read) {
             bad.append(number);
             problems.insert(number, JsonFileProblem(read, why));

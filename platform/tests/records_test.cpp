@@ -212,6 +212,10 @@ TEST_F(RecordsTest, UnreadableInvoiceFilesArePutAsideNamedAndNeverDeleted) {
                           return f.open(QIODevice::WriteOnly) && f.write("{") == 1;
                       },
                       QStringLiteral("it is damaged")});
+    const QString nowhere = Path(QStringLiteral("moved-away.json"));
+    things.push_back(
+        {"link to a missing file", [&](const QString& p) { return QFile::link(nowhere, p); },
+         "it is a link to " + QDir::toNativeSeparators(nowhere) + ", which does not exist"});
     auto name = [](unsigned n) {
         return QStringLiteral("invoice-%1.json").arg(n, 4, 10, QLatin1Char('0'));
     };

@@ -319,9 +319,13 @@ void ServicesTest::messageBoxHoldsItsTextWhole() {
 }
 
 void ServicesTest::messageBoxBreaksAWordWiderThanItself() {
-    // A name of the longest kind with no blank in it, on a screen 800 pixels wide: the box
-    // stays on the screen and the name is broken where its line ends, nothing of it cut.
-    const QString name(64, QLatin1Char('W'));
+    // A word wider than a box may grow (a name of 64 letters without a blank, on a screen
+    // 800 pixels wide): the box stays on the screen and the word is broken where its line
+    // ends, nothing of it cut.
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const QString name(screenWidth / metrics.horizontalAdvance(QLatin1Char('W')) + 8,
+                       QLatin1Char('W'));
     const QString text = "Are you sure you want to delete '" + name + "'?";
     QString shown;
     int overhang = -1;
@@ -335,7 +339,6 @@ void ServicesTest::messageBoxBreaksAWordWiderThanItself() {
         screen = b->screen()->availableGeometry();
     });
     RealModalBoxes().Message(nullptr, text, "Confirm Invoice Delete", MB_YESNO | MB_ICONQUESTION);
-    QCOMPARE(screen.width(), 800);  // the offscreen platform's screen
     QCOMPARE(shown.remove(QChar(0x200B)), text);
     QVERIFY2(overhang <= 0 && box.width() <= screen.width(),
              qPrintable(

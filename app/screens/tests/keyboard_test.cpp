@@ -112,6 +112,7 @@ private slots:
     void escInWizardAsksBeforeLosingWhatWasTyped();
     void escClosesATipBeforeItLeavesTheScreen();
     void f2RenamesInPlace();
+    void shiftF1ShowsTheCutInvoiceName();
 };
 
 void KeyboardTest::entryScreens_data() {
@@ -490,6 +491,35 @@ void KeyboardTest::f2RenamesInPlace() {
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::shiftF1ShowsTheCutInvoiceName() {
+    // The entry screens cut a long invoice name above the fields: Shift+F1 from a field
+    // shows it whole (Esc closes it); a name shown whole needs no tip.
+    const QString longName(64, QLatin1Char('W'));
+    for (const QString& name : {longName, QString("March")}) {
+        AppFixture app;
+        SetupMarch(app.Document(), FillAllCalls);
+        app.Document().GetInvoiceHandler().ElementAt(0).SetName(name);
+        InstallJobs(app.Frame());
+        QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+        auto* screen =
+            qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ID_SCREEN_FULL));
+        QVERIFY(screen);
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+        screen->NumberEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->NumberEdit(), Qt::Key_F1, Qt::ShiftModifier);
+        if (name == longName) {
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == name, 10000);
+            QTest::keyClick(screen->NumberEdit(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+            QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+        } else {
+            AppFixture::ProcessEvents();
+            QVERIFY(!QToolTip::isVisible());
+        }
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -1,7 +1,7 @@
 #pragma once
 // The guided tour: steps with a text, arrows pointing at places on the screen,
-// a control to focus (a field; a button is only pointed at: the keyboard stays where it
-// was) and two navigation buttons. The tour owns a text window
+// a control to focus (a field or a choice; a push button is only pointed at: the keyboard
+// stays where it was) and two navigation buttons. The tour owns a text window
 // (a small tool window) and an arrow window (a shaped child of the parent).
 
 #include <QFont>
