@@ -855,8 +855,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // Each key press is announced by a shortcut override: a key event seen again in the
     // same round is the press passed on to the parents of its first receiver.
     static unsigned keyRound = 0;
-    // While long work runs the user's keys and clicks do not reach the frame.
-    if (!m_longWork.isEmpty() && IsInputToTheFrame(watched, event)) {
+    // While long work runs the user's keys and clicks do not reach the frame: the screen
+    // waits for the work, and its keys (Del, Escape, Alt+Enter) would act on what is not
+    // there yet. Escape stops the last work that can be stopped.
+    if (IsWorkingLong() && IsInputToTheFrame(watched, event)) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            for (qsizetype i = m_longWork.size() - 1; i >= 0; --i)
+                if (const std::function<void()> cancel = m_longWork[i].cancel) {
+                    m_longWork[i].cancel = nullptr;  // once
+                    cancel();
+                    break;
+                }
         event->accept();
         return true;
     }
@@ -886,18 +896,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             // With the focus nowhere (after a dialog closed, say) the frame itself receives
             // the key: it is the screen's as well.
             if (widget != this && widget != view && !view->isAncestorOf(widget)) return false;
-            if (IsWorkingLong()) {
-                // The screen waits for the work: its keys (Del, Escape, Alt+Enter) would act
-                // on what is not there yet. Escape stops the last work that can be stopped.
-                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                    for (qsizetype i = m_longWork.size() - 1; i >= 0; --i)
-                        if (const std::function<void()> cancel = m_longWork[i].cancel) {
-                            m_longWork[i].cancel = nullptr;  // once
-                            cancel();
-                            break;
-                        }
-                return true;
-            }
             // A key the receiver passed on to its parents was seen at its first receiver.
             // A new press may come in the same memory as the last one: the round tells.
             static QEvent* lastEvent = nullptr;

@@ -773,7 +773,7 @@ bool CTarvexInvoiceEntryBase::PreTranslateKey(QObject* receiver, QKeyEvent* even
     // Shift+F1 off the list (which shows its own cut texts whole): the invoice's name whole,
     // where the line above the fields cuts it, as its tooltip shows it to the mouse.
     const auto* widget = qobject_cast<const QWidget*>(receiver);
-    const QString name = m_pInvoice ? m_pInvoice->GetName() : QString();
+    const QString name = GetInvoice() ? GetInvoice()->GetName() : QString();
     if (event->key() == Qt::Key_F1 &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier &&
         !(widget && m_list && (widget == m_list || m_list->isAncestorOf(widget))) &&

@@ -129,7 +129,7 @@ void CTarvexInvoiceMgr::OnCreateNew() {
     List()->setCurrentItem(item);
     List()->setFocus();
     m_nNewInvoice = 1;
-    FrameJobs jobs(doc, frame, this);
+    FrameDocumentJobs jobs(doc, frame, this);
     CreateInvoice(doc->GetInvoiceHandler(), invoice, jobs);  // kept at once
     OnCallDetails();
 }
@@ -187,7 +187,7 @@ int CTarvexInvoiceMgr::FindStored(const QString& label) const {
 }
 
 void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& newName) {
-    FrameJobs jobs(GetDocument(), GetFrame(), this);
+    FrameDocumentJobs jobs(GetDocument(), GetFrame(), this);
     jobs.saveOnWorker = true;  // the bytes of an invoice at the bound take a while to make
     RenameInvoice(GetDocument()->GetInvoiceHandler(), index, newName, jobs);
 }
