@@ -17,6 +17,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -33,11 +34,14 @@ public:
     Worker& operator=(const Worker&) = delete;
     ~Worker() { Stop(); }
 
-    // Runs body on a thread of its own, unless one runs already. The stop flag is cleared.
+    // Runs body on a thread of its own, unless a body still runs (then nothing happens).
+    // A body that has returned is joined first, so a worker whose body ended starts again.
+    // The stop flag is cleared. Start, Stop and IsRunning are called from the owner's thread.
     void Start(std::function<void()> body);
     // Sets the stop flag under the lock, wakes the worker and waits until its body returns.
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    // Whether the body has not returned yet (once false, what it captured is freed too).
+    bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
 
     // What the worker and the threads that feed it share: guard the shared state with
     // Mutex() and notify Wake() after changing it.
@@ -50,6 +54,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_running{false};  // set by Start, cleared by the worker as it ends
     std::thread m_thread;
 };
 
