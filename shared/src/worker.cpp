@@ -17,13 +17,6 @@ void Worker::Start(std::function<void()> body) {
     });
 }
 
-namespace detail {
-std::recursive_mutex& HandOffLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-}  // namespace detail
-
 void Worker::Stop() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

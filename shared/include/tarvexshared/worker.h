@@ -59,20 +59,18 @@ private:
 };
 
 namespace detail {
-// The lock of every hand-back. Qt's event queue already orders a queued call after what
-// the posting thread wrote; the lock says so where the thread checker can see it (Qt is
-// not built with it, and its own locks are not looked at). Taken by the poster around the
-// post, and by the call before it runs and before it is freed, so both come after every
-// write the poster made. Recursive: the closure's moved-from copies are freed inside the
-// post.
-std::recursive_mutex& HandOffLock();
-
-// A queued call's closure that takes the hand-off lock before it runs or is freed.
+// A queued call's closure that the thread checker can follow to the receiver's thread. Qt's
+// event queue already orders the call after everything its poster wrote, but Qt is not built
+// with the checker and its locks are not looked at. Each copy therefore publishes itself
+// with a release store once its handler is in place (the last one is made inside the post,
+// before the event is queued), and reads that store back with acquire before it runs or is
+// freed. State of its own: hand-backs of different threads and receivers never wait on
+// each other.
 template <class Handler>
 class HandOff {
 public:
-    explicit HandOff(Handler handler) : m_handler(std::move(handler)) {}
-    HandOff(HandOff&& other) noexcept : m_handler(std::move(other.m_handler)) {}
+    explicit HandOff(Handler handler) : m_handler(std::move(handler)) { Publish(); }
+    HandOff(HandOff&& other) noexcept : m_handler(std::move(other.m_handler)) { Publish(); }
     HandOff(const HandOff&) = delete;
     HandOff& operator=(const HandOff&) = delete;
     HandOff& operator=(HandOff&&) = delete;
@@ -83,8 +81,11 @@ public:
     }
 
 private:
-    static void Seen() { std::lock_guard<std::recursive_mutex> lock(HandOffLock()); }
+    void Publish() { m_published.store(true, std::memory_order_release); }
+    void Seen() const { static_cast<void>(m_published.load(std::memory_order_acquire)); }
+
     Handler m_handler;
+    std::atomic<bool> m_published{false};  // after m_handler: set once it is in place
 };
 }  // namespace detail
 
@@ -92,7 +93,6 @@ private:
 // is gone by then).
 template <class Handler>
 void HandBack(QObject* receiver, Handler handler) {
-    std::lock_guard<std::recursive_mutex> lock(detail::HandOffLock());
     QMetaObject::invokeMethod(receiver, detail::HandOff<Handler>(std::move(handler)),
                               Qt::QueuedConnection);
 }
@@ -101,9 +101,9 @@ void HandBack(QObject* receiver, Handler handler) {
 // is gone by then the call never runs and value is freed with it.
 template <class T, class Handler>
 void HandBack(QObject* receiver, std::unique_ptr<T> value, Handler handler) {
-    auto parcel = std::make_shared<std::unique_ptr<T>>(std::move(value));
-    HandBack(receiver,
-             [parcel, handler = std::move(handler)]() mutable { handler(std::move(*parcel)); });
+    HandBack(receiver, [value = std::move(value), handler = std::move(handler)]() mutable {
+        handler(std::move(value));
+    });
 }
 
 }  // namespace tarvex
