@@ -168,7 +168,6 @@ void CCallsLogDlg::Stop() {
     ++m_generation;  // what the worker handed back and this thread has not run is dropped
     m_parts.clear();
     m_filling = false;
-    if (!m_worker.IsRunning()) return;
     // The reader looks at this one inside a read, between its chunks.
     m_stopRead.store(true);
     // The worker's own stop flag is set under the lock: a worker that has just found the

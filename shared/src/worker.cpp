@@ -3,20 +3,19 @@
 namespace tarvex {
 
 void Worker::Start(std::function<void()> body) {
-    if (m_thread.joinable()) return;
+    if (IsRunning()) return;
+    if (m_thread.joinable()) m_thread.join();  // its body has returned
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
     }
-    m_thread = std::thread(std::move(body));
+    m_running.store(true, std::memory_order_release);
+    m_thread = std::thread([this, body = std::move(body)]() mutable {
+        body();
+        body = nullptr;  // what it captured goes before it says it ended
+        m_running.store(false, std::memory_order_release);
+    });
 }
-
-namespace detail {
-std::recursive_mutex& HandOffLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-}  // namespace detail
 
 void Worker::Stop() {
     {

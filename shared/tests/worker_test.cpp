@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <deque>
 
 using tarvex::Worker;
@@ -53,6 +54,34 @@ private slots:
         worker.Stop();  // it waits for more: the flag ends it
         QVERIFY(!worker.IsRunning());
         worker.Stop();  // twice is harmless
+    }
+
+    // A body that returned is not running any more (and what it captured is freed), and
+    // Start runs the next body without a Stop in between; while a body still runs, Start
+    // leaves it alone.
+    void aBodyThatReturnedIsFollowedByTheNext() {
+        Worker worker;
+        std::atomic<int> runs{0};
+        auto captured = std::make_shared<int>(1);
+        std::weak_ptr<int> watch = captured;
+        worker.Start([&runs, captured = std::move(captured)] { runs += *captured; });
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.IsRunning(), 10000);
+        QCOMPARE(runs.load(), 1);
+        QVERIFY(watch.expired());
+
+        worker.Start([&] { runs += 10; });
+        QTRY_COMPARE_WITH_TIMEOUT(runs.load(), 11, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.IsRunning(), 10000);
+
+        worker.Start([&] {
+            std::unique_lock<std::mutex> lock(worker.Mutex());
+            worker.Wake().wait(lock, [&] { return worker.StopRequested(); });
+        });
+        QVERIFY(worker.IsRunning());
+        worker.Start([&] { runs += 100; });  // the waiting body still runs: ignored
+        worker.Stop();
+        QVERIFY(!worker.IsRunning());
+        QCOMPARE(runs.load(), 11);
     }
 
     // A result handed back to a receiver that is gone is freed, never delivered; a worker

@@ -17,6 +17,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -33,11 +34,14 @@ public:
     Worker& operator=(const Worker&) = delete;
     ~Worker() { Stop(); }
 
-    // Runs body on a thread of its own, unless one runs already. The stop flag is cleared.
+    // Runs body on a thread of its own, unless a body still runs (then nothing happens).
+    // A body that has returned is joined first, so a worker whose body ended starts again.
+    // The stop flag is cleared. Start, Stop and IsRunning are called from the owner's thread.
     void Start(std::function<void()> body);
     // Sets the stop flag under the lock, wakes the worker and waits until its body returns.
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    // Whether the body has not returned yet (once false, what it captured is freed too).
+    bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
 
     // What the worker and the threads that feed it share: guard the shared state with
     // Mutex() and notify Wake() after changing it.
@@ -50,24 +54,23 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_running{false};  // set by Start, cleared by the worker as it ends
     std::thread m_thread;
 };
 
 namespace detail {
-// The lock of every hand-back. Qt's event queue already orders a queued call after what
-// the posting thread wrote; the lock says so where the thread checker can see it (Qt is
-// not built with it, and its own locks are not looked at). Taken by the poster around the
-// post, and by the call before it runs and before it is freed, so both come after every
-// write the poster made. Recursive: the closure's moved-from copies are freed inside the
-// post.
-std::recursive_mutex& HandOffLock();
-
-// A queued call's closure that takes the hand-off lock before it runs or is freed.
+// A queued call's closure that the thread checker can follow to the receiver's thread. Qt's
+// event queue already orders the call after everything its poster wrote, but Qt is not built
+// with the checker and its locks are not looked at. Each copy therefore publishes itself
+// with a release store once its handler is in place (the last one is made inside the post,
+// before the event is queued), and reads that store back with acquire before it runs or is
+// freed. State of its own: hand-backs of different threads and receivers never wait on
+// each other.
 template <class Handler>
 class HandOff {
 public:
-    explicit HandOff(Handler handler) : m_handler(std::move(handler)) {}
-    HandOff(HandOff&& other) noexcept : m_handler(std::move(other.m_handler)) {}
+    explicit HandOff(Handler handler) : m_handler(std::move(handler)) { Publish(); }
+    HandOff(HandOff&& other) noexcept : m_handler(std::move(other.m_handler)) { Publish(); }
     HandOff(const HandOff&) = delete;
     HandOff& operator=(const HandOff&) = delete;
     HandOff& operator=(HandOff&&) = delete;
@@ -78,8 +81,11 @@ public:
     }
 
 private:
-    static void Seen() { std::lock_guard<std::recursive_mutex> lock(HandOffLock()); }
+    void Publish() { m_published.store(true, std::memory_order_release); }
+    void Seen() const { static_cast<void>(m_published.load(std::memory_order_acquire)); }
+
     Handler m_handler;
+    std::atomic<bool> m_published{false};  // after m_handler: set once it is in place
 };
 }  // namespace detail
 
@@ -87,7 +93,6 @@ private:
 // is gone by then).
 template <class Handler>
 void HandBack(QObject* receiver, Handler handler) {
-    std::lock_guard<std::recursive_mutex> lock(detail::HandOffLock());
     QMetaObject::invokeMethod(receiver, detail::HandOff<Handler>(std::move(handler)),
                               Qt::QueuedConnection);
 }
@@ -96,9 +101,9 @@ void HandBack(QObject* receiver, Handler handler) {
 // is gone by then the call never runs and value is freed with it.
 template <class T, class Handler>
 void HandBack(QObject* receiver, std::unique_ptr<T> value, Handler handler) {
-    auto parcel = std::make_shared<std::unique_ptr<T>>(std::move(value));
-    HandBack(receiver,
-             [parcel, handler = std::move(handler)]() mutable { handler(std::move(*parcel)); });
+    HandBack(receiver, [value = std::move(value), handler = std::move(handler)]() mutable {
+        handler(std::move(value));
+    });
 }
 
 }  // namespace tarvex
