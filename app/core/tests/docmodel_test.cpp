@@ -541,7 +541,9 @@ public:
         const CTarvexPhone line = lines.GetAt(lineIndex);
         const int style = invoice.GetInvoiceType();
         EntryEditing editing = EnterScreen(invoice);
-        CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
+        const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
+        CTarvexCallDetailHandler working = before;
+        bool changed = false;
         QList<CTarvexCallDetail> rows;
         for (const CTarvexCallDetail& call : working.Calls())
             if (call.GetCallName() == line.GetName()) rows.append(call);
@@ -580,12 +582,14 @@ public:
             const qint64 count = CTarvexGm::CountStoredCalls(invoice, wouldBe);
             if (!CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, now))) continue;
             rows = next;
+            changed = true;
             editing.Changed();
             ExpectUnbuilt(invoice, "a row changed");
         }
         StoreRows(working, line.GetName(), rows);
         editing.SetLineRows(line.GetName(), rows);
-        Leave(which, editing, working, leaveAnyway);
+        // Without a change the calls stay as they were, in their order.
+        Leave(which, editing, changed ? working : before, leaveAnyway);
         Forget(which);
     }
 
