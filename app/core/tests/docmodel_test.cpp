@@ -634,8 +634,24 @@ public:
         const auto key = std::make_pair(invoice.GetFileNumber(), style);
         if (!m_imported.contains(key)) m_imported.insert(key, HeldRecorded(invoice, style));
         fresh.subtract(m_imported.value(key));
+        // The calls that arrive: each new recorded call once, in the file's order.
+        CTarvexCallDetailHandler arriving;
+        QSet<std::pair<QString, QString>> taken;
+        for (const CTarvexCallDetail& call : calls.Calls()) {
+            const std::pair<QString, QString> known{call.GetCallName(), RecordedCallKey(call)};
+            if (fresh.contains(known) && !taken.contains(known)) arriving.Add(call);
+            taken.insert(known);
+        }
+        // A list of single calls takes them after its own, each keeping the key it was
+        // recorded with (an estimate condenses them: only their count is foreseen).
+        const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
+        CTarvexCallDetailHandler predicted = before;
+        for (CTarvexCallDetail call : arriving.Calls()) {
+            call.SetRecordedCalls({RecordedCallKey(call)});
+            predicted.Add(call);
+        }
         EntryEditing editing = EnterScreen(invoice);
-        const qint64 countedBefore = CountedCalls(invoice.GetCallDetailHandler(-1), style);
+        const qint64 countedBefore = CountedCalls(before, style);
         RecordedFile file(recorded);
         const ImportOutcome outcome = editing.Import(ReadRecordedCalls(
             file,
@@ -644,9 +660,15 @@ public:
             rating));
         Tell(ImportOutcomeText(outcome));
         const bool added = outcome.added > 0;
-        const CTarvexCallDetailHandler working = editing.Calls();
-        const qint64 countedAfter = CountedCalls(working, style);
+        const CTarvexCallDetailHandler working =
+            added && style != FillRoughEstimate ? predicted : editing.Calls();
+        const qint64 countedAfter = CountedCalls(editing.Calls(), style);
         if (added) {
+            EXPECT_EQ(editing.Calls(), working)
+                << "the import added other calls than the file's new ones\n"
+                << "  before: " << Describe(before).toStdString()
+                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
+                << Steps();
             // Held before its box says anything: a program ended meanwhile keeps them.
             EXPECT_EQ(invoice.GetCallDetailHandler(style), working)
                 << "the imported calls were not held in the invoice\n"
@@ -656,21 +678,15 @@ public:
         if (added || countedAfter != countedBefore) {
             EXPECT_EQ(countedAfter - countedBefore, fresh.size())
                 << "the import counted its recorded calls otherwise than once each\n"
-                << "  before: " << Describe(invoice.GetCallDetailHandler(-1)).toStdString()
-                << "\n  after: " << Describe(working).toStdString() << "\n"
+                << "  before: " << Describe(before).toStdString()
+                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
                 << Steps();
             m_imported[key].unite(fresh);
         } else if (!fresh.isEmpty()) {
             // Refused: the invoice would have passed the bound (at the least the calls
             // and, for the typical day, every day of them; an estimate adds the rows that
             // hold them too).
-            CTarvexCallDetailHandler rows;
-            QSet<std::pair<QString, QString>> taken;
-            for (const CTarvexCallDetail& call : calls.Calls()) {
-                const std::pair<QString, QString> key{call.GetCallName(), RecordedCallKey(call)};
-                if (fresh.contains(key) && !taken.contains(key)) rows.Add(call);
-                taken.insert(key);
-            }
+            CTarvexCallDetailHandler rows = arriving;
             CondenseToEstimates(rows, true);
             const qint64 least =
                 StoredNow(invoice) + (style == FillRoughEstimate ? rows.GetSize() : 0) +
