@@ -89,14 +89,6 @@ QList<int> EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits
 
 // ---------------------------------------------------------------- entry screens
 
-bool ImportRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
-                         const CTarvexCallDetailHandler& calls, const QDate& typicalDay,
-                         const ImportOutcome& read, UserQuestions& questions) {
-    const ImportOutcome outcome = AddRecordedCalls(invoice, working, calls, typicalDay, read);
-    if (const QString text = ImportOutcomeText(outcome); !text.isEmpty()) questions.Tell(text);
-    return outcome.added > 0;
-}
-
 LeaveAction LeaveEntryScreen(CTarvexInvoiceHandler& invoices, CTarvexInvoice& invoice,
                              const CTarvexCallDetailHandler& working, bool modified,
                              UserQuestions& questions, DocumentJobs& jobs) {

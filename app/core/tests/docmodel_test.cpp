@@ -1,7 +1,8 @@
 // Seeded random sequences of what a user does to his phone lines and invoices, each step
-// taken through the same operations of the core that the screens call (useroperations.h),
-// with the real store and generator; the questions those operations put are answered by
-// the steps, the saves and builds they start run here: phone lines added, renamed,
+// taken through the same operations of the core that the screens call (useroperations.h,
+// invoiceoperations.h, and an entry screen's EntryEditing for its rows, imports, sample
+// day and leaving), with the real store and generator; the questions those operations put are
+// answered by the steps, the saves and builds they start run here: phone lines added, renamed,
 // renumbered and deleted (with or without updating the invoices); invoices created,
 // renamed, their dates, lines (Edit Phone in the sheet among them) and fill styles
 // changed, with every answer to "Invalid Calls", "Create calls?" and the calls of other
@@ -50,8 +51,10 @@
 #include <random>
 
 #include "tarvexcore/callrows.h"
+#include "tarvexcore/entryediting.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvexcore/invoicebuild.h"
+#include "tarvexcore/invoiceoperations.h"
 #include "tarvexcore/invoicerules.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/useroperations.h"
@@ -90,6 +93,20 @@ class AcceptAll : public ImportRating {
 public:
     int Rate(const CTarvexCallDetail&) override { return 0; }
     QString Remove10XXX(const QString& number) override { return number; }
+};
+
+// A file of recorded calls, as a source reads it.
+class RecordedFile : public CallSources {
+public:
+    explicit RecordedFile(CTarvexCallDetailHandler calls) : m_calls(std::move(calls)) {}
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString&, const QString&,
+                  const std::atomic<bool>*, int*) override {
+        for (const CTarvexCallDetail& call : m_calls.Calls()) calls.Add(call);
+        return m_calls.GetSize();
+    }
+
+private:
+    CTarvexCallDetailHandler m_calls;
 };
 
 QString Describe(const CTarvexCallDetailHandler& calls) {
@@ -263,10 +280,12 @@ public:
         invoice.SetInvoiceType(FillRoughEstimate);
         WriteBackInvoice(invoice, Invoices(), values,
                          [](const QString&) { return ShiftAnswer::Shift; });
-        const int index = Invoices().Add(invoice);
-        m_entered.append(EnteredOf(Invoices().GetAt(index)));
+        const int count = Invoices().GetSize();
+        const int index = tarvex::CreateInvoice(Invoices(), invoice, *this);
+        ASSERT_EQ(index, count) << Steps();
+        EXPECT_EQ(Invoices().GetAt(index).GetName(), invoice.GetName()) << Steps();
+        m_entered.append(EnteredOf(invoice));  // the wizard enters no calls
         m_origins.append(origins);
-        SaveInvoice(index, true);
     }
 
     void RenameInvoice(int which, const QString& name) {
@@ -274,8 +293,8 @@ public:
         if (which >= Invoices().GetSize()) return;
         const QString trimmed = name.trimmed();
         if (CheckName(trimmed) != NameFault::None || Invoices().Find(trimmed) != -1) return;
-        Invoices().ElementAt(which).SetName(trimmed);
-        SaveInvoice(which, true);
+        EXPECT_TRUE(tarvex::RenameInvoice(Invoices(), which, trimmed, *this)) << Steps();
+        EXPECT_EQ(Invoices().GetAt(which).GetName(), trimmed) << Steps();
     }
 
     // Deleted on Invoices (a file that cannot be deleted would come back: not here).
@@ -284,7 +303,13 @@ public:
         if (which >= Invoices().GetSize() ||
             m_blocked.contains(FileName(Invoices().GetAt(which).GetFileNumber())))
             return;
-        Invoices().RemoveAt(which, 1);
+        const unsigned number = Invoices().GetAt(which).GetFileNumber();
+        const int count = Invoices().GetSize();
+        EXPECT_TRUE(tarvex::DeleteInvoice(Invoices(), which).isEmpty()) << Steps();
+        EXPECT_EQ(Invoices().GetSize(), count - 1) << Steps();
+        EXPECT_FALSE(number != 0 && QFileInfo::exists(QDir(m_folder).filePath(FileName(number))))
+            << "the deleted invoice's file stayed\n"
+            << Steps();
         m_entered.removeAt(which);
         m_origins.removeAt(which);
     }
@@ -515,7 +540,10 @@ public:
         if (lineIndex >= lines.GetSize()) return;
         const CTarvexPhone line = lines.GetAt(lineIndex);
         const int style = invoice.GetInvoiceType();
-        CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
+        EntryEditing editing = EnterScreen(invoice);
+        const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
+        CTarvexCallDetailHandler working = before;
+        bool changed = false;
         QList<CTarvexCallDetail> rows;
         for (const CTarvexCallDetail& call : working.Calls())
             if (call.GetCallName() == line.GetName()) rows.append(call);
@@ -552,10 +580,16 @@ public:
             StoreRows(wouldBe, line.GetName(), next);
             StoreRows(now, line.GetName(), rows);
             const qint64 count = CTarvexGm::CountStoredCalls(invoice, wouldBe);
-            if (CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, now))) rows = next;
+            if (!CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, now))) continue;
+            rows = next;
+            changed = true;
+            editing.Changed();
+            ExpectUnbuilt(invoice, "a row changed");
         }
         StoreRows(working, line.GetName(), rows);
-        Leave(which, working, working != invoice.GetCallDetailHandler(-1), leaveAnyway);
+        editing.SetLineRows(line.GetName(), rows);
+        // Without a change the calls stay as they were, in their order.
+        Leave(which, editing, changed ? working : before, leaveAnyway);
         Forget(which);
     }
 
@@ -585,13 +619,9 @@ public:
             if (repeats && i % 5 == 0) recorded.Add(PoolCall(i, firstDay, from));
         }
         AcceptAll rating;
-        ImportOutcome read;
-        read.read = recorded.GetSize();
-        const CTarvexCallDetailHandler calls =
-            BindToLines(&invoice,
-                        FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(), recorded,
-                                            rating, &read.skips),
-                        &read.skips);
+        const CTarvexCallDetailHandler calls = BindToLines(
+            &invoice,
+            FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(), recorded, rating));
         if (calls.IsEmpty()) return;  // "Could not find any calls matching ..."
         // What the test expects: each call of the file on the screen's day (the typical
         // day), once, unless the invoice already counts it.
@@ -604,28 +634,59 @@ public:
         const auto key = std::make_pair(invoice.GetFileNumber(), style);
         if (!m_imported.contains(key)) m_imported.insert(key, HeldRecorded(invoice, style));
         fresh.subtract(m_imported.value(key));
-        CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
-        const qint64 countedBefore = CountedCalls(working, style);
-        const bool added = ImportRecordedCalls(invoice, working, calls, typicalDay, read, *this);
-        const qint64 countedAfter = CountedCalls(working, style);
+        // The calls that arrive: each new recorded call once, in the file's order.
+        CTarvexCallDetailHandler arriving;
+        QSet<std::pair<QString, QString>> taken;
+        for (const CTarvexCallDetail& call : calls.Calls()) {
+            const std::pair<QString, QString> known{call.GetCallName(), RecordedCallKey(call)};
+            if (fresh.contains(known) && !taken.contains(known)) arriving.Add(call);
+            taken.insert(known);
+        }
+        // A list of single calls takes them after its own, each keeping the key it was
+        // recorded with (an estimate condenses them: only their count is foreseen).
+        const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
+        CTarvexCallDetailHandler predicted = before;
+        for (CTarvexCallDetail call : arriving.Calls()) {
+            call.SetRecordedCalls({RecordedCallKey(call)});
+            predicted.Add(call);
+        }
+        EntryEditing editing = EnterScreen(invoice);
+        const qint64 countedBefore = CountedCalls(before, style);
+        RecordedFile file(recorded);
+        const ImportOutcome outcome = editing.Import(ReadRecordedCalls(
+            file,
+            editing.ImportRequestFor(QStringLiteral("Dialer"), QString(),
+                                     lines.GetAt(lineIndex).GetName(), typicalDay),
+            rating));
+        Tell(ImportOutcomeText(outcome));
+        const bool added = outcome.added > 0;
+        const CTarvexCallDetailHandler working =
+            added && style != FillRoughEstimate ? predicted : editing.Calls();
+        const qint64 countedAfter = CountedCalls(editing.Calls(), style);
+        if (added) {
+            EXPECT_EQ(editing.Calls(), working)
+                << "the import added other calls than the file's new ones\n"
+                << "  before: " << Describe(before).toStdString()
+                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
+                << Steps();
+            // Held before its box says anything: a program ended meanwhile keeps them.
+            EXPECT_EQ(invoice.GetCallDetailHandler(style), working)
+                << "the imported calls were not held in the invoice\n"
+                << Steps();
+            ExpectUnbuilt(invoice, "an import added calls");
+        }
         if (added || countedAfter != countedBefore) {
             EXPECT_EQ(countedAfter - countedBefore, fresh.size())
                 << "the import counted its recorded calls otherwise than once each\n"
-                << "  before: " << Describe(invoice.GetCallDetailHandler(-1)).toStdString()
-                << "\n  after: " << Describe(working).toStdString() << "\n"
+                << "  before: " << Describe(before).toStdString()
+                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
                 << Steps();
             m_imported[key].unite(fresh);
         } else if (!fresh.isEmpty()) {
             // Refused: the invoice would have passed the bound (at the least the calls
             // and, for the typical day, every day of them; an estimate adds the rows that
             // hold them too).
-            CTarvexCallDetailHandler rows;
-            QSet<std::pair<QString, QString>> taken;
-            for (const CTarvexCallDetail& call : calls.Calls()) {
-                const std::pair<QString, QString> key{call.GetCallName(), RecordedCallKey(call)};
-                if (fresh.contains(key) && !taken.contains(key)) rows.Add(call);
-                taken.insert(key);
-            }
+            CTarvexCallDetailHandler rows = arriving;
             CondenseToEstimates(rows, true);
             const qint64 least =
                 StoredNow(invoice) + (style == FillRoughEstimate ? rows.GetSize() : 0) +
@@ -636,7 +697,7 @@ public:
                 << "an import was refused that kept the invoice within the bound\n"
                 << Steps();
         }
-        Leave(which, working, added, true);
+        Leave(which, editing, working, true);
     }
 
     // "Calls were placed on:" of a typical-day invoice: the `dayIndex`-th day of its
@@ -648,19 +709,27 @@ public:
         const QList<QDate> days = PeriodDatesNewestFirst(invoice);
         if (invoice.GetInvoiceType() != FillTypicalDay || days.isEmpty()) return;
         const QDate day = days.at(dayIndex % days.size());
-        CTarvexCallDetailHandler working = invoice.GetCallDetailHandler(-1);
+        const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
+        int month = 0, dayOfMonth = 0, year = 0;
+        invoice.GetSampleDayDate(month, dayOfMonth, year);
+        const bool otherDay = QDate(year, month, dayOfMonth) != day;
         // What the user expects: every call of the day at its own time on the new day.
-        CTarvexCallDetailHandler expected = working;
+        CTarvexCallDetailHandler expected = before;
         for (int i = 0; i < expected.GetSize(); ++i) {
             CTarvexCallDetail& call = expected.ElementAt(i);
             call.SetTime(CallLocalTime(day, call.GetTime().time()));
         }
-        const bool changed = SetSampleDay(invoice, working, day);
-        EXPECT_EQ(working, expected) << Steps();
-        int month = 0, dayOfMonth = 0, year = 0;
+        EntryEditing editing = EnterScreen(invoice);
+        EXPECT_EQ(editing.ChooseSampleDay(day), otherDay || expected != before) << Steps();
+        EXPECT_EQ(editing.Calls(), expected) << Steps();
         invoice.GetSampleDayDate(month, dayOfMonth, year);
         EXPECT_EQ(QDate(year, month, dayOfMonth), day) << Steps();
-        Leave(which, working, changed, true);
+        if (otherDay || expected != before) {
+            // Kept at once, before the screen is left.
+            EXPECT_EQ(invoice.GetCallDetailHandler(-1), expected) << Steps();
+            ExpectUnbuilt(invoice, "the sample day changed");
+        }
+        Leave(which, editing, expected, true);
         Forget(which);
     }
 
@@ -1148,19 +1217,36 @@ private:
         }
     }
 
-    // Leaving an entry screen with `working` as the style's calls, through the core; the
-    // user stays at the first question unless `leaveAnyway`, and then leaves again.
-    void Leave(int which, const CTarvexCallDetailHandler& working, bool changed, bool leaveAnyway) {
+    // An entry screen entered on `invoice`: its editing, nothing changed yet.
+    static EntryEditing EnterScreen(CTarvexInvoice& invoice) {
+        EntryEditing editing;
+        editing.TakeOver(&invoice);
+        editing.Entered();
+        return editing;
+    }
+    // From an entry screen's first change the invoice holds no calls made from the rows
+    // as they were.
+    void ExpectUnbuilt(const CTarvexInvoice& invoice, const char* after) {
+        EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0)
+            << "the invoice kept its built calls after " << after << "\n"
+            << Steps();
+    }
+
+    // Leaving an entry screen whose calls the user expects to be `expected` (the style's),
+    // as the screen leaves; the user stays at the first question unless `leaveAnyway`,
+    // and then leaves again.
+    void Leave(int which, EntryEditing& editing, const CTarvexCallDetailHandler& expected,
+               bool leaveAnyway) {
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
         m_leaveAnyway = leaveAnyway;
-        LeaveAction action = LeaveEntryScreen(Invoices(), invoice, working, changed, *this, *this);
+        LeaveAction action = editing.Leave(Invoices(), *this, *this);
         if (action == LeaveAction::Stay) {
             m_leaveAnyway = true;
-            action = LeaveEntryScreen(Invoices(), invoice, working, changed, *this, *this);
+            action = editing.Leave(Invoices(), *this, *this);
         }
         ASSERT_NE(action, LeaveAction::Stay) << Steps();
         // What the user entered, whatever the program did with it.
-        m_entered[which][invoice.GetInvoiceType()] = working;
+        m_entered[which][invoice.GetInvoiceType()] = expected;
         if (action == LeaveAction::SaveAndBuild) Check("while its build runs");
         RunBuilds();
     }

@@ -99,14 +99,6 @@ QList<int> EditSheetLine(CTarvexPhoneHandler& sheetLines, QList<LineEdit>& edits
 
 // ---------------------------------------------------------------- entry screens
 
-// "Import Calls..." on an entry screen, once the recorded calls were read, filtered and
-// bound to the invoice's lines (`calls`; `read` counted the reading): AddRecordedCalls
-// into the working calls, then the box that says what was left out or refused. True
-// when calls were added.
-bool ImportRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
-                         const CTarvexCallDetailHandler& calls, const QDate& typicalDay,
-                         const ImportOutcome& read, UserQuestions& questions);
-
 // Leaving an entry screen whose rows are stored in `working` (the working calls of the
 // invoice's fill style; `modified`: the user changed something): the questions of
 // DecideLeave, then, with a change, the calls written into the invoice, its build
