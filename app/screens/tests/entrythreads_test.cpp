@@ -2,7 +2,8 @@
 // work (THREADS): a long list of calls made on the screen's worker gives the rows the
 // list filled row by row gave; a line chosen, the screen left or the program closed
 // while it is made loses and mixes no call; the invoice left with a change is saved on
-// the job worker, its file as the invoice in memory; an unchanged screen writes nothing.
+// the job worker, its file as the invoice in memory; an unchanged screen writes nothing;
+// an import is read on the job worker, its progress shown from the first moment.
 #include <grendal/listctrl.h>
 #include <orbly/document.h>
 
