@@ -18,7 +18,9 @@ namespace tarvex {
 
 namespace {
 CallSources* g_installed = nullptr;
-}
+// The steps of an import's progress.
+constexpr qint64 kImportProgressTotal = qint64(1) << 17;
+}  // namespace
 
 int CallSources::GetImportFromTypeList(QStringList& names) {
     return m_import.GetImportFromTypeList(names);
@@ -27,8 +29,9 @@ int CallSources::HasSingleFile(const QString& source) {
     return m_import.HasSingleFile(source);
 }
 int CallSources::ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                           const QString& path, const std::atomic<bool>* stop, int* unreadable) {
-    return m_import.ImportCalls(calls, source, path, unreadable, stop);
+                           const QString& path, const std::atomic<bool>* stop, int* unreadable,
+                           const CallProgress& progress) {
+    return m_import.ImportCalls(calls, source, path, unreadable, stop, progress);
 }
 QString CallSources::GetErrorMessage(int code) {
     return m_import.GetErrorMessage(code);
@@ -181,9 +184,19 @@ ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
         read.stopped = true;
         return true;
     };
+    // Each step's progress as its half of the whole.
+    constexpr qint64 kHalf = kImportProgressTotal / 2;
+    const auto half = [&progress](qint64 from) -> CallProgress {
+        if (!progress) return {};
+        return [&progress, from](qint64 done, qint64 total) {
+            const qint64 share = total > 0 ? qBound<qint64>(0, done, total) * kHalf / total : kHalf;
+            progress(from + share, kImportProgressTotal);
+        };
+    };
     CTarvexCallDetailHandler recorded;
     int unreadable = 0;
-    const int r = sources.ReadCalls(recorded, request.source, request.path, stop, &unreadable);
+    const int r =
+        sources.ReadCalls(recorded, request.source, request.path, stop, &unreadable, half(0));
     if (stopped()) return read;
     if (r < 0) {
         read.code = r;
@@ -192,8 +205,8 @@ ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
     ImportSkips& skips = read.outcome.skips;
     skips.unreadable = unreadable;
     read.outcome.read = recorded.GetSize() + unreadable;
-    CTarvexCallDetailHandler passed = FilterImportedCalls(&request.invoice, request.currentPhone,
-                                                          recorded, rating, &skips, progress, stop);
+    CTarvexCallDetailHandler passed = FilterImportedCalls(
+        &request.invoice, request.currentPhone, recorded, rating, &skips, half(kHalf), stop);
     // What grows with the file is freed here, on the thread that read it.
     recorded.RemoveAll();
     if (stopped()) return read;
@@ -205,6 +218,7 @@ ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
     read.outcome =
         AddRecordedCalls(request.invoice, read.working, calls, request.typicalDay, read.outcome);
     if (read.outcome.added == 0) read.working = CTarvexCallDetailHandler();
+    if (progress) progress(kImportProgressTotal, kImportProgressTotal);
     return read;
 }
 

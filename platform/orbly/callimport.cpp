@@ -134,13 +134,22 @@ constexpr qsizetype kMaxRecordBytes = 64 * 1024;
 
 // Reads every call of the file, record by record, into `calls`; *unreadable (may be
 // null): the records that hold no call. A stop request ends it with what it has.
+// progress (may be empty) is told the bytes read of the file's size after each step of
+// calls that read more, the last time when the whole file is read.
 int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls, int* unreadable = nullptr,
-                 const std::atomic<bool>* stop = nullptr) {
+                 const std::atomic<bool>* stop = nullptr, const CallProgress& progress = {}) {
     calls.RemoveAll();
     CCalderinCallReader reader(path);
     int r = reader.Open();
     CTarvexCallDetailHandler read;
-    while (r == 0 && !(stop && stop->load()) && (r = reader.Read(read, 4096, stop)) > 0) r = 0;
+    qint64 told = -1;
+    while (r == 0 && !(stop && stop->load())) {
+        r = reader.Read(read, static_cast<int>(kCallProgressStep), stop);
+        if (r < 0) break;
+        if (progress && reader.Taken() != told) progress(told = reader.Taken(), reader.Size());
+        if (r == 0) break;
+        r = 0;
+    }
     if (r < 0) return r;
     calls = read;
     if (unreadable) *unreadable = reader.Unreadable();
@@ -185,6 +194,7 @@ int CCalderinCallReader::Open() {
         return r;
     }
     m_state->size = st.st_size;
+    m_size = st.st_size;
     file.Unlock();
     // The header: the first kHeaderLimit bytes at most.
     QByteArray start(static_cast<qsizetype>(std::min<qint64>(kHeaderLimit, m_state->size)),
@@ -216,7 +226,10 @@ int CCalderinCallReader::Open() {
 
 int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most,
                               const std::atomic<bool>* stop) {
-    if (!m_state) return 0;
+    if (!m_state) {
+        m_taken = m_size;  // nothing more to read
+        return 0;
+    }
     State& s = *m_state;
     constexpr qsizetype kChunk = 1024 * 1024;
     int taken = 0;
@@ -274,6 +287,7 @@ int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most,
         s.line.clear();
         s.skipping = false;
     }
+    m_taken = s.offset - (s.chunk.size() - s.from);
     // A last line without its line end is a record cut short, never a whole one. A read
     // that was stopped may go on.
     if (taken == 0 && !stopped) m_state.reset();
@@ -315,12 +329,12 @@ QString CTarvexImport::GetDefaultExt(const QString& source) const {
 }
 
 int CTarvexImport::ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                               const QString& path, int* unreadable,
-                               const std::atomic<bool>* stop) {
+                               const QString& path, int* unreadable, const std::atomic<bool>* stop,
+                               const CallProgress& progress) {
     if (source != CalderinSourceName()) return ErrUnknownSource;
     CTarvexCallDetailHandler read;
-    const int r =
-        ReadCallFile(path.isEmpty() ? DefaultCallFilePath() : path, read, unreadable, stop);
+    const int r = ReadCallFile(path.isEmpty() ? DefaultCallFilePath() : path, read, unreadable,
+                               stop, progress);
     if (r < 0) return r;
     calls.Append(read);
     return read.GetSize();

@@ -96,6 +96,45 @@ TEST_F(CallFileTest, ReadInPartsAsAWhole) {
     EXPECT_EQ(CCalderinCallReader().Open(), CTarvexImport::ErrNoFile);
 }
 
+// A file of several chunks, its records crossing their borders: the import tells how far
+// through the file it has come after each step of calls, in bytes of the file's size,
+// the whole file once. A stop request ends it after the step it was made in.
+TEST_F(CallFileTest, TheImportTellsHowFarThroughTheFileItHasCome) {
+    CTarvexImport import;
+    CTarvexCallDetail call = DialerCall(QStringLiteral("3105550123"), 65);
+    call.SetUserPlan(QString(1000, QLatin1Char('p')));
+    ASSERT_NE(import.ExportCalderinCalls(call), 0);
+    const QByteArray written = ReadBytes(kFile);
+    const qint64 header = written.indexOf('\n') + 1;
+    const qint64 record = written.size() - header;
+    constexpr qint64 kRecords = 3000;
+    WriteBytes(kFile, written + written.mid(header).repeated(kRecords - 1));
+    const qint64 size = header + kRecords * record;
+    ASSERT_GT(size, 3 * 1024 * 1024);
+    QList<std::pair<qint64, qint64>> told;
+    const auto tell = [&told](qint64 done, qint64 total) { told.append({done, total}); };
+    CTarvexCallDetailHandler calls;
+    ASSERT_EQ(
+        import.ImportCalls(calls, QStringLiteral("Calderin!"), QString(), nullptr, nullptr, tell),
+        kRecords);
+    const qint64 step = kCallProgressStep;
+    const QList<std::pair<qint64, qint64>> expected = {
+        {header + step * record, size}, {header + 2 * step * record, size}, {size, size}};
+    EXPECT_EQ(told, expected);
+
+    // Stopped after the first step: nothing more is read or told.
+    std::atomic<bool> stop{false};
+    told.clear();
+    calls.RemoveAll();
+    EXPECT_EQ(import.ImportCalls(calls, QStringLiteral("Calderin!"), QString(), nullptr, &stop,
+                                 [&](qint64 done, qint64 total) {
+                                     tell(done, total);
+                                     stop.store(true);
+                                 }),
+              step);
+    EXPECT_EQ(told, expected.mid(0, 1));
+}
+
 TEST_F(CallFileTest, DamagedFilesAndRecords) {
     CTarvexImport import;
     const QByteArray header = QByteArrayLiteral("CALDERIN-CALLS 1\n");

@@ -50,7 +50,7 @@ public:
     CallFile(QList<CTarvexCallDetail> calls, int unreadable = 0)
         : m_calls(std::move(calls)), m_unreadable(unreadable) {}
     int ReadCalls(CTarvexCallDetailHandler& calls, const QString&, const QString&,
-                  const std::atomic<bool>*, int* unreadable) override {
+                  const std::atomic<bool>*, int* unreadable, const CallProgress&) override {
         for (const CTarvexCallDetail& call : m_calls) calls.Add(call);
         *unreadable = m_unreadable;
         return static_cast<int>(m_calls.size());

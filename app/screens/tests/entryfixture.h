@@ -103,7 +103,7 @@ public:
     }
     int HasSingleFile(const QString&) override { return 1; }
     int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
-                  const std::atomic<bool>*, int* unreadableOut) override {
+                  const std::atomic<bool>*, int* unreadableOut, const CallProgress&) override {
         asked.append(source + "|" + path);
         if (result < 0) return result;
         calls.Append(recorded);

@@ -2,21 +2,27 @@
 // work (THREADS): a long list of calls made on the screen's worker gives the rows the
 // list filled row by row gave; a line chosen, the screen left or the program closed
 // while it is made loses and mixes no call; the invoice left with a change is saved on
-// the job worker, its file as the invoice in memory; an unchanged screen writes nothing.
+// the job worker, its file as the invoice in memory; an unchanged screen writes nothing;
+// an import is read on the job worker, its progress shown from the first moment.
 #include <grendal/listctrl.h>
 #include <orbly/document.h>
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
 
 #include "entryfixture.h"
 #include "jobs/jobs.h"
+#include "longworknotice.h"
 #include "screens/allcalls.h"
 #include "screens/roughestimate.h"
 #include "screens/typicalday.h"
@@ -171,7 +177,8 @@ InvoiceGenerator Generator(std::shared_ptr<QSemaphore> gate = nullptr) {
 class GatedSources : public TestSources {
 public:
     int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
-                  const std::atomic<bool>* stop, int* unreadableOut) override {
+                  const std::atomic<bool>* stop, int* unreadableOut,
+                  const CallProgress& progress) override {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_reading = true;
@@ -179,7 +186,7 @@ public:
             while (!m_open && !(stop && stop->load()))
                 m_changed.wait_for(lock, std::chrono::milliseconds(5));
         }
-        return TestSources::ReadCalls(calls, source, path, stop, unreadableOut);
+        return TestSources::ReadCalls(calls, source, path, stop, unreadableOut, progress);
     }
     bool IsReading() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -198,6 +205,50 @@ private:
     std::condition_variable m_changed;
     bool m_reading = false, m_open = false;
 };
+
+// The store's reading of the dialer's call file, held where it first tells how far into
+// the file it has come and where it tells that the whole file is read, each time until
+// the test lets it go on.
+class HeldReading : public CallSources {
+public:
+    HeldReading() { Install(this); }
+    ~HeldReading() override { Install(nullptr); }
+    int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
+                  const std::atomic<bool>* stop, int* unreadableOut,
+                  const CallProgress& progress) override {
+        bool inside = false;
+        return CallSources::ReadCalls(calls, source, path, stop, unreadableOut,
+                                      [&](qint64 done, qint64 total) {
+                                          progress(done, total);
+                                          if (done == total || !inside) {
+                                              inside = true;
+                                              told.release();
+                                              // The program's end stops the import.
+                                              while (!goOn.tryAcquire(1, 5))
+                                                  if (stop && stop->load()) break;
+                                          }
+                                      });
+    }
+    QSemaphore told, goOn;
+};
+
+// The dialer's call file holding `calls`, one record a line.
+bool WriteCallFile(const CTarvexCallDetailHandler& calls) {
+    const QString path = CTarvexImport::DefaultCallFilePath();
+    QFile::remove(path);
+    if (calls.IsEmpty() || !CTarvexImport().ExportCalderinCalls(calls[0])) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    const QByteArray written = file.readAll();
+    const qsizetype header = written.indexOf('\n') + 1;
+    QJsonObject record = QJsonDocument::fromJson(written.mid(header)).object();
+    QByteArray body = written.left(header);
+    for (const CTarvexCallDetail& call : calls.Calls()) {
+        record[QStringLiteral("time")] = call.GetTime().toString("yyyy-MM-dd'T'HH:mm:ss");
+        body += QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return file.resize(0) && file.write(body) == body.size();
+}
 
 // A call of Home entered on `day`.
 CTarvexCallDetail EnteredHomeCall(const QDate& day) {
@@ -249,6 +300,7 @@ private slots:
     void anImportIsReadOffTheWindowsThread_data();
     void anImportIsReadOffTheWindowsThread();
     void aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore();
+    void anImportShowsHowFarItHasComeFromTheFirstMoment();
 };
 
 void EntryThreadsTest::theListHasTheRowsOfTheFillRowByRow_data() {
@@ -590,6 +642,53 @@ void EntryThreadsTest::aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore()
     QCOMPARE(read[0].GetNumberOfCalls(FillAllCalls), 1);
     QCOMPARE(read[0].GetNumberOfGeneratedCalls(), 1);
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
+}
+
+// Import Calls of a call file of several chunks: the notice's bar moves from the first
+// moment, the reading of the file (held here where it tells how far it has come) its first
+// half, the calls' rating after it; it never goes back, and every call is added.
+void EntryThreadsTest::anImportShowsHowFarItHasComeFromTheFirstMoment() {
+    constexpr int kRecorded = 16000;
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
+    HeldReading sources;
+    AppFixture app;
+    QVERIFY(WriteCallFile(RecordedHomeCalls(kRecorded)));
+    QVERIFY(QFileInfo(CTarvexImport::DefaultCallFilePath()).size() > 2 * 1024 * 1024);
+    SetupMarch(app.Document(), FillRoughEstimate, 20.0, 0.0, CTarvexCallDetailHandler());
+    QVERIFY(app.SwitchTo(ID_SCREEN_ESTIMATE));
+    auto* screen = app.Screen<CTarvexInvoiceEntryBase>(ID_SCREEN_ESTIMATE);
+    CMainFrame& frame = app.Frame();
+
+    screen->OnImportButton();
+    QVERIFY(sources.told.tryAcquire(1, 20000));
+    clock.Set(clock.Now().addMSecs(500));
+    QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice(), 20000);
+    // The first step of the reading: the bytes of 1,024 of the 16,000 calls, 6.4 % of the
+    // file, are 3.2 % of the whole.
+    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 3, 20000);
+    auto* bar = frame.GetLongWorkNotice()->findChild<QProgressBar*>("LongWorkProgress");
+    QVERIFY(bar);
+    QList<int> shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&shown](int value) { shown.append(value); });
+    sources.goOn.release();
+    // The whole file read, before any call is rated: half of the bar.
+    QVERIFY(sources.told.tryAcquire(1, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 50, 20000);
+    QVERIFY(screen->IsImporting());
+    sources.goOn.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.IsWorkingLong(), 20000);
+    QVERIFY(!frame.GetLongWorkNotice());
+    QVERIFY(shown.contains(50));
+    QVERIFY2(std::is_sorted(shown.cbegin(), shown.cend()), qPrintable(QDebug::toString(shown)));
+    QVERIFY(shown.first() > 3 && shown.last() <= 100);
+
+    QVERIFY(screen->IsModified());
+    qint64 calls = 0;
+    for (const CTarvexCallDetail& row : screen->GetWorkingCalls().Calls())
+        calls += row.GetEstimateNumOfCalls();
+    QCOMPARE(calls, qint64(kRecorded));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 QTEST_MAIN(EntryThreadsTest)

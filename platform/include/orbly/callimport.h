@@ -1,6 +1,7 @@
 #pragma once
 
 #include <orbly/calldetail.h>
+#include <orbly/generator.h>
 
 #include <QString>
 #include <QStringList>
@@ -45,10 +46,11 @@ public:
     // file. Answers the number of calls read, or a negative code (calls untouched).
     // unreadable (may be null): the records that could not be read (damaged, or longer
     // than any the dialer writes). A stop request (may be null) ends the reading early
-    // with the calls read so far.
+    // with the calls read so far. progress (may be empty) is told the bytes of the file
+    // read of its size, every kCallProgressStep calls and once the whole file is read.
     int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
                     const QString& path = QString(), int* unreadable = nullptr,
-                    const std::atomic<bool>* stop = nullptr);
+                    const std::atomic<bool>* stop = nullptr, const CallProgress& progress = {});
     QString GetErrorMessage(int code) const;
     QString GetDefaultPath(const QString& source) const;  // folder of the source's file
     QString GetDefaultFile(const QString& source) const;  // its file name
@@ -99,10 +101,15 @@ public:
     // The whole records read so far that hold no call (damaged, or longer than any record
     // the dialer writes). A last line cut short is not counted: it may still be written.
     int Unreadable() const { return m_unreadable; }
+    // How far through the file the reading has come: the bytes taken of its size when
+    // opened (the whole size once every call has been read).
+    qint64 Taken() const { return m_taken; }
+    qint64 Size() const { return m_size; }
 
 private:
     struct State;
     QString m_path;
     std::unique_ptr<State> m_state;
     int m_unreadable = 0;
+    qint64 m_taken = 0, m_size = 0;
 };

@@ -27,9 +27,12 @@ public:
     virtual int HasSingleFile(const QString& source);
     // The source's calls appended to `calls` (CTarvexImport::ImportCalls), on the
     // import's worker: the number read or a negative code; *unreadable: the records that
-    // could not be read. A stop request (may be null) ends the reading early.
+    // could not be read. A stop request (may be null) ends the reading early. progress (may
+    // be empty) is told how far through the file the reading has come (done of total: its
+    // bytes read of its size), the last time when all of it is read.
     virtual int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
-                          const QString& path, const std::atomic<bool>* stop, int* unreadable);
+                          const QString& path, const std::atomic<bool>* stop, int* unreadable,
+                          const CallProgress& progress);
     virtual QString GetErrorMessage(int code);
     virtual QString GetDefaultPath(const QString& source);
     virtual QString GetDefaultFile(const QString& source);
@@ -169,9 +172,10 @@ struct ImportRead {
 };
 // The whole of an import but taking its result, on any thread (it touches nothing of the
 // document): the recorded calls read, filtered (FilterImportedCalls), bound (BindToLines)
-// and added to a copy of the working calls (AddRecordedCalls). progress is told the calls
-// looked at; a stop request (may be null) is looked at between the steps and while
-// reading and filtering.
+// and added to a copy of the working calls (AddRecordedCalls). progress is told how far
+// the whole has come from the first moment: the reading of the file (its bytes) the first
+// half, the calls looked at by the filter the second, and all of it at the end. A stop
+// request (may be null) is looked at between the steps and while reading and filtering.
 ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
                              ImportRating& rating, const CallProgress& progress = {},
                              const std::atomic<bool>* stop = nullptr);
