@@ -100,7 +100,7 @@ class RecordedFile : public CallSources {
 public:
     explicit RecordedFile(CTarvexCallDetailHandler calls) : m_calls(std::move(calls)) {}
     int ReadCalls(CTarvexCallDetailHandler& calls, const QString&, const QString&,
-                  const std::atomic<bool>*, int*) override {
+                  const std::atomic<bool>*, int*, const CallProgress&) override {
         for (const CTarvexCallDetail& call : m_calls.Calls()) calls.Add(call);
         return m_calls.GetSize();
     }
