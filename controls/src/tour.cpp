@@ -351,13 +351,14 @@ bool CTarvexTour::ShowCurrentStep() {
     if (!positioned) return false;
     text->SetTourText(step.GetTourText());
     // The keyboard goes to the step's field (a choice among buttons too), else stays where
-    // it was. A push button the step asks for is pointed at, never given the keyboard: the
-    // keys the tour teaches (Esc back from its window, Enter on its buttons) would press it
-    // or end its dialog.
+    // it was. A push button the step asks for is pointed at, never given the keyboard here:
+    // typing in a field must not press it. Only when this step was reached from the tour
+    // window's buttons does the keyboard go back to the button's window (see SetStepButton).
     QWidget* control = step.GetControlWnd();
-    if (control &&
-        (!(control->isVisible() && control->isEnabled()) || qobject_cast<QPushButton*>(control)))
-        control = nullptr;
+    if (control && !(control->isVisible() && control->isEnabled())) control = nullptr;
+    auto* button = qobject_cast<QPushButton*>(control);
+    text->SetStepButton(button);
+    if (button) control = nullptr;
     QWidget* keyboard = control ? control : QApplication::focusWidget();
     text->SetFocusReturn(keyboard && keyboard->window() != text ? keyboard : nullptr);
     ShowWindow(true);

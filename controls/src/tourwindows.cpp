@@ -373,6 +373,13 @@ bool CTarvexTourText::OnCommand(unsigned id) {
             EndKeyboard();
             ActivateWindowOf(stepField);
             FocusAsTabbed(stepField);
+        } else if (m_stepButton && m_stepButton->window() != this && m_stepButton->isVisible()) {
+            // The new step asks for a button of the window the tour stands over: the keyboard
+            // goes back there, where Enter presses the window's own button.
+            QWidget* from = m_keyboardFrom;
+            GiveKeyboardBack();
+            if (!from || from->window() != m_stepButton->window() || !from->isVisible())
+                FocusAsTabbed(m_stepButton);
         } else if (isVisible()) {
             FocusFirstButton();
         }

@@ -16,6 +16,24 @@
 #include "grendal/tourwindows.h"
 
 namespace {
+// A step that asks for a field, then one that asks for a button of the same window.
+void AddFieldThenButton(CTarvexTour& tour, QWidget* field, QWidget* button) {
+    tour.AddStep(CTarvexTourStep("Type", CTarvexArrow(), field, 0, nullptr, "", "&Continue >"));
+    tour.AddStep(CTarvexTourStep("Click Next", CTarvexArrow(), button, 0, nullptr, "< &Back", ""));
+}
+
+// F6 from the field, Enter on the window's Continue: the step on the button shows and the
+// keyboard is back in the field, the window without it.
+void ContinueFromTheWindow(CTarvexTour& tour, QWidget* field) {
+    CTarvexTourText* text = tour.GetTextWindow();
+    QTest::keyClick(field, Qt::Key_F6);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), text->GetContinueButton(), 10000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(tour.GetCurrentStep(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, 10000);
+    QVERIFY(!text->HasKeyboard());
+}
+
 void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -710,9 +728,50 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), other, 10000);
     }
 
-    // A step that asks for a button leaves the keyboard where it was: in the tour's window
-    // when Continue was pressed there (Esc then goes back to the field, not to the button,
-    // and presses nothing), else in the field.
+    // A step that asks for a button of a dialog, reached with the tour window's Continue:
+    // the keyboard goes back to the dialog, where Enter presses the dialog's default button,
+    // not the tour window's Back. F6 and Esc still go to the window and back.
+    void buttonStepReachedFromTheWindowGivesTheDialogTheKeys() {
+        QDialog dialog(form);
+        dialog.setGeometry(150, 150, 300, 200);
+        auto* field = new QLineEdit(&dialog);
+        field->setGeometry(20, 20, 150, 24);
+        auto* next = new QPushButton("&Next", &dialog);
+        next->setGeometry(20, 100, 80, 26);
+        next->setDefault(true);
+        int pressed = 0;
+        QObject::connect(next, &QPushButton::clicked, [&] { ++pressed; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(&dialog, form, 50001, "Tour"));
+        AddFieldThenButton(tour, field, next);
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, 10000);
+        QTest::keyClicks(field, "Office");
+        auto onKeys = [] { return QApplication::focusWidget(); };
+        ContinueFromTheWindow(tour, field);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isActiveWindow(), 10000);
+        QCOMPARE(field->text(), QStringLiteral("Office"));
+        QCOMPARE(pressed, 0);
+        // F6 and Esc: to the window and back, nothing pressed.
+        QTest::keyClick(field, Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetBackButton(), 10000);
+        QTest::keyClick(onKeys(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), field, 10000);
+        QCOMPARE(pressed, 0);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        // Enter presses the dialog's default button, as the step asks.
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+    }
+
+    // A step that asks for a button leaves the keyboard where it was: in the field it was in
+    // before the tour's window took it (Esc presses nothing there), and in the field that
+    // the user is typing in.
     void buttonStepLeavesTheKeyboardWhereItWas() {
         auto* button = new QPushButton("&Next", form);
         button->setGeometry(20, 100, 80, 26);
@@ -723,22 +782,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form));
         CTarvexTour tour;
         QVERIFY(tour.Create(form, form, 50001, "Tour"));
-        tour.AddStep(CTarvexTourStep("Type", CTarvexArrow(), edit, 0, nullptr, "", "&Continue >"));
-        tour.AddStep(
-            CTarvexTourStep("Click Next", CTarvexArrow(), button, 0, nullptr, "< &Back", ""));
+        AddFieldThenButton(tour, edit, button);
         QVERIFY(tour.SetStep(0));
         CTarvexTourText* text = tour.GetTextWindow();
         QVERIFY(QTest::qWaitForWindowExposed(text));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 10000);
         auto onKeys = [] { return QApplication::focusWidget(); };
-        QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
-        QTest::keyClick(onKeys(), Qt::Key_Return);
-        QCOMPARE(tour.GetCurrentStep(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetBackButton(), 10000);
-        QVERIFY(text->HasKeyboard());
+        ContinueFromTheWindow(tour, edit);
         QTest::keyClick(onKeys(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
+        QCOMPARE(onKeys(), edit);
         QCOMPARE(pressed, 0);
         // Shown while the user types in the field: the field keeps the keyboard.
         QVERIFY(tour.SetStep(0));

@@ -66,6 +66,10 @@ public:
     // activated anyway (by the window manager on showing it, by a drag of its caption),
     // the activation goes back to it. A click into the window gives the keyboard to it.
     void SetFocusReturn(QWidget* widget) { m_returnTo = widget; }
+    // The push button the step on show asks the user to press (null: none). A step shown by
+    // a button of this window then gives the keyboard back to the button's window, so that
+    // Enter presses the button there, not one of this window's.
+    void SetStepButton(QPushButton* button) { m_stepButton = button; }
     // Gives widget the keyboard as if the user had tabbed there: a field's text is selected,
     // so that typing replaces it.
     static void FocusAsTabbed(QWidget* widget);
@@ -145,16 +149,17 @@ private:
     std::optional<QPoint> m_placedAt;  // where the program put the window last
     std::optional<QPoint> m_userPlace;
     QPointer<QWidget> m_returnTo;
-    bool m_framePending = false;        // aligned before the window manager framed it
-    bool m_settled = false;             // drawn since shown: the program's place holds
-    std::optional<QPoint> m_grip;       // the pointer's place in the window while dragged
-    bool m_userMove = false;            // the move under way is the user's drag
-    bool m_wanted = false;              // shown by the tour (a box may hide it meanwhile)
-    QList<QPointer<QWidget>> m_boxes;   // the program's boxes open above the tour
-    bool m_keyboard = false;            // the keyboard is here, brought by F6
-    bool m_keyboardActive = false;      // ... and the window has been active since
-    QPointer<QWidget> m_keyboardFrom;   // the field it came from
-    QPointer<QPushButton> m_keyButton;  // the button Enter presses
+    bool m_framePending = false;         // aligned before the window manager framed it
+    bool m_settled = false;              // drawn since shown: the program's place holds
+    std::optional<QPoint> m_grip;        // the pointer's place in the window while dragged
+    bool m_userMove = false;             // the move under way is the user's drag
+    bool m_wanted = false;               // shown by the tour (a box may hide it meanwhile)
+    QList<QPointer<QWidget>> m_boxes;    // the program's boxes open above the tour
+    bool m_keyboard = false;             // the keyboard is here, brought by F6
+    bool m_keyboardActive = false;       // ... and the window has been active since
+    QPointer<QWidget> m_keyboardFrom;    // the field it came from
+    QPointer<QPushButton> m_keyButton;   // the button Enter presses
+    QPointer<QPushButton> m_stepButton;  // the button the step on show asks for
 };
 
 class GRENDAL_API CTarvexArrowWnd : public QWidget {
