@@ -301,5 +301,9 @@ int CTarvexMainMenu::OnTourStep(int step) {
     tour->AddStep(tourStep);
     tour->NextStep(1);
     frame->SetExpectedScreen(static_cast<int>(command));
+    // The keys start on the picture the step asks for: Enter opens it.
+    const QList<int> order = ReadingOrder();
+    for (int i = 0; i < order.size(); ++i)
+        if (m_items[size_t(order[i])]->GetCommand() == command) LightForKeys(i);
     return 1;
 }

@@ -111,6 +111,7 @@ private slots:
     void enterPressesFocusedButton();
     void escInWizardAsksBeforeLosingWhatWasTyped();
     void escClosesATipBeforeItLeavesTheScreen();
+    void firstTourStepEnterOpensPhoneLines();
     void f2RenamesInPlace();
     void shiftF1ShowsTheCutInvoiceName();
 };
@@ -468,6 +469,21 @@ void KeyboardTest::escClosesATipBeforeItLeavesTheScreen() {
         QTest::keyClick(focus, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(app.Frame().GetCurrentScreen() != command, 20000);
     }
+}
+
+void KeyboardTest::firstTourStepEnterOpensPhoneLines() {
+    // The tour's first step asks for Phone Lines: Enter opens it, without a Tab first.
+    AppFixture app;
+    app.boxes.Expect("Tarvex!Ovra tour", 1);
+    app.Frame().OnCommand(ID_RUN_TOUR);
+    QCOMPARE(app.Frame().GetTourId(), 1);
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU));
+    AppFixture::ProcessEvents();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &app.Frame(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES),
+                              10000);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 void KeyboardTest::f2RenamesInPlace() {
