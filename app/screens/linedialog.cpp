@@ -111,7 +111,8 @@ PhoneLineDialog::PhoneLineDialog(CTarvexDoc* document, CMainFrame* frame, QWidge
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(326, 224, 80, 26);
     cancel->setObjectName(QStringLiteral("2"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The button says what it does; Esc and the close button ask first (reject).
+    connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     m_tour = new TourStepProxy(this, [this](int step) { return OnTourStep(step); });
 }
@@ -133,6 +134,7 @@ void PhoneLineDialog::Initialize() {
     FillPlanList();
     m_plan->setEnabled(!m_bNotListed);
     m_numberMask->Apply();
+    m_openedEntries = Entries();
     // The name takes the keys with its text selected: what is typed replaces it.
     m_name->setFocus(Qt::TabFocusReason);
     m_name->selectAll();
@@ -166,6 +168,22 @@ bool PhoneLineDialog::KeepName() {
     if (!IsBlankName(m_name->text())) return true;
     m_name->setText(m_openedName);
     return false;
+}
+
+QStringList PhoneLineDialog::Entries() const {
+    return {m_name->text(), m_number->text(), m_business->isChecked() ? "B" : "R",
+            m_plan->currentText(), m_notListed->isChecked() ? "1" : "0"};
+}
+
+void PhoneLineDialog::reject() {
+    // Esc is also the key that leaves the tour's window. (Closed as the program ends, nobody
+    // is asked: the program's end keeps nothing of an open dialog.)
+    const bool ending = m_frame && m_frame->IsEnding();
+    if (m_initialized && Entries() != m_openedEntries && !ending &&
+        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    QDialog::reject();
 }
 
 void PhoneLineDialog::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 #include "tarvexshared/masks.h"
@@ -61,6 +62,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Esc and the window's close button: what was typed goes only when the user says so.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,6 +71,8 @@ private:
     void OnLineType();
     // A blank name gets back the name given at open: false then.
     bool KeepName();
+    // What the controls hold: name, number, line type, plan, not listed.
+    QStringList Entries() const;
 
     CTarvexDoc* m_document;
     QPointer<CMainFrame> m_frame;
@@ -86,6 +91,7 @@ private:
     QList<QPixmap> m_images;
     tarvex::TourStepProxy* m_tour;
     QString m_openedName;
+    QStringList m_openedEntries;
     bool m_initialized = false;
 };
 

@@ -110,6 +110,7 @@ private slots:
     void mainMenuPictures();
     void enterPressesFocusedButton();
     void escInWizardAsksBeforeLosingWhatWasTyped();
+    void escInLineDialogAsksBeforeLosingWhatWasTyped();
     void escClosesATipBeforeItLeavesTheScreen();
     void firstTourStepEnterOpensPhoneLines();
     void f2RenamesInPlace();
@@ -446,6 +447,55 @@ void KeyboardTest::escInWizardAsksBeforeLosingWhatWasTyped() {
     QVERIFY(stayed);
     QVERIFY(closed);
     QCOMPARE(invoice.GetName(), QString("March"));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::escInLineDialogAsksBeforeLosingWhatWasTyped() {
+    // Line Information as Create New opens it: Esc closes it at once while nothing was
+    // typed; after a name and a number it asks, No keeps both, Yes closes. Cancel says
+    // what it does and closes without a question. No line is added by any of them.
+    AppFixture app;
+    const QString question = "What you entered here is not kept";
+    auto typeLine = [](PhoneLineDialog& dialog) {
+        QTest::keyClicks(dialog.NameEdit(), "Office");
+        dialog.NumberEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dialog.NumberEdit(), "2125551234");
+    };
+    // Runs Create New with handler on its dialog: false when a line was added.
+    auto createNew = [&app](const std::function<void(PhoneLineDialog&)>& handler) {
+        app.boxes.ExpectDialog("Line Information", [&](QDialog& d) {
+            handler(static_cast<PhoneLineDialog&>(d));
+            return d.result();
+        });
+        QString name;
+        char type = 0;
+        return CreatePhone(&app.Document(), &app.Frame(), name, type) == 0;
+    };
+    bool closedUntouched = false, stayed = false, closed = false, cancelled = false;
+    QVERIFY(createNew([&](PhoneLineDialog& dialog) {
+        QTest::keyClick(dialog.NameEdit(), Qt::Key_Escape);
+        closedUntouched = !dialog.isVisible();
+    }));
+    QVERIFY(createNew([&](PhoneLineDialog& dialog) {
+        typeLine(dialog);
+        app.boxes.Expect(question, IDNO);
+        QTest::keyClick(dialog.NumberEdit(), Qt::Key_Escape);
+        stayed = dialog.isVisible() && dialog.NameEdit()->text() == "Office" &&
+                 dialog.NumberEdit()->text() == "(212) 555 - 1234";
+        app.boxes.Expect(question, IDYES);
+        QTest::keyClick(dialog.NumberEdit(), Qt::Key_Escape);
+        closed = !dialog.isVisible();
+    }));
+    QVERIFY(createNew([&](PhoneLineDialog& dialog) {
+        typeLine(dialog);
+        dialog.findChild<QPushButton*>("2")->click();
+        cancelled = !dialog.isVisible();
+    }));
+    QVERIFY(closedUntouched);
+    QVERIFY(stayed);
+    QVERIFY(closed);
+    QVERIFY(cancelled);
+    QCOMPARE(app.Document().GetPhoneHandler().GetSize(), 0);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
