@@ -93,8 +93,22 @@ void CTarvexMainMenu::BuildItems() {
 }
 
 void CTarvexMainMenu::OnActivateView(bool activate) {
-    if (activate && !m_background) BuildItems();
-    if (activate && m_keyLit >= 0) LightForKeys(-1);
+    if (!activate) return;
+    if (!m_background) BuildItems();
+    // The keyboard is shown where it is: on the picture of the screen just left (Enter goes
+    // back there), else on the first. (The frame names the screen left until the switch
+    // is done.)
+    LightForKeys(KeyStartFor(GetFrame() ? GetFrame()->GetCurrentScreen() : 0));
+}
+
+int CTarvexMainMenu::KeyStartFor(unsigned leftScreen) const {
+    if (leftScreen == ID_SCREEN_ESTIMATE || leftScreen == ID_SCREEN_SAMPLE ||
+        leftScreen == ID_SCREEN_FULL)
+        leftScreen = ID_SCREEN_INVOICES;
+    const QList<int> order = ReadingOrder();
+    for (int i = 0; i < order.size(); ++i)
+        if (m_items[size_t(order[i])]->GetCommand() == leftScreen) return i;
+    return order.isEmpty() ? -1 : 0;
 }
 
 const MenuHotSpot* CTarvexMainMenu::FindItem(unsigned command) const {
@@ -262,9 +276,8 @@ bool CTarvexMainMenu::PreTranslateKey(QObject*, QKeyEvent* event) {
     const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                       event->key() == Qt::Key_Space;
     if (open && mods == Qt::NoModifier && m_keyLit >= 0 && GetFrame()) {
-        const unsigned command = m_items[size_t(ReadingOrder()[m_keyLit])]->GetCommand();
-        LightForKeys(-1);
-        GetFrame()->PostCommand(command);
+        // The picture stays lit: a box it opens (Tips) gives the keyboard back to it.
+        GetFrame()->PostCommand(m_items[size_t(ReadingOrder()[m_keyLit])]->GetCommand());
         return true;
     }
     return false;

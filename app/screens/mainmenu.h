@@ -86,6 +86,9 @@ protected:
 private:
     // Lights the item at `index` of the reading order (-1: none) for the keyboard.
     void LightForKeys(int index);
+    // Where the keyboard starts when the menu comes back from `leftScreen`: the picture of
+    // that screen (an invoice's calls: Invoices), else the first one.
+    int KeyStartFor(unsigned leftScreen) const;
     // The items in the order the picture is read: the four steps row by row, then the
     // side panel top to bottom.
     QList<int> ReadingOrder() const;

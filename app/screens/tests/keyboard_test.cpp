@@ -108,6 +108,7 @@ private slots:
     void renameEditorOfAClick();
     void doubleClickOpensAndRenamesNothing();
     void mainMenuPictures();
+    void mainMenuShowsTheKeyboardWhenItComesBack();
     void enterPressesFocusedButton();
     void escInWizardAsksBeforeLosingWhatWasTyped();
     void escInLineDialogAsksBeforeLosingWhatWasTyped();
@@ -355,7 +356,8 @@ void KeyboardTest::mainMenuPictures() {
     const QList<unsigned> reading = {ID_SCREEN_PHONE_LINES, ID_SCREEN_INVOICES, ID_SCREEN_ANALYSIS,
                                      ID_SCREEN_REPORTS,     ID_SCREEN_WHAT_IF,  ID_RUN_DIALER,
                                      ID_SHOW_TIPS};
-    for (unsigned command : reading) {
+    QCOMPARE(lit(), QList<unsigned>({reading.first()}));  // where the keyboard starts
+    for (unsigned command : reading.mid(1)) {
         QTest::keyClick(menu, Qt::Key_Tab);
         QCOMPARE(lit(), QList<unsigned>({command}));
     }
@@ -367,6 +369,55 @@ void KeyboardTest::mainMenuPictures() {
     QTest::keyClick(menu, Qt::Key_Return);
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES));
+}
+
+void KeyboardTest::mainMenuShowsTheKeyboardWhenItComesBack() {
+    // Back on the menu, the keyboard is shown on the picture of the screen just left (an
+    // invoice's calls belong to Invoices; the introduction has none: the first picture),
+    // so Enter goes back there; a box opened from a picture gives the keyboard back to it.
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    auto* menu = app.Screen<CTarvexMainMenu>(ID_SCREEN_MAIN_MENU);
+    QVERIFY(menu);
+    auto lit = [menu] {
+        QList<unsigned> commands;
+        for (const auto& item : menu->Items())
+            if (item->IsHover()) commands.append(item->GetCommand());
+        return commands;
+    };
+    // The invoice has no calls: the screens say so, and the entry screen asks on leaving.
+    app.boxes.Always("No valid calls", IDOK).Always("No calls Entered", IDYES);
+    const QList<QPair<unsigned, unsigned>> leftAndLit = {
+        {ID_SCREEN_REPORTS, ID_SCREEN_REPORTS},
+        {ID_SCREEN_FULL, ID_SCREEN_INVOICES},
+        {ID_SCREEN_WHAT_IF, ID_SCREEN_WHAT_IF},
+        {ID_SCREEN_INTRODUCTION, ID_SCREEN_PHONE_LINES},
+        {ID_SCREEN_PHONE_LINES, ID_SCREEN_PHONE_LINES},
+        {ID_SCREEN_INVOICES, ID_SCREEN_INVOICES}};
+    for (const auto& [left, picture] : leftAndLit) {
+        QVERIFY(app.SwitchTo(left));
+        QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+        QCOMPARE(lit(), QList<unsigned>({picture}));
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES), 10000);
+    QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    menu->setFocus();
+    QTest::keyClick(menu, Qt::Key_Backtab);  // from Invoices round to the last picture
+    QTest::keyClick(menu, Qt::Key_Backtab);
+    QCOMPARE(lit(), QList<unsigned>({ID_SHOW_TIPS}));
+    bool tipsShown = false;
+    app.boxes.ExpectDialog("Tips", [&](QDialog&) {
+        tipsShown = true;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(tipsShown, 10000);
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU));
+    QCOMPARE(lit(), QList<unsigned>({ID_SHOW_TIPS}));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 void KeyboardTest::enterPressesFocusedButton() {
