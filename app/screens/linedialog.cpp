@@ -24,6 +24,7 @@
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvexshared/modalboxes.h"
+#include "tarvexshared/tabchain.h"
 #include "wholetext.h"
 
 using namespace tarvex;
@@ -134,7 +135,7 @@ void PhoneLineDialog::Initialize() {
     FillPlanList();
     m_plan->setEnabled(!m_bNotListed);
     m_numberMask->Apply();
-    m_openedEntries = Entries();
+    m_openedEntries = EnteredValues(this);
     // The name takes the keys with its text selected: what is typed replaces it.
     m_name->setFocus(Qt::TabFocusReason);
     m_name->selectAll();
@@ -170,16 +171,11 @@ bool PhoneLineDialog::KeepName() {
     return false;
 }
 
-QStringList PhoneLineDialog::Entries() const {
-    return {m_name->text(), m_number->text(), m_business->isChecked() ? "B" : "R",
-            m_plan->currentText(), m_notListed->isChecked() ? "1" : "0"};
-}
-
 void PhoneLineDialog::reject() {
     // Esc is also the key that leaves the tour's window. (Closed as the program ends, nobody
     // is asked: the program's end keeps nothing of an open dialog.)
     const bool ending = m_frame && m_frame->IsEnding();
-    if (m_initialized && Entries() != m_openedEntries && !ending &&
+    if (m_initialized && EnteredValues(this) != m_openedEntries && !ending &&
         ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

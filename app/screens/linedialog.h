@@ -71,8 +71,6 @@ private:
     void OnLineType();
     // A blank name gets back the name given at open: false then.
     bool KeepName();
-    // What the controls hold: name, number, line type, plan, not listed.
-    QStringList Entries() const;
 
     CTarvexDoc* m_document;
     QPointer<CMainFrame> m_frame;

@@ -389,7 +389,8 @@ void CSetupSheet::SetValues(const DialerSettings& s, const QStringList& resident
         m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
         buttons->addWidget(m_cancelButton);
     }
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // The button says what it does; Esc and the close button ask first (reject).
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     layout->addWidget(m_stack);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -440,6 +441,22 @@ bool CSetupSheet::Finish() {
     if (!m_pages[CurrentPage()]->OnKillActive()) return false;
     accept();
     return true;
+}
+
+void CSetupSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    m_shownValues = tarvex::EnteredValues(this);
+}
+
+void CSetupSheet::reject() {
+    if (m_shown && tarvex::EnteredValues(this) != m_shownValues &&
+        tarvex::ModalBoxes::Get().Message(
+            this, QStringLiteral("Close the setup without keeping what you entered?"),
+            windowTitle(), tarvex::MB_YESNO | tarvex::MB_ICONQUESTION) != tarvex::IDYES)
+        return;
+    QDialog::reject();
 }
 
 DialerSettings CSetupSheet::Values() const {

@@ -158,6 +158,11 @@ public:
     QPushButton* NextButton() const { return m_nextButton; }
     QPushButton* FinishButton() const { return m_finishButton; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Esc and the window's close button: what was entered goes only when the user says so.
+    void reject() override;
+
 private:
     // Shows the page; in the wizard the keyboard goes to its first field unless
     // focusFirst is false.
@@ -173,6 +178,8 @@ private:
     QPushButton* m_finishButton = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
+    QStringList m_shownValues;  // what the pages showed when the sheet opened
+    bool m_shown = false;
 };
 
 }  // namespace calderin

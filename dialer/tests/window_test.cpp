@@ -1236,6 +1236,57 @@ private slots:
         QCOMPARE(sheet.focusWidget(), expected);
     }
 
+    // Esc and the close button throw away what was entered only when the user says so:
+    // nothing entered closes at once; a number typed in the first run's wizard, or a
+    // choice changed on a later page of the sheet, is asked about (No keeps it). Cancel
+    // says what it does and closes without a question.
+    void setupEscAsksBeforeLosingWhatWasEntered() {
+        tarvex::TemporarySettings temporary;
+        tarvex::ScriptedBoxes boxes;
+        const QString question = "without keeping what you entered";
+        const QStringList residential = {" Don't know", "AT&T Basic"}, business = {" Don't know"};
+        DialerSettings known;
+        known.UserPhoneNumber = "2125551234";
+        auto open = [&](CSetupSheet& sheet, const DialerSettings& s) {
+            sheet.SetValues(s, residential, business, {"/dev/ttyACM0"});
+            sheet.show();
+            return QTest::qWaitForWindowExposed(&sheet);
+        };
+        {
+            CSetupSheet wizard;
+            QVERIFY(open(wizard, DialerSettings{}));
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            QVERIFY(!wizard.isVisible());
+        }
+        {
+            CSetupSheet wizard;
+            QVERIFY(open(wizard, DialerSettings{}));
+            auto* phone = static_cast<CPersonalDetailsPage*>(wizard.Page(0))->PhoneEdit();
+            QTest::keyClicks(phone, "3125551234");
+            boxes.Expect(question, tarvex::IDNO);
+            QTest::keyClick(phone, Qt::Key_Escape);
+            QVERIFY(wizard.isVisible());
+            QCOMPARE(phone->text(), QString("(312) 555 - 1234"));
+            boxes.Expect(question, tarvex::IDYES);
+            QTest::keyClick(phone, Qt::Key_Escape);
+            QVERIFY(!wizard.isVisible());
+            QCOMPARE(wizard.result(), int(QDialog::Rejected));
+        }
+        {
+            CSetupSheet sheet;
+            QVERIFY(open(sheet, known));
+            QVERIFY(sheet.GoTo(2));
+            static_cast<CBestRatePage*>(sheet.Page(2))->OffButton()->click();
+            boxes.Expect(question, tarvex::IDNO);
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+            QVERIFY(sheet.isVisible());
+            for (QPushButton* button : sheet.findChildren<QPushButton*>())
+                if (button->text() == "Cancel") button->click();
+            QVERIFY(!sheet.isVisible());
+        }
+        QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+    }
+
     void setupSheetValues() {
         tarvex::TemporarySettings temporary;
         tarvex::ScriptedBoxes boxes;

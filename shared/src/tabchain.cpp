@@ -1,5 +1,7 @@
 #include <tarvexshared/tabchain.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -53,6 +55,21 @@ bool FocusFirstStop(QWidget* root) {
     stops.first()->setFocus(Qt::TabFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
     return true;
+}
+
+QStringList EnteredValues(const QWidget* root) {
+    QStringList values;
+    if (!root) return values;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            values.append(edit->text());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+            values.append(combo->currentText());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                 button && button->isCheckable())
+            values.append(button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return values;
 }
 
 }  // namespace tarvex

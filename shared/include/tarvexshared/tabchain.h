@@ -7,6 +7,7 @@
 // comes last): each screen and dialog names its order once its controls exist.
 
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -30,5 +31,11 @@ QList<QWidget*> TabStops(QWidget* root);
 // Back), a line edit's text selected so that what is typed replaces it. False when `root`
 // has no stop.
 bool FocusFirstStop(QWidget* root);
+
+// What the user has entered inside `root`, as text: each line edit's text, each combo
+// box's shown item and each check box's or radio button's state, in the order the
+// controls were made. Two readings differ when something was typed or chosen in between
+// (a dialog asks before Esc throws that away).
+QStringList EnteredValues(const QWidget* root);
 
 }  // namespace tarvex
