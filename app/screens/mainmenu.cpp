@@ -205,7 +205,9 @@ void CTarvexMainMenu::LightForKeys(int index) {
 }
 
 void CTarvexMainMenu::leaveEvent(QEvent*) {
-    if (m_pressed < 0) TrackMouse(QPoint(-1, -1));
+    // What the mouse lit goes out with it; what the keyboard lit stays (a box opened over
+    // the menu takes the mouse away too).
+    if (m_pressed < 0 && m_keyLit < 0) TrackMouse(QPoint(-1, -1));
 }
 
 void CTarvexMainMenu::mousePressEvent(QMouseEvent* event) {

@@ -409,6 +409,9 @@ void KeyboardTest::mainMenuShowsTheKeyboardWhenItComesBack() {
     QCOMPARE(lit(), QList<unsigned>({ID_SHOW_TIPS}));
     bool tipsShown = false;
     app.boxes.ExpectDialog("Tips", [&](QDialog&) {
+        // The box over the menu takes the mouse away from it, as a window system does.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(menu, &leave);
         tipsShown = true;
         return int(QDialog::Rejected);
     });
