@@ -254,6 +254,7 @@ void CMainFrame::SwitchScreen(unsigned command) {
         if (startTour) StartTour();
     });
 
+    const bool tourWaits = std::exchange(m_bTourAtMainMenu, false);
     bool stepBack = false;
     if (!TourLetsSwitchTo(command, &stepBack)) return;
     if (command == m_nCurrentScreen) return;
@@ -264,7 +265,7 @@ void CMainFrame::SwitchScreen(unsigned command) {
     if (!ActiveScreenLetsGo(old, command)) return;
     ShowScreen(old, next);
     MarkScreenShown(command, stepBack);
-    if (WelcomeStartsTour()) {
+    if (WelcomeStartsTour() || (tourWaits && command == ID_SCREEN_MAIN_MENU)) {
         startTour = true;  // once this switch is done
         return;
     }

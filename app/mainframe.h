@@ -228,6 +228,7 @@ private:
     QString m_mendedNames;  // the box telling what MendNames changed; empty once told
     bool m_bCheckNoInvoices = true;
     bool m_bWelcomeChecked = false;
+    bool m_bTourAtMainMenu = false;  // Run Tour waits for the switch of a screen that leaves later
     QProcess* m_dialer = nullptr;
     bool m_bToolTips = true;
     QSize m_formSize;

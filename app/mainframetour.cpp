@@ -81,7 +81,12 @@ void CMainFrame::EndTour() {
 
 void CMainFrame::StartTour() {
     OnCommand(ID_SCREEN_MAIN_MENU);
-    if (m_nCurrentScreen != ID_SCREEN_MAIN_MENU) return;  // the switch did not happen
+    if (m_nCurrentScreen != ID_SCREEN_MAIN_MENU) {
+        // Refused, or left later: a screen that saves first switches by a posted command.
+        // The tour then starts once the main menu shows; a switch elsewhere drops it.
+        m_bTourAtMainMenu = true;
+        return;
+    }
     m_nTourId = 1;
     m_nTourStep = 0;
     m_nExpectedScreen = 0;

@@ -66,6 +66,7 @@ private slots:
     void wrongSwitchesAsk();
     void restartAsks();
     void startsOnlyOverTheMainMenu();
+    void startsOnceAScreenThatSavesFirstHasLeft();
     void closingAsksUntilTheLastStep();
     void buttonsAskTheStepScreen();
     void vetoOfButtons();
@@ -155,6 +156,31 @@ void TourTest::startsOnlyOverTheMainMenu() {
     RunTourFromMenu(app);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
     QCOMPARE(frame.GetTourId(), 1);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void TourTest::startsOnceAScreenThatSavesFirstHasLeft() {
+    // Such a screen refuses the switch and posts it once saved: the tour starts when the main
+    // menu shows. A refused Run Tour is dropped by the next switch elsewhere.
+    AppFixture app;
+    Fakes fakes;
+    UseTourFakes(app, fakes);
+    CMainFrame& frame = app.Frame();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    fakes.phones->allowLeave = false;
+    RunTourFromMenu(app);
+    fakes.phones->allowLeave = true;
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    QCOMPARE(frame.GetTourId(), -1);
+
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    fakes.phones->leaveLater = true;
+    RunTourFromMenu(app);
+    QTRY_COMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
+    QTRY_COMPARE(frame.GetTourId(), 1);
+    QCOMPARE(frame.GetTourStep(), 1);
+    QVERIFY(frame.GetTourWindow());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

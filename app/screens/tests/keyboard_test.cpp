@@ -114,6 +114,7 @@ private slots:
     void escInLineDialogAsksBeforeLosingWhatWasTyped();
     void escClosesATipBeforeItLeavesTheScreen();
     void firstTourStepEnterOpensPhoneLines();
+    void runTourFromAnEntryScreen();
     void f2RenamesInPlace();
     void shiftF1ShowsTheCutInvoiceName();
 };
@@ -587,6 +588,22 @@ void KeyboardTest::firstTourStepEnterOpensPhoneLines() {
     QTest::keyClick(focus ? focus : &app.Frame(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_PHONE_LINES),
                               10000);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::runTourFromAnEntryScreen() {
+    // The entry screen saves the invoice before it leaves: the tour starts on the main
+    // menu once that switch is done.
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    app.boxes.Expect("Tarvex!Ovra tour", 1).Always("No calls Entered", IDYES);
+    app.Frame().OnCommand(ID_RUN_TOUR);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU),
+                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetTourId(), 1, 10000);
+    QVERIFY(app.Frame().GetTourWindow());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <grendal/tour.h>
 
+#include <utility>
+
 #include "mainframe.h"
 
 namespace tarvex {
@@ -14,6 +16,10 @@ FakeScreen::FakeScreen(const QString& title, unsigned dialogId, unsigned options
 
 bool FakeScreen::OnLeaveScreen(unsigned next) {
     ++leaves;
+    if (allowLeave && std::exchange(leaveLater, false)) {
+        PostCommand(next);
+        return false;
+    }
     return allowLeave && CTarvexBaseForm::OnLeaveScreen(next);
 }
 

@@ -30,6 +30,7 @@ public:
     explicit FakeScreen(const QString& title, unsigned dialogId = 0, unsigned optionsMenu = 128);
 
     bool allowLeave = true;
+    bool leaveLater = false;  // refuses the switch and posts it, as a screen that saves first
     int leaves = 0;
     int enters = 0;
     int activations = 0;
