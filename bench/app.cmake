@@ -80,3 +80,10 @@ if(TARGET PkgConfig::TARVEX_XCB)
   add_executable(pingprobe ${CMAKE_CURRENT_LIST_DIR}/pingprobe.cpp)
   target_link_libraries(pingprobe PRIVATE Qt6::Widgets)
 endif()
+# The walk's data folder: the invoice at the bound, a line of 100,000 distinct numbers, the
+# dialer's call files of 100,000 and 1,000,000 calls.
+if(TARGET TarvexCoreTestSupport)
+  add_executable(boundwalk ${CMAKE_CURRENT_LIST_DIR}/boundwalk.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+  target_link_libraries(boundwalk PRIVATE TarvexCoreTestSupport Qt6::Widgets benchmark::benchmark)
+endif()

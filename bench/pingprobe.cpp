@@ -1,6 +1,8 @@
 // A window for pingwatch's check (bench/pingwatch-check): titled "Ping probe", it prints
 // "shown <window id>" once on show and, for each line "stall <ms>" on stdin, keeps its thread
 // busy that long and then prints "stalled <ms>".
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -8,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

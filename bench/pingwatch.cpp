@@ -84,8 +84,7 @@ public:
         m_name = Atom(c, "_NET_WM_NAME");
         m_utf8 = Atom(c, "UTF8_STRING");
         // The answer goes to the root window for its structure and substructure.
-        const uint32_t mask =
-            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
         m_intervalStart = NowMs();
