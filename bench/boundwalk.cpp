@@ -78,9 +78,8 @@ bool WriteFolder(const QString& folder) {
 
     for (const qint64 count : {qint64(100000), qint64(1000000)}) {
         const QString path = QStringLiteral("%1/calls-%2.calls").arg(folder).arg(count);
-        if (!tarvex::WriteDialerCallFile(path, count, [&](qint64 i) {
-                return OfficeCall(office, i, count);
-            }))
+        if (!tarvex::WriteDialerCallFile(path, count,
+                                         [&](qint64 i) { return OfficeCall(office, i, count); }))
             return Fail("a call file was not written");
     }
     return true;
