@@ -66,3 +66,24 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
                               ${CMAKE_CURRENT_LIST_DIR}/stallwatch.h)
   target_link_libraries(bench_stalls PRIVATE TarvexTestSupport benchmark::benchmark)
 endif()
+
+# A watcher of the program's window from outside (bench/walk-at-the-bound): a _NET_WM_PING
+# every 10 ms, the longest wait for an answer between two marks; pingprobe is the window
+# its check (bench/pingwatch-check) stalls on purpose.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(TARVEX_XCB QUIET IMPORTED_TARGET xcb)
+endif()
+if(TARGET PkgConfig::TARVEX_XCB)
+  add_executable(pingwatch ${CMAKE_CURRENT_LIST_DIR}/pingwatch.cpp)
+  target_link_libraries(pingwatch PRIVATE PkgConfig::TARVEX_XCB)
+  add_executable(pingprobe ${CMAKE_CURRENT_LIST_DIR}/pingprobe.cpp)
+  target_link_libraries(pingprobe PRIVATE Qt6::Widgets)
+endif()
+# The walk's data folder: the invoice at the bound, a line of 100,000 distinct numbers, the
+# dialer's call files of 100,000 and 1,000,000 calls.
+if(TARGET TarvexCoreTestSupport)
+  add_executable(boundwalk ${CMAKE_CURRENT_LIST_DIR}/boundwalk.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
+  target_link_libraries(boundwalk PRIVATE TarvexCoreTestSupport Qt6::Widgets benchmark::benchmark)
+endif()

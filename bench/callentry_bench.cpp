@@ -20,7 +20,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSet>
@@ -39,27 +38,10 @@ constexpr int kCalls = 100000;
 enum class Shape { FourNumbers, DistinctNumbers };
 
 void AddInvoice(CTarvexDoc& document, Shape shape) {
-    CTarvexPhoneHandler lines;
-    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
-    document.GetPhoneHandler().Add(lines[0]);
-    CTarvexInvoice invoice;
-    invoice.SetName(QStringLiteral("March"));
-    invoice.SetInvoiceType(FillAllCalls);
-    invoice.SetDateAsOf(3, 15, 1998);
-    invoice.SetLdTotalCharges(20.0);
-    invoice.SetPhoneHandler(lines);
-    CTarvexCallDetailHandler calls;
-    const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
-    for (int c = 0; c < kCalls; ++c) {
-        const QDateTime time = start.addSecs(qint64(c % 2000) * 1200);
-        calls.Add(shape == Shape::FourNumbers
-                      ? tarvexbench::LongDistanceCall(c, "2012001234", "Home", "AT&T Basic", time,
-                                                      60 + c % 900)
-                      : tarvexbench::DistinctCall(c, "2012001234", "Home", "AT&T Basic", time,
-                                                  60 + c % 900));
-    }
-    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    document.GetPhoneHandler().Add(tarvexbench::HomeLine());
     CTarvexInvoiceHandler& invoices = document.GetInvoiceHandler();
+    const CTarvexInvoice invoice = tarvexbench::HomeLineInvoice(QStringLiteral("March"), kCalls,
+                                                                shape == Shape::DistinctNumbers);
     document.SetCurrentInvoice(&invoices.ElementAt(invoices.Add(invoice)));
 }
 

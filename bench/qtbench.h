@@ -3,6 +3,7 @@
 // their invoices, and (offscreen.h) a main that runs them offscreen in the C locale.
 #include <benchmark/benchmark.h>
 #include <orbly/calldetail.h>
+#include <orbly/invoice.h>
 
 #include <QDateTime>
 
@@ -40,6 +41,36 @@ inline CTarvexCallDetail DistinctCall(int index, const QString& from, const QStr
     const int subscriber = 2000000 + (index / kAreas) * 37 % 7000000;
     call.SetTnTo(QString::number(areas[index % kAreas]) + QString::number(subscriber));
     return call;
+}
+
+// The line "Home" of the benchmarks' all-calls invoices.
+inline CTarvexPhone HomeLine() {
+    return CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2012001234"), 'R',
+                        QStringLiteral("AT&T Basic"));
+}
+
+// An all-calls invoice as of 15 March 1998 whose line "Home" has `count` calls: each to a
+// number of its own (`distinct`, a user's real bill) or to one of four numbers.
+inline CTarvexInvoice HomeLineInvoice(const QString& name, int count, bool distinct) {
+    const CTarvexPhone home = HomeLine();
+    CTarvexPhoneHandler lines;
+    lines.Add(home);
+    CTarvexInvoice invoice;
+    invoice.SetName(name);
+    invoice.SetInvoiceType(FillAllCalls);
+    invoice.SetDateAsOf(3, 15, 1998);
+    invoice.SetLdTotalCharges(20.0);
+    invoice.SetPhoneHandler(lines);
+    CTarvexCallDetailHandler calls;
+    const QDateTime start(QDate(1998, 2, 15), QTime(9, 0));
+    for (int c = 0; c < count; ++c) {
+        const QDateTime time = start.addSecs(qint64(c % 2000) * 1200);
+        const auto make = distinct ? DistinctCall : LongDistanceCall;
+        calls.Add(
+            make(c, home.GetNumber(), home.GetName(), home.GetPlanName(), time, 60 + c % 900));
+    }
+    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    return invoice;
 }
 
 }  // namespace tarvexbench

@@ -1,5 +1,7 @@
 #include "tarvexcore/entryediting.h"
 
+#include <orbly/generator.h>
+
 #include <utility>
 
 namespace tarvex {
@@ -22,6 +24,18 @@ void EntryEditing::Changed() {
 
 void EntryEditing::SetLineRows(const QString& line, QList<CTarvexCallDetail> rows) {
     StoreRows(m_calls, line, std::move(rows));
+}
+
+qint64 EntryEditing::StoredCallsWithLine(const QString& line, qint64 rows,
+                                         qint64 rowsPerMonth) const {
+    if (!m_invoice) return 0;
+    qint64 entered = rows, perMonth = rowsPerMonth;
+    for (const CTarvexCallDetail& call : m_calls.Calls())
+        if (call.GetCallName() != line) {
+            ++entered;
+            perMonth += call.GetEstimateNumOfCalls();
+        }
+    return CTarvexGm::CountStoredCalls(*m_invoice, entered, perMonth);
 }
 
 bool EntryEditing::Store() {

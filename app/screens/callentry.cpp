@@ -588,20 +588,22 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
     UpdateButtons();
 }
 
-qint64 CTarvexInvoiceEntryBase::StoredCallsWith(const QList<CTarvexCallDetail>& rows) const {
-    // The working calls as StoreRows would leave them: the line alone is its rows, shared.
-    QList<CTarvexCallDetail> calls = GetWorkingCalls().OtherThanLine(m_strPhone).Calls();
-    if (calls.isEmpty())
-        calls = rows;
-    else
-        calls.append(rows);
-    return CTarvexGm::CountStoredCalls(*GetInvoice(), CTarvexCallDetailHandler(std::move(calls)));
-}
-
-bool CTarvexInvoiceEntryBase::FitsInInvoice(const QList<CTarvexCallDetail>& rows) {
-    if (!GetInvoice()) return true;
-    const qint64 count = StoredCallsWith(rows);
-    if (CallBoundAllows(count, StoredCallsWith(RowsToStore()))) return true;
+bool CTarvexInvoiceEntryBase::FitsInInvoice(const CTarvexCallDetail* removed,
+                                            const CTarvexCallDetail& added) {
+    if (!GetInvoice() || !m_list) return true;
+    const int rows = m_list->GetItemCount();
+    qint64 perMonth = 0;
+    for (int row = 0; row < rows; ++row) {
+        const qsizetype id = qsizetype(m_list->GetItemData(row));
+        if (id > 0 && id <= m_rowCalls.size())
+            perMonth += m_rowCalls.at(id - 1).GetEstimateNumOfCalls();
+    }
+    const qint64 now = m_editing.StoredCallsWithLine(m_strPhone, rows, perMonth);
+    const qint64 count =
+        m_editing.StoredCallsWithLine(m_strPhone, rows + 1 - (removed ? 1 : 0),
+                                      perMonth + added.GetEstimateNumOfCalls() -
+                                          (removed ? removed->GetEstimateNumOfCalls() : 0));
+    if (CallBoundAllows(count, now)) return true;
     ModalBoxes::Get().Message(this, LoadString(61320).arg(CTarvexGm::MaxCalls()).arg(count),
                               ProgramName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -616,11 +618,7 @@ void CTarvexInvoiceEntryBase::OnAdd() {
         return;
     }
     const CTarvexCallDetail call = CallFromEntry(EntryFromControls(), CurrentLine(), m_nFillStyle);
-    QList<CTarvexCallDetail> rows;
-    rows.reserve(m_list->GetItemCount() + 1);
-    AppendRows(rows, true);
-    rows.append(call);
-    if (!FitsInInvoice(rows)) {
+    if (!FitsInInvoice(nullptr, call)) {
         UpdateButtons();
         return;
     }
@@ -645,11 +643,10 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
     // The fields as the row put them: nothing to change (a call of an older file outside
     // the period keeps its date, which the date list cannot show).
     if (m_shownRow.row == row && m_shownRow.entry == EntryFromControls()) return;
-    CTarvexCallDetail call = RowCall(row);
+    const CTarvexCallDetail before = RowCall(row);
+    CTarvexCallDetail call = before;
     ApplyEntryToCall(call, RowTextsOf(call, m_lookups), EntryFromControls(), m_nFillStyle);
-    QList<CTarvexCallDetail> rows = RowsToStore();
-    rows[row] = call;
-    if (!FitsInInvoice(rows)) return;
+    if (!FitsInInvoice(&before, call)) return;
     MarkModified();
     WriteRow(row, call);
     FitColumns();

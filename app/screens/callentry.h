@@ -216,11 +216,11 @@ protected:
     // Moves the entry tour between its step that waits for a call and "Analyze Invoice".
     void FollowTourState();
     void RefreshList();
-    // The calls the invoice would hold, entered and generated, with `rows` as the current
-    // line's rows; FitsInInvoice says at the row when that passes CTarvexGm::MaxCalls()
-    // and holds more calls than now.
-    qint64 StoredCallsWith(const QList<CTarvexCallDetail>& rows) const;
-    bool FitsInInvoice(const QList<CTarvexCallDetail>& rows);
+    // Whether the current line's rows, with `removed` taken out (null: none) and `added`
+    // put in, keep the invoice within the call bound (CallBoundAllows against what it holds
+    // with the rows as they are); says so at the row when not. Counted from the rows'
+    // number and calls a month (EntryEditing::StoredCallsWithLine): no row copied.
+    bool FitsInInvoice(const CTarvexCallDetail* removed, const CTarvexCallDetail& added);
     QString CheckArgumentTo() const;  // the number's digits or the country
 
     int m_nFillStyle;

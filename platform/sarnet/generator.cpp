@@ -73,18 +73,26 @@ void CTarvexGm::SetMaxCalls(qint64 bound) {
 
 qint64 CTarvexGm::CountStoredCalls(const CTarvexInvoice& invoice,
                                    const CTarvexCallDetailHandler& entered) {
+    qint64 perMonth = 0;
+    if (invoice.GetInvoiceType() == FillRoughEstimate)
+        for (const CTarvexCallDetail& row : entered.Calls())
+            perMonth += row.GetEstimateNumOfCalls();
+    return CountStoredCalls(invoice, entered.GetSize(), perMonth);
+}
+
+qint64 CTarvexGm::CountStoredCalls(const CTarvexInvoice& invoice, qint64 entered,
+                                   qint64 enteredPerMonth) {
     const int style = invoice.GetInvoiceType();
     qint64 total = 0;
     for (int other = FillRoughEstimate; other <= FillAllCalls; ++other)
         if (other != style) total += invoice.GetNumberOfCalls(other);
-    total += entered.GetSize();
-    if (style == FillRoughEstimate) {
-        for (const CTarvexCallDetail& row : entered.Calls()) total += row.GetEstimateNumOfCalls();
-    } else if (style == FillTypicalDay) {
-        total += qint64(qMax(0, DaysInBillingPeriod(invoice))) * entered.GetSize();
-    } else {
-        total += entered.GetSize();
-    }
+    total += entered;
+    if (style == FillRoughEstimate)
+        total += enteredPerMonth;
+    else if (style == FillTypicalDay)
+        total += qint64(qMax(0, DaysInBillingPeriod(invoice))) * entered;
+    else
+        total += entered;
     return total;
 }
 

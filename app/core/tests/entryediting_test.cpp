@@ -177,4 +177,41 @@ TEST(EntryEditing, ASampleDayChosenIsStoredAtOnce) {
     EXPECT_TRUE(editing.IsModified());
 }
 
+// The bound's count for a single change on a line: that line's rows as their number and
+// calls a month, every other line's working calls and the invoice's other styles as they
+// are, and the calls a build makes of them for the invoice's style.
+TEST(EntryEditing, TheBoundCountsALinesRowsWithoutTheirCalls) {
+    const struct {
+        int style;
+        qint64 stored;  // 4 of another style; 7 rows and 3 of Office entered; built
+    } cases[] = {
+        {FillAllCalls, 4 + 10 + 10},               // each entered call built once
+        {FillRoughEstimate, 4 + 10 + 40 + 3 * 5},  // the calls a month of every row
+        {FillTypicalDay, 4 + 10 + 28 * 10},        // every call on each day of the period
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        QList<CTarvexCallDetail> calls{HomeCall(On(kSecond, 9)), HomeCall(On(kSecond, 10))};
+        for (int i = 0; i < 3; ++i) {
+            CTarvexCallDetail office = HomeCall(On(kSecond, 11 + i));
+            office.SetCallName("Office");
+            office.SetEstimateNumOfCalls(5);
+            calls.append(office);
+        }
+        CTarvexInvoice invoice = Built(c.style, calls);
+        const int other = c.style == FillAllCalls ? FillTypicalDay : FillAllCalls;
+        invoice.SetCallDetailHandler(
+            CTarvexCallDetailHandler(QList<CTarvexCallDetail>(4, HomeCall(On(kSecond, 8)))), other);
+        EntryEditing editing;
+        EXPECT_EQ(editing.StoredCallsWithLine("Home", 7, 40), 0);  // no invoice
+        editing.TakeOver(&invoice);
+        EXPECT_EQ(editing.StoredCallsWithLine("Home", 7, 40), c.stored);
+        // The line's own working calls count only as its rows.
+        EXPECT_EQ(editing.StoredCallsWithLine("Home", 8, 45) - c.stored,
+                  c.style == FillRoughEstimate ? 1 + 5
+                  : c.style == FillTypicalDay  ? 1 + 28
+                                               : 2);
+    }
+}
+
 }  // namespace

@@ -775,9 +775,13 @@ void CallEntryTest::callsAtTheInvoicesBound() {
         screen->OnUpdate();
         QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
         QCOMPARE(screen->RowCall(row).GetEstimateNumOfCalls(), 9997u);
+        // Lowered, it is: the row's own calls leave as its new ones come.
+        SetText(screen->CallsPerMonthEdit(), "9996");
+        screen->OnUpdate();
+        QCOMPARE(screen->RowCall(row).GetEstimateNumOfCalls(), 9996u);
         QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
         QCOMPARE(CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1)),
-                 CTarvexGm::kMaxCalls);
+                 CTarvexGm::kMaxCalls - 1);
     }
     // All calls: each stored twice, entered and generated; the import is held to the
     // same bound, whole or not at all.

@@ -8,8 +8,6 @@
 #include <orbly/document.h>
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QSemaphore>
@@ -29,6 +27,7 @@
 #include "tarvexapp.h"
 #include "tarvexcore/callrows.h"
 #include "tarvextestsupport/appfixture.h"
+#include "tarvextestsupport/dialercallfile.h"
 
 using namespace tarvex;
 using namespace entrytest;
@@ -234,20 +233,8 @@ public:
 
 // The dialer's call file holding `calls`, one record a line.
 bool WriteCallFile(const CTarvexCallDetailHandler& calls) {
-    const QString path = CTarvexImport::DefaultCallFilePath();
-    QFile::remove(path);
-    if (calls.IsEmpty() || !CTarvexImport().ExportCalderinCalls(calls[0])) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return false;
-    const QByteArray written = file.readAll();
-    const qsizetype header = written.indexOf('\n') + 1;
-    QJsonObject record = QJsonDocument::fromJson(written.mid(header)).object();
-    QByteArray body = written.left(header);
-    for (const CTarvexCallDetail& call : calls.Calls()) {
-        record[QStringLiteral("time")] = call.GetTime().toString("yyyy-MM-dd'T'HH:mm:ss");
-        body += QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
-    }
-    return file.resize(0) && file.write(body) == body.size();
+    return tarvex::WriteDialerCallFile(CTarvexImport::DefaultCallFilePath(), calls.GetSize(),
+                                       [&calls](qint64 i) { return calls[int(i)]; });
 }
 
 // A call of Home entered on `day`.

@@ -34,6 +34,9 @@ public:
     // period; one for each of all calls).
     static qint64 CountStoredCalls(const CTarvexInvoice& invoice,
                                    const CTarvexCallDetailHandler& entered);
+    // The same from how many the entered calls are and their calls a month together.
+    static qint64 CountStoredCalls(const CTarvexInvoice& invoice, qint64 entered,
+                                   qint64 enteredPerMonth);
 
     CTarvexGm();  // prices with the default pricer, when one is installed
     explicit CTarvexGm(CallPricer pricer);

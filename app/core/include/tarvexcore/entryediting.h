@@ -41,6 +41,10 @@ public:
     void Changed();
     // Line `line`'s working calls become `rows`, in order (the list's rows as stored).
     void SetLineRows(const QString& line, QList<CTarvexCallDetail> rows);
+    // The calls the invoice would hold, entered and generated (CTarvexGm::CountStoredCalls),
+    // once line `line`'s working calls were `rows` calls of `rowsPerMonth` calls a month
+    // together: counted, no call copied, so a single change on a long line costs little.
+    qint64 StoredCallsWithLine(const QString& line, qint64 rows, qint64 rowsPerMonth) const;
     // After a change: the working calls written into the invoice's entered calls (the
     // invoice unbuilt). False when nothing changed (nothing written).
     bool Store();
