@@ -33,6 +33,13 @@ using namespace tarvex;
 using namespace entrytest;
 
 namespace {
+// The tour's step on show: its text window holds the text of `id`.
+bool TourShows(CMainFrame& frame, unsigned id) {
+    QString text;
+    CTarvexTour* tour = frame.GetTourWindow();
+    return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
+           tour->GetTextWindow()->GetText() == text;
+}
 
 QListWidgetItem* Item(QListWidget* list, const QString& label) {
     const auto found = list->findItems(label, Qt::MatchExactly);
@@ -1139,13 +1146,7 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     AppFixture app;
     CMainFrame& frame = app.Frame();
     InstallJobs(frame);
-    // The step on show: the tour's text window holds the text of `id`.
-    auto shows = [&](unsigned id) {
-        QString text;
-        CTarvexTour* tour = frame.GetTourWindow();
-        return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
-               tour->GetTextWindow()->GetText() == text;
-    };
+    auto shows = [&](unsigned id) { return TourShows(frame, id); };
     frame.StartTour();
     QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_PHONE_LINES));
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
@@ -1215,12 +1216,7 @@ void InvoicesTest::tourStepOnThePhonesTakesNewPhone() {
     AppFixture app;
     CMainFrame& frame = app.Frame();
     InstallJobs(frame);
-    auto shows = [&](unsigned id) {
-        QString text;
-        CTarvexTour* tour = frame.GetTourWindow();
-        return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
-               tour->GetTextWindow()->GetText() == text;
-    };
+    auto shows = [&](unsigned id) { return TourShows(frame, id); };
     frame.StartTour();
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234"));
