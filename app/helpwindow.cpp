@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QWindow>
 #include <algorithm>
 
 namespace tarvex {
@@ -39,6 +40,44 @@ HelpWindow::HelpWindow() {
 
 HelpWindow::~HelpWindow() {
     delete m_browser.data();
+}
+
+namespace {
+// Keeps a window whole on its screen once the window manager has framed it. Placed before
+// it shows, the window was reckoned with a frame like the asking window's; its own (a
+// resizable window's border and handle) may be larger, and it ran off the screen's edge.
+class KeepWholeOnceFramed : public QObject {
+public:
+    explicit KeepWholeOnceFramed(QWidget* window) : QObject(window), m_window(window) {
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && m_window->isVisible()) {
+            watched->removeEventFilter(this);
+            HelpWindow::FitOnScreen(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+}  // namespace
+
+void HelpWindow::FitOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect bounds = screen->availableGeometry();
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    const QSize frame = outer.size() - inner.size();
+    // Smaller where the screen cannot hold the whole, then moved inside it.
+    const QSize size = inner.size().boundedTo(bounds.size() - frame);
+    if (size != inner.size()) window->resize(size);
+    const QSize whole = size + frame;
+    const QPoint at(std::clamp(outer.left(), bounds.left(), bounds.right() + 1 - whole.width()),
+                    std::clamp(outer.top(), bounds.top(), bounds.bottom() + 1 - whole.height()));
+    if (at != outer.topLeft()) window->move(at);
 }
 
 QString HelpWindow::PageFor(unsigned contextId) const {
@@ -114,7 +153,11 @@ void HelpWindow::ShowHelp(unsigned contextId) {
         }
     }
     m_browser->setSource(QUrl(PageFor(contextId)));
-    if (!m_browser->isVisible()) PlaceBesideProgram(m_browser);
+    if (!m_browser->isVisible()) {
+        PlaceBesideProgram(m_browser);
+        m_browser->winId();  // its window exists, to be watched as it shows
+        new KeepWholeOnceFramed(m_browser);
+    }
     m_browser->show();
     m_browser->raise();
     m_browser->activateWindow();

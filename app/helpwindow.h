@@ -27,6 +27,9 @@ public:
 
     // Puts a window beside the one the user works in, inside the screen.
     static void PlaceBesideProgram(QWidget* window);
+    // Moves a shown window, and makes it smaller where it must, so that the whole of it,
+    // frame and all, is on its screen.
+    static void FitOnScreen(QWidget* window);
 
 private:
     QMap<unsigned, QString> m_map;

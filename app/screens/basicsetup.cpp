@@ -37,6 +37,11 @@ using namespace tarvex;
 using L = InvoiceDateLists;
 
 namespace {
+// The frame's tour step of this page, and the place among the page's steps of the one on
+// the phone list, whose text names New Phone as the way to add a line.
+constexpr int kTourStep = 5;
+constexpr int kPhonesStep = 2;
+
 // A date list whose typed keys go to the page, which finds the item and settles the date
 // once the typing stops.
 class DateListWidget : public QListWidget {
@@ -454,8 +459,16 @@ bool CTarvexInvcWzdBasic::ResolveNameConflict(QString& name, char& type) {
     return true;
 }
 
+bool CTarvexInvcWzdBasic::TourShowsPhones() const {
+    const CMainFrame* frame = GetFrame();
+    const CTarvexTour* tour = frame ? frame->GetTourWindow() : nullptr;
+    return tour && frame->GetTourId() != -1 && frame->GetTourStep() == kTourStep + 1 &&
+           tour->GetCurrentStep() == kPhonesStep;
+}
+
 void CTarvexInvcWzdBasic::OnNewPhone() {
-    if (IsActionVetoedByTour()) return;
+    // The button the tour's step names works there, by the mouse and by the keys.
+    if (!TourShowsPhones() && IsActionVetoedByTour()) return;
     CTarvexDoc* doc = GetDocument();
     CTarvexPhoneHandler* copy = m_sheet->GetPhones();
     if (!doc || !copy) return;
@@ -523,10 +536,11 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
 // ---------------------------------------------------------------- tour
 
 int CTarvexInvcWzdBasic::OnTourStep(int step) {
-    if (step != 5) return -1;
+    if (step != kTourStep) return -1;
     const auto right = CTarvexArrow::ArrowRight;
     // The tour lives on the sheet (its arrows reach the sheet's buttons).
-    // Each arrow from the left, clear of the labels above the controls.
+    // Each arrow from the left, clear of the labels above the controls. The phone list's
+    // step is the kPhonesStep-th (from 0).
     return ShowTourSteps(
         GetFrame(), m_sheet,
         {StepAt(601, right, m_lists[L::Month], m_sheet, 2, QString(), kTourContinue),

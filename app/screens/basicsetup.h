@@ -42,6 +42,8 @@ public:
 
     void OnNewPhone();
     void OnEditPhone();
+    // The tour is at its step on the phone list (the one that names New Phone).
+    bool TourShowsPhones() const;
     // An arrow of a list (and the up and down keys, the wheel): 1 or more to the previous
     // item, below 1 to the next, wrapping at both ends.
     void OnStep(tarvex::InvoiceDateLists::List list, int delta);

@@ -267,8 +267,8 @@ void CTarvexInvcWzd::reject() {
     // nobody is asked: the program's end keeps nothing of an open sheet.)
     const bool ending = m_frame && m_frame->IsEnding();
     if (m_bChanged && !ending &&
-        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
-                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(), MB_DISCARD_QUESTION) !=
+            IDYES)
         return;
     done(2);
 }

@@ -32,6 +32,7 @@ using namespace tarvex;
 namespace {
 const QString kCaption = QStringLiteral("Tarvex!Ovra - Line Information");
 constexpr unsigned kDialog = 165;
+constexpr int kTourStep = 2;  // the frame's tour step of the dialog
 constexpr unsigned kPicture = 191;
 constexpr unsigned kLineImages = 163;
 constexpr int kLineImageWidth = 36;
@@ -139,7 +140,10 @@ void PhoneLineDialog::Initialize() {
     // The name takes the keys with its text selected: what is typed replaces it.
     m_name->setFocus(Qt::TabFocusReason);
     m_name->selectAll();
-    if (m_frame) m_frame->AdvanceTourStep(m_tour, 0);
+    // The dialog's own steps, when the tour is at them. Opened from another step (the
+    // wizard's New Phone, which the step on its phone list names), the tour stays at that
+    // step and steps aside until the dialog closes.
+    if (m_frame && m_frame->GetTourStep() == kTourStep) m_frame->AdvanceTourStep(m_tour, 0);
 }
 
 void PhoneLineDialog::FillPlanList() {
@@ -246,7 +250,7 @@ void PhoneLineDialog::OnOK() {
 }
 
 int PhoneLineDialog::OnTourStep(int step) {
-    if (step != 2) return -1;
+    if (step != kTourStep) return -1;
     const auto right = CTarvexArrow::ArrowRight;
     // Home and Business are one question; the arrow comes from the left, clear of the
     // place name above them.

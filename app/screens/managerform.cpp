@@ -408,7 +408,7 @@ void CTarvexManagerForm::DeleteSelected() {
     if (index == -1) return;
     if (ModalBoxes::Get().Message(
             this, QStringLiteral("Are you sure you want to delete '%1'?").arg(item->text()),
-            QStringLiteral("Confirm %1 Delete").arg(m_kind), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            QStringLiteral("Confirm %1 Delete").arg(m_kind), MB_DISCARD_QUESTION) != IDYES)
         return;
     delete item;
     DeleteStored(index);

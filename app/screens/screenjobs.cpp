@@ -43,8 +43,7 @@ ShiftAnswer BoxQuestions::ShiftCalls(const QString& text) {
 }
 
 bool BoxQuestions::RemoveOtherCalls(const QString& text) {
-    return ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_YESNO | MB_ICONQUESTION) ==
-           IDYES;
+    return ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_DISCARD_QUESTION) == IDYES;
 }
 
 void BoxQuestions::Tell(const QString& text) {

@@ -94,6 +94,8 @@ private slots:
     void helpPages();
     void splashPicture();
     void helpWindowBesideAndClosedByKeys();
+    void helpWindowKeptWholeOnItsScreen_data();
+    void helpWindowKeptWholeOnItsScreen();
 };
 
 void ScreensTest::initTestCase() {
@@ -561,6 +563,39 @@ void ScreensTest::helpWindowBesideAndClosedByKeys() {
                                                                   .arg(browser->y())
                                                                   .arg(browser->width())
                                                                   .arg(browser->height())));
+}
+
+// Once shown, the help window is whole on its screen, frame and all: moved in from an edge
+// it crossed, and smaller where the screen cannot hold it. (Under a window manager its frame
+// is known only then; it may be larger than the one it was placed with.)
+void ScreensTest::helpWindowKeptWholeOnItsScreen_data() {
+    QTest::addColumn<QPoint>("offset");  // from the screen's bottom-right corner
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("over the bottom edge") << QPoint(-300, -100) << QSize(200, 300);
+    QTest::newRow("over the right edge") << QPoint(-50, -400) << QSize(200, 300);
+    QTest::newRow("higher than the screen") << QPoint(-300, -200) << QSize(200, 5000);
+    QTest::newRow("wider than the screen") << QPoint(-300, -400) << QSize(5000, 300);
+}
+
+void ScreensTest::helpWindowKeptWholeOnItsScreen() {
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, size);
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(QRect(screen.bottomRight() + QPoint(1, 1) + offset, size));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpWindow::FitOnScreen(&window);
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(window.frameGeometry()),
+                              qPrintable(QString("%1,%2 %3x%4")
+                                             .arg(window.frameGeometry().x())
+                                             .arg(window.frameGeometry().y())
+                                             .arg(window.frameGeometry().width())
+                                             .arg(window.frameGeometry().height())),
+                              10000);
+    // Only what did not fit changed.
+    if (size.width() < screen.width()) QCOMPARE(window.width(), size.width());
+    if (size.height() < screen.height()) QCOMPARE(window.height(), size.height());
 }
 
 QTEST_MAIN(ScreensTest)

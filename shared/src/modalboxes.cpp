@@ -157,6 +157,8 @@ int RealModalBoxes::Message(QWidget* parent, const QString& text, const QString&
             break;
     }
     for (const Choice& c : choices) box.addButton(c.button);
+    const qsizetype defaultAt = (type >> 8) & 0x0F;
+    box.setDefaultButton(choices.value(defaultAt, choices.first()).button);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const Choice& c : choices)

@@ -26,6 +26,8 @@ private slots:
     void installedTreeFindsItsOwnFilesAndValuesFirst();
     void launcherOpensPagesThroughTheDesktopsOpener();
     void scriptedBoxesAnswerInOrder();
+    void messageBoxEnterPressesItsDefaultButton_data();
+    void messageBoxEnterPressesItsDefaultButton();
     void messageBoxKeepsItsOwnLineBreaks();
     void messageBoxHoldsItsTextWhole();
     void messageBoxBreaksAWordWiderThanItself();
@@ -253,6 +255,33 @@ void ServicesTest::scriptedBoxesAnswerInOrder() {
     QCOMPARE(ModalBoxes::Get().Custom(nullptr, box), unsigned(IDNO));
     QVERIFY(boxes.Done());
     QCOMPARE(boxes.Titles(), QStringList({"Any", "First", "Second"}));
+}
+
+void ServicesTest::messageBoxEnterPressesItsDefaultButton_data() {
+    QTest::addColumn<unsigned>("type");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("a message") << (MB_OK | MB_ICONINFORMATION) << IDOK;
+    QTest::newRow("a question") << (MB_YESNO | MB_ICONQUESTION) << IDYES;
+    QTest::newRow("a question that throws work away") << MB_DISCARD_QUESTION << IDNO;
+    QTest::newRow("cancel named") << (MB_YESNOCANCEL | MB_DEFBUTTON3) << IDCANCEL;
+    QTest::newRow("second of two named") << (MB_OKCANCEL | MB_DEFBUTTON2) << IDCANCEL;
+    QTest::newRow("a button the box has not") << (MB_OK | MB_DEFBUTTON3) << IDOK;
+}
+
+void ServicesTest::messageBoxEnterPressesItsDefaultButton() {
+    // Enter, as the user presses it once the box shows: the button the type word names
+    // answers, and nothing else was pressed before.
+    QFETCH(unsigned, type);
+    QFETCH(int, answer);
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keyClick(keys && box->isAncestorOf(keys) ? keys : box, Qt::Key_Return);
+    });
+    QCOMPARE(
+        RealModalBoxes().Message(nullptr, "Do you want to close this window?", "Question", type),
+        answer);
 }
 
 void ServicesTest::messageBoxKeepsItsOwnLineBreaks() {

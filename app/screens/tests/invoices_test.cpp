@@ -33,6 +33,13 @@ using namespace tarvex;
 using namespace entrytest;
 
 namespace {
+// The tour's step on show: its text window holds the text of `id`.
+bool TourShows(CMainFrame& frame, unsigned id) {
+    QString text;
+    CTarvexTour* tour = frame.GetTourWindow();
+    return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
+           tour->GetTextWindow()->GetText() == text;
+}
 
 QListWidgetItem* Item(QListWidget* list, const QString& label) {
     const auto found = list->findItems(label, Qt::MatchExactly);
@@ -197,6 +204,7 @@ private slots:
     void dateListsShowTheirItemWhole();
     void longLineNamesShowWholeInATooltip();
     void tourFromPhoneLinesToTheCalls();
+    void tourStepOnThePhonesTakesNewPhone();
     void typeAheadAsksOnceSettled_data();
     void typeAheadAsksOnceSettled();
     void damagedFilesOpenMended();
@@ -1138,13 +1146,7 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     AppFixture app;
     CMainFrame& frame = app.Frame();
     InstallJobs(frame);
-    // The step on show: the tour's text window holds the text of `id`.
-    auto shows = [&](unsigned id) {
-        QString text;
-        CTarvexTour* tour = frame.GetTourWindow();
-        return tour && tour->GetTextWindow() && frame.LoadTourText(id, text) &&
-               tour->GetTextWindow()->GetText() == text;
-    };
+    auto shows = [&](unsigned id) { return TourShows(frame, id); };
     frame.StartTour();
     QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_PHONE_LINES));
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
@@ -1203,6 +1205,57 @@ void InvoicesTest::tourFromPhoneLinesToTheCalls() {
     QCOMPARE(tour->GetTextWindow()->GetBackButton()->text(), QString("&Another Call"));
     tour->GetTextWindow()->GetBackButton()->click();
     QVERIFY(shows(902));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void InvoicesTest::tourStepOnThePhonesTakesNewPhone() {
+    // The wizard's step on its phone list says "'New Phone...' adds a line": there the
+    // button opens Line Information, from the keys and by the mouse, without a word about
+    // ending the tour; the tour waits at that step meanwhile and goes on from it after.
+    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    InstallJobs(frame);
+    auto shows = [&](unsigned id) { return TourShows(frame, id); };
+    frame.StartTour();
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234"));
+    app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->OnCreateNew();
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    QVERIFY(shows(501));
+    int tourStepMeanwhile = -1;
+    bool stepBackAfter = false, nextStepAfter = false;
+    QStringList listed;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) -> int {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        frame.GetTourWindow()->NextStep(2);
+        if (!shows(603)) return 0;
+        const int step = frame.GetTourStep();
+        app.boxes.ExpectDialog("Line Information", [&](QDialog& line) {
+            tourStepMeanwhile = frame.GetTourStep();
+            return FillLine(line, "Office", "2125551234", false, "AT&T Basic");
+        });
+        basic->NewPhoneButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(basic->NewPhoneButton(), Qt::Key_Space);
+        app.boxes.ExpectDialog("Line Information", Line("Cellar", "2125554321"));
+        QTest::mouseClick(basic->NewPhoneButton(), Qt::LeftButton);
+        for (int row = 0; row < basic->PhoneList()->GetItemCount(); ++row)
+            listed << basic->PhoneList()->GetItemText(row, 0);
+        stepBackAfter = shows(603) && frame.GetTourStep() == step;
+        sheet.Button(CTarvexInvcWzd::ID_WIZNEXT)->click();
+        nextStepAfter = shows(701);
+        app.boxes.Expect("What you entered here is not kept", IDYES);
+        sheet.reject();
+        return sheet.result();
+    });
+    app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES)->OnCreateNew();
+    QCOMPARE(tourStepMeanwhile, 6);
+    listed.sort();
+    QCOMPARE(listed, QStringList({"Cellar", "Home", "Office"}));
+    QVERIFY(stepBackAfter);
+    QVERIFY(nextStepAfter);
+    QCOMPARE(frame.GetTourId(), 1);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

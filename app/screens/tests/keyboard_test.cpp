@@ -458,6 +458,8 @@ void KeyboardTest::enterPressesFocusedButton() {
     app.boxes.Expect("Are you sure you want to delete 'March'?", IDNO);
     QTest::keyClick(remove, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(app.boxes.Done(), 10000);
+    // A second Enter, on the question, keeps the invoice: No is its default.
+    QCOMPARE(app.boxes.History().last().type, MB_DISCARD_QUESTION);
     AppFixture::ProcessEvents();
     QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
     list->setFocus(Qt::TabFocusReason);
@@ -501,6 +503,9 @@ void KeyboardTest::escInWizardAsksBeforeLosingWhatWasTyped() {
     QCOMPARE(RunInvoiceWizard(screen, &invoice, 1), 2);
     QVERIFY(stayed);
     QVERIFY(closed);
+    // Enter on the question keeps what was typed: No is its default.
+    for (const ScriptedBoxes::Shown& shown : app.boxes.History())
+        if (shown.text.contains(question)) QCOMPARE(shown.type, MB_DISCARD_QUESTION);
     QCOMPARE(invoice.GetName(), QString("March"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }

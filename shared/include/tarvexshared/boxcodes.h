@@ -13,6 +13,14 @@ constexpr unsigned MB_ICONHAND = 0x10;  // also the stop and error icon
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
+// The button Enter presses: the first, unless the type word names another.
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_DEFBUTTON3 = 0x200;
+
+// A question whose Yes throws away what the user typed or stored (a sheet closed with its
+// changes, a line or an invoice deleted, calls removed): Enter answers No, the safe answer,
+// and only a deliberate Yes (its letter, Tab, the mouse) throws the work away.
+constexpr unsigned MB_DISCARD_QUESTION = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
 // Answers.
 constexpr int IDOK = 1;
