@@ -605,8 +605,7 @@ void KeyboardTest::runTourFromAnEntryScreen() {
     QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
     app.boxes.Expect("Tarvex!Ovra tour", 1).Always("No calls Entered", IDYES);
     app.Frame().OnCommand(ID_RUN_TOUR);
-    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_MAIN_MENU), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(app.Frame().GetTourId(), 1, 10000);
     QVERIFY(app.Frame().GetTourWindow());
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
