@@ -376,9 +376,13 @@ bool CTarvexTourText::OnCommand(unsigned id) {
         } else if (m_stepButton && m_stepButton->window() != this && m_stepButton->isVisible()) {
             // The new step asks for a button of the window the tour stands over: the keyboard
             // goes back there, where Enter presses the window's own button.
+            // The keyboard stays in a field the user was typing in (a key typed there must
+            // not press the button); from another button, where Enter would press that one,
+            // it goes to the step's button.
             QWidget* from = m_keyboardFrom;
             GiveKeyboardBack();
-            if (!from || from->window() != m_stepButton->window() || !from->isVisible())
+            if (!from || from->window() != m_stepButton->window() || !from->isVisible() ||
+                (qobject_cast<QPushButton*>(from) && from != m_stepButton))
                 FocusAsTabbed(m_stepButton);
         } else if (isVisible()) {
             FocusFirstButton();

@@ -808,6 +808,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), static_cast<QWidget*>(choice), 10000);
     }
 
+    // The keyboard was on another button of the window ("Add New Call") when the tour window's
+    // Continue led to a step on a button ("Analyze Invoice"): the keyboard goes to the step's
+    // button, so that the key that presses a button presses that one, not the other again.
+    void buttonStepTakesTheKeyboardFromAnotherButton() {
+        auto* add = new QPushButton("&Add New Call", form);
+        add->setGeometry(20, 100, 110, 26);
+        auto* analyze = new QPushButton("A&nalyze Invoice", form);
+        analyze->setGeometry(20, 140, 110, 26);
+        int added = 0, analyzed = 0;
+        QObject::connect(add, &QPushButton::clicked, [&] { ++added; });
+        QObject::connect(analyze, &QPushButton::clicked, [&] { ++analyzed; });
+        add->show();
+        analyze->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Another call?", CTarvexArrow(), nullptr, 0, nullptr, "",
+                                     "&Continue >"));
+        tour.AddStep(CTarvexTourStep("Click 'Analyze Invoice'", CTarvexArrow(), analyze, 0, nullptr,
+                                     "< &Back", ""));
+        add->setFocus(Qt::TabFocusReason);
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), add, 10000);
+        QTest::keyClick(add, Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), text->GetContinueButton(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), analyze, 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(analyzed, 1);
+        QCOMPARE(added, 0);
+    }
+
     // F6 reaches the window only from the window the tour stands over, and only while it is
     // on show: elsewhere the key is the other window's.
     void f6OnlyFromTheToursWindow() {
