@@ -34,6 +34,17 @@ void ContinueFromTheWindow(CTarvexTour& tour, QWidget* field) {
     QVERIFY(!text->HasKeyboard());
 }
 
+// The window that the window manager activated, and all it reported meanwhile taken in. A
+// tool window counts as active with its parent's window (isActiveWindow) before the manager
+// has given it the keyboard. A key the test sends goes straight to a widget, past the
+// window system's reports that a user's key would come after: an activation taken in after
+// the next key moves the keyboard from where that key put it.
+bool Activated(const QWidget* window) {
+    if (QApplication::activeWindow() != window) return false;
+    QGuiApplication::sync();
+    return QApplication::activeWindow() == window;
+}
+
 void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -672,7 +683,7 @@ private slots:
         auto onKeys = [] { return QApplication::focusWidget(); };
         // F6: the keyboard goes to the window, Continue first; the field keeps its text.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
         QVERIFY(text->HasKeyboard());
         QCOMPARE(edit->text(), QStringLiteral("212"));
@@ -687,13 +698,13 @@ private slots:
         QCOMPARE(tour.GetCurrentStep(), 0);
         // F6 there and back.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->HasKeyboard() && text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(text->HasKeyboard() && Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_F6);
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
         // Alt and a button's letter presses it: Continue to a step that only explains, where
         // the keyboard stays with the window's buttons.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);  // a button's press shows
         QCOMPARE(owner.Count(TOURN_BUTTON), 1);
@@ -718,7 +729,7 @@ private slots:
         QCOMPARE(other->text(), QStringLiteral("abc"));
         // Alt+B from the window: back to the step that explains.
         QTest::keyClick(other, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_B, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);
         // Ctrl+W closes the window as its close box does; the keyboard goes back.
