@@ -727,6 +727,8 @@ void CTarvexTourText::FocusAsTabbed(QWidget* widget) {
     if (!widget) return;
     if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
     widget->setFocus(Qt::TabFocusReason);
+    // It shows that it has the keyboard (its focus frame), as after a Tab.
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     // Selected even when the window becomes active only later (the focus then comes back
     // for another reason, which selects nothing).
     if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -363,6 +363,8 @@ private slots:
         QTest::qWait(20);
         QVERIFY(form->isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), edit);
+        // ... and shows it has the keyboard (its focus frame), as after a Tab.
+        QVERIFY(form->testAttribute(Qt::WA_KeyboardFocusChange));
         QTest::keyClicks(edit, "212");
         QCOMPARE(edit->text(), QStringLiteral("212"));
     }
