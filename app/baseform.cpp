@@ -112,10 +112,12 @@ void CTarvexBaseForm::OnActivateView(bool activate) {
         QMetaObject::invokeMethod(
             this,
             [self] {
+                if (!self || !self->isVisible()) return;
                 const QWidget* focus = QApplication::focusWidget();
-                if (self && self->isVisible() &&
-                    (!focus || focus == self || focus == self->window()))
-                    FocusFirstStop(self);
+                if (!focus || focus == self || focus == self->window()) FocusFirstStop(self);
+                // Wherever it went, the control shows that it has the keyboard (its focus
+                // frame), as after a Tab.
+                self->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             },
             Qt::QueuedConnection);
     }

@@ -376,9 +376,13 @@ bool CTarvexTourText::OnCommand(unsigned id) {
         } else if (m_stepButton && m_stepButton->window() != this && m_stepButton->isVisible()) {
             // The new step asks for a button of the window the tour stands over: the keyboard
             // goes back there, where Enter presses the window's own button.
+            // The keyboard stays in a field the user was typing in (a key typed there must
+            // not press the button); from another button, where Enter would press that one,
+            // it goes to the step's button.
             QWidget* from = m_keyboardFrom;
             GiveKeyboardBack();
-            if (!from || from->window() != m_stepButton->window() || !from->isVisible())
+            if (!from || from->window() != m_stepButton->window() || !from->isVisible() ||
+                (qobject_cast<QPushButton*>(from) && from != m_stepButton))
                 FocusAsTabbed(m_stepButton);
         } else if (isVisible()) {
             FocusFirstButton();
@@ -723,6 +727,8 @@ void CTarvexTourText::FocusAsTabbed(QWidget* widget) {
     if (!widget) return;
     if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
     widget->setFocus(Qt::TabFocusReason);
+    // It shows that it has the keyboard (its focus frame), as after a Tab.
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     // Selected even when the window becomes active only later (the focus then comes back
     // for another reason, which selects nothing).
     if (auto* edit = qobject_cast<QLineEdit*>(widget))

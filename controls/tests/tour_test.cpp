@@ -34,6 +34,17 @@ void ContinueFromTheWindow(CTarvexTour& tour, QWidget* field) {
     QVERIFY(!text->HasKeyboard());
 }
 
+// The window that the window manager activated, and all it reported meanwhile taken in. A
+// tool window counts as active with its parent's window (isActiveWindow) before the manager
+// has given it the keyboard. A key the test sends goes straight to a widget, past the
+// window system's reports that a user's key would come after: an activation taken in after
+// the next key moves the keyboard from where that key put it.
+bool Activated(const QWidget* window) {
+    if (QApplication::activeWindow() != window) return false;
+    QGuiApplication::sync();
+    return QApplication::activeWindow() == window;
+}
+
 void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -352,6 +363,8 @@ private slots:
         QTest::qWait(20);
         QVERIFY(form->isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), edit);
+        // ... and shows it has the keyboard (its focus frame), as after a Tab.
+        QVERIFY(form->testAttribute(Qt::WA_KeyboardFocusChange));
         QTest::keyClicks(edit, "212");
         QCOMPARE(edit->text(), QStringLiteral("212"));
     }
@@ -672,7 +685,7 @@ private slots:
         auto onKeys = [] { return QApplication::focusWidget(); };
         // F6: the keyboard goes to the window, Continue first; the field keeps its text.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), text->GetContinueButton(), 10000);
         QVERIFY(text->HasKeyboard());
         QCOMPARE(edit->text(), QStringLiteral("212"));
@@ -687,13 +700,13 @@ private slots:
         QCOMPARE(tour.GetCurrentStep(), 0);
         // F6 there and back.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->HasKeyboard() && text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(text->HasKeyboard() && Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_F6);
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), edit, 10000);
         // Alt and a button's letter presses it: Continue to a step that only explains, where
         // the keyboard stays with the window's buttons.
         QTest::keyClick(edit, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);  // a button's press shows
         QCOMPARE(owner.Count(TOURN_BUTTON), 1);
@@ -718,7 +731,7 @@ private slots:
         QCOMPARE(other->text(), QStringLiteral("abc"));
         // Alt+B from the window: back to the step that explains.
         QTest::keyClick(other, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(text->isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Activated(text), 10000);
         QTest::keyClick(onKeys(), Qt::Key_B, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(tour.GetCurrentStep(), 1, 10000);
         // Ctrl+W closes the window as its close box does; the keyboard goes back.
@@ -806,6 +819,42 @@ private slots:
                                      "< &Back", "&Continue >"));
         QVERIFY(tour.SetStep(2));
         QTRY_COMPARE_WITH_TIMEOUT(onKeys(), static_cast<QWidget*>(choice), 10000);
+    }
+
+    // The keyboard was on another button of the window ("Add New Call") when the tour window's
+    // Continue led to a step on a button ("Analyze Invoice"): the keyboard goes to the step's
+    // button, so that the key that presses a button presses that one, not the other again.
+    void buttonStepTakesTheKeyboardFromAnotherButton() {
+        auto* add = new QPushButton("&Add New Call", form);
+        add->setGeometry(20, 100, 110, 26);
+        auto* analyze = new QPushButton("A&nalyze Invoice", form);
+        analyze->setGeometry(20, 140, 110, 26);
+        int added = 0, analyzed = 0;
+        QObject::connect(add, &QPushButton::clicked, [&] { ++added; });
+        QObject::connect(analyze, &QPushButton::clicked, [&] { ++analyzed; });
+        add->show();
+        analyze->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        CTarvexTour tour;
+        QVERIFY(tour.Create(form, form, 50001, "Tour"));
+        tour.AddStep(CTarvexTourStep("Another call?", CTarvexArrow(), nullptr, 0, nullptr, "",
+                                     "&Continue >"));
+        tour.AddStep(CTarvexTourStep("Click 'Analyze Invoice'", CTarvexArrow(), analyze, 0, nullptr,
+                                     "< &Back", ""));
+        add->setFocus(Qt::TabFocusReason);
+        QVERIFY(tour.SetStep(0));
+        CTarvexTourText* text = tour.GetTextWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), add, 10000);
+        QTest::keyClick(add, Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), text->GetContinueButton(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(tour.GetCurrentStep(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), analyze, 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(analyzed, 1);
+        QCOMPARE(added, 0);
     }
 
     // F6 reaches the window only from the window the tour stands over, and only while it is

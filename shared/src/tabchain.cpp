@@ -53,6 +53,9 @@ bool FocusFirstStop(QWidget* root) {
     const QList<QWidget*> stops = TabStops(root);
     if (stops.isEmpty()) return false;
     stops.first()->setFocus(Qt::TabFocusReason);
+    // It shows that it has the keyboard (its focus frame), as after a Tab: the keyboard's
+    // user sees where his keys go.
+    root->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
     return true;
 }

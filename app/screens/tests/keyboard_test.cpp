@@ -189,10 +189,13 @@ void KeyboardTest::otherScreens() {
     SetupMarch(app.Document(), FillAllCalls);
     app.Document().SetCurrentInvoice(nullptr);
     InstallJobs(app.Frame());
+    app.Frame().setAttribute(Qt::WA_KeyboardFocusChange, false);  // no key pressed yet
     QVERIFY(app.SwitchTo(command));
     QWidget* screen = app.Frame().GetScreen(command);
-    // The keyboard comes with the screen, on one of its controls.
+    // The keyboard comes with the screen, on one of its controls, which shows it has the
+    // keyboard (its focus frame) as after a Tab.
     QTRY_VERIFY_WITH_TIMEOUT(screen->focusWidget() && screen->focusWidget() != screen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->window()->testAttribute(Qt::WA_KeyboardFocusChange), 10000);
     if (auto* manager = qobject_cast<CTarvexManagerForm*>(screen)) {
         // An item chosen: the buttons that act on it are enabled.
         QListWidget* list = manager->List();
