@@ -180,8 +180,8 @@ void PhoneLineDialog::reject() {
     // is asked: the program's end keeps nothing of an open dialog.)
     const bool ending = m_frame && m_frame->IsEnding();
     if (m_initialized && EnteredValues(this) != m_openedEntries && !ending &&
-        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(),
-                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(), MB_DISCARD_QUESTION) !=
+            IDYES)
         return;
     QDialog::reject();
 }

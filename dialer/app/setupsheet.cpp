@@ -454,7 +454,7 @@ void CSetupSheet::reject() {
     if (m_shown && tarvex::EnteredValues(this) != m_shownValues &&
         tarvex::ModalBoxes::Get().Message(
             this, QStringLiteral("Close the setup without keeping what you entered?"),
-            windowTitle(), tarvex::MB_YESNO | tarvex::MB_ICONQUESTION) != tarvex::IDYES)
+            windowTitle(), tarvex::MB_DISCARD_QUESTION) != tarvex::IDYES)
         return;
     QDialog::reject();
 }

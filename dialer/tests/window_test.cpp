@@ -1267,6 +1267,7 @@ private slots:
             QTest::keyClick(phone, Qt::Key_Escape);
             QVERIFY(wizard.isVisible());
             QCOMPARE(phone->text(), QString("(312) 555 - 1234"));
+            QCOMPARE(boxes.History().last().type, tarvex::MB_DISCARD_QUESTION);  // Enter keeps
             boxes.Expect(question, tarvex::IDYES);
             QTest::keyClick(phone, Qt::Key_Escape);
             QVERIFY(!wizard.isVisible());

@@ -544,7 +544,8 @@ void KeyboardTest::escInLineDialogAsksBeforeLosingWhatWasTyped() {
         app.boxes.Expect(question, IDNO);
         QTest::keyClick(dialog.NumberEdit(), Qt::Key_Escape);
         stayed = dialog.isVisible() && dialog.NameEdit()->text() == "Office" &&
-                 dialog.NumberEdit()->text() == "(212) 555 - 1234";
+                 dialog.NumberEdit()->text() == "(212) 555 - 1234" &&
+                 app.boxes.History().last().type == MB_DISCARD_QUESTION;  // Enter keeps
         app.boxes.Expect(question, IDYES);
         QTest::keyClick(dialog.NumberEdit(), Qt::Key_Escape);
         closed = !dialog.isVisible();
