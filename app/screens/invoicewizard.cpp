@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <cstdio>
@@ -125,6 +126,21 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
                 m_tabs->blockSignals(was);
             }
         });
+        // The pages in turn from anywhere on the sheet, as the tab bar's arrows do.
+        auto turn = [this](const QList<QKeySequence>& keys, int by) {
+            auto* shortcut = new QShortcut(this);
+            shortcut->setKeys(keys);
+            connect(shortcut, &QShortcut::activated, this, [this, by] {
+                const int count = m_tabs->count();
+                if (count > 1)
+                    m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+            });
+        };
+        turn({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+        turn({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
         top = 34;
         SetPropertiesTitle(invoiceName);
     }

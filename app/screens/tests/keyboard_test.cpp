@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QToolTip>
 #include <QtTest>
 
@@ -104,6 +105,7 @@ private slots:
     void lineDialog();
     void lineDialogNameStartsSelected();
     void invoiceWizard();
+    void sheetPagesInTurn();
     void sourceDialog();
     void renameEditorOfAClick();
     void doubleClickOpensAndRenamesNothing();
@@ -271,6 +273,33 @@ void KeyboardTest::invoiceWizard() {
     COMPARE_CHAIN(summary, QStringList({"12320", "1141", "1142", "1", "2"}));
     COMPARE_CHAIN(properties,
                   QStringList({"12320", "1089", "1108", "1118", "1084", "1061", "1063", "1", "2"}));
+}
+
+void KeyboardTest::sheetPagesInTurn() {
+    // Ctrl+Tab and Ctrl+PgDn go to the next page from any field, Ctrl+Shift+Tab and Ctrl+PgUp
+    // back, round at the ends.
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    QList<int> pages;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        QTabBar* tabs = static_cast<CTarvexInvcWzd&>(d).Tabs();
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+        pages.append(tabs->count());
+        for (const auto& [key, modifiers] : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && d.isAncestorOf(focus) ? focus : &d, key, modifiers);
+            pages.append(tabs->currentIndex());
+        }
+        return int(QDialog::Rejected);
+    });
+    RunInvoiceWizard(screen, &app.Document().GetInvoiceHandler().ElementAt(0), 0);
+    QCOMPARE(pages, QList<int>({3, 1, 2, 1, 0, 2}));
 }
 
 void KeyboardTest::sourceDialog() {
