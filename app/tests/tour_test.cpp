@@ -35,6 +35,14 @@ void UseTourFakes(AppFixture& app, Fakes& fakes) {
     });
 }
 
+// The frame over the fakes, on the phone lines.
+CMainFrame& FrameOnPhoneLines(AppFixture& app, Fakes& fakes) {
+    UseTourFakes(app, fakes);
+    CMainFrame& frame = app.Frame();
+    app.SwitchTo(ID_SCREEN_PHONE_LINES);
+    return frame;
+}
+
 void RunTourFromMenu(AppFixture& app) {
     app.boxes.Expect("Tarvex!Ovra tour", 1);
     app.Frame().OnCommand(ID_RUN_TOUR);
@@ -144,15 +152,19 @@ void TourTest::restartAsks() {
 void TourTest::startsOnlyOverTheMainMenu() {
     AppFixture app;
     Fakes fakes;
-    UseTourFakes(app, fakes);
-    CMainFrame& frame = app.Frame();
-    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    CMainFrame& frame = FrameOnPhoneLines(app, fakes);
+    QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_PHONE_LINES);
     fakes.phones->allowLeave = false;  // the switch to the main menu is refused
     RunTourFromMenu(app);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_PHONE_LINES);
     QCOMPARE(frame.GetTourId(), -1);
     QVERIFY(fakes.phones->stepsAsked.isEmpty());
     fakes.phones->allowLeave = true;
+    // The refused Run Tour does not wait for a later switch: one elsewhere drops it.
+    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
+    QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
+    QCOMPARE(frame.GetTourId(), -1);
+    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     RunTourFromMenu(app);
     QCOMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);
     QCOMPARE(frame.GetTourId(), 1);
@@ -161,20 +173,10 @@ void TourTest::startsOnlyOverTheMainMenu() {
 
 void TourTest::startsOnceAScreenThatSavesFirstHasLeft() {
     // Such a screen refuses the switch and posts it once saved: the tour starts when the main
-    // menu shows. A refused Run Tour is dropped by the next switch elsewhere.
+    // menu shows.
     AppFixture app;
     Fakes fakes;
-    UseTourFakes(app, fakes);
-    CMainFrame& frame = app.Frame();
-    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
-    fakes.phones->allowLeave = false;
-    RunTourFromMenu(app);
-    fakes.phones->allowLeave = true;
-    QVERIFY(app.SwitchTo(ID_SCREEN_INVOICES));
-    QVERIFY(app.SwitchTo(ID_SCREEN_MAIN_MENU));
-    QCOMPARE(frame.GetTourId(), -1);
-
-    QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+    CMainFrame& frame = FrameOnPhoneLines(app, fakes);
     fakes.phones->leaveLater = true;
     RunTourFromMenu(app);
     QTRY_COMPARE(frame.GetCurrentScreen(), ID_SCREEN_MAIN_MENU);

@@ -41,6 +41,18 @@ bool TourShows(CMainFrame& frame, unsigned id) {
            tour->GetTextWindow()->GetText() == text;
 }
 
+// A tour started on a fixed March day, with the frame's jobs; the tests take it to the phones.
+struct TourFromTheMenu {
+    FixedClock clock{QDateTime(QDate(1998, 3, 10), QTime(10, 0))};
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    TourFromTheMenu() {
+        InstallJobs(frame);
+        frame.StartTour();
+    }
+    bool Shows(unsigned id) { return TourShows(frame, id); }
+};
+
 QListWidgetItem* Item(QListWidget* list, const QString& label) {
     const auto found = list->findItems(label, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
@@ -1142,12 +1154,10 @@ void InvoicesTest::longLineNamesShowWholeInATooltip() {
 }
 
 void InvoicesTest::tourFromPhoneLinesToTheCalls() {
-    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
-    AppFixture app;
-    CMainFrame& frame = app.Frame();
-    InstallJobs(frame);
-    auto shows = [&](unsigned id) { return TourShows(frame, id); };
-    frame.StartTour();
+    TourFromTheMenu started;
+    AppFixture& app = started.app;
+    CMainFrame& frame = started.frame;
+    auto shows = [&started](unsigned id) { return started.Shows(id); };
     QCOMPARE(frame.GetExpectedScreen(), int(ID_SCREEN_PHONE_LINES));
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     QVERIFY(shows(201));
@@ -1212,12 +1222,10 @@ void InvoicesTest::tourStepOnThePhonesTakesNewPhone() {
     // The wizard's step on its phone list says "'New Phone...' adds a line": there the
     // button opens Line Information, from the keys and by the mouse, without a word about
     // ending the tour; the tour waits at that step meanwhile and goes on from it after.
-    FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(10, 0)));
-    AppFixture app;
-    CMainFrame& frame = app.Frame();
-    InstallJobs(frame);
-    auto shows = [&](unsigned id) { return TourShows(frame, id); };
-    frame.StartTour();
+    TourFromTheMenu started;
+    AppFixture& app = started.app;
+    CMainFrame& frame = started.frame;
+    auto shows = [&started](unsigned id) { return started.Shows(id); };
     QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
     app.boxes.ExpectDialog("Line Information", Line("Home", "2012001234"));
     app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->OnCreateNew();
