@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace tarvex {
@@ -49,14 +50,30 @@ QList<QWidget*> TabStops(QWidget* root) {
         root, [root](QWidget* widget) { return widget->isVisibleTo(root) && widget->isEnabled(); });
 }
 
+namespace {
+bool SameGroup(const QRadioButton* a, const QRadioButton* b) {
+    if (a->group() || b->group()) return a->group() == b->group();
+    return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
+}
+}  // namespace
+
 bool FocusFirstStop(QWidget* root) {
     const QList<QWidget*> stops = TabStops(root);
     if (stops.isEmpty()) return false;
-    stops.first()->setFocus(Qt::TabFocusReason);
+    // A group of radio buttons is entered at its chosen one, as Tab enters it: Space then
+    // keeps the choice instead of changing it to the first.
+    QWidget* first = stops.first();
+    if (auto* radio = qobject_cast<QRadioButton*>(first); radio && !radio->isChecked()) {
+        for (QRadioButton* other : root->findChildren<QRadioButton*>())
+            if (other->isChecked() && other->isVisibleTo(root) && other->isEnabled() &&
+                SameGroup(radio, other))
+                first = other;
+    }
+    first->setFocus(Qt::TabFocusReason);
     // It shows that it has the keyboard (its focus frame), as after a Tab: the keyboard's
     // user sees where his keys go.
     root->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    if (auto* edit = qobject_cast<QLineEdit*>(stops.first())) edit->selectAll();
+    if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
     return true;
 }
 

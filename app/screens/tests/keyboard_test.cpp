@@ -282,8 +282,13 @@ void KeyboardTest::sheetPagesInTurn() {
     CTarvexInvoiceMgr* screen = OpenInvoices(app);
     QVERIFY(screen);
     QList<int> pages;
+    bool fillStyleAtTheChosenOne = false;  // all calls, the third, not the first
     app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
-        QTabBar* tabs = static_cast<CTarvexInvcWzd&>(d).Tabs();
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        QTabBar* tabs = sheet.Tabs();
+        d.show();  // as the user has it: a page shown takes the keys
+        if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+        qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0))->NameEdit()->setFocus();
         const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
             {Qt::Key_Tab, Qt::ControlModifier},
             {Qt::Key_PageDown, Qt::ControlModifier},
@@ -295,11 +300,16 @@ void KeyboardTest::sheetPagesInTurn() {
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus && d.isAncestorOf(focus) ? focus : &d, key, modifiers);
             pages.append(tabs->currentIndex());
+            if (tabs->currentIndex() == 2 && !fillStyleAtTheChosenOne)
+                fillStyleAtTheChosenOne =
+                    QApplication::focusWidget() ==
+                    qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2))->Radio(2);
         }
         return int(QDialog::Rejected);
     });
     RunInvoiceWizard(screen, &app.Document().GetInvoiceHandler().ElementAt(0), 0);
     QCOMPARE(pages, QList<int>({3, 1, 2, 1, 0, 2}));
+    QVERIFY(fillStyleAtTheChosenOne);
 }
 
 void KeyboardTest::sourceDialog() {

@@ -28,8 +28,8 @@ QList<QWidget*> FocusableIn(QWidget* root);
 QList<QWidget*> TabStops(QWidget* root);
 
 // Gives the keys to the first Tab stop inside `root` (a wizard page brought by Next or
-// Back), a line edit's text selected so that what is typed replaces it. False when `root`
-// has no stop.
+// Back), a line edit's text selected so that what is typed replaces it; a group of radio
+// buttons at its chosen one. False when `root` has no stop.
 bool FocusFirstStop(QWidget* root);
 
 // What the user has entered inside `root`, as text: each line edit's text, each combo
