@@ -274,8 +274,9 @@ void ServicesTest::messageBoxEnterPressesItsDefaultButton() {
     QFETCH(unsigned, type);
     QFETCH(int, answer);
     QTimer::singleShot(0, [] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }))
+            return;  // no box showed: nothing to press
         QWidget* box = QApplication::activeModalWidget();
-        if (!box) return;
         QWidget* keys = QApplication::focusWidget();
         QTest::keyClick(keys && box->isAncestorOf(keys) ? keys : box, Qt::Key_Return);
     });
