@@ -3,6 +3,7 @@
 
 #include "brix.h"
 #include "rate.h"
+#include "tarvexorder/money.h"
 
 using namespace brix;
 
@@ -38,23 +39,31 @@ bool InternationalRegion(int32_t region) {
 
 }  // namespace
 
+// A rule decides on the decimal amount a sum stands for, never on its binary value: a sum
+// of prices lies a hair off the amount it means (0.75 + 3.25 + ... + 1.15 adds up to
+// 24.499999999999996 for 24.50, which would fall into the gap below a band from 24.50), so
+// the sum and the rule's limits are compared in whole millionths of a dollar (the money
+// rule's step, tarvexorder/money.h). The fee itself is worked out on the sum as it is.
 double brix::ApplyFee(const FeeRule& rule, double sum) {
+    using tarvex::order::Millionths;
     switch (rule.kind) {
         case FeeKind::None:
             return sum;
         case FeeKind::Add:
             return sum + rule.amount;
         case FeeKind::UnlessAbove:
-            return sum > rule.amount ? sum : sum + rule.amount;
+            return Millionths(sum) > Millionths(rule.amount) ? sum : sum + rule.amount;
         case FeeKind::Minimum:
-            return sum < rule.amount ? rule.amount : sum;
-        case FeeKind::Discount:
+            return Millionths(sum) < Millionths(rule.amount) ? rule.amount : sum;
+        case FeeKind::Discount: {
+            const long long meant = Millionths(sum);
             for (int i = 0; i < rule.bandCount; ++i) {
                 const FeeBand& b = kFeeBands[rule.firstBand + i];
-                if (b.low <= sum && sum <= b.high)
+                if (Millionths(b.low) <= meant && meant <= Millionths(b.high))
                     return b.percent ? sum - b.value * sum * 0.01 : sum + b.value;
             }
             return sum;
+        }
     }
     return sum;
 }

@@ -142,7 +142,8 @@ inline double PostRateAdjust(double x, const CallState& call, bool mciSundayRule
 }
 double PostRateAdjust(double x, const RateArgs& a);
 
-// A fee rule applied to a sum.
+// A fee rule applied to a sum; whether the sum reaches a limit of the rule is decided on
+// the decimal amount it stands for (whole millionths of a dollar, tarvexorder/money.h).
 double ApplyFee(const FeeRule& rule, double sum);
 
 // Record index of a tariff name, -1 when unknown.

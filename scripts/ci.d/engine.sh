@@ -8,7 +8,7 @@ FUZZ_SECONDS="${ENGINE_FUZZ_SECONDS:-30}"
 
 generate_engine_tables
 clang++ "${FUZZ_FLAGS[@]}" -I engine/include -I engine/src -I "$work/include" \
-  engine/fuzz/textinterface_fuzz.cpp engine/src/*.cpp "$work/tariff_tables.cpp" \
+  -I shared/order/include engine/fuzz/textinterface_fuzz.cpp engine/src/*.cpp "$work/tariff_tables.cpp" \
   -o "$work/textinterface_fuzz" &
 clang++ "${FUZZ_FLAGS[@]}" -DTARIFF_DATA_DIR="\"$root/engine/tariffs\"" -I engine/tools \
   engine/fuzz/tariffc_fuzz.cpp engine/tools/tariffparse.cpp engine/tools/tariffresolve.cpp \

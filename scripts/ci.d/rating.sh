@@ -12,7 +12,7 @@ clang++ -std=c++20 -O1 -I rating/include rating/tools/carriersc.cpp -o "$work/ca
 
 # Engine, geography and service, each with its own include path (both libraries have a
 # src/tables.h), two at a time; then linked with the fuzz target.
-ENGINE=(-I engine/include -I engine/src -I "$work/include")
+ENGINE=(-I engine/include -I engine/src -I "$work/include" -I shared/order/include)
 GEOGRAPHY=(-I geography/include -I geography/src)
 RATING=(-I engine/include -I "$work/include" -I geography/include -I rating/include -I rating/src)
 objects=()
