@@ -92,8 +92,22 @@ bool RetryAndReportSave(CTarvexDoc* document, QList<OrblyFileFailure> failures, 
         g_said = failures;
     else
         g_said += fresh;
+    if (document) ReportKeptFiles(owner, document->GetInvoiceHandler().TakeKeptFiles());
     ReportSaveFailures(owner, fresh);
     return failures.isEmpty();
+}
+
+QString KeptFilesText(const QList<OrblyKeptFile>& kept) {
+    QStringList paragraphs;
+    for (const OrblyKeptFile& file : kept)
+        paragraphs << LoadString(61336).arg(file.what, file.keptAs);
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+void ReportKeptFiles(QWidget* owner, const QList<OrblyKeptFile>& kept) {
+    if (kept.isEmpty()) return;
+    ModalBoxes::Get().Message(owner, KeptFilesText(kept), ProgramName(),
+                              MB_OK | MB_ICONINFORMATION);
 }
 
 bool SaveInvoice(CTarvexDoc& document, int index, QWidget* owner) {

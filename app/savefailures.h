@@ -25,10 +25,15 @@ bool ReportSaveFailures(QWidget* owner, const QList<OrblyFileFailure>& failures)
 void ReportDeleteFailures(QWidget* owner, const QList<OrblyFileFailure>& failures);
 // After a save of the data folder (its failures given): every file an earlier save
 // could not write is tried again (CTarvexDoc::SaveUnsaved, when a document is given),
-// and what still fails is reported. A file's failure is said once: not again while
+// and what still fails is reported, after the invoice files another program had changed
+// that were kept aside (ReportKeptFiles). A file's failure is said once: not again while
 // it keeps failing for the same reason, again after it was written in between.
 // True when everything was written.
 bool RetryAndReportSave(CTarvexDoc* document, QList<OrblyFileFailure> failures, QWidget* owner);
+// Invoice files another program changed that a save kept aside: one paragraph each (empty
+// for none), and the box that says it.
+QString KeptFilesText(const QList<OrblyKeptFile>& kept);
+void ReportKeptFiles(QWidget* owner, const QList<OrblyKeptFile>& kept);
 // Saves one invoice, then as RetryAndReportSave.
 bool SaveInvoice(CTarvexDoc& document, int index, QWidget* owner);
 // The question about invoice files that could not be read at start: it names them and

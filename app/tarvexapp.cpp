@@ -240,7 +240,8 @@ bool CTarvexApp::OpenDocument() {
 bool CTarvexApp::AskAboutUnreadablePhoneLines() {
     CTarvexPhoneHandler& phones = m_document->GetPhoneHandler();
     if (phones.GetLoadError() == 0) return true;
-    const QString file = QDir::toNativeSeparators(CTarvexPhoneHandler::FilePath());
+    // The phone-line file, or the file that stands where the data folder should be.
+    const QString file = QDir::toNativeSeparators(phones.GetUnreadablePath());
     const int answer = ModalBoxes::Get().Message(
         nullptr,
         QStringLiteral("Tarvex!Ovra cannot read your phone lines: %1.\n%2\n\nDo you want to keep "
@@ -308,6 +309,12 @@ void CTarvexApp::ExitInstance() {
                    AskRetryFailedSave(failures)) {
             }
         }
+        // Another program's changes that the last saves kept aside.
+        const QList<OrblyKeptFile> kept = m_document->GetInvoiceHandler().TakeKeptFiles();
+        if (m_signal != 0 && !kept.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(KeptFilesText(kept)));
+        else if (m_signal == 0)
+            ReportKeptFiles(nullptr, kept);
     }
     Settings::SetWriteFailureHandler(nullptr);
     m_document.reset();

@@ -54,7 +54,8 @@ CallsTakenOut DropCallsOfOtherLines(CTarvexInvoice& invoice) {
                 kept.Add(call);
                 continue;
             }
-            ++out.calls;
+            // A rough estimate's row stands for its calls a month.
+            out.calls += style == FillRoughEstimate ? qint64(call.GetEstimateNumOfCalls()) : 1;
             if (!out.lines.contains(call.GetCallName())) out.lines.append(call.GetCallName());
         }
         if (kept.GetSize() != calls.GetSize()) invoice.SetCallDetailHandler(kept, style);

@@ -501,6 +501,7 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
     QString name = label;
     char type = 'R';
     bool accepted = false;
+    QString joined;  // a line the edit brought into the invoice
     // The dialog changes a copy; the change itself is the core's, as on Phone Lines.
     CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
     BoxQuestions questions(this);
@@ -523,11 +524,18 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
         if (EditPhone(edited, doc, GetFrame(), name, type, nullptr, refusal)) {
             accepted = true;
             ChangePhoneLine(phones, invoices, index, edited.GetAt(index), questions, jobs);
-            if (ResolveNameConflict(name, type)) copy->Add(phones.GetAt(phones.Find(name)));
+            if (ResolveNameConflict(name, type)) {
+                copy->Add(phones.GetAt(phones.Find(name)));
+                joined = name;
+            }
         }
     }
     if (accepted) {
         FillPhoneList();
+        // The line that joined the invoice shows ticked, whatever its tick was before.
+        for (int i = 0; !joined.isEmpty() && i < m_phones->GetItemCount(); ++i)
+            if (m_phones->GetItemText(i, 0) == joined) m_phones->SetStateImage(i, 2);
+        UpdateOk();
         m_sheet->SetModified();
     }
     UpdateEditButton();

@@ -237,23 +237,50 @@ void CTarvexReports::RefreshReport() {
             if (index >= 0) invoice = doc->GetInvoiceHandler().GetAt(index);
         }
         const CTarvexCallDetailHandler calls = invoice.GetGeneratedCallDetailHandler();
-        if (calls.IsEmpty())
-            ModalBoxes::Get().Message(this, NoAnalysisCallsText(invoice),
-                                      QStringLiteral("No valid calls"), MB_OK);
+        if (calls.IsEmpty()) {
+            // Drawn when its build ends; a build that failed has said why.
+            const bool tried = m_strBuilt == invoiceName;
+            if (BuildUnbuiltInvoice(invoiceName)) {
+                ShowEmptyGraph(type);
+                return;
+            }
+            if (!tried || UnbuiltInvoiceText(invoice).isEmpty())
+                ModalBoxes::Get().Message(this, NoAnalysisCallsText(invoice),
+                                          QStringLiteral("No valid calls"), MB_OK);
+        } else {
+            m_strBuilt.clear();
+        }
         if (!BuildReportRow(row, invoice, calls, LoadString(kDontKnowPlan))) {
-            // An empty graph, named as the type box says, not as the last one drawn.
-            m_graph->DeleteAllItems();
-            m_shown = ReportGraph();
-            m_shown.title = type;
-            m_graph->SetTitle(m_shown.title);
-            m_graph->SetNote(m_shown.note);
-            m_graph->SetBottomTextList(m_shown.labels);
-            m_graph->update();
+            ShowEmptyGraph(type);
             return;
         }
         m_cache.append(row);
     }
     ShowReport(row);
+}
+
+bool CTarvexReports::BuildUnbuiltInvoice(const QString& invoiceName) {
+    // Calls entered and none made of them (the program ended between the save of the
+    // calls and that of their build, or a build failed): built as the analysis builds it,
+    // through the frame's road with its notice and its box for a failure.
+    CTarvexDoc* doc = GetDocument();
+    const int index = doc ? doc->GetInvoiceHandler().Find(invoiceName) : -1;
+    if (index < 0 || m_strBuilt == invoiceName) return false;
+    CTarvexInvoice* invoice = &doc->GetInvoiceHandler().ElementAt(index);
+    if (UnbuiltInvoiceText(*invoice).isEmpty() || !GetFrame()) return false;
+    m_strBuilt = invoiceName;
+    return GetFrame()->StartInvoiceBuild(this, this, invoice, ID_REPORTS_BUILT, true, false);
+}
+
+void CTarvexReports::ShowEmptyGraph(const QString& type) {
+    // Named as the type box says, not as the last one drawn.
+    m_graph->DeleteAllItems();
+    m_shown = ReportGraph();
+    m_shown.title = type;
+    m_graph->SetTitle(m_shown.title);
+    m_graph->SetNote(m_shown.note);
+    m_graph->SetBottomTextList(m_shown.labels);
+    m_graph->update();
 }
 
 void CTarvexReports::ShowReport(const ReportRow& row) {
@@ -289,6 +316,7 @@ void CTarvexReports::OnEnterScreen() {
     // Both lists first, then one drawing.
     m_drawnType.clear();
     m_drawnInvoice.clear();
+    m_strBuilt.clear();
     FillInvoiceList();
     FillReportTypes();
     RefreshReport();
@@ -352,6 +380,9 @@ bool CTarvexReports::OnCommand(unsigned id) {
             return true;
         case ID_FILE_PRINT_PREVIEW:
             PrintPreview();
+            return true;
+        case ID_REPORTS_BUILT:
+            RefreshReport();
             return true;
         default:
             return CTarvexBaseForm::OnCommand(id);

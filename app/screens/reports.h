@@ -46,6 +46,8 @@ public:
     static constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
     static constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
     static QList<tarvex::MenuPopup> PrintMenu();
+    // Posted when the build of an unbuilt invoice the screen started has ended.
+    static constexpr unsigned ID_REPORTS_BUILT = 32801;
 
     QWidget* Control(unsigned id) const;
     CTarvexGraphs* Graph() const { return m_graph; }
@@ -84,6 +86,11 @@ private:
     void Print(bool withDialog);
     void PrintPreview();
     bool InvoiceHasUnknownPlan(const QString& invoiceName) const;
+    // The graph without series, named as the type box says.
+    void ShowEmptyGraph(const QString& type);
+    // Starts the build of the document's invoice of that name when it has calls entered
+    // and none made of them, once while it stays chosen; true when one started.
+    bool BuildUnbuiltInvoice(const QString& invoiceName);
 
     QComboBox* m_types = nullptr;
     QComboBox* m_invoices = nullptr;
@@ -97,6 +104,7 @@ private:
     QString m_strType;       // the report type to select (the profile's, then the user's)
     QString m_drawnInvoice;  // what the graph was last asked to show
     QString m_drawnType;
+    QString m_strBuilt;  // the invoice whose build this screen started last
     int m_bBar = 0;
     int m_b3D = 0;
     QList<tarvex::reports::ReportRow> m_cache;

@@ -1,6 +1,9 @@
 // The frame's screen switch with stand-in and fake screens and scripted boxes: every
 // screen by command, menu and key; the once-per-run questions; refusals; menus; the
 // welcome box; tooltips; help.
+#include <orbly/document.h>
+#include <orbly/invoice.h>
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -8,6 +11,7 @@
 #include <QtTest>
 
 #include "baseform.h"
+#include "savefailures.h"
 #include "screens/mainmenu.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/fakescreen.h"
@@ -42,6 +46,7 @@ private slots:
     void noInvoicesAskedOncePerRun();
     void badInvoiceFilesAskedOnce_data();
     void badInvoiceFilesAskedOnce();
+    void anInvoiceFileChangedByAnotherProgramIsKeptAndSaid();
     void refusalKeepsScreenAndReusesTheNewOne();
     void menusFollowTheScreen();
     void welcomeBox_data();
@@ -127,6 +132,42 @@ void FrameTest::noInvoicesAskedOncePerRun() {
     QVERIFY(!app.SwitchTo(ID_SCREEN_REPORTS));
     QVERIFY(app.SwitchTo(ID_SCREEN_ANALYSIS));  // the flag is shared by both screens
     QVERIFY(app.SwitchTo(ID_SCREEN_REPORTS));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// Another program rewrote an invoice's file while the program ran: the next save of the
+// invoice keeps that file aside and says where, once.
+void FrameTest::anInvoiceFileChangedByAnotherProgramIsKeptAndSaid() {
+    AppFixture app;
+    {
+        CTarvexInvoiceHandler stored;
+        CTarvexInvoice march;
+        march.SetName("March");
+        march.SetDateAsOf(3, 15, 1998);
+        stored.Add(march);
+        QCOMPARE(stored.Save(), 0);
+    }
+    CTarvexDoc& doc = app.Document();
+    QCOMPARE(doc.GetInvoiceHandler().GetSize(), 1);
+    const QString file = app.DataFolder() + "/invoice-0001.json";
+    QFile theirs(file);
+    QVERIFY(theirs.open(QIODevice::ReadOnly));
+    const QByteArray changed = theirs.readAll().replace("\"March\"", "\"March, by hand\"");
+    theirs.close();
+    QVERIFY(theirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    theirs.write(changed);
+    theirs.close();
+    doc.GetInvoiceHandler().ElementAt(0).SetLdTotalCharges(12.5);
+    app.boxes.Expect(QString("Another program changed the file of the invoice 'March' after "
+                             "Tarvex!Ovra read it. Tarvex!Ovra saved the invoice as it shows it "
+                             "and kept that program's file as\n%1")
+                         .arg(file + ".changed"),
+                     IDOK);
+    QVERIFY(SaveInvoice(doc, 0, nullptr));
+    QFile kept(file + ".changed");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), changed);
+    QVERIFY(SaveInvoice(doc, 0, nullptr));  // said once
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

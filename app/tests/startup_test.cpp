@@ -152,10 +152,15 @@ void StartupTest::unreadablePhoneLines_data() {
     QTest::newRow("a folder, yes")
         << "folder" << QByteArray() << IDYES << "your phone lines: it is a folder, not a file"
         << "phones.json.damaged" << 0;
+    // The file in the data folder's place is named, and Yes puts it aside.
     QTest::newRow("data folder is a file, yes")
-        << "data folder is a file" << QByteArray() << IDYES
-        << "a file stands where a folder of its path should be"
-        << "" << 3;
+        << "data folder is a file" << QByteArray("not a folder") << IDYES
+        << "a file stands where the folder of your phone lines and invoices should be"
+        << "phones.json.not-a-folder" << 0;
+    QTest::newRow("data folder is a file, no")
+        << "data folder is a file" << QByteArray("not a folder") << IDNO
+        << "a file stands where the folder of your phone lines and invoices should be"
+        << "" << 1;
 }
 
 void StartupTest::unreadablePhoneLines() {
@@ -167,6 +172,7 @@ void StartupTest::unreadablePhoneLines() {
     QFETCH(int, exitCode);
     AppFixture fixture;
     QString phones = fixture.DataFolder() + "/phones.json";
+    QString named = phones;  // what the first box names
     if (place == "folder") {
         QVERIFY(QDir().mkpath(phones + "/inside"));
     } else if (place == "data folder is a file") {
@@ -193,7 +199,9 @@ void StartupTest::unreadablePhoneLines() {
         CTarvexApp app(options);
         QCOMPARE(app.InitInstance({"--no-splash"}), !kept.isEmpty());
         QCOMPARE(app.ExitCode(), exitCode);
-        QVERIFY(fixture.boxes.History().first().text.contains(phones));  // where it is
+        // Where it is: the file in the way of the data folder, not a file inside it.
+        QVERIFY2(fixture.boxes.History().first().text.contains("\n" + named + "\n\n"),
+                 qPrintable(fixture.boxes.History().first().text));
         if (!kept.isEmpty()) {
             QCOMPARE(app.GetDocument()->GetPhoneHandler().GetSize(), 0);
             CTarvexPhone line("Home", "2015551234", 'R', "AT&T Basic");
@@ -201,10 +209,12 @@ void StartupTest::unreadablePhoneLines() {
         }
         app.ExitInstance();
     }
-    if (place == "data folder is a file") {  // the file is as it was
-        QFile file(fixture.DataFolder() + "/phones.json");
+    if (place == "data folder is a file") {  // as it was, or kept aside; a new list saved
+        QFile file(fixture.DataFolder() + "/" + (kept.isEmpty() ? "phones.json" : kept));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
+        CTarvexPhoneHandler reread;
+        if (!kept.isEmpty()) QCOMPARE(reread.Load(), 1);
     } else if (kept.isEmpty()) {  // nothing written: the file as it was, nothing beside it
         QFile file(phones);
         QVERIFY(file.open(QIODevice::ReadOnly));

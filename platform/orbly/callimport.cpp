@@ -272,7 +272,7 @@ int CCalderinCallReader::Read(CTarvexCallDetailHandler& calls, int most,
         ++s.from;
         if (!s.skipping) {
             QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(s.line, &error);
+            const QJsonDocument doc = orbly_detail::ParseJson(s.line, &error);
             CTarvexCallDetail call;
             if (error.error == QJsonParseError::NoError && doc.isObject() &&
                 CallFromJson(doc.object(), call)) {

@@ -1,6 +1,7 @@
 #include <orbly/billingperiod.h>
 #include <orbly/datafolder.h>
 #include <orbly/invoice.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "storage.h"
 
@@ -148,15 +150,35 @@ CTarvexInvoiceHandler& CTarvexInvoiceHandler::operator=(const CTarvexInvoiceHand
     return *this;
 }
 
+namespace {
+// What the system says of the file at path (empty when nothing stands there, and for
+// anything but a file): it changes whenever another file is put in its place or its
+// contents are written.
+QByteArray FileStamp(const QString& path) {
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QByteArray();
+    return QByteArray::number(quint64(info.st_dev)) + ' ' +
+           QByteArray::number(quint64(info.st_ino)) + ' ' +
+           QByteArray::number(qint64(info.st_size)) + ' ' +
+           QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' +
+           QByteArray::number(quint64(info.st_mode));
+}
+}  // namespace
+
 int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     std::vector<std::unique_ptr<CTarvexInvoice>> loaded;
     QList<unsigned> bad;
     QHash<unsigned, QString> problems;
     QList<unsigned> newer;
     QHash<const CTarvexInvoice*, CTarvexInvoice> inFile;
+    QHash<QString, QByteArray> stamps;
     for (unsigned number : InvoiceFileNumbers()) {
         QString why;
         auto invoice = std::make_unique<CTarvexInvoice>();
+        // Taken before the file is read: a change made while it is read counts as one.
+        const QByteArray stamp = FileStamp(InvoiceFilePath(number));
         const JsonFile read =
             InvoiceCodec::ReadFile(InvoiceFilePath(number), kInvoiceFileKind, *invoice, &why);
         if (read == JsonFile::Missing) {
@@ -176,6 +198,7 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
             continue;
         }
         invoice->m_fileNumber = number;  // the file's name is authoritative
+        stamps.insert(InvoiceFilePath(number), stamp);
         inFile.insert(invoice.get(), *invoice);
         loaded.push_back(std::move(invoice));
     }
@@ -189,7 +212,14 @@ int CTarvexInvoiceHandler::Load(QList<unsigned>& failed) {
     m_inFile = inFile;
     m_keys.clear();
     for (const auto& inv : m_invoices) m_keys.insert(inv.get(), NextSerial());
+    QMutexLocker writing(&m_writeMutex);
+    m_stamps = stamps;
     return static_cast<int>(m_invoices.size());
+}
+
+QList<OrblyKeptFile> CTarvexInvoiceHandler::TakeKeptFiles() {
+    QMutexLocker writing(&m_writeMutex);
+    return std::exchange(m_kept, {});
 }
 
 QList<OrblyFileFailure> CTarvexInvoiceHandler::DescribeFailedFiles(
@@ -246,11 +276,29 @@ unsigned CTarvexInvoiceHandler::NextFileNumberLocked() const {
 }
 
 int CTarvexInvoiceHandler::WriteInOrderLocked(const QString& path, const QByteArray& bytes,
-                                              quint64 order) {
+                                              quint64 order, const QString& name) {
     if (m_lastWritten.value(path) > order) return -1;
     // An empty text: the invoice's file would be larger than the readers take.
-    const int error = bytes.isEmpty() ? EFBIG : WriteFileAtomically(path, bytes);
-    if (error == 0) m_lastWritten.insert(path, order);
+    if (bytes.isEmpty()) return EFBIG;
+    // Another program's change is kept, not written over. (A folder or a pipe in the
+    // file's place is no invoice: the write fails on it as on any obstacle.)
+    const auto known = m_stamps.constFind(path);
+    if (known != m_stamps.cend()) {
+        const QByteArray now = FileStamp(path);
+        if (!now.isEmpty() && now != *known) {
+            int error = 0;
+            const QString kept = MoveToFreeName(path, path + QStringLiteral(".changed"), error);
+            if (kept.isEmpty() && error != ENOENT) return error;
+            if (!kept.isEmpty())
+                m_kept.append(
+                    {name, QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)});
+        }
+    }
+    const int error = WriteFileAtomically(path, bytes);
+    if (error == 0) {
+        m_lastWritten.insert(path, order);
+        m_stamps.insert(path, FileStamp(path));
+    }
     return error;
 }
 
@@ -262,7 +310,7 @@ int CTarvexInvoiceHandler::SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFa
     int error;
     {
         QMutexLocker writing(&m_writeMutex);
-        error = WriteInOrderLocked(path, bytes, order);
+        error = WriteInOrderLocked(path, bytes, order, invoice.m_name);
     }
     m_unsaved.removeAll(&invoice);
     if (error == 0) {
@@ -325,7 +373,7 @@ void CTarvexInvoiceHandler::WriteSave(PendingSave& save) {
     if (save.key == 0) return;
     const QByteArray bytes = InvoiceCodec::ToBytes(save.contents, kInvoiceFileKind);
     QMutexLocker writing(&m_writeMutex);
-    const int error = WriteInOrderLocked(save.path, bytes, save.order);
+    const int error = WriteInOrderLocked(save.path, bytes, save.order, save.contents.m_name);
     save.superseded = error < 0;
     save.error = error < 0 ? 0 : error;
 }

@@ -1,7 +1,10 @@
 #include <orbly/phone.h>
+#include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <cerrno>
 
 #include "storage.h"
 
@@ -9,6 +12,20 @@ using namespace orbly_detail;
 
 namespace {
 const char* const kPhoneFileKind = "tarvex-phones";
+
+// The file that stands where a folder of the path of `file` should be (the nearest one
+// to the file: no folder can be below it), or an empty path.
+QString FileInPlaceOfAFolder(const QString& file) {
+    for (QString folder = QFileInfo(file).absolutePath();;) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
+            return S_ISDIR(info.st_mode) ? QString() : folder;
+        if (errno != ENOTDIR) return QString();
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder) return QString();
+        folder = above;
+    }
+}
 }  // namespace
 
 CTarvexPhone::CTarvexPhone(const QString& name, const QString& number, char type,
@@ -31,6 +48,7 @@ int CTarvexPhoneHandler::Load() {
     m_stored = true;
     m_loadError = 0;
     m_loadProblem.clear();
+    m_unreadablePath.clear();
     m_phones.clear();
     m_inFile.clear();
     m_fileKnown = false;
@@ -58,6 +76,19 @@ int CTarvexPhoneHandler::Load() {
         // The file stays as it is until the user has been asked what to do.
         m_loadError = read == JsonFile::Newer ? ErrNewerFormat : ErrDamaged;
         m_loadProblem = JsonFileProblem(read == JsonFile::Read ? JsonFile::Damaged : read, why);
+        m_unreadablePath = path;
+        // A file where the data folder (or a folder above it) should be: that file is
+        // what the user must hear of, and what is kept aside.
+        if (const QString file = FileInPlaceOfAFolder(path); !file.isEmpty()) {
+            m_unreadablePath = file;
+            m_loadProblem = file == QFileInfo(path).absolutePath()
+                                ? QStringLiteral(
+                                      "a file stands where the folder of your phone "
+                                      "lines and invoices should be")
+                                : QStringLiteral(
+                                      "a file stands where a folder of the path of "
+                                      "your phone lines and invoices should be");
+        }
         return m_loadError;
     }
     m_phones = phones;
@@ -90,9 +121,10 @@ int CTarvexPhoneHandler::SaveChanged(QList<OrblyFileFailure>* failures) const {
 
 QString CTarvexPhoneHandler::KeepUnreadableFile(QString* why) {
     if (m_loadError == 0) return QString();
-    const QString path = PhoneFilePath();
-    const QString base = path + (m_loadError == ErrNewerFormat ? QStringLiteral(".newer")
-                                                               : QStringLiteral(".damaged"));
+    const QString path = m_unreadablePath.isEmpty() ? PhoneFilePath() : m_unreadablePath;
+    const QString base = path + (path != PhoneFilePath()         ? QStringLiteral(".not-a-folder")
+                                 : m_loadError == ErrNewerFormat ? QStringLiteral(".newer")
+                                                                 : QStringLiteral(".damaged"));
     // Moved, not copied: a file that cannot be read can still be put aside, and a
     // copy kept earlier is never replaced.
     int error = 0;
@@ -104,6 +136,7 @@ QString CTarvexPhoneHandler::KeepUnreadableFile(QString* why) {
     m_phones.clear();
     m_loadError = 0;
     m_loadProblem.clear();
+    m_unreadablePath.clear();
     m_inFile.clear();
     m_fileKnown = false;  // the user's new start is written at the next save
     return kept;

@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -380,6 +381,36 @@ bool WriteNewFile(const QString& path, const QByteArray& data) {
     return true;
 }
 
+QJsonDocument ParseJson(const QByteArray& bytes, QJsonParseError* error) {
+    static constexpr char kMark[] = "\xEF\xBB\xBF";
+    // The first mark past the document's own (which the readers skip).
+    const qsizetype first = bytes.indexOf(kMark, bytes.startsWith(kMark) ? 3 : 0);
+    if (first < 0) return QJsonDocument::fromJson(bytes, error);
+    // Only a text holds one in a document Qt's reader takes; anywhere else it stays an
+    // error as an escape.
+    QByteArray escaped = bytes.left(first);
+    for (qsizetype from = first;;) {
+        const qsizetype at = bytes.indexOf(kMark, from);
+        if (at < 0) {
+            escaped.append(bytes.constData() + from, bytes.size() - from);
+            break;
+        }
+        escaped.append(bytes.constData() + from, at - from);
+        // After a backslash that escapes it the mark is an error as it stands.
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && bytes.at(at - backslashes - 1) == '\\') ++backslashes;
+        escaped.append(backslashes % 2 ? QByteArrayView(kMark) : QByteArrayView("\\ufeff"));
+        from = at + 3;
+    }
+    return QJsonDocument::fromJson(escaped, error);
+}
+
+QString TextOfUtf8(const char* text, qsizetype length) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text, length));
+}
+
 JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root, QString* why) {
     QByteArray bytes;
     switch (OrblyReadFile(path, bytes, why)) {
@@ -391,7 +422,7 @@ JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root, 
             return JsonFile::Unreadable;
     }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = ParseJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return JsonFile::Damaged;
     root = doc.object();
     if (Str(root, "format") != QLatin1String(kind) || !IsNumber(root, "version"))
@@ -964,7 +995,7 @@ QString InvoiceReader::Text(const char* text, size_t length, bool keep) {
         for (size_t i = 0; i + 1 < length; ++i)
             if (static_cast<uchar>(text[i]) == 0xED && static_cast<uchar>(text[i + 1]) >= 0xA0)
                 return QString();
-        made = QString::fromUtf8(text, static_cast<qsizetype>(length));
+        made = orbly_detail::TextOfUtf8(text, static_cast<qsizetype>(length));
     }
     if (!keep) return made;
     Remember(recent, text, length, made);
@@ -1101,9 +1132,9 @@ bool InvoiceReader::String(const char* text, rapidjson::SizeType length, bool) {
                 m_name = Text(text, length);
                 return !m_name.isNull() || length == 0;
             case FAsOf:
-                return DateFromText(QString::fromUtf8(text, length), m_asOf);
+                return DateFromText(orbly_detail::TextOfUtf8(text, length), m_asOf);
             case FSampleDay:
-                return DateFromText(QString::fromUtf8(text, length), m_sampleDay);
+                return DateFromText(orbly_detail::TextOfUtf8(text, length), m_sampleDay);
             case FFormat:
                 m_formatRight = QLatin1String(text, length) == QLatin1String(m_kind);
                 return true;

@@ -9,7 +9,9 @@
 #include <orbly/readfile.h>
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QString>
 
 namespace orbly_detail {
@@ -40,6 +42,14 @@ bool WriteNewFile(const QString& path, const QByteArray& data);
 // JSON or of another kind, Newer when its version is higher, Unreadable when the
 // file itself could not be read (`why` then says why).
 enum class JsonFile { Read, Missing, Damaged, Newer, Unreadable };
+// The JSON document of `bytes` as Qt's reader takes it, every text as written: Qt's
+// reader drops a U+FEFF that opens a text without escapes (it decodes such a text whole,
+// as QString::fromUtf8 does), so each one inside the document is handed to it escaped.
+// A mark that opens the document stays as it is (the readers skip it).
+QJsonDocument ParseJson(const QByteArray& bytes, QJsonParseError* error);
+// UTF-8 decoded as written: a leading U+FEFF is a character of the text, not a
+// byte-order mark (QString::fromUtf8 drops it). Anything else as QString::fromUtf8.
+QString TextOfUtf8(const char* text, qsizetype length);
 JsonFile ReadJsonFile(const QString& path, const char* kind, QJsonObject& root,
                       QString* why = nullptr);
 // The user's words for a file that did not read (Damaged, Newer or Unreadable).

@@ -1,6 +1,8 @@
 // The invoice file's streaming reader against Qt's whole-file reader: every text, sound or
 // not, reads with the same answer and the same invoice through both.
+#include <orbly/callimport.h>
 #include <orbly/invoice.h>
+#include <orbly/phone.h>
 
 #include <QJsonObject>
 #include <cmath>
@@ -133,6 +135,22 @@ TEST_F(InvoiceFileTest, TheStreamingReaderReadsEveryTextAsQtsReaderDoes) {
         {replaced("\"name\":\"Home\"", "\"name\":\"H\tme\""), true},
         {replaced("\"name\":\"Home\"", "\"name\":\"H\xed\xa0\x80\""), false},
         {replaced("\"name\":\"Home\"", "\"name\":\"H\xc0\xafme\""), false},
+        // a text that opens with U+FEFF keeps it, written or escaped, beside an escape or not
+        {replaced("\"name\":\"Home\"", "\"name\":\"\xef\xbb\xbfHome\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"\xef\xbb\xbf\xef\xbb\xbf\\\"Home\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"\\ufeffHome\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"\\\\\xef\xbb\xbfHome\""), true},
+        {replaced("\"name\":\"Home\"", "\"name\":\"\\\xef\xbb\xbfHome\""), false},
+        {replaced("\"name\":\"Home\"", "\"\xef\xbb\xbfname\":\"Home\""), false},
+        {replaced("\"name\":\"Home\"", "\"name\":\xef\xbb\xbf\"Home\""), false},
+        {replaced("\"asOf\":\"1998-03-15\"",
+                  "\"asOf\":\"\xef\xbb\xbf"
+                  "1998-03-15\""),
+         false},
+        {replaced("\"time\":\"1998-02-20T23:59:59\"",
+                  "\"time\":\"\xef\xbb\xbf"
+                  "1998-02-20T23:59:59\""),
+         false},
         {replaced("\"time\":\"1998-02-20T23:59:59\"", "\"time\":\"1998-02-30T23:59:59\""), false},
         {replaced("\"time\":\"1998-02-20T23:59:59\"", "\"time\":\"1998-02-20 23:59:59\""), false},
         {replaced("\"asOf\":\"1998-03-15\"", "\"asOf\":\"1998-3-15\""), false},
@@ -414,3 +432,102 @@ TEST_F(InvoiceFileTest, RepeatedAndSkippedHoursReadBackAsTheSameMomentThroughBot
 }
 
 }  // namespace
+
+// Names holding a format character (Unicode's category Cf: U+FEFF, the zero-width spaces
+// and joiners, the direction marks, embeddings and isolates, the soft hyphen, ...) at the
+// start, in the middle and at the end, alone and beside an escaped quote (Qt's reader
+// decodes such a text character by character, one without escapes whole): saved and loaded
+// through the store, and read through both invoice readers, every name comes back as it
+// was, for phone lines, an invoice's lines and calls, and the dialer's calls.
+TEST_F(InvoiceFileTest, NamesWithFormatCharactersReadBackAsWritten) {
+    QList<char32_t> formats;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if (QChar::category(c) == QChar::Other_Format) formats.append(c);
+    // Unicode's own list, which Qt's tables follow.
+    for (char32_t c : {0x00ADu, 0x200Bu, 0x200Cu, 0x200Du, 0x200Eu, 0x200Fu, 0x202Au, 0x202Bu,
+                       0x202Cu, 0x202Du, 0x202Eu, 0x2060u, 0x2061u, 0x2062u, 0x2063u, 0x2064u,
+                       0x2066u, 0x2067u, 0x2068u, 0x2069u, 0xFEFFu, 0xFFF9u, 0xFFFBu, 0xE0001u})
+        ASSERT_TRUE(formats.contains(c)) << std::hex << unsigned(c);
+    QStringList names;
+    for (const char32_t c : formats) {
+        // (QString::fromUcs4 would take a U+FEFF first for a byte-order mark.)
+        const QString mark = QStringView(QChar::fromUcs4(c)).toString();
+        ASSERT_EQ(mark.toUcs4(), QList<uint>{c});
+        for (const QString& base : {QStringLiteral("Home"), QStringLiteral("Say \"Hi\"")})
+            names << mark + base << base.left(2) + mark + base.mid(2) << base + mark
+                  << mark + mark + base;
+    }
+
+    // Phone lines (written once, at the end).
+    CTarvexPhoneHandler phones;
+    for (const QString& name : names)
+        phones.Add(CTarvexPhone(name, QStringLiteral("2125550100"), 'R', name));
+    ASSERT_EQ(phones.Save(), 0);
+    CTarvexPhoneHandler phonesRead;
+    ASSERT_EQ(phonesRead.Load(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(phonesRead.GetAt(i).GetName(), names[i]) << i;
+        EXPECT_EQ(phonesRead.GetAt(i).GetPlanName(), names[i]) << i;
+    }
+
+    // An invoice named by each, its lines and calls named by all (a name of its own first,
+    // so that the reader meets each name as a new text and again as a kept one).
+    CTarvexInvoiceHandler invoices;
+    for (int k = 0; k < 4; ++k) {
+        CTarvexInvoice inv;
+        inv.SetName(names[k]);
+        inv.SetInvoiceType(FillAllCalls);
+        inv.SetDateAsOf(3, 15, 1998);
+        CTarvexPhoneHandler lines;
+        QList<CTarvexCallDetail> calls;
+        for (int i = k; i < names.size(); i += 4) {
+            lines.Add(CTarvexPhone(names[i], QStringLiteral("2125550100"), 'R', names[i]));
+            CTarvexCallDetail call =
+                MakeCall(names[i], QStringLiteral("3105550123"), Local(1998, 3, 2), 60);
+            call.SetUserPlan(names[i]);
+            calls << call << call;
+        }
+        inv.SetPhoneHandler(lines);
+        inv.SetCallDetailHandler(CTarvexCallDetailHandler(calls), FillAllCalls);
+        inv.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler(calls));
+        invoices.Add(inv);
+    }
+    ASSERT_EQ(invoices.Save(), 0);
+    CTarvexInvoiceHandler invoicesRead;
+    QList<unsigned> failed;
+    ASSERT_EQ(invoicesRead.Load(failed), invoices.GetSize());
+    for (int k = 0; k < invoices.GetSize(); ++k) {
+        const QString file = QStringLiteral("invoice-%1.json").arg(k + 1, 4, 10, QLatin1Char('0'));
+        EXPECT_TRUE(ReadsAlike(ReadBytes(file))) << k;
+        const CTarvexInvoice read = invoicesRead.GetAt(k);
+        EXPECT_EQ(read.GetName(), names[k]) << k;
+        const CTarvexPhoneHandler lines = read.GetPhoneHandler();
+        const CTarvexCallDetailHandler entered = read.GetCallDetailHandler(FillAllCalls);
+        const CTarvexCallDetailHandler generated = read.GetGeneratedCallDetailHandler();
+        ASSERT_EQ(entered.GetSize(), 2 * lines.GetSize());
+        ASSERT_EQ(generated.GetSize(), entered.GetSize());
+        for (int i = k, n = 0; i < names.size(); i += 4, ++n) {
+            EXPECT_EQ(lines.GetAt(n).GetName(), names[i]) << i;
+            EXPECT_EQ(lines.GetAt(n).GetPlanName(), names[i]) << i;
+            for (int j : {2 * n, 2 * n + 1}) {
+                EXPECT_EQ(entered.GetAt(j).GetCallName(), names[i]) << i;
+                EXPECT_EQ(entered.GetAt(j).GetUserPlan(), names[i]) << i;
+                EXPECT_EQ(generated.GetAt(j).GetCallName(), names[i]) << i;
+            }
+        }
+    }
+
+    // The dialer's calls: each mark once, at the start, in the middle or at the end.
+    CTarvexImport import;
+    QStringList recorded;
+    for (int i = 0; i < names.size(); i += 8) {
+        CTarvexCallDetail call =
+            MakeCall(names[i], QStringLiteral("3105550123"), Local(1998, 3, 2), 60);
+        ASSERT_NE(import.ExportCalderinCalls(call), 0) << i;
+        recorded << names[i];
+    }
+    CTarvexCallDetailHandler calls;
+    ASSERT_EQ(import.ImportCalderinCalls(calls), 0);
+    ASSERT_EQ(calls.GetSize(), recorded.size());
+    for (int i = 0; i < recorded.size(); ++i) EXPECT_EQ(calls.GetAt(i).GetCallName(), recorded[i]);
+}

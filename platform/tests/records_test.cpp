@@ -180,17 +180,135 @@ TEST_F(RecordsTest, WhatStandsInThePhoneFilesPlaceIsNamedAndPutAsideNeverRead) {
         EXPECT_EQ(phones.Load(), 0);
     }
 
-    // A data folder that is a file: said so, and nothing can be put aside.
-    WriteBytes(QStringLiteral("folder"), "a file");
-    OrblySetDataFolder(Path(QStringLiteral("folder")));
+    // A file where the data folder, or a folder above it, should be: that file is named
+    // and is what is put aside; the folder is made again by the next save.
+    struct Blocked {
+        const char* file;    // the file in the way
+        const char* folder;  // the data folder
+        QString problem;
+    };
+    const Blocked blocked[] = {
+        {"folder", "folder",
+         QStringLiteral("a file stands where the folder of your phone lines and invoices "
+                        "should be")},
+        {"up", "up/Halvorix/Orbly",
+         QStringLiteral("a file stands where a folder of the path of your phone lines and "
+                        "invoices should be")},
+    };
+    for (const Blocked& b : blocked) {
+        SCOPED_TRACE(b.folder);
+        const QString inTheWay = Path(QLatin1String(b.file));
+        WriteBytes(QLatin1String(b.file), "a file");
+        OrblySetDataFolder(Path(QLatin1String(b.folder)));
+        CTarvexPhoneHandler phones;
+        EXPECT_EQ(phones.Load(), CTarvexPhoneHandler::ErrDamaged);
+        EXPECT_EQ(phones.GetLoadProblem(), b.problem);
+        EXPECT_EQ(phones.GetUnreadablePath(), inTheWay);
+        EXPECT_EQ(phones.Save(), CTarvexPhoneHandler::ErrFileUnread);
+        EXPECT_EQ(phones.KeepUnreadableFile(), inTheWay + QStringLiteral(".not-a-folder"));
+        QFile kept(inTheWay + QStringLiteral(".not-a-folder"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("a file"));
+        EXPECT_EQ(phones.GetLoadError(), 0);
+        EXPECT_EQ(phones.GetUnreadablePath(), QString());
+        phones.Add(CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2125550100"), 'R',
+                                QStringLiteral("Basic Rate")));
+        EXPECT_EQ(phones.Save(), 0);
+        CTarvexPhoneHandler again;
+        EXPECT_EQ(again.Load(), 1);
+        OrblySetDataFolder(m_dir.path());
+    }
+    // An unreadable phone-line file itself is what is named.
+    WriteBytes(QStringLiteral("phones.json"), "{");
     CTarvexPhoneHandler phones;
     EXPECT_EQ(phones.Load(), CTarvexPhoneHandler::ErrDamaged);
-    EXPECT_EQ(phones.GetLoadProblem(),
-              QStringLiteral("a file stands where a folder of its path should be"));
-    QString why;
-    EXPECT_EQ(phones.KeepUnreadableFile(&why), QString());
-    EXPECT_EQ(why, qt_error_string(ENOTDIR));
-    EXPECT_EQ(phones.GetLoadError(), CTarvexPhoneHandler::ErrDamaged);
+    EXPECT_EQ(phones.GetUnreadablePath(), file);
+}
+
+// Another program changes an invoice file while the list holds it (in place, or by a new
+// file put in its place): the next save, whole or in steps, first keeps that file under
+// the first free "<file>.changed" name and says so; a file only this list wrote is written
+// over as before.
+TEST_F(RecordsTest, AnInvoiceFileChangedByAnotherProgramIsKeptAsideBeforeASave) {
+    {
+        CTarvexInvoiceHandler writer;
+        writer.Add(FullInvoice(QStringLiteral("A")));
+        writer.Add(FullInvoice(QStringLiteral("B")));
+        ASSERT_EQ(writer.Save(), 0);
+    }
+    CTarvexInvoiceHandler invoices;
+    QList<unsigned> failed;
+    ASSERT_EQ(invoices.Load(failed), 2);
+    ASSERT_EQ(invoices.Save(), 0);
+    ASSERT_EQ(invoices.Save(0), 0);
+    EXPECT_TRUE(invoices.TakeKeptFiles().isEmpty());
+    const QString fileA = Path(QStringLiteral("invoice-0001.json"));
+    const QString fileB = Path(QStringLiteral("invoice-0002.json"));
+    const auto readFile = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Change {
+        const char* how;
+        std::function<bool(const QString& path, const QByteArray& bytes)> write;
+    };
+    const Change changes[] = {
+        {"in place",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    f.write(bytes) == bytes.size();
+         }},
+        {"a new file renamed over it",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile f(path + QStringLiteral(".new"));
+             return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() &&
+                    (f.close(), ::rename(QFile::encodeName(f.fileName()).constData(),
+                                         QFile::encodeName(path).constData()) == 0);
+         }},
+    };
+    int count = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.how);
+        ++count;
+        const QString suffix =
+            count == 1 ? QStringLiteral(".changed") : QStringLiteral(".changed-%1").arg(count);
+        // Their version of A: another name, and a size of its own.
+        const QByteArray theirsA =
+            readFile(fileA).replace("\"name\":\"A\"", "\"name\":\"A, theirs\"");
+        ASSERT_TRUE(theirsA.contains("A, theirs"));
+        ASSERT_TRUE(change.write(fileA, theirsA));
+        invoices.ElementAt(0).SetLdTotalCharges(1.25 + count);
+        ASSERT_EQ(invoices.Save(0), 0);
+        QList<OrblyKeptFile> kept = invoices.TakeKeptFiles();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].what, QStringLiteral("A"));
+        EXPECT_EQ(kept[0].path, fileA);
+        EXPECT_EQ(kept[0].keptAs, fileA + suffix);
+        EXPECT_EQ(readFile(fileA + suffix), theirsA);
+        EXPECT_TRUE(invoices.TakeKeptFiles().isEmpty());  // said once
+        // The same through the save in steps, for B.
+        const QByteArray theirsB =
+            readFile(fileB).replace("\"name\":\"B\"", "\"name\":\"B, theirs\"");
+        ASSERT_TRUE(theirsB.contains("B, theirs"));
+        ASSERT_TRUE(change.write(fileB, theirsB));
+        CTarvexInvoiceHandler::PendingSave save = invoices.BeginSave(1);
+        invoices.WriteSave(save);
+        ASSERT_EQ(invoices.EndSave(save), 0);
+        kept = invoices.TakeKeptFiles();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].what, QStringLiteral("B"));
+        EXPECT_EQ(kept[0].keptAs, fileB + suffix);
+        EXPECT_EQ(readFile(fileB + suffix), theirsB);
+        // Ours in place; saved again, nothing more is kept.
+        CTarvexInvoiceHandler reread;
+        QList<unsigned> none;
+        ASSERT_EQ(reread.Load(none), 2);
+        EXPECT_EQ(reread.GetAt(0), invoices.GetAt(0));
+        EXPECT_EQ(reread.GetAt(1), invoices.GetAt(1));
+        ASSERT_EQ(invoices.Save(), 0);
+        EXPECT_TRUE(invoices.TakeKeptFiles().isEmpty());
+    }
 }
 
 TEST_F(RecordsTest, UnreadableInvoiceFilesArePutAsideNamedAndNeverDeleted) {

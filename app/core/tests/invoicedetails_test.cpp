@@ -114,7 +114,8 @@ TEST(InvoiceDetails, ALineTakenOutTakesItsCallsAlong) {
     EXPECT_EQ(invoice.GetCallDetailHandler(FillAllCalls)[0].GetCallName(), "Office");
     EXPECT_TRUE(invoice.GetCallDetailHandler(FillRoughEstimate).IsEmpty());
     ASSERT_EQ(script.told.size(), 1);
-    EXPECT_TRUE(script.told[0].contains("3 calls entered (Home)")) << script.told[0].toStdString();
+    // Two calls and an estimate row of 40 calls a month: 42 calls, not three rows.
+    EXPECT_TRUE(script.told[0].contains("42 calls entered (Home)")) << script.told[0].toStdString();
     EXPECT_EQ(StoredCalls(invoice), 2);  // what the screens show: one call, built
     EXPECT_TRUE(InvoiceRuleFaults(invoice, [](CTarvexInvoice* i, int) {
                     return CTarvexGm{CallPricer()}.GenerateInvoice(i, 0);

@@ -693,7 +693,8 @@ void InvoicesTest::phoneExistsLoopEndsOnCancel() {
 }
 
 // Edit Phone in the sheet on a line the invoice does not hold changes the phone line as
-// Phone Lines does: the other invoices made from it are offered the new number.
+// Phone Lines does: the other invoices made from it are offered the new number; the line
+// joins the sheet's invoice when the sheet is closed with OK.
 void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
     AppFixture app;
     Setup(app, true);
@@ -733,6 +734,32 @@ void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
     QCOMPARE(april.GetCallDetailHandler(FillAllCalls)[0].GetTnFrom(), QString("2125559999"));
     QCOMPARE(jobs->builds.size(), 1);  // April's, with its new number
     QCOMPARE(doc.GetInvoiceHandler()[0].GetPhoneHandler().GetSize(), 1);  // March: Home only
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+
+    // Edited again, its name kept, and the sheet closed with OK: the line joins March,
+    // ticked at once.
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        [&] {
+            auto* page = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+            CTarvexListCtrl* lines = page->PhoneList();
+            QCOMPARE(lines->GetStateImage(Row(lines, "Office")), 1);
+            lines->SelectItem(Row(lines, "Office"));
+            app.boxes.ExpectDialog("Line Information",
+                                   Line(QString(), "2125558888", true, "Sprint Basic"));
+            app.boxes.Expect("Update phones", IDYES);
+            page->EditPhoneButton()->click();
+            QCOMPARE(lines->GetStateImage(Row(lines, "Office")), 2);
+            QCOMPARE(lines->GetStateImage(Row(lines, "Home")), 2);
+        }();
+        sheet.Button(1)->click();
+        return sheet.result();
+    });
+    manager->OnInvoiceDetails();
+    const CTarvexPhoneHandler marchLines = doc.GetInvoiceHandler()[0].GetPhoneHandler();
+    QCOMPARE(marchLines.GetSize(), 2);
+    QCOMPARE(marchLines[marchLines.Find("Office")].GetNumber(), QString("2125558888"));
+    QCOMPARE(marchLines[marchLines.Find("Home")].GetNumber(), QString("2012001234"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -83,6 +83,7 @@ private slots:
     void settingsAfterRestart();
     void printsOnePage();
     void unpricedCallsAreLeftOutAndNamed();
+    void anUnbuiltInvoiceIsBuiltAndDrawn();
 };
 
 void ReportsTest::initTestCase() {
@@ -414,6 +415,38 @@ void ReportsTest::printsOnePage() {
     QVERIFY(r.screen->OnCommand(CTarvexReports::ID_FILE_PRINT_PREVIEW));
     QCOMPARE(pages, 1);
     QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+}
+
+// An invoice left unbuilt (the program ended between the save of its calls and that of
+// their build): the screen builds it through the frame, as the analysis does, and draws it
+// when the build ends, with no box.
+void ReportsTest::anUnbuiltInvoiceIsBuiltAndDrawn() {
+    CTarvexInvoice unbuilt = Invoice("March", CTarvexCallDetailHandler());
+    CTarvexCallDetailHandler entered;
+    const unsigned seconds[] = {300, 125, 47};
+    for (int i = 0; i < 3; ++i) {
+        CTarvexCallDetail call = Call(At(3, 2 + 4 * i, 13, 0), CallLongDistance, seconds[i], 0.0);
+        call.SetCallName("Home");
+        call.SetTnFrom("2125551234");
+        call.SetTnTo("3125551234");
+        call.SetUserPlan("AT&T Basic");
+        call.SetBusResInd('R');
+        entered.Add(call);
+    }
+    unbuilt.SetCallDetailHandler(entered, FillAllCalls);
+    ReportsScreen r({unbuilt});
+    r.app.fakeRating.rateResult = 0;
+    r.app.fakeRating.callCost = 0.25;
+    QVERIFY(r.Open());
+    QTRY_COMPARE_WITH_TIMEOUT(r.screen->GetCache().size(), 1, 20000);
+    QCOMPARE(r.app.Document().GetInvoiceHandler()[0].GetNumberOfGeneratedCalls(), 3);
+    QCOMPARE(r.Types()->currentText(), LoadString(kFirstReportString));
+    QVERIFY(!r.screen->GetShownGraph().series.isEmpty());
+    const QList<double> minutes = r.screen->GetShownGraph().series[0].values;
+    const double total = std::accumulate(minutes.begin(), minutes.end(), 0.0);
+    QVERIFY2(qAbs(total - (300 + 125 + 47) / 60.0) < 1e-9, qPrintable(QString::number(total)));
+    QVERIFY2(r.app.boxes.Done(), qPrintable(r.app.boxes.Report()));
+    QVERIFY(r.app.boxes.History().isEmpty());
 }
 
 QTEST_MAIN(ReportsTest)

@@ -25,6 +25,15 @@ struct OrblyFileFailure {
     bool tooLarge = false;
 };
 
+// A file of the data folder that another program changed after it was read or written
+// here, put aside before it was saved over: what it holds (an invoice's name), its path
+// and the path it was kept under.
+struct OrblyKeptFile {
+    QString what;
+    QString path;
+    QString keptAs;
+};
+
 // The one writer of a data folder: an exclusive lock on the folder itself (no file
 // is added to it), held while the object lives (and dropped by the system when the
 // process ends), so that two copies of the main program never both write one folder,

@@ -126,6 +126,14 @@ public:
     // only looked at is not written again. Answers as Save().
     int SaveChanged(QList<OrblyFileFailure>* failures = nullptr);
 
+    // A save never writes silently over a file that another program changed (or put in
+    // its place) since this list read or wrote it: that file is first moved to the first
+    // free name of "<file>.changed", "<file>.changed-2", ... and said here until taken
+    // (the save goes on; a file that cannot be moved is not written over, and the save
+    // fails with the reason). Files are told apart by their status (device, inode, size,
+    // time of the last change), as the system keeps it.
+    QList<OrblyKeptFile> TakeKeptFiles();
+
     // Save(index) in three steps, so that the bytes of a large invoice are made and
     // written off the user-interface thread. BeginSave (the thread that owns the list)
     // takes what is to be written: a copy, sharing the invoice's calls. WriteSave (any
@@ -171,7 +179,8 @@ private:
     int SaveLocked(CTarvexInvoice& invoice, QList<OrblyFileFailure>* failures);
     // Writes bytes as the save of `order` (with m_writeMutex held): not when a later save
     // or removal of the file came first (answers -1 then), else 0 or the error number.
-    int WriteInOrderLocked(const QString& path, const QByteArray& bytes, quint64 order);
+    int WriteInOrderLocked(const QString& path, const QByteArray& bytes, quint64 order,
+                           const QString& name);
     unsigned NextFileNumberLocked() const;
 
     std::vector<std::unique_ptr<CTarvexInvoice>> m_invoices;
@@ -188,4 +197,8 @@ private:
     // save written, or removal done, of each file.
     QMutex m_writeMutex;
     QHash<QString, quint64> m_lastWritten;
+    // What stood at each path when it was last read or written here (under
+    // m_writeMutex), and the files kept aside since TakeKeptFiles was last asked.
+    QHash<QString, QByteArray> m_stamps;
+    QList<OrblyKeptFile> m_kept;
 };

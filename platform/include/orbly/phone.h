@@ -79,7 +79,13 @@ public:
     // ... never an existing file), empties the list and lets saves write again.
     // Answers the kept file's path; an empty path when nothing was unreadable or
     // the file could not be moved (nothing changed then; `why` says why).
+    // When a file stands where a folder of the phone-line file's path should be (the
+    // data folder itself, or one above it), that file is what is moved, to the first free
+    // name of "<file>.not-a-folder", ...; the data folder is made again by the next save.
     QString KeepUnreadableFile(QString* why = nullptr);
+    // What Load could not read: the phone-line file, or the file that stands where a
+    // folder of its path should be (empty while GetLoadError() is 0).
+    QString GetUnreadablePath() const { return m_unreadablePath; }
     // The user's words for what is wrong with the file while GetLoadError() is
     // nonzero ("it is damaged", "it is a folder, not a file", "Permission denied").
     QString GetLoadProblem() const { return m_loadProblem; }
@@ -107,6 +113,7 @@ private:
     bool m_stored = false;
     int m_loadError = 0;
     QString m_loadProblem;
+    QString m_unreadablePath;
     // What the file holds, when known (loaded, kept aside or written).
     mutable QList<CTarvexPhone> m_inFile;
     mutable bool m_fileKnown = false;

@@ -56,7 +56,8 @@ QDateTime ShiftedStart(const QDateTime& start, const QDate& oldAsOf, const QDate
 // The entered calls that left an invoice with the lines taken out of it.
 struct CallsTakenOut {
     QStringList lines;  // the names of the lines whose calls left, in the calls' order
-    int calls = 0;      // entered calls, all fill styles together
+    qint64 calls = 0;   // entered calls, all fill styles together (an estimate row: its
+                        // calls a month)
 };
 // Removes the entered calls, in every fill style, of lines the invoice no longer holds (by
 // name and number: a line of the same name and another number is another line).
