@@ -136,8 +136,12 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
             shortcut->setKeys(keys);
             connect(shortcut, &QShortcut::activated, this, [this, by] {
                 const int count = m_tabs->count();
-                if (count > 1)
-                    m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+                if (count < 2) return;
+                const int index = (m_tabs->currentIndex() + by + count) % count;
+                m_tabs->setCurrentIndex(index);
+                // The keys go into the page turned to, also from the tabs: the arrows then
+                // move its choice at once.
+                if (GetActiveIndex() == index) FocusFirstStop(GetActivePage());
             });
         };
         turn({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
@@ -203,6 +207,11 @@ void CTarvexInvcWzd::ChainControls() {
 void CTarvexInvcWzd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ChainControls();
+    // Opened, the sheet gives the keyboard to the page's first field (not to the tabs)
+    // and shows where it is, as after a Tab: the user who opened it by keys goes on typing.
+    if (m_keyboardGiven) return;
+    m_keyboardGiven = true;
+    if (CTarvexBaseInvcWzd* page = GetActivePage()) FocusFirstStop(page);
 }
 
 int CTarvexInvcWzd::GetPageCount() const {

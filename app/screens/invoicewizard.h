@@ -157,6 +157,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel;
     bool m_switching = false;
+    bool m_keyboardGiven = false;
 };
 
 class CTarvexInvcWzdSummary : public CTarvexBaseInvcWzd {
