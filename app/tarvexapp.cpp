@@ -152,6 +152,7 @@ bool CTarvexApp::InitInstance(const QStringList& arguments) {
     // 5. The command line decides the splash only.
     SplashWindow::EnableSplash(!SplashWindow::ArgumentsDisableSplash(arguments));
     RealModalBoxes::SetCustomRunner(&RunControlsMessageBox);
+    AppModalBoxes::InstallOverRealBoxes();
     if (!Help::IsInstalled()) {
         m_help = std::make_unique<HelpWindow>();
         Help::Install(m_help.get());

@@ -386,6 +386,20 @@ QStringList CTarvexInvcWzdBasic::TickedLines() const {
     return labels;
 }
 
+bool CTarvexInvcWzdBasic::HoldsUnsavedChange() const {
+    if (!m_started) return false;
+    if (TypeAheadPending()) return true;
+    const CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    if (!copy) return false;
+    // The lines leaving the page would give the invoice (SyncInvoicePhones).
+    QStringList held;
+    for (int i = 0; i < copy->GetSize(); ++i) held.append(copy->ElementAt(i).GetName());
+    QStringList ticked = TickedLines();
+    held.sort();
+    ticked.sort();
+    return held != ticked;
+}
+
 void CTarvexInvcWzdBasic::FillPhoneList() {
     QMap<QString, int> kept;  // the ticks of the lines listed before
     for (int row = 0; row < m_phones->GetItemCount(); ++row)

@@ -38,6 +38,8 @@ public:
     QString Caption() const override { return QStringLiteral("Basic Setup"); }
     void OnSetActive() override;
     bool OnKillActive() override;
+    // A line ticked or unticked, or a date typed and not settled yet.
+    bool HoldsUnsavedChange() const override;
     int OnTourStep(int step) override;
 
     void OnNewPhone();

@@ -62,6 +62,10 @@ bool CTarvexBaseInvcWzd::OnKillActive() {
 
 void CTarvexBaseInvcWzd::OnWizardFinish() {}
 
+bool CTarvexBaseInvcWzd::HoldsUnsavedChange() const {
+    return false;
+}
+
 int CTarvexBaseInvcWzd::OnTourStep(int) {
     return -1;
 }
@@ -132,8 +136,12 @@ CTarvexInvcWzd::CTarvexInvcWzd(CMainFrame* frame, CTarvexDoc* document, bool wiz
             shortcut->setKeys(keys);
             connect(shortcut, &QShortcut::activated, this, [this, by] {
                 const int count = m_tabs->count();
-                if (count > 1)
-                    m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+                if (count < 2) return;
+                const int index = (m_tabs->currentIndex() + by + count) % count;
+                m_tabs->setCurrentIndex(index);
+                // The keys go into the page turned to, also from the tabs: the arrows then
+                // move its choice at once.
+                if (GetActiveIndex() == index) FocusFirstStop(GetActivePage());
             });
         };
         turn({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
@@ -199,6 +207,11 @@ void CTarvexInvcWzd::ChainControls() {
 void CTarvexInvcWzd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ChainControls();
+    // Opened, the sheet gives the keyboard to the page's first field (not to the tabs)
+    // and shows where it is, as after a Tab: the user who opened it by keys goes on typing.
+    if (m_keyboardGiven) return;
+    m_keyboardGiven = true;
+    if (CTarvexBaseInvcWzd* page = GetActivePage()) FocusFirstStop(page);
 }
 
 int CTarvexInvcWzd::GetPageCount() const {
@@ -277,12 +290,19 @@ void CTarvexInvcWzd::OnFinish() {
     done(ID_WIZFINISH);
 }
 
+bool CTarvexInvcWzd::HasUnsavedChange() const {
+    if (m_bChanged) return true;
+    for (const CTarvexBaseInvcWzd* page : m_pages)
+        if (page->HoldsUnsavedChange()) return true;
+    return false;
+}
+
 void CTarvexInvcWzd::reject() {
-    // Esc and the window's close button throw away what was typed only when the user says
-    // so: Esc is also the key that leaves the tour's window. (Closed as the program ends,
-    // nobody is asked: the program's end keeps nothing of an open sheet.)
+    // Esc and the window's close button throw away what was changed only when the user
+    // says so: Esc is also the key that leaves the tour's window. (Closed as the program
+    // ends, nobody is asked: the program's end keeps nothing of an open sheet.)
     const bool ending = m_frame && m_frame->IsEnding();
-    if (m_bChanged && !ending &&
+    if (HasUnsavedChange() && !ending &&
         ModalBoxes::Get().Message(this, LoadString(61680), windowTitle(), MB_DISCARD_QUESTION) !=
             IDYES)
         return;
@@ -468,13 +488,22 @@ void CTarvexInvcWzdFillType::OnSetActive() {
     AdvanceTour();
 }
 
+int CTarvexInvcWzdFillType::ChosenStyle() const {
+    for (int i = 0; i < 3; ++i)
+        if (m_radios[i]->isChecked()) return i;
+    return -1;
+}
+
+bool CTarvexInvcWzdFillType::HoldsUnsavedChange() const {
+    return m_started && ChosenStyle() != -1 && ChosenStyle() != m_nFillType;
+}
+
 void CTarvexInvcWzdFillType::SaveData() {
     if (!m_started) return;
-    for (int i = 0; i < 3; ++i)
-        if (m_radios[i]->isChecked()) {
-            if (i != m_nFillType) m_sheet->SetModified();
-            m_nFillType = i;
-        }
+    const int chosen = ChosenStyle();
+    if (chosen == -1) return;
+    if (chosen != m_nFillType) m_sheet->SetModified();
+    m_nFillType = chosen;
 }
 
 bool CTarvexInvcWzdFillType::OnKillActive() {

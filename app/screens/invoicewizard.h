@@ -52,6 +52,9 @@ public:
     virtual bool OnKillActive();
     // Finish or OK: the page's data are saved.
     virtual void OnWizardFinish();
+    // Whether the page holds a change of the user's that it hands to the sheet only when
+    // it is left (a ticked line, a chosen style): closing the sheet would lose it.
+    virtual bool HoldsUnsavedChange() const;
     virtual int OnTourStep(int step);
 
     virtual bool IsActionVetoedByTour();
@@ -109,6 +112,8 @@ public:
 
     void SetModified() { m_bChanged = true; }
     bool IsChanged() const { return m_bChanged; }
+    // Whether closing the sheet now would lose a change of the user's, on any page.
+    bool HasUnsavedChange() const;
     // The page captions' prefix: "Tarvex!Ovra Invoice Wizard - " or empty.
     QString TitlePrefix() const { return m_prefix; }
     void SetPropertiesTitle(const QString& invoiceName);
@@ -152,6 +157,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel;
     bool m_switching = false;
+    bool m_keyboardGiven = false;
 };
 
 class CTarvexInvcWzdSummary : public CTarvexBaseInvcWzd {
@@ -209,8 +215,11 @@ public:
     void OnSetActive() override;
     bool OnKillActive() override;
     void OnWizardFinish() override;
+    bool HoldsUnsavedChange() const override;
     int OnTourStep(int step) override;
     QRadioButton* Radio(int style) const { return m_radios[style]; }
+    // The style whose radio is chosen, -1 for none.
+    int ChosenStyle() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -353,18 +353,24 @@ void CTarvexManagerForm::OnEndLabelEdit(QListWidgetItem* item, const QString& te
     if (cancelled || index == -1 || text.isEmpty() || name == oldName) return;
     const QString refusal = RenameRefusal(oldName, name);
     if (!refusal.isEmpty()) {
-        // The old name stays; the label edit reopens on it.
+        // The old name stays; the label edit reopens on what was typed, selected (as the
+        // line dialog keeps it): past the longest name, the part beyond it. A blank name
+        // reopens on the old one.
         ModalBoxes::Get().Message(this, refusal, QStringLiteral("Error Renaming %1").arg(m_kind),
                                   MB_OK | MB_ICONHAND);
         m_list->setFocus();
         QPointer<CTarvexManagerForm> self(this);
         const QString label = oldName;
+        const NameFault fault = CheckName(name);
+        const QString typed = fault == NameFault::Blank ? oldName : text;
+        const int selectFrom =
+            fault == NameFault::TooLong ? static_cast<int>(text.indexOf(name)) + kMaxNameLength : 0;
         QMetaObject::invokeMethod(
             this,
-            [self, label] {
+            [self, label, typed, selectFrom] {
                 if (!self) return;
                 const auto found = self->m_list->findItems(label, Qt::MatchExactly);
-                if (!found.isEmpty()) self->m_list->EditLabel(found.first());
+                if (!found.isEmpty()) self->m_list->EditLabel(found.first(), typed, selectFrom);
             },
             Qt::QueuedConnection);
         return;

@@ -125,6 +125,16 @@ void ManagerList::EditLabel(QListWidgetItem* item) {
     if (item) edit(indexFromItem(item), AllEditTriggers, nullptr);
 }
 
+void ManagerList::EditLabel(QListWidgetItem* item, const QString& text, int selectFrom) {
+    if (!item || !edit(indexFromItem(item), AllEditTriggers, nullptr)) return;
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(m_editing));
+    if (!editor) return;
+    editor->setText(text);
+    const int length = static_cast<int>(text.size());
+    selectFrom = std::clamp(selectFrom, 0, length);
+    editor->setSelection(selectFrom, length - selectFrom);
+}
+
 bool ManagerList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (trigger == QAbstractItemView::NoEditTriggers || !index.isValid())
         return QListWidget::edit(index, trigger, event);

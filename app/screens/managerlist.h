@@ -23,6 +23,9 @@ public:
     bool IsEditing() const { return state() == EditingState || m_editing.isValid(); }
     // Starts editing an item's label (as a click on the selected item's label does).
     void EditLabel(QListWidgetItem* item);
+    // Starts editing an item's label with `text` in the editor, selected from `selectFrom`
+    // to its end: a refused rename opens again on what was typed.
+    void EditLabel(QListWidgetItem* item, const QString& text, int selectFrom);
     // Whether the label of `index` is the one being edited.
     bool IsEdited(const QModelIndex& index) const {
         return m_editing.isValid() && m_editing == index;

@@ -3,6 +3,7 @@
 // buttons at the bottom; each chain is what a person pressing Tab meets (shown, enabled
 // controls), with the screen in a state where its buttons are enabled. And the managers'
 // rename editor: in its item's cell, and Enter after a click that opened it by chance.
+#include <grendal/listctrl.h>
 #include <tarvexshared/tabchain.h>
 
 #include <QAbstractButton>
@@ -11,12 +12,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolTip>
 #include <QtTest>
 
+#include "appboxes.h"
 #include "entryfixture.h"
 #include "screens/basicsetup.h"
 #include "screens/callentry.h"
@@ -26,6 +29,7 @@
 #include "screens/mainmenu.h"
 #include "screens/managerlist.h"
 #include "screens/phonemgr.h"
+#include "tarvexcore/phonerules.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -83,8 +87,78 @@ CTarvexInvoiceMgr* OpenInvoices(AppFixture& app) {
                                             : nullptr;
 }
 
+// The invoices screen's list with March chosen and the keyboard.
+ManagerList* ChooseMarch(CTarvexInvoiceMgr* screen) {
+    ManagerList* list = screen->List();
+    list->setCurrentItem(list->findItems("March", Qt::MatchExactly).value(0));
+    list->setFocus(Qt::TabFocusReason);
+    return list;
+}
+
 const QStringList kBottom = {"1000", "1075", "1238", "1194"};      // Main Menu .. Analyze
 const QStringList kRowButtons = {"1219", "1220", "1221", "1155"};  // Add, Update, Remove, list
+
+}  // namespace
+
+namespace {
+
+// A user at the real boxes and dialogs: each step waits until a window of its kind is the
+// top modal one and has the keyboard, then acts on it (its keys go to its focused
+// control). The steps run from a timer, inside the boxes' own event loops.
+class UserAtTheKeys : public QObject {
+public:
+    struct Step {
+        const QMetaObject* window;  // the class of the window the step acts on
+        std::function<void(QWidget&)> act;
+    };
+    explicit UserAtTheKeys(QList<Step> steps) : m_steps(std::move(steps)) {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
+        m_timer.start();
+        m_clock.start();
+    }
+    // Every step was taken.
+    bool Done() const { return m_steps.isEmpty(); }
+    // What the next step waits for (for a failure's text).
+    QString Waiting() const {
+        return m_steps.isEmpty() ? QString()
+                                 : QString::fromLatin1(m_steps.first().window->className());
+    }
+
+private:
+    void Poll() {
+        if (m_steps.isEmpty()) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        // A step that waits too long fails the test: its windows are closed, so that the
+        // test is not held in their loops.
+        if (m_clock.elapsed() > 20000) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            return;
+        }
+        if (!modal || !m_steps.first().window->cast(modal) || !modal->isActiveWindow()) return;
+        // Acted on from a call of its own: a box it opens runs its loop there, in which
+        // this timer goes on (a timer is never called again while it is being called).
+        const Step step = m_steps.takeFirst();
+        QPointer<QWidget> window(modal);
+        QTimer::singleShot(0, this, [step, window] {
+            if (window) step.act(*window);
+        });
+    }
+
+    QList<Step> m_steps;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// The keys go where the keyboard is in window, else to the window.
+void Keys(QWidget& window, const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClicks(focus && window.isAncestorOf(focus) ? focus : &window, text);
+}
+void Key(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && window.isAncestorOf(focus) ? focus : &window, key, modifiers);
+}
 
 }  // namespace
 
@@ -114,6 +188,13 @@ private slots:
     void enterPressesFocusedButton();
     void escInWizardAsksBeforeLosingWhatWasTyped();
     void escInLineDialogAsksBeforeLosingWhatWasTyped();
+    void sheetAsksBeforeLosingAnyChange_data();
+    void sheetAsksBeforeLosingAnyChange();
+    void sheetOpenedByKeysShowsItsFocus();
+    void keyboardBackAfterYesToClose_data();
+    void keyboardBackAfterYesToClose();
+    void refusedRenameKeepsWhatWasTyped_data();
+    void refusedRenameKeepsWhatWasTyped();
     void escClosesATipBeforeItLeavesTheScreen();
     void firstTourStepEnterOpensPhoneLines();
     void runTourFromAnEntryScreen();
@@ -660,9 +741,7 @@ void KeyboardTest::f2RenamesInPlace() {
     AppFixture app;
     CTarvexInvoiceMgr* screen = OpenInvoices(app);
     QVERIFY(screen);
-    ManagerList* list = screen->List();
-    list->setCurrentItem(list->findItems("March", Qt::MatchExactly).value(0));
-    list->setFocus(Qt::TabFocusReason);
+    ManagerList* list = ChooseMarch(screen);
     QTest::keyClick(list, Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(list->IsEditing(), 10000);
     auto* editor = list->findChild<QLineEdit*>();
@@ -704,6 +783,217 @@ void KeyboardTest::shiftF1ShowsTheCutInvoiceName() {
             QVERIFY(!QToolTip::isVisible());
         }
     }
+}
+
+void KeyboardTest::sheetAsksBeforeLosingAnyChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("closeButton");  // the window's close button, else Esc
+    for (const char* change : {"fill style", "ticked line"}) {
+        QTest::addRow("%s, Esc", change) << QString(change) << false;
+        QTest::addRow("%s, close button", change) << QString(change) << true;
+    }
+}
+
+void KeyboardTest::sheetAsksBeforeLosingAnyChange() {
+    // Invoice Details: a style chosen or a line unticked, the page not left: closing asks;
+    // No stays with the change, Yes closes, and the invoice is as it was.
+    QFETCH(QString, change);
+    QFETCH(bool, closeButton);
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    CTarvexInvoice& invoice = app.Document().GetInvoiceHandler().ElementAt(0);
+    const CTarvexInvoice before = invoice;
+    const QString question = "What you entered here is not kept";
+    bool changed = false, stayed = false, closed = false;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        d.show();
+        if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+        auto* basic = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        auto* fill = qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2));
+        auto stillChanged = [&] {
+            return change == "fill style" ? fill->Radio(1)->isChecked()
+                                          : basic->TickedLines() == QStringList{"Office"};
+        };
+        if (change == "fill style") {
+            sheet.Tabs()->setCurrentIndex(2);
+            fill->Radio(2)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(fill->Radio(2), Qt::Key_Up);  // all calls to a typical day
+        } else {
+            CTarvexListCtrl* lines = basic->PhoneList();
+            lines->setFocus(Qt::TabFocusReason);
+            lines->setCurrentItem(lines->findItems("Home", Qt::MatchExactly).value(0));
+            QTest::keyClick(lines, Qt::Key_Space);  // Home unticked
+        }
+        changed = stillChanged();
+        auto close = [&] {
+            if (closeButton)
+                d.close();
+            else
+                Key(d, Qt::Key_Escape);
+        };
+        app.boxes.Expect(question, IDNO);
+        close();
+        stayed = d.isVisible() && stillChanged();
+        app.boxes.Expect(question, IDYES);
+        close();
+        closed = !d.isVisible();
+        return d.result();
+    });
+    QCOMPARE(RunInvoiceWizard(screen, &invoice, 0), 2);
+    QVERIFY(changed);
+    QVERIFY(stayed);
+    QVERIFY(closed);
+    QCOMPARE(invoice, before);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void KeyboardTest::sheetOpenedByKeysShowsItsFocus() {
+    // Invoice Details opened with Alt+I: the keyboard is in the first page's first field,
+    // which shows it. Ctrl+PgUp round to Fill Style, also from the tabs, puts it on the
+    // chosen style, where an arrow moves the choice at once.
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    ManagerList* list = ChooseMarch(screen);
+    QString firstFocus;
+    bool focusShown = false, onTheChosenStyle = false;
+    int chosen = -1;
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        d.show();
+        if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+        QWidget* focus = QApplication::focusWidget();
+        firstFocus = focus ? NameOf(focus) : QString();
+        focusShown = d.testAttribute(Qt::WA_KeyboardFocusChange);
+        auto* fill = qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2));
+        sheet.Tabs()->setFocus(Qt::BacktabFocusReason);
+        QTest::keyClick(sheet.Tabs(), Qt::Key_PageUp, Qt::ControlModifier);
+        onTheChosenStyle = QApplication::focusWidget() == fill->Radio(FillAllCalls);
+        Key(d, Qt::Key_Up);
+        chosen = fill->ChosenStyle();
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(list, Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.boxes.Done(), qPrintable(app.boxes.Report()), 10000);
+    QCOMPARE(firstFocus, QString("1089"));  // the month, the page's first field
+    QVERIFY(focusShown);
+    QVERIFY(onTheChosenStyle);
+    QCOMPARE(chosen, int(FillTypicalDay));
+}
+
+void KeyboardTest::keyboardBackAfterYesToClose_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("Invoice Details") << "Invoice Details";
+    QTest::newRow("Line Information") << "Line Information";
+    QTest::newRow("Line Information from Invoice Details") << "New Phone";
+}
+
+void KeyboardTest::keyboardBackAfterYesToClose() {
+    // The program's own boxes and dialogs, answered by keys: Yes to "Do you want to close
+    // this window?" closes the window that asked, and the keyboard is back in the window
+    // it was opened from (the frame; Invoice Details for its New Phone). (Also run under
+    // a window manager: QT_QPA_PLATFORM=xcb.)
+    QFETCH(QString, road);
+    AppFixture app;
+    CTarvexInvoiceMgr* screen = OpenInvoices(app);
+    QVERIFY(screen);
+    CMainFrame& frame = app.Frame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    AppModalBoxes boxes;
+    ModalBoxes::Install(&boxes);
+    struct Restore {
+        ScriptedBoxes& scripted;
+        ~Restore() { ModalBoxes::Install(&scripted); }
+    } restore{app.boxes};
+    const auto answerYes = UserAtTheKeys::Step{
+        &QMessageBox::staticMetaObject, [](QWidget& box) { QTest::keyClick(&box, Qt::Key_Y); }};
+    const auto typeAndEsc = [](QWidget& window) {
+        auto* name = window.findChild<QLineEdit*>("1084");  // the invoice's, else the line's
+        if (!name) name = window.findChild<QLineEdit*>("1149");
+        name->setFocus(Qt::TabFocusReason);
+        Keys(window, "Attic");
+        Key(window, Qt::Key_Escape);
+    };
+    bool sheetHadTheKeyboard = false;
+    QList<UserAtTheKeys::Step> steps;
+    QWidget* from = nullptr;
+    if (road == "Invoice Details") {
+        from = ChooseMarch(screen);
+        steps = {{&CTarvexInvcWzd::staticMetaObject, typeAndEsc}, answerYes};
+    } else if (road == "New Phone") {
+        from = ChooseMarch(screen);
+        steps = {{&CTarvexInvcWzd::staticMetaObject,
+                  [](QWidget& sheet) { Key(sheet, Qt::Key_N, Qt::AltModifier); }},
+                 {&PhoneLineDialog::staticMetaObject, typeAndEsc},
+                 answerYes,
+                 {&CTarvexInvcWzd::staticMetaObject, [&](QWidget& sheet) {
+                      sheetHadTheKeyboard = true;
+                      Key(sheet, Qt::Key_Escape);  // nothing changed: closes at once
+                  }}};
+    } else {
+        QVERIFY(app.SwitchTo(ID_SCREEN_PHONE_LINES));
+        from = app.Screen<CTarvexPhoneMgr>(ID_SCREEN_PHONE_LINES)->List();
+        steps = {{&PhoneLineDialog::staticMetaObject, typeAndEsc}, answerYes};
+    }
+    from->setFocus(Qt::TabFocusReason);
+    UserAtTheKeys user(steps);
+    // Alt+I opens Invoice Details, Alt+N Create New on Phone Lines.
+    QTest::keyClick(from, road == "Line Information" ? Qt::Key_N : Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY2_WITH_TIMEOUT(user.Done(), qPrintable("waits for " + user.Waiting()), 20000);
+    QCOMPARE(sheetHadTheKeyboard, road == "New Phone");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&frame), 10000);
+    QVERIFY(QApplication::focusWidget() && frame.isAncestorOf(QApplication::focusWidget()));
+}
+
+void KeyboardTest::refusedRenameKeepsWhatWasTyped_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    const QString tooLong = "Invoice of the upstairs office line, March, with the fax calls too";
+    QVERIFY(tooLong.size() > kMaxNameLength);
+    // Past the longest name: the part beyond it selected, as in Line Information.
+    QTest::newRow("invoice, too long")
+        << unsigned(ID_SCREEN_INVOICES) << "March" << tooLong << tooLong.mid(kMaxNameLength);
+    QTest::newRow("line, too long")
+        << unsigned(ID_SCREEN_PHONE_LINES) << "Office" << tooLong << tooLong.mid(kMaxNameLength);
+    // A name in use: all of it selected.
+    QTest::newRow("line, name in use") << unsigned(ID_SCREEN_PHONE_LINES) << "Office"
+                                       << "Home"
+                                       << "Home";
+}
+
+void KeyboardTest::refusedRenameKeepsWhatWasTyped() {
+    // A rename refused: the box, then the label's editor opens again on what was typed,
+    // the old name kept.
+    QFETCH(unsigned, command);
+    QFETCH(QString, item);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    AppFixture app;
+    SetupMarch(app.Document(), FillAllCalls);
+    app.Document().SetCurrentInvoice(nullptr);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(command));
+    auto* screen = qobject_cast<CTarvexManagerForm*>(app.Frame().GetScreen(command));
+    QVERIFY(screen);
+    ManagerList* list = screen->List();
+    app.boxes.Expect("Error Renaming", IDOK);
+    RenameInList(list, item, typed);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    QTRY_VERIFY_WITH_TIMEOUT(list->IsEditing(), 10000);
+    QCOMPARE(list->EditorText(), typed);
+    auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+    QVERIFY(editor);
+    QCOMPARE(editor->selectedText(), selected);
+    QVERIFY(!list->findItems(item, Qt::MatchExactly).isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->IsEditing(), 10000);
+    QVERIFY(!list->findItems(item, Qt::MatchExactly).isEmpty());
 }
 
 QTEST_MAIN(KeyboardTest)
