@@ -5,6 +5,7 @@
 // reach it through CMainFrame::GetJobs(). Without one no job starts.
 
 #include <orbly/calldetail.h>
+#include <orbly/generator.h>
 
 #include <QString>
 #include <functional>
@@ -69,6 +70,20 @@ public:
         static_cast<void>(request);
         static_cast<void>(what);
         static_cast<void>(onRead);
+        return false;
+    }
+    // Work of a user's operation on the worker (tarvex::DocumentJobs::StartWork), after
+    // the jobs started before it, as the frame's long work saying `what`, with how far it
+    // has come; `work` runs on its own copies and never reads the document. Then `done`
+    // on the user-interface thread if receiver still exists then and the program is not
+    // ending. False when nothing was started: the caller does the work itself.
+    virtual bool StartWork(QObject* receiver, const QString& what,
+                           std::function<void(const CallProgress&)> work,
+                           std::function<void()> done) {
+        static_cast<void>(receiver);
+        static_cast<void>(what);
+        static_cast<void>(work);
+        static_cast<void>(done);
         return false;
     }
     // Whether a job runs or waits (the frame is disabled then).

@@ -822,6 +822,11 @@ void CMainFrame::CloseWithoutAsking() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_dialerEndWork != 0) {
+        // The close goes on by itself once the dialer has hung up and ended.
+        event->ignore();
+        return;
+    }
     // The screen on show is left as for a switch, so that what it holds is stored and
     // saved (its invoice build then runs below, before the jobs stop).
     m_bEnding = true;
@@ -834,11 +839,21 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // The dialer records its call and hangs it up (a modem may take seconds to answer)
+    // while the jobs end; the window's thread is not held for it.
+    QPointer<CMainFrame> self(this);
+    const bool dialerEnding = EndDialerLater([self] {
+        if (self) self->close();
+    });
     if (m_jobs) m_jobs->WaitUntilIdle();
     m_bClosing = true;
     EndTour();
     Settings::Get().WriteProfileInt("Settings", "ToolTips", m_bToolTips ? 1 : 0);
     Settings::Get().Sync();
+    if (dialerEnding) {
+        event->ignore();
+        return;
+    }
     EndDialer();
     event->accept();
     QCoreApplication::quit();  // even while a help or tour window is open

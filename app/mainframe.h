@@ -113,8 +113,15 @@ public:
     void UpdateWebCommands();
     // The dialer copy the frame keeps (null when none runs).
     QProcess* GetDialerProcess() const { return m_dialer; }
-    // Ends the dialer: terminate, wait up to 3 s, then kill.
+    // Ends the dialer at once: terminate, wait up to 10 s (it records and hangs up its
+    // call), then kill.
     void EndDialer();
+    // Ends the dialer without holding the window's thread: terminate now, long work (with
+    // its notice) until every copy has ended, killed after 10 s; then `ended` runs. False
+    // (and nothing runs) when no copy runs.
+    bool EndDialerLater(std::function<void()> ended);
+    // Whether the close waits for the dialer to end.
+    bool IsWaitingForDialer() const { return m_dialerEndWork != 0; }
 
     // ---- background jobs (the registry's CFrameJobs; the frame starts the builds)
     CFrameJobs* GetJobs() const { return m_jobs.get(); }
@@ -267,5 +274,7 @@ private:
     bool m_waitCursorShown = false;       // the application's wait cursor is this frame's
     bool m_bClosing = false;
     bool m_bEnding = false;
+    int m_dialerEndWork = 0;  // the long work of waiting for the dialer to end (0: none)
+    std::function<void()> m_dialerEnded;
     bool m_bNobodyToAsk = false;
 };

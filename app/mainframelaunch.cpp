@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "mainframe.h"
@@ -20,6 +22,7 @@ namespace {
 // wait up to 5 s for the modem's answer to its hang-up, after the quiet wait (2 s at most)
 // that stops a dial in progress. It is given longer than that before it is killed.
 constexpr int kDialerEndMs = 10000;
+constexpr unsigned kWaitingForDialer = 61665;  // "Waiting for the dialer to hang up..."
 
 void Inform(QWidget* parent, const QString& text) {
     ModalBoxes::Get().Message(parent, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
@@ -92,6 +95,35 @@ void CMainFrame::EndDialer() {
         delete process;
     }
     m_dialer = nullptr;
+}
+
+bool CMainFrame::EndDialerLater(std::function<void()> ended) {
+    QList<QProcess*> running;
+    for (QProcess* process : findChildren<QProcess*>())
+        if (process->state() != QProcess::NotRunning) running.append(process);
+    if (running.isEmpty()) return false;
+    m_dialerEnded = std::move(ended);
+    if (m_dialerEndWork != 0) return true;  // already asked to end
+    m_dialerEndWork = BeginLongWork(LoadString(kWaitingForDialer));
+    const auto allEnded = [this] {
+        const QList<QProcess*> processes = findChildren<QProcess*>();
+        if (m_dialerEndWork == 0 ||
+            std::any_of(processes.cbegin(), processes.cend(),
+                        [](QProcess* p) { return p->state() != QProcess::NotRunning; }))
+            return;
+        EndLongWork(std::exchange(m_dialerEndWork, 0));
+        if (const std::function<void()> then = std::exchange(m_dialerEnded, nullptr)) then();
+    };
+    for (QProcess* process : running) {
+        connect(process, &QProcess::finished, this, allEnded, Qt::QueuedConnection);
+        process->terminate();
+    }
+    // A copy that does not end in time is killed (its finished signal follows).
+    QTimer::singleShot(kDialerEndMs, this, [this] {
+        for (QProcess* process : findChildren<QProcess*>())
+            if (process->state() != QProcess::NotRunning) process->kill();
+    });
+    return true;
 }
 
 void CMainFrame::DownloadRates() {

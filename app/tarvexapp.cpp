@@ -23,6 +23,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "appboxes.h"
 #include "appresources.h"
@@ -291,7 +292,12 @@ int CTarvexApp::Run() {
 void CTarvexApp::ExitInstance() {
     if (m_frame) {
         if (m_frame->isVisible()) m_frame->CloseWithoutAsking();
-        m_frame.reset();  // writes the tooltip flag, ends the dialer
+        // A frame closed (its jobs idle, its settings written, the dialer ended) may be left
+        // to the system; else its end writes the tooltip flag and ends the dialer.
+        if (m_options.leaveMemoryAtEnd && !m_frame->isVisible())
+            static_cast<void>(m_frame.release());
+        else
+            m_frame.reset();
     }
     if (m_document) {
         // Invoices, then phone lines, those that changed; what could not be written is
@@ -318,7 +324,11 @@ void CTarvexApp::ExitInstance() {
             ReportKeptFiles(nullptr, kept);
     }
     Settings::SetWriteFailureHandler(nullptr);
-    m_document.reset();
+    // Saved: its data folder's lock goes with the process.
+    if (m_options.leaveMemoryAtEnd)
+        static_cast<void>(m_document.release());
+    else
+        m_document.reset();
     if (SplashWindow* splash = SplashWindow::GetSplash()) splash->HideSplash();
     if (m_help && &Help::Get() == m_help.get()) Help::Install(nullptr);
     m_help.reset();
@@ -337,7 +347,13 @@ int TarvexMain(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.halvorix.TarvexOvra"));
     // Numbers are read and printed in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
-    CTarvexApp app;
+    CTarvexApp::Options options;
+    options.leaveMemoryAtEnd = true;
+    CTarvexApp app(options);
     if (!app.InitInstance(QCoreApplication::arguments().mid(1))) return app.ExitCode();
-    return app.Run();
+    const int code = app.Run();
+    // Everything is written and every lock let go: what is left is memory (the calls of a
+    // big session, the rating tables), which the system takes back at once.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

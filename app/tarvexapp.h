@@ -31,6 +31,10 @@ public:
         // How long the reading of the user's files may go on without a splash before a
         // window says that the program is reading them, in milliseconds.
         int busyWindowDelayMs = 300;
+        // The program (not a test of it): at the end, once everything is written and the
+        // locks are let go, the frame and the document are left to the system, which takes
+        // back the memory of a big session at once instead of freeing it piece by piece.
+        bool leaveMemoryAtEnd = false;
     };
 
     CTarvexApp();

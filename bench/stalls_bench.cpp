@@ -11,6 +11,9 @@
 //   analysis_cached the same pair chosen again during the visit: the kept result
 //   rebuild         the estimate's "as of" date changed in Invoice Details: built, put in
 //                   place and saved
+//   new_style       the all-calls invoice of 100,000 calls made a rough estimate in Invoice
+//                   Details: the calls for "Create calls?" made and counted on the worker,
+//                   the bound's answer, the build
 //   call_details    the all-calls screen opening its line of 100,000 calls
 //   reports         Reports of the estimate
 //   leave_changed   Call Details left after one call was removed (stored, built, saved)
@@ -241,6 +244,21 @@ BENCHMARK(BM_Analysis)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// The values of the invoice's details sheet as it opens on the invoice.
+tarvex::InvoiceSheetValues SheetOf(const CTarvexInvoice& invoice) {
+    tarvex::InvoiceSheetValues values;
+    values.name = invoice.GetName();
+    const QDate asOf = invoice.GetDateAsOf();
+    values.asOfMonth = asOf.month();
+    values.asOfDay = asOf.day();
+    values.asOfYear = asOf.year();
+    values.phones = invoice.GetPhoneHandler();
+    values.ldText = QStringLiteral("$%1").arg(invoice.GetLdTotalCharges(), 0, 'f', 2);
+    values.intlText = QStringLiteral("$%1").arg(invoice.GetIntlTotalCharges(), 0, 'f', 2);
+    values.fillStyle = invoice.GetInvoiceType();
+    return values;
+}
+
 // Answers as a user who moves the dated calls into the new period.
 class MoveCalls : public tarvex::GoOnAnswers {
 public:
@@ -256,16 +274,9 @@ void BM_RebuildAfterDateChange(benchmark::State& state) {
     program.fixture.SwitchTo(tarvex::ID_SCREEN_INVOICES);
     int month = 4;
     for (auto _ : state) {
-        CTarvexInvoice& invoice = program.Invoice(kBound);
-        tarvex::InvoiceSheetValues values;
-        values.name = invoice.GetName();
+        tarvex::InvoiceSheetValues values = SheetOf(program.Invoice(kBound));
         values.asOfMonth = month++;
         values.asOfDay = 15;
-        values.asOfYear = 1998;
-        values.phones = invoice.GetPhoneHandler();
-        values.ldText = QStringLiteral("$500.00");
-        values.intlText = QStringLiteral("$0.00");
-        values.fillStyle = invoice.GetInvoiceType();
         bool built = false;
         const QMetaObject::Connection c =
             QObject::connect(jobs, &CTarvexJobs::invoiceBuilt, [&] { built = true; });
@@ -289,6 +300,62 @@ void BM_RebuildAfterDateChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildAfterDateChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Answers Yes to "Create calls?", kept for after the long work as the screen's boxes are
+// (kept: else not, and the calls are made at once, on the window's thread).
+class CreateTheCalls : public tarvex::GoOnAnswers {
+public:
+    bool CreateCalls() override { return true; }
+    void Tell(const QString& text) override { told = text; }
+    std::shared_ptr<tarvex::UserQuestions> LaterQuestions() const override {
+        return kept ? std::const_pointer_cast<CreateTheCalls>(self.lock()) : nullptr;
+    }
+    std::weak_ptr<CreateTheCalls> self;
+    bool kept = true;
+    QString told;
+};
+
+// The all-calls invoice made a rough estimate in Invoice Details, OK pressed: the calls of
+// the new style made from the 100,000 calls (on the worker; on_worker 0: on the window's
+// thread, as before), the bound's answer, the build.
+void BM_InvoiceDetailsNewStyle(benchmark::State& state) {
+    const bool onWorker = state.range(0) != 0;
+    Program program(true);
+    CTarvexJobs* jobs = program.Jobs();
+    program.fixture.SwitchTo(tarvex::ID_SCREEN_INVOICES);
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.Invoice(kCalls) = program.made[2];
+        state.ResumeTiming();
+        tarvex::InvoiceSheetValues values = SheetOf(program.Invoice(kCalls));
+        values.fillStyle = FillRoughEstimate;
+        auto answers = std::make_shared<CreateTheCalls>();
+        answers->self = answers;
+        answers->kept = onWorker;
+        tarvex::FrameDocumentJobs frameJobs(&program.fixture.Document(), &program.fixture.Frame(),
+                                            &program.fixture.Frame());
+        bool changed = false;
+        double stall = 0;
+        const double ms = RunRoad(
+            [&] {
+                CTarvexInvoiceHandler& invoices = program.fixture.Document().GetInvoiceHandler();
+                changed =
+                    tarvex::ChangeInvoiceDetails(invoices, invoices.Find(kCalls), values, *answers,
+                                                 frameJobs) == tarvex::DetailsResult::Changed;
+            },
+            [&] { return !changed || !jobs->IsBusy(); }, &stall);
+        if (!changed || program.Invoice(kCalls).GetInvoiceType() != FillRoughEstimate)
+            state.SkipWithError("the style did not change");
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_InvoiceDetailsNewStyle)
+    ->ArgName("on_worker")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_CallDetails(benchmark::State& state) {
     Program program;

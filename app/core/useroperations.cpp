@@ -3,6 +3,7 @@
 #include <orbly/generator.h>
 
 #include <QLocale>
+#include <memory>
 
 #include "tarvexcore/invoicebuild.h"
 #include "tarvexcore/invoicerules.h"
@@ -139,6 +140,7 @@ constexpr unsigned kDetailsRefused = 61503;
 constexpr unsigned kLinesTakenOut = 61504;
 constexpr unsigned kNoneOnSampleDay = 61505;
 constexpr unsigned kNoneCreated = 61506;
+constexpr unsigned kMakingCalls = 61664;  // "Making the calls of '%1' for its new ..."
 
 constexpr unsigned kRoughEstimateName = 61450;
 constexpr unsigned kTypicalDayName = 61451;
@@ -148,6 +150,23 @@ QString StyleName(int style) {
     return LoadString(style == FillRoughEstimate ? kRoughEstimateName
                       : style == FillTypicalDay  ? kTypicalDayName
                                                  : kDetailedInvoiceName);
+}
+
+// The end of Invoice Details on invoice `index` (-1: gone meanwhile), its values written:
+// the calls made for its new style offered (`created`; null: none to offer), then its
+// build, which opens the style's entry screen when it changed from `formerStyle`.
+void EndDetails(CTarvexInvoiceHandler& invoices, int index, int formerStyle,
+                const CreatedCalls* created, UserQuestions& questions, DocumentJobs& jobs) {
+    if (index < 0 || index >= invoices.GetSize()) return;
+    CTarvexInvoice& invoice = invoices.ElementAt(index);
+    if (created) {
+        if (!created->refusal.isEmpty())
+            questions.Tell(created->refusal);
+        else if (!created->calls.IsEmpty() && questions.CreateCalls())
+            invoice.SetCallDetailHandler(created->calls, -1);
+    }
+    const int style = invoice.GetInvoiceType();
+    if (!jobs.StartBuild(invoice, style != formerStyle ? style : -1)) jobs.SaveInvoice(index);
 }
 
 // The invoice unbuilt with calls entered: its build is started again.
@@ -168,12 +187,14 @@ QString FillStyleRefusal(const CTarvexInvoice& invoice, int style) {
     return LoadString(kStyleRefused).arg(CTarvexGm::MaxCalls()).arg(count).arg(StyleName(style));
 }
 
-CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle) {
+CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle,
+                              const CallProgress& progress) {
     CreatedCalls created;
     // The calls of the former style as the invoice holds them now, made as its build would.
     CTarvexInvoice former = invoice;
     former.SetInvoiceType(formerStyle);
     CTarvexGm generator{CallPricer()};
+    generator.SetProgress(progress);
     if (const int result = generator.GenerateInvoice(&former, 0); result < 0) {
         created.refusal =
             result == CTarvexGm::ErrTooManyCalls
@@ -244,18 +265,38 @@ DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
     // "Create calls?": the new style has none, the one before has calls (as the sheet left
     // them: their lines, their period).
     const int formerStyle = before.GetInvoiceType();
-    if (changed.GetInvoiceType() != formerStyle && changed.GetNumberOfCalls(-1) == 0 &&
-        changed.GetNumberOfCalls(formerStyle) > 0) {
+    const bool offerCalls = changed.GetInvoiceType() != formerStyle &&
+                            changed.GetNumberOfCalls(-1) == 0 &&
+                            changed.GetNumberOfCalls(formerStyle) > 0;
+    if (offerCalls) {
+        const std::shared_ptr<UserQuestions> laterQuestions = questions.LaterQuestions();
+        const std::shared_ptr<DocumentJobs> laterJobs = jobs.LaterJobs();
+        if (laterQuestions && laterJobs) {
+            // The details stand at once; the invoice is unbuilt until the calls are made
+            // (its generated calls are those of the style before), as its build leaves it.
+            invoice = changed;
+            invoice.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
+            const quint64 key = invoices.GetKey(&invoice);
+            auto created = std::make_shared<CreatedCalls>();
+            CTarvexInvoiceHandler* list = &invoices;
+            if (jobs.StartWork(
+                    LoadString(kMakingCalls).arg(changed.GetName()),
+                    [created, changed, formerStyle](const CallProgress& progress) {
+                        *created = CallsForNewStyle(changed, formerStyle, progress);
+                    },
+                    [list, key, formerStyle, created, laterQuestions, laterJobs] {
+                        EndDetails(*list, list->FindKey(key), formerStyle, created.get(),
+                                   *laterQuestions, *laterJobs);
+                    }))
+                return DetailsResult::Changed;
+        }
         const CreatedCalls created = CallsForNewStyle(changed, formerStyle);
-        if (!created.refusal.isEmpty())
-            questions.Tell(created.refusal);
-        else if (!created.calls.IsEmpty() && questions.CreateCalls())
-            changed.SetCallDetailHandler(created.calls, -1);
+        invoice = changed;
+        EndDetails(invoices, index, formerStyle, &created, questions, jobs);
+        return DetailsResult::Changed;
     }
     invoice = changed;
-    const bool styleChanged = invoice.GetInvoiceType() != before.GetInvoiceType();
-    if (!jobs.StartBuild(invoice, styleChanged ? invoice.GetInvoiceType() : -1))
-        jobs.SaveInvoice(index);
+    EndDetails(invoices, index, formerStyle, nullptr, questions, jobs);
     return DetailsResult::Changed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <orbly/billingperiod.h>
 
+#include <utility>
+
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
@@ -47,18 +49,27 @@ CallsTakenOut DropCallsOfOtherLines(CTarvexInvoice& invoice) {
     const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
     for (int style = FillRoughEstimate; style <= FillAllCalls; ++style) {
         const CTarvexCallDetailHandler calls = invoice.GetCallDetailHandler(style);
-        CTarvexCallDetailHandler kept;
-        for (const CTarvexCallDetail& call : calls.Calls()) {
+        // The calls stay shared with the invoice unless one of them leaves: a list at the
+        // bound is copied only for a line taken out.
+        QList<CTarvexCallDetail> kept;
+        bool dropped = false;
+        for (int i = 0; i < calls.GetSize(); ++i) {
+            const CTarvexCallDetail& call = calls.ElementAt(i);
             const int line = lines.Find(call.GetCallName());
             if (line != -1 && lines.GetAt(line).GetNumber() == call.GetTnFrom()) {
-                kept.Add(call);
+                if (dropped) kept.append(call);
                 continue;
+            }
+            if (!dropped) {
+                dropped = true;
+                kept = calls.Calls().mid(0, i);
+                kept.reserve(calls.GetSize());
             }
             // A rough estimate's row stands for its calls a month.
             out.calls += style == FillRoughEstimate ? qint64(call.GetEstimateNumOfCalls()) : 1;
             if (!out.lines.contains(call.GetCallName())) out.lines.append(call.GetCallName());
         }
-        if (kept.GetSize() != calls.GetSize()) invoice.SetCallDetailHandler(kept, style);
+        if (dropped) invoice.SetCallDetailHandler(CTarvexCallDetailHandler(kept), style);
     }
     return out;
 }
@@ -100,11 +111,12 @@ CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHand
     CTarvexCallDetailHandler all = invoice.GetCallDetailHandler(FillAllCalls);
     bool allChanged = false;
     for (int i = 0; i < all.GetSize() && !cancelled;) {
-        CTarvexCallDetail& call = all.ElementAt(i);
-        if (IsInPeriod(invoice, days, call.GetTime().date())) {
+        // Read without copying the list: it is copied only for a call that changes.
+        if (IsInPeriod(invoice, days, std::as_const(all).ElementAt(i).GetTime().date())) {
             ++i;
             continue;
         }
+        CTarvexCallDetail& call = all.ElementAt(i);
         if (!asked) {
             asked = true;
             answer = ask(InvalidCallsText(false));

@@ -154,6 +154,23 @@ bool CTarvexJobs::StartImport(QObject* receiver, const ImportRequest& request, c
     return true;
 }
 
+bool CTarvexJobs::StartWork(QObject* receiver, const QString& what,
+                            std::function<void(const CallProgress&)> work,
+                            std::function<void()> done) {
+    if (!receiver || !work) return false;
+    auto job = std::make_unique<OperationJob>();
+    job->receiver = receiver;
+    job->work = std::move(work);
+    job->done = std::move(done);
+    job->busyText = what;
+    job->busyTicket = BeginBusy(what);
+    Work queued;
+    queued.kind = Work::Operation;
+    queued.operation = std::move(job);
+    Enqueue(std::move(queued), false);
+    return true;
+}
+
 int CTarvexJobs::CheckCall(const QString& minutes, char residentialOrBusiness, const QString& plan,
                            const QString& time, bool pm, const QString& date, const QString& from,
                            const QString& to, bool longDistance, QString* errorText) {
@@ -286,6 +303,14 @@ void CTarvexJobs::Run(Work& work) {
                 *job.sources, job.request, rating,
                 [this](qint64 done, qint64 all) { ReportProgress(done, all); }, job.stop.get());
             PostJob(this, &CTarvexJobs::OnImportRead, std::move(work.import));
+            return;
+        }
+        case Work::Operation: {
+            OperationJob& job = *work.operation;
+            job.work([this](qint64 done, qint64 all) { ReportProgress(done, all); });
+            // What the work holds (its copies of an invoice's calls) is freed here.
+            job.work = nullptr;
+            PostJob(this, &CTarvexJobs::OnOperationDone, std::move(work.operation));
             return;
         }
     }
@@ -495,6 +520,23 @@ void CTarvexJobs::OnImportRead(std::unique_ptr<ImportJob> job) {
     if (!IsBusy()) emit idle();
 }
 
+void CTarvexJobs::OnOperationDone(std::unique_ptr<OperationJob> job) {
+    bool closing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closing = m_closing;
+    }
+    // The frame takes input again before the operation goes on (its questions, its build).
+    EndBusy(job->busyTicket);
+    if (!closing && job->receiver && job->done) {
+        const std::function<void()> done = std::move(job->done);
+        job.reset();
+        done();
+    }
+    if (closing) return;
+    if (!IsBusy()) emit idle();
+}
+
 int CTarvexJobs::BeginBusy(const QString& what) {
     const int ticket = m_frame.BeginLongWork(what);
     m_busyTickets.append(ticket);
@@ -519,6 +561,9 @@ void CTarvexJobs::NoteStarted(const Work& work) {
     } else if (work.import) {
         ticket = work.import->busyTicket;
         text = work.import->busyText;
+    } else if (work.operation) {
+        ticket = work.operation->busyTicket;
+        text = work.operation->busyText;
     }
     m_runningTicket = ticket;
     if (ticket == 0) return;

@@ -76,6 +76,15 @@ struct ImportJob {
     QString busyText;
 };
 
+// Work of a user's operation (StartWork), with what the frame does when it has ended.
+struct OperationJob {
+    QPointer<QObject> receiver;  // the screen that asked (may be gone)
+    std::function<void(const CallProgress&)> work;
+    std::function<void()> done;
+    int busyTicket = 0;
+    QString busyText;
+};
+
 class CTarvexJobs : public QObject, public CFrameJobs {
     Q_OBJECT
 public:
@@ -99,6 +108,9 @@ public:
     bool StartSave(int index, bool report) override;
     bool StartImport(QObject* receiver, const tarvex::ImportRequest& request, const QString& what,
                      std::function<void(tarvex::ImportRead)> onRead) override;
+    bool StartWork(QObject* receiver, const QString& what,
+                   std::function<void(const CallProgress&)> work,
+                   std::function<void()> done) override;
     bool IsBusy() const override { return !m_busyTickets.isEmpty(); }
     void WaitUntilIdle() override;
 
@@ -124,10 +136,11 @@ signals:
 
 private:
     struct Work {
-        enum Kind { BuildStart, BuildRest, Rate, SaveBuilt, Import } kind = BuildStart;
+        enum Kind { BuildStart, BuildRest, Rate, SaveBuilt, Import, Operation } kind = BuildStart;
         std::unique_ptr<InvoiceBuildJob> build;
         std::unique_ptr<RatingJob> rating;
         std::unique_ptr<ImportJob> import;
+        std::unique_ptr<OperationJob> operation;
         tarvex::InvoiceGenerator generate;  // as set when the job started
         CRatingService* service = nullptr;  // as installed when the job started
     };
@@ -152,6 +165,7 @@ private:
     void TakeBuilt();
     void OnRatingDone(std::unique_ptr<RatingJob> job);
     void OnImportRead(std::unique_ptr<ImportJob> job);
+    void OnOperationDone(std::unique_ptr<OperationJob> job);
     // The frame's long work of one job: begun when it is started, ended when its result has
     // been handled.
     int BeginBusy(const QString& what);

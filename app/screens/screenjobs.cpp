@@ -50,6 +50,10 @@ void BoxQuestions::Tell(const QString& text) {
     ModalBoxes::Get().Message(m_owner, text, ProgramName(), MB_OK | MB_ICONINFORMATION);
 }
 
+std::shared_ptr<UserQuestions> BoxQuestions::LaterQuestions() const {
+    return std::make_shared<BoxQuestions>(*this);
+}
+
 bool FrameDocumentJobs::StartBuild(CTarvexInvoice& invoice, int openStyle) {
     if (!m_frame) return false;
     if (warnCountries) m_frame->WarnInvalidCountries(invoice);
@@ -68,6 +72,18 @@ void FrameDocumentJobs::SaveInvoice(int index, bool report) {
         tarvex::SaveInvoice(*m_doc, index, m_requester);
     else
         m_doc->GetInvoiceHandler().Save(index);
+}
+
+std::shared_ptr<DocumentJobs> FrameDocumentJobs::LaterJobs() const {
+    return std::make_shared<FrameDocumentJobs>(*this);
+}
+
+bool FrameDocumentJobs::StartWork(const QString& what,
+                                  std::function<void(const CallProgress&)> work,
+                                  std::function<void()> done) {
+    CFrameJobs* jobs = m_frame ? m_frame->GetJobs() : nullptr;
+    return jobs && m_requester &&
+           jobs->StartWork(m_requester, what, std::move(work), std::move(done));
 }
 
 void FrameDocumentJobs::SavePhoneLines() {

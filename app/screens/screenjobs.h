@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "tarvexcore/useroperations.h"
 
@@ -23,6 +24,7 @@ public:
     ShiftAnswer ShiftCalls(const QString& text) override;
     bool RemoveOtherCalls(const QString& text) override;
     void Tell(const QString& text) override;
+    std::shared_ptr<UserQuestions> LaterQuestions() const override;
 
 private:
     QPointer<QWidget> m_owner;
@@ -47,6 +49,10 @@ public:
     bool StartBuild(CTarvexInvoice& invoice, int openStyle = -1) override;
     void SaveInvoice(int index, bool report = true) override;
     void SavePhoneLines() override;
+    std::shared_ptr<DocumentJobs> LaterJobs() const override;
+    // On the frame's job worker; `done` only while the requester is there.
+    bool StartWork(const QString& what, std::function<void(const CallProgress&)> work,
+                   std::function<void()> done) override;
 
     // What the builds are started with (CMainFrame::StartInvoiceBuild).
     QWidget* resultWindow = nullptr;

@@ -7,6 +7,8 @@
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTest>
@@ -17,6 +19,9 @@
 #include "jobs/jobs.h"
 #include "longworknotice.h"
 #include "mainframe.h"
+#include "screens/invoicemgr.h"
+#include "screens/invoicewizard.h"
+#include "screens/managerlist.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -313,6 +318,67 @@ private slots:
         QVERIFY(!frame.IsWorkingLong());
         QVERIFY(!frame.GetLongWorkNotice());
         QCOMPARE(Files().value("March").GetNumberOfGeneratedCalls(), 4);
+    }
+
+    // Invoice Details OK with the fill style changed to a rough estimate: the calls of all
+    // calls are made and counted on the worker, from the invoice's own copy, while the
+    // window's thread goes on; "Create calls?" comes once they are made, then the build.
+    void invoiceDetailsMakesTheNewStylesCallsOnTheWorker() {
+        Program p;
+        // A call for each call a month of an estimate row, one for any other call.
+        p.jobs->SetGenerator([](CTarvexInvoice* invoice, int) {
+            CTarvexCallDetailHandler made;
+            for (const CTarvexCallDetail& call : invoice->GetCallDetailHandler(-1).Calls())
+                for (unsigned n = 0; n < std::max(1u, call.GetEstimateNumOfCalls()); ++n)
+                    made.Add(call);
+            invoice->SetGeneratedCallDetailHandler(made);
+            return invoice->GetNumberOfGeneratedCalls();
+        });
+        // 90 calls to three numbers on three days of the period: three estimate rows of 30
+        // calls a month.
+        CTarvexInvoice bill = Invoice("Bill", 0);
+        CTarvexCallDetailHandler entered;
+        for (int i = 0; i < 90; ++i) {
+            CTarvexCallDetail call = Sample(false);
+            call.SetTnTo(QStringLiteral("212555123%1").arg(i % 3));
+            call.SetTime(call.GetTime().addDays(i % 3));
+            entered.Add(call);
+        }
+        bill.SetCallDetailHandler(entered, FillAllCalls);
+        bill.SetGeneratedCallDetailHandler(entered);
+        p.Add(bill);
+        QVERIFY(p.app.SwitchTo(ID_SCREEN_INVOICES));
+        auto* screen = p.app.Screen<CTarvexInvoiceMgr>(ID_SCREEN_INVOICES);
+        const auto found = screen->List()->findItems("Bill", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        screen->List()->setCurrentItem(found.first());
+        p.app.boxes.ExpectDialog("Invoice Wizard", [](QDialog& d) -> int {
+            auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+            sheet.Tabs()->setCurrentIndex(2);
+            qobject_cast<CTarvexInvcWzdFillType*>(sheet.GetPage(2))->Radio(0)->click();
+            sheet.Button(1)->click();
+            return sheet.result();
+        });
+        p.app.boxes.Expect("fill this configuration", IDYES);
+        screen->OnInvoiceDetails();
+        // Back on the window's thread before the calls are made: the details stand, the
+        // invoice unbuilt, no question yet.
+        const CTarvexInvoice& invoice = p.Invoices().GetAt(p.Invoices().Find("Bill"));
+        QCOMPARE(invoice.GetInvoiceType(), int(FillRoughEstimate));
+        QCOMPARE(invoice.GetNumberOfGeneratedCalls(), 0);
+        QCOMPARE(p.app.boxes.History().size(), 1);
+        QVERIFY(p.jobs->IsBusy());
+        QVERIFY(p.WaitIdle());
+        QVERIFY2(p.app.boxes.Done(), qPrintable(p.app.boxes.Report()));
+        const CTarvexInvoice done = p.Invoices().GetAt(p.Invoices().Find("Bill"));
+        const CTarvexCallDetailHandler rows = done.GetCallDetailHandler(FillRoughEstimate);
+        qint64 aMonth = 0;
+        for (const CTarvexCallDetail& row : rows.Calls()) aMonth += row.GetEstimateNumOfCalls();
+        QCOMPARE(rows.GetSize(), 3);
+        QCOMPARE(aMonth, qint64(90));
+        QCOMPARE(done.GetNumberOfGeneratedCalls(), 90);  // built by the jobs' generator
+        QCOMPARE(Files().value("Bill").GetInvoiceType(), int(FillRoughEstimate));
+        QTRY_COMPARE_WITH_TIMEOUT(p.app.Frame().GetCurrentScreen(), ID_SCREEN_ESTIMATE, 20000);
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "longworknotice.h"
+#include "tarvexfakes/fakeservices.h"
 #include "tarvexfakes/processsignals.h"
 #include "tarvexshared/installation.h"
 #include "tarvextestsupport/appfixture.h"
@@ -25,6 +27,23 @@ QString WriteDialer(QTemporaryDir& dir, const QByteArray& body) {
     return path;
 }
 const QString kWeb = QStringLiteral("https://www.halvorix.example");
+
+// Runs the fake dialer of dir (its script started in dir) from the frame, once its trap of
+// the termination signal is set (`ignored`: an ignored signal, which its sleep inherits).
+QProcess* StartDialer(AppFixture& app, QTemporaryDir& dir, const QByteArray& script, bool ignored) {
+    WriteDialer(dir, "cd \"" + dir.path().toUtf8() + "\"\n" + script);
+    app.settings.SetMachineString("", "Calderin!", dir.path());
+    app.Frame().OnCommand(ID_RUN_DIALER);
+    QProcess* dialer = app.Frame().GetDialerProcess();
+    if (!dialer || !dialer->waitForStarted()) return nullptr;
+    const bool trapped = QTest::qWaitFor(
+        [&] {
+            return ignored ? tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM)
+                           : tarvex::ProcessCatchesSignal(dialer->processId(), SIGTERM);
+        },
+        20000);
+    return trapped ? dialer : nullptr;
+}
 }  // namespace
 
 class LaunchTest : public QObject {
@@ -34,6 +53,7 @@ private slots:
     void dialerCopyThatExitedIsReplaced();
     void dialerEndedWithTheFrame_data();
     void dialerEndedWithTheFrame();
+    void closeWaitsForTheDialerWithoutHoldingTheWindow();
     void dialerMissingOrBroken_data();
     void dialerMissingOrBroken();
     void updaterAndBrowser_data();
@@ -93,20 +113,10 @@ void LaunchTest::dialerEndedWithTheFrame() {
     QFETCH(QByteArray, script);
     QFETCH(bool, killed);
     QTemporaryDir dir;
-    WriteDialer(dir, "cd \"" + dir.path().toUtf8() + "\"\n" + script);
     AppFixture app;
-    app.settings.SetMachineString("", "Calderin!", dir.path());
     CMainFrame& frame = app.Frame();
-    frame.OnCommand(ID_RUN_DIALER);
-    QProcess* dialer = frame.GetDialerProcess();
-    QVERIFY(dialer && dialer->waitForStarted());
-    // The script has set its trap (an ignored signal: its sleep inherits it).
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return killed ? tarvex::ProcessIgnoresSignal(dialer->processId(), SIGTERM)
-                          : tarvex::ProcessCatchesSignal(dialer->processId(), SIGTERM);
-        },
-        20000));
+    QProcess* dialer = StartDialer(app, dir, script, killed);
+    QVERIFY(dialer);
     QSignalSpy finished(dialer, &QProcess::finished);
     QElapsedTimer timer;
     timer.start();
@@ -119,6 +129,39 @@ void LaunchTest::dialerEndedWithTheFrame() {
     else
         QVERIFY(QFile::exists(dir.filePath("ended")));
     QVERIFY(!frame.GetDialerProcess());
+}
+
+// Closed while the dialer hangs up a call (a slow modem): the frame stays, saying what it
+// waits for, and its thread goes on; once the dialer has recorded its call and ended, the
+// frame closes.
+void LaunchTest::closeWaitsForTheDialerWithoutHoldingTheWindow() {
+    FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    QTemporaryDir dir;
+    AppFixture app;
+    CMainFrame& frame = app.Frame();
+    QProcess* dialer = StartDialer(app, dir,
+                                   "trap 'while [ ! -e hungup ]; do sleep 0.05; done; echo > "
+                                   "recorded; exit 0' TERM\nwhile :; do sleep 0.05; done",
+                                   false);
+    QVERIFY(dialer);
+    QSignalSpy finished(dialer, &QProcess::finished);
+    frame.close();
+    QVERIFY(frame.isVisible());
+    QVERIFY(frame.IsWaitingForDialer());
+    clock.Set(clock.Now().addSecs(1));
+    QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice(), 20000);
+    QCOMPARE(frame.GetLongWorkNotice()->Text(), QString("Waiting for the dialer to hang up..."));
+    frame.close();  // once more while it waits: nothing new
+    QVERIFY(frame.isVisible());
+    QFile hungUp(dir.filePath("hungup"));
+    QVERIFY(hungUp.open(QIODevice::WriteOnly));
+    hungUp.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 20000);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.value(0).value(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+    QVERIFY(QFile::exists(dir.filePath("recorded")));
+    QVERIFY(!frame.IsWorkingLong());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
 void LaunchTest::dialerMissingOrBroken_data() {

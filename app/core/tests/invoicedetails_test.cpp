@@ -89,6 +89,30 @@ InvoiceSheetValues SheetOf(const CTarvexInvoice& invoice) {
     return v;
 }
 
+// The script with long work: kept for later, the work and what follows it held until the
+// test runs them.
+class LaterScript : public Script {
+public:
+    std::shared_ptr<UserQuestions> LaterQuestions() const override {
+        return std::shared_ptr<UserQuestions>(std::shared_ptr<void>(),
+                                              const_cast<LaterScript*>(this));
+    }
+    std::shared_ptr<DocumentJobs> LaterJobs() const override {
+        return std::shared_ptr<DocumentJobs>(std::shared_ptr<void>(),
+                                             const_cast<LaterScript*>(this));
+    }
+    bool StartWork(const QString& text, std::function<void(const CallProgress&)> run,
+                   std::function<void()> then) override {
+        what = text;
+        work = std::move(run);
+        done = std::move(then);
+        return true;
+    }
+    QString what;
+    std::function<void(const CallProgress&)> work;
+    std::function<void()> done;
+};
+
 qint64 Generated(const CTarvexInvoice& invoice) {
     return invoice.GetNumberOfGeneratedCalls();
 }
@@ -178,6 +202,55 @@ TEST(InvoiceDetails, CreatedCallsAreThoseOfTheSheetsInvoice) {
     EXPECT_TRUE(dated.GetAt(0).GetCallDetailHandler(FillTypicalDay).IsEmpty());
     ASSERT_EQ(typical.told.size(), 1);
     EXPECT_TRUE(typical.told[0].contains("03/14/1998")) << typical.told[0].toStdString();
+}
+
+// With long work the calls are made after the operation has returned: the sheet's values
+// stand at once (the invoice unbuilt), and the question, or the bound's refusal, and the
+// build come only once the work has ended, with what the invoice holds then.
+TEST(InvoiceDetails, CallsForTheNewStyleAreMadeAsLongWork) {
+    const struct {
+        qint64 bound;  // 0: the program's
+        bool asked;
+        int entered;  // the new style's calls in the end
+    } cases[] = {{0, true, 12}, {13, false, 0}};
+    for (const auto& c : cases) {
+        CTarvexGm::SetMaxCalls(c.bound);
+        // An estimate row of 12 calls a month to all calls: 12 entered and 12 generated,
+        // with the row itself 25 stored calls; a bound of 13 refuses them.
+        CTarvexInvoiceHandler invoices =
+            Invoices(FillRoughEstimate, {kHome}, {{CallOf(kHome, QDate(1970, 1, 1), 9, 12)}});
+        LaterScript script;
+        InvoiceSheetValues v = SheetOf(invoices.GetAt(0));
+        v.name = "March calls";
+        v.fillStyle = FillAllCalls;
+        ASSERT_EQ(ChangeInvoiceDetails(invoices, 0, v, script, script), DetailsResult::Changed);
+        const CTarvexInvoice& invoice = invoices.ElementAt(0);
+        EXPECT_EQ(invoice.GetName(), "March calls");
+        EXPECT_EQ(invoice.GetInvoiceType(), int(FillAllCalls));
+        EXPECT_EQ(Generated(invoice), 0);
+        EXPECT_TRUE(script.what.contains("'March calls'")) << script.what.toStdString();
+        EXPECT_EQ(script.createAsked + script.told.size() + script.builds, 0);
+        ASSERT_TRUE(script.work && script.done);
+
+        qint64 reached = 0, total = 0;
+        script.work([&](qint64 done, qint64 all) {
+            reached = done;
+            total = all;
+        });
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(reached, total);
+        EXPECT_EQ(script.createAsked + script.told.size() + script.builds, 0);
+        script.done();
+        EXPECT_EQ(script.createAsked, c.asked ? 1 : 0);
+        EXPECT_EQ(script.told.size(), c.asked ? 0 : 1);
+        if (!c.asked) {
+            EXPECT_TRUE(script.told[0].contains(" 13 ")) << script.told[0].toStdString();
+        }
+        EXPECT_EQ(invoice.GetCallDetailHandler(FillAllCalls).GetSize(), c.entered);
+        EXPECT_EQ(script.builds, 1);
+        EXPECT_EQ(Generated(invoice), c.entered);
+    }
+    CTarvexGm::SetMaxCalls(0);
 }
 
 // The bound's one way out: an invoice an older program let past it takes any change that

@@ -5,12 +5,15 @@
 // operation puts go through UserQuestions (the screens answer with their boxes, tests
 // with scripted answers), the saves and builds it starts through DocumentJobs.
 
+#include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/importcalls.h"
@@ -36,6 +39,10 @@ public:
     virtual bool RemoveOtherCalls(const QString& text) = 0;
     // A box that only tells (what an import left out, why a change was refused).
     virtual void Tell(const QString& text) = 0;
+    // The same questions, kept to be asked once long work that an operation started has
+    // ended (DocumentJobs::StartWork); null when they cannot be kept: the operation then
+    // does that work at once.
+    virtual std::shared_ptr<UserQuestions> LaterQuestions() const { return nullptr; }
 };
 
 // The saves and builds an operation starts.
@@ -51,6 +58,20 @@ public:
     // reports it).
     virtual void SaveInvoice(int index, bool report = true) = 0;
     virtual void SavePhoneLines() = 0;
+    // These jobs, kept for an operation that goes on once its long work has ended; null
+    // when they cannot be kept (the operation then does that work at once).
+    virtual std::shared_ptr<DocumentJobs> LaterJobs() const { return nullptr; }
+    // Long work of an operation, off the window's thread: `work` runs on its own copies
+    // (never the document), told how far it has come, while the frame says `what` and
+    // takes no input; then `done` runs on the window's thread, unless the program ends
+    // first. False when nothing was started: the operation does the work at once.
+    virtual bool StartWork(const QString& what, std::function<void(const CallProgress&)> work,
+                           std::function<void()> done) {
+        static_cast<void>(what);
+        static_cast<void>(work);
+        static_cast<void>(done);
+        return false;
+    }
 };
 
 // ---------------------------------------------------------------- phone lines
@@ -128,11 +149,13 @@ QString FillStyleRefusal(const CTarvexInvoice& invoice, int style);
 // would make them and taken into the style (EnteredFromGenerated; the typical day keeps
 // those of its day). `refusal` says why there are none: the invoice would then pass the
 // call bound, they could not be made, or none falls on the typical day.
+// `progress` is told how far the making has come.
 struct CreatedCalls {
     CTarvexCallDetailHandler calls;
     QString refusal;
 };
-CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle);
+CreatedCalls CallsForNewStyle(const CTarvexInvoice& invoice, int formerStyle,
+                              const CallProgress& progress = {});
 
 enum class DetailsResult { Unchanged, Refused, Changed };
 // Invoice Details closed with OK, with the sheet's values: written into invoice `index`
@@ -144,6 +167,10 @@ enum class DetailsResult { Unchanged, Refused, Changed };
 // (CallsForNewStyle; not asked, and the reason told, when none can be created), and the
 // build; the new style's entry screen opens after it when the style changed. Details
 // that did not change start the build of an unbuilt invoice all the same.
+// The calls for "Create calls?" are made as long work (DocumentJobs::StartWork) when the
+// questions and jobs can be kept: the sheet's values are written at once (the invoice
+// unbuilt), and the question, or why there are none, the build and the save come once
+// they are made. Changed is answered then before the question is asked.
 DetailsResult ChangeInvoiceDetails(CTarvexInvoiceHandler& invoices, int index,
                                    const InvoiceSheetValues& values, UserQuestions& questions,
                                    DocumentJobs& jobs);
