@@ -126,9 +126,12 @@ TEST(InvoiceRules, EachBrokenRuleIsSaidOnce) {
          WithCall(Sound(), FillTypicalDay, 1, on(QDate(1998, 3, 11), QTime(0, 0))),
          {"typical day: a call on 1998-03-11, not on the sample day 1998-03-10"}},
         {"calls made for the analysis before an entered call changed",
-         WithCall(Built(Sound()), FillAllCalls, 1, [](CTarvexCallDetail& c) { c.SetDurationSec(62); }),
+         WithCall(Built(Sound()), FillAllCalls, 1,
+                  [](CTarvexCallDetail& c) { c.SetDurationSec(62); }),
          {stale}},
-        {"calls made for the analysis that a build no longer makes", Built(Sound()), {stale},
+        {"calls made for the analysis that a build no longer makes",
+         Built(Sound()),
+         {stale},
          FailToGenerate},
     };
     for (const auto& c : cases) {
