@@ -171,6 +171,23 @@ void Setup(AppFixture& app, bool invoice) {
     doc.GetInvoiceHandler().Add(march);
 }
 
+// An all-calls invoice "April" made from Office (Setup's second line), with one call.
+void AddApril(CTarvexDoc& doc) {
+    CTarvexInvoice april;
+    april.SetName("April");
+    april.SetDateAsOf(4, 15, 1998);
+    april.SetInvoiceType(FillAllCalls);
+    CTarvexPhoneHandler lines;
+    lines.Add(doc.GetPhoneHandler()[1]);
+    april.SetPhoneHandler(lines);
+    CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
+    call.SetTnFrom("3125551234");
+    CTarvexCallDetailHandler calls;
+    calls.Add(call);
+    april.SetCallDetailHandler(calls, FillAllCalls);
+    doc.GetInvoiceHandler().Add(april);
+}
+
 // The invoices screen on show, with recording jobs and `select` selected.
 CTarvexInvoiceMgr* OpenInvoices(AppFixture& app, RecordingJobs** jobs,
                                 const QString& select = QString()) {
@@ -700,21 +717,7 @@ void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
     AppFixture app;
     Setup(app, true);
     CTarvexDoc& doc = app.Document();
-    {
-        CTarvexInvoice april;
-        april.SetName("April");
-        april.SetDateAsOf(4, 15, 1998);
-        april.SetInvoiceType(FillAllCalls);
-        CTarvexPhoneHandler lines;
-        lines.Add(doc.GetPhoneHandler()[1]);
-        april.SetPhoneHandler(lines);
-        CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
-        call.SetTnFrom("3125551234");
-        CTarvexCallDetailHandler calls;
-        calls.Add(call);
-        april.SetCallDetailHandler(calls, FillAllCalls);
-        doc.GetInvoiceHandler().Add(april);
-    }
+    AddApril(doc);
     RecordingJobs* jobs = nullptr;
     auto* manager = OpenInvoices(app, &jobs, "March");
     QVERIFY(manager);
@@ -746,25 +749,13 @@ void InvoicesTest::phoneExistsRenameCarriesTheInvoices() {
     Setup(app, true);
     CTarvexDoc& doc = app.Document();
     {
-        // March holds a line the document no longer has; April was made from Office.
+        // March holds a line the document no longer has; April is made from Office.
         CTarvexInvoice& march = doc.GetInvoiceHandler().ElementAt(0);
         CTarvexPhoneHandler lines = march.GetPhoneHandler();
         lines.Add(CTarvexPhone("My Phone", "4155551234", 'R', "MCI Basic"));
         march.SetPhoneHandler(lines);
-        CTarvexInvoice april;
-        april.SetName("April");
-        april.SetDateAsOf(4, 15, 1998);
-        april.SetInvoiceType(FillAllCalls);
-        CTarvexPhoneHandler own;
-        own.Add(doc.GetPhoneHandler()[1]);
-        april.SetPhoneHandler(own);
-        CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
-        call.SetTnFrom("3125551234");
-        CTarvexCallDetailHandler calls;
-        calls.Add(call);
-        april.SetCallDetailHandler(calls, FillAllCalls);
-        doc.GetInvoiceHandler().Add(april);
     }
+    AddApril(doc);
     auto* manager = OpenInvoices(app, nullptr, "March");
     QVERIFY(manager);
     app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
