@@ -86,7 +86,7 @@ public:
         static_cast<void>(done);
         return false;
     }
-    // Whether a job runs or waits (the frame is disabled then).
+    // Whether a job runs or waits (keys and clicks do nothing then: the frame's long work).
     virtual bool IsBusy() const = 0;
     // At exit: waits until no job runs any more (questions still open count as Cancel).
     virtual void WaitUntilIdle() = 0;

@@ -10,12 +10,19 @@
 # A GoogleTest program links gtest_main (or only gtest with OWN_MAIN, when it
 # brings its own main) and has each of its tests registered by name. A QT
 # program is a Qt Test program: it is registered as one test and runs on the
-# offscreen platform. Every test runs with the ENV values given. A THREADS program
+# offscreen platform. Every test runs with the ENV values given, and in the time zone
+# the programs keep (TARVEX_LOCAL_TIME_ZONE, below) unless ENV names a TZ. A THREADS program
 # tests code that two threads touch: it carries the label "threads" and
 # scripts/ci.d/threads.sh runs it again under ThreadSanitizer and AddressSanitizer.
 # TIMEOUT is 300 seconds unless given. Programs that name the same RESOURCE_LOCK never
 # run at the same time (the ones that write and read files of hundreds of megabytes:
 # side by side on a busy disk each takes minutes).
+
+# The zone the programs name in TZ at start when the user set none (KeepLocalTimeZone,
+# tarvexshared/clock.h): the system's zone file, which the C library then reads once
+# instead of at every conversion of a local time. The tests run in it as the programs do.
+set(TARVEX_LOCAL_TIME_ZONE ":/etc/localtime")
+
 function(tarvex_add_test)
   cmake_parse_arguments(T "QT;OWN_MAIN;THREADS" "NAME;TIMEOUT;WORKING_DIRECTORY;RESOURCE_LOCK"
                         "SOURCES;LIBS;INCLUDES;DEFINES;ENV;DEPENDS" ${ARGN})
@@ -32,6 +39,9 @@ function(tarvex_add_test)
   # (scripts/test-under-load); a hang still ends within five.
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_ENV MATCHES "(^|;)TZ=")
+    list(APPEND T_ENV "TZ=${TARVEX_LOCAL_TIME_ZONE}")
   endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -19,9 +19,13 @@ bool RenameInvoice(CTarvexInvoiceHandler& invoices, int index, const QString& na
     return true;
 }
 
-QList<OrblyFileFailure> DeleteInvoice(CTarvexInvoiceHandler& invoices, int index) {
+QList<OrblyFileFailure> DeleteInvoice(CTarvexDoc& document, int index) {
     QList<OrblyFileFailure> failures;
-    if (index >= 0 && index < invoices.GetSize()) invoices.RemoveAt(index, 1, &failures);
+    CTarvexInvoiceHandler& invoices = document.GetInvoiceHandler();
+    if (index < 0 || index >= invoices.GetSize()) return failures;
+    if (document.GetCurrentInvoice() == &invoices.ElementAt(index))
+        document.SetCurrentInvoice(nullptr);
+    invoices.RemoveAt(index, 1, &failures);
     return failures;
 }
 

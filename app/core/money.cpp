@@ -1,7 +1,6 @@
 #include "tarvexcore/money.h"
 
 #include "tarvexorder/money.h"
-#include "tarvexshared/numbertext.h"
 
 namespace tarvex {
 
@@ -14,7 +13,7 @@ long long MoneyCents(double dollars) {
 }
 
 double MoneyValue(const QString& text) {
-    return LeadingDouble(text.startsWith(QLatin1Char('$')) ? text.mid(1) : text);
+    return order::MoneyValue(std::u16string_view(QStringView(text).utf16(), size_t(text.size())));
 }
 
 }  // namespace tarvex

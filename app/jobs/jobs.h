@@ -6,8 +6,8 @@
 // here.
 //
 // Each job is long work of the frame (CMainFrame::BeginLongWork) from its start until its
-// result has been handled: the frame is disabled with the wait cursor while any runs, and
-// says what runs when the user waits longer than half a second. The job that the worker
+// result has been handled: keys and clicks do nothing while the wait cursor shows, and the
+// frame says what runs when the user waits longer than half a second. The job that the worker
 // takes up is the one the frame names (LongWorkText); the worker tells how far it has come
 // (the calls made and priced of a build, the calls made into records and rated of a
 // rating) at most every 50 ms, handed to the frame as a queued call. Each build carries

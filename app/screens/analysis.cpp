@@ -547,7 +547,8 @@ bool CTarvexAnalysis::ShowResult(const RatingJob& job) {
     m_sheet->DeleteAllItems();
     m_chart->DeleteAllItems();
     m_chart->SetMiddleNumber(ranking.middle);
-    // The frame is still disabled here: the active colour, not the greyed one.
+    // The rows' text in the active colour, whatever the window's state while the frame's
+    // long work still runs.
     const unsigned plain = palette().color(QPalette::Active, QPalette::WindowText).rgb();
     // The rows go in as the service ranked them; the grid and the chart sort them by the
     // ranking's one order, as the core did.

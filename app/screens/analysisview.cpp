@@ -3,6 +3,7 @@
 #include <grendal/layout.h>
 #include <tarvexorder/rankorder.h>
 
+#include "tarvexcore/money.h"
 #include "tarvexcore/stringtable.h"
 #include "tarvexcore/userplan.h"
 
@@ -82,8 +83,7 @@ bool IsUnknownPlan(const QString& plan) {
 
 int CompareCells(const QString& a, const QString& b, int column) {
     if (column == 0) return Sign(grendal::CompareBytes(a, b));
-    if (column >= 1 && column <= 3)
-        return order::CompareAmounts(grendal::MoneyValue(a), grendal::MoneyValue(b));
+    if (column >= 1 && column <= 3) return order::CompareAmounts(MoneyValue(a), MoneyValue(b));
     return -Compare(PercentValue(a), PercentValue(b));
 }
 

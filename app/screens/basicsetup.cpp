@@ -462,14 +462,36 @@ void CTarvexInvcWzdBasic::SyncInvoicePhones() {
 bool CTarvexInvcWzdBasic::ResolveNameConflict(QString& name, char& type) {
     CTarvexDoc* doc = GetDocument();
     CTarvexPhoneHandler* copy = m_sheet->GetPhones();
+    const CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
     while (copy->Find(name) != -1) {
         ModalBoxes::Get().Message(this,
                                   QStringLiteral("A phone in this invoice already exists please "
                                                  "change its name."),
                                   QStringLiteral("Phone exists"), MB_OK | MB_ICONHAND);
-        if (!EditPhone(doc->GetPhoneHandler(), doc, GetFrame(), name, type, copy)) return false;
-        SavePhoneLines(doc, this);
+        const int index = phones.Find(name);
+        if (index == -1) return false;
+        // A rename of the phone line as on Phone Lines: the invoices made from it follow.
+        if (!EditDocumentLine(index, name, type, copy)) return false;
     }
+    return true;
+}
+
+bool CTarvexInvcWzdBasic::EditDocumentLine(int index, QString& name, char& type,
+                                           const CTarvexPhoneHandler* alsoUnique) {
+    CTarvexDoc* doc = GetDocument();
+    CTarvexPhoneHandler& phones = doc->GetPhoneHandler();
+    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
+    const QString label = phones.GetAt(index).GetName();
+    const auto refusal = [&invoices, label](const QString& newName) {
+        return InvoicesRefusingText(label, newName,
+                                    InvoicesRefusingRename(invoices, label, newName));
+    };
+    // The dialog changes a copy; the change itself is the core's, as on Phone Lines.
+    CTarvexPhoneHandler edited = phones;
+    if (!EditPhone(edited, doc, GetFrame(), name, type, alsoUnique, refusal)) return false;
+    BoxQuestions questions(this);
+    FrameDocumentJobs jobs(doc, GetFrame(), this);
+    ChangePhoneLine(phones, invoices, index, edited.GetAt(index), questions, jobs);
     return true;
 }
 
@@ -530,14 +552,8 @@ void CTarvexInvcWzdBasic::OnEditPhone() {
                           edited.GetAt(index), questions, jobs);
         }
     } else if (const int index = phones.Find(label); index != -1) {
-        const auto refusal = [&invoices, label](const QString& newName) {
-            return InvoicesRefusingText(label, newName,
-                                        InvoicesRefusingRename(invoices, label, newName));
-        };
-        CTarvexPhoneHandler edited = phones;
-        if (EditPhone(edited, doc, GetFrame(), name, type, nullptr, refusal)) {
+        if (EditDocumentLine(index, name, type, nullptr)) {
             accepted = true;
-            ChangePhoneLine(phones, invoices, index, edited.GetAt(index), questions, jobs);
             if (ResolveNameConflict(name, type)) {
                 copy->Add(phones.GetAt(phones.Find(name)));
                 joined = name;

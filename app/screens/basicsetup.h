@@ -97,6 +97,11 @@ private:
     // "Phone exists": the document's line `name` is edited until its name is free in
     // the invoice; false when the user cancelled.
     bool ResolveNameConflict(QString& name, char& type);
+    // The document's line `index` through the line dialog (its new name avoiding those of
+    // `alsoUnique` too), changed by the core as on Phone Lines (ChangePhoneLine: saved, and
+    // the invoices made from it updated when the user agrees); false when cancelled.
+    bool EditDocumentLine(int index, QString& name, char& type,
+                          const CTarvexPhoneHandler* alsoUnique);
 
     tarvex::InvoiceDateLists m_dates;
     QString m_accepted[3];

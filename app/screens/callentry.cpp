@@ -478,7 +478,7 @@ void CTarvexInvoiceEntryBase::MarkModified() {
 void CTarvexInvoiceEntryBase::OnSampleDayChosen(const QDate& day) {
     if (!GetInvoice() || !m_list) return;
     // The rows as they stand, then every call on the day.
-    if (!IsFillingList()) m_editing.SetLineRows(m_strPhone, RowsToStore(false));
+    if (!IsFillingList()) m_editing.SetLineRows(m_strPhone, RowsToStore());
     if (m_editing.ChooseSampleDay(day)) m_bSaved = false;
 }
 
@@ -669,19 +669,17 @@ void CTarvexInvoiceEntryBase::OnRemove() {
 
 // ---------------------------------------------------------------- storing and leaving
 
-QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore(bool asStored) const {
+QList<CTarvexCallDetail> CTarvexInvoiceEntryBase::RowsToStore() const {
     QList<CTarvexCallDetail> rows;
-    AppendRows(rows, asStored);
+    AppendRows(rows);
     return rows;
 }
 
-void CTarvexInvoiceEntryBase::AppendRows(QList<CTarvexCallDetail>& calls, bool asStored) const {
+void CTarvexInvoiceEntryBase::AppendRows(QList<CTarvexCallDetail>& calls) const {
     const int count = m_list ? m_list->GetItemCount() : 0;
     calls.reserve(calls.size() + count);
-    for (int row = 0; row < count; ++row) {
+    for (int row = 0; row < count; ++row)
         calls.append(m_rowCalls.value(qsizetype(m_list->GetItemData(row)) - 1));
-        if (asStored) PrepareStoredRow(calls.last());
-    }
 }
 
 void CTarvexInvoiceEntryBase::StoreCalls() {

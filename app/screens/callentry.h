@@ -175,13 +175,10 @@ protected:
     virtual int CheckRow(QString* error) = 0;
     // The typical day that imported calls must be placed on (the typical-day screen's).
     virtual QDate TypicalDay() const { return QDate(); }
-    // The rows to store, in list order (asStored: as StoreCalls stores them, with
-    // PrepareStoredRow); AppendRows appends them to a list.
-    QList<CTarvexCallDetail> RowsToStore(bool asStored = true) const;
-    void AppendRows(QList<CTarvexCallDetail>& calls, bool asStored) const;
-    // A row's call as it is stored (the typical day puts it on its day).
-    virtual void PrepareStoredRow(CTarvexCallDetail& call) const { static_cast<void>(call); }
-    // After StoreCalls wrote the invoice (the typical day sets its sample day).
+    // The rows to store, in list order; AppendRows appends them to a list.
+    QList<CTarvexCallDetail> RowsToStore() const;
+    void AppendRows(QList<CTarvexCallDetail>& calls) const;
+    // After StoreCalls wrote the invoice (the typical day puts the calls on its day).
     virtual void AfterStore() {}
     // An invoice was taken over (the date combo is filled then).
     virtual void OnInvoiceTakenOver() {}

@@ -193,10 +193,7 @@ void CTarvexInvoiceMgr::RenameStored(int index, const QString&, const QString& n
 }
 
 void CTarvexInvoiceMgr::DeleteStored(int index) {
-    CTarvexDoc* doc = GetDocument();
-    CTarvexInvoiceHandler& invoices = doc->GetInvoiceHandler();
-    if (doc->GetCurrentInvoice() == &invoices.ElementAt(index)) doc->SetCurrentInvoice(nullptr);
-    ReportDeleteFailures(this, DeleteInvoice(invoices, index));
+    ReportDeleteFailures(this, DeleteInvoice(*GetDocument(), index));
 }
 
 int CTarvexInvoiceMgr::OnTourStep(int step) {

@@ -36,15 +36,10 @@ QDate CTarvexInvoiceSample::ChosenDay() const {
     return m_date->count() > 0 ? ParseDateText(m_date->currentText()) : QDate();
 }
 
-void CTarvexInvoiceSample::PrepareStoredRow(CTarvexCallDetail& call) const {
-    const QDate day = ChosenDay();
-    if (day.isValid()) PutOnDay(call, day);
-}
-
 void CTarvexInvoiceSample::AfterStore() {
-    const QDate day = ChosenDay();
-    if (GetInvoice() && day.isValid())
-        GetInvoice()->SetSampleDayDate(day.month(), day.day(), day.year());
+    // The rows stored, all of them go on the day shown, which is the invoice's sample day:
+    // the core's one road, as when the day is chosen.
+    OnSampleDayChosen(ChosenDay());
 }
 
 QList<EntryTourRow> CTarvexInvoiceSample::TourRows() {

@@ -15,7 +15,6 @@ public:
 protected:
     void OnInvoiceTakenOver() override;
     QDate TypicalDay() const override { return ChosenDay(); }
-    void PrepareStoredRow(CTarvexCallDetail& call) const override;
     void AfterStore() override;
     QStringList ColumnSamples() const override;
     QList<tarvex::EntryTourRow> TourRows() override;

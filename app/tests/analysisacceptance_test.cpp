@@ -31,6 +31,7 @@
 #include "mainframe.h"
 #include "screens/analysis.h"
 #include "screens/reports.h"
+#include "tarvexcore/money.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvextestsupport/appfixture.h"
 
@@ -610,7 +611,7 @@ private slots:
                 QCOMPARE(ranking.userCost, analysis::MoneyText(10.00 - office));
                 QCOMPARE(ranking.userCost, QString("$7.40"));  // the Office call is $2.60
                 QVERIFY(ranking.untold.isEmpty());
-                const double best = grendal::MoneyValue(ranking.bestCost);
+                const double best = tarvex::MoneyValue(ranking.bestCost);
                 QVERIFY(best > 0.0 && best < 10.00 - office);
                 QCOMPARE(ranking.savingText, ShownDifference(10.00 - office, best));
             } else {

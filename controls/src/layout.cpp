@@ -1,5 +1,7 @@
 #include "grendal/layout.h"
 
+#include <tarvexorder/money.h>
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -171,29 +173,6 @@ bool IsMoneyText(const QString& text) {
     return text.size() >= 2 && text[0] == u'$' && text[1] >= u'0' && text[1] <= u'9';
 }
 
-double MoneyValue(const QString& text) {
-    // Leading decimal number after the "$", always with "." as the point.
-    int i = 1;
-    const int n = text.size();
-    auto digits = [&] {
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
-    };
-    digits();
-    if (i < n && text[i] == u'.') {
-        ++i;
-        digits();
-    }
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        int j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-        if (j < n && text[j] >= u'0' && text[j] <= u'9') {
-            i = j;
-            digits();
-        }
-    }
-    return text.mid(1, i - 1).toDouble();
-}
-
 int CompareListCells(const QString& a, const QString& b) {
     return CompareListCellKeys(ListCellKeyOf(a), ListCellKeyOf(b));
 }
@@ -201,7 +180,9 @@ int CompareListCells(const QString& a, const QString& b) {
 ListCellKey ListCellKeyOf(const QString& text) {
     ListCellKey key;
     key.money = IsMoneyText(text);
-    if (key.money) key.amount = MoneyValue(text);
+    if (key.money)
+        key.amount = tarvex::order::MoneyValue(
+            std::u16string_view(QStringView(text).utf16(), size_t(text.size())));
     key.text = text;
     return key;
 }

@@ -24,7 +24,7 @@ void Clock::Install(Clock* clock) {
 
 void KeepLocalTimeZone() {
     if (std::getenv("TZ") != nullptr) return;
-    ::setenv("TZ", ":/etc/localtime", 0);
+    ::setenv("TZ", TARVEX_LOCAL_TIME_ZONE, 0);
     ::tzset();
 }
 

@@ -45,7 +45,7 @@ TEST_F(KeptTimeZone, WithoutTzTheSystemsZoneIsNamedAndReadsAlike) {
     const qint64 qtSummer = QDateTime(QDate(1998, 7, 15), QTime(10, 0)).toSecsSinceEpoch();
     tarvex::KeepLocalTimeZone();
     ASSERT_NE(std::getenv("TZ"), nullptr);
-    EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+    EXPECT_STREQ(std::getenv("TZ"), TARVEX_LOCAL_TIME_ZONE);
     EXPECT_EQ(Local(7), summer);
     EXPECT_EQ(Local(1), winter);
     EXPECT_EQ(QDateTime(QDate(1998, 7, 15), QTime(10, 0)).toSecsSinceEpoch(), qtSummer);

@@ -21,14 +21,19 @@
 //   memory, and a new start reads the same and mends no name;
 // - nothing entered lost: the calls entered are those the user's steps left, as the test
 //   works them out from what the user entered, not as the program holds them;
-// - the bound: every invoice can be built (within the bound), or the change that would
-//   have made it unbuildable was refused;
+// - the bound: every invoice can be built (within the bound) and a build the test does
+//   not make fail succeeds, or the change that would have made it unbuildable was
+//   refused; an entry screen's check of a row (EntryEditing::StoredCallsWithLine and
+//   CallBoundAllows, as the screens call them) counts and decides as the test does, also
+//   where a row brings the invoice exactly to the bound (the bound is moved there);
 // - line identity: an invoice's line takes new values only from the phone line it was
 //   made from (or from an edit of that invoice line itself);
 // - recorded calls: each counts once in an invoice, however often and in whatever order
 //   files holding it are imported.
-// A failure prints the seed and the steps that led to it. Steps that once found a fault
-// are kept below as cases of their own.
+// What the steps leave (an import's calls bound to their lines, estimate rows condensed
+// from them, rows stored, the calls an invoice holds) the test works out by small rules
+// of its own, never by the functions it checks. A failure prints the seed and the steps
+// that led to it. Steps that once found a fault are kept below as cases of their own.
 
 #include <gtest/gtest.h>
 #include <orbly/billingperiod.h>
@@ -130,13 +135,171 @@ qint64 CountedCalls(const CTarvexCallDetailHandler& calls, int style) {
     return total;
 }
 
-qint64 StoredNow(const CTarvexInvoice& invoice) {
-    return CTarvexGm::CountStoredCalls(invoice, invoice.GetCallDetailHandler(-1));
+// ---------------------------------------------------------------- the test's own rules
+// What the user expects of the program, worked out here by rules of the test's own (as the
+// user and the documents state them), never by the functions the steps check.
+
+// The billing period: the `days` days (DaysInBillingPeriod) before the as-of day.
+bool InPeriod(const CTarvexInvoice& invoice, const QDate& day) {
+    const QDate asOf = invoice.GetDateAsOf();
+    const int days = DaysInBillingPeriod(invoice);
+    return day.isValid() && days > 0 && day >= asOf.addDays(-days) && day < asOf;
+}
+// Its days, the last first.
+QList<QDate> PeriodDays(const CTarvexInvoice& invoice) {
+    QList<QDate> days;
+    for (int i = 1; i <= DaysInBillingPeriod(invoice) && invoice.GetDateAsOf().isValid(); ++i)
+        days.append(invoice.GetDateAsOf().addDays(-i));
+    return days;
+}
+// The typical day the screen shows: the sample day when it lies in the period, else the
+// period's last day.
+QDate TypicalDayOf(const CTarvexInvoice& invoice) {
+    int month = 0, day = 0, year = 0;
+    invoice.GetSampleDayDate(month, day, year);
+    const QDate sample(year, month, day);
+    if (DaysInBillingPeriod(invoice) <= 0 || !invoice.GetDateAsOf().isValid()) return QDate();
+    return year != 1970 && InPeriod(invoice, sample) ? sample : invoice.GetDateAsOf().addDays(-1);
 }
 
-// The calls a recorded-call file may hold: a few numbers, days and hours of the period,
-// so that files overlap. Their durations are never whole minutes, unlike the calls the
-// user types, so that a recorded call is told apart from a typed one.
+// A line's rows stored into the working calls: the other lines' calls as they were, then
+// the rows in their order.
+CTarvexCallDetailHandler WithRows(const CTarvexCallDetailHandler& working, const QString& line,
+                                  const QList<CTarvexCallDetail>& rows) {
+    CTarvexCallDetailHandler stored;
+    for (const CTarvexCallDetail& call : working.Calls())
+        if (call.GetCallName() != line) stored.Add(call);
+    for (const CTarvexCallDetail& row : rows) stored.Add(row);
+    return stored;
+}
+
+// The calls the invoice would hold with `entered` as the calls of its style, once built:
+// every call entered in any style, and those a build makes: an estimate row's calls a
+// month, a typical day's call on every day of the period, one for each of all calls.
+qint64 StoredWith(const CTarvexInvoice& invoice, const CTarvexCallDetailHandler& entered) {
+    const int style = invoice.GetInvoiceType();
+    qint64 count = entered.GetSize();
+    for (int other = FillRoughEstimate; other <= FillAllCalls; ++other)
+        if (other != style) count += invoice.GetCallDetailHandler(other).GetSize();
+    for (const CTarvexCallDetail& call : entered.Calls())
+        count += style == FillRoughEstimate ? qint64(call.GetEstimateNumOfCalls())
+                 : style == FillTypicalDay  ? qint64(qMax(0, DaysInBillingPeriod(invoice)))
+                                            : 1;
+    return count;
+}
+qint64 StoredNow(const CTarvexInvoice& invoice) {
+    return StoredWith(invoice, invoice.GetCallDetailHandler(-1));
+}
+// The bound allows a change from `before` calls to `after`: within it, or no more calls
+// than an invoice an older program let past it had.
+bool BoundAllows(qint64 after, qint64 before) {
+    return after <= CTarvexGm::MaxCalls() || after <= before;
+}
+qint64 PerMonth(const QList<CTarvexCallDetail>& rows) {
+    qint64 calls = 0;
+    for (const CTarvexCallDetail& row : rows) calls += row.GetEstimateNumOfCalls();
+    return calls;
+}
+
+// Single calls condensed into estimate rows: each call joins the first row of its type,
+// destination (number, or country; other types join none), calling number, plan, line,
+// customer class and period of the day (Day from 06:00, Evening from 17:00, Night from
+// 21:00), whose duration becomes (duration x n + the call's) / (n + 1) whole seconds;
+// else it starts a row of its own of 1 call. `keys`: each row knows its calls' keys.
+CTarvexCallDetailHandler Condensed(const CTarvexCallDetailHandler& calls, bool keys) {
+    const auto period = [](const CTarvexCallDetail& call) {
+        const QTime t = call.GetTime().time();
+        const int minute = t.hour() * 60 + t.minute();
+        return minute >= 360 && minute < 1020 ? 1 : minute >= 1020 && minute < 1260 ? 2 : 3;
+    };
+    const auto together = [&](const CTarvexCallDetail& a, const CTarvexCallDetail& b) {
+        if (a.GetCallType() != b.GetCallType()) return false;
+        if (a.GetCallType() == CallLongDistance && a.GetTnTo() != b.GetTnTo()) return false;
+        if (a.GetCallType() == CallInternational && a.GetCountry() != b.GetCountry()) return false;
+        if (a.GetCallType() != CallLongDistance && a.GetCallType() != CallInternational)
+            return false;
+        return a.GetTnFrom() == b.GetTnFrom() && a.GetUserPlan() == b.GetUserPlan() &&
+               a.GetCallName() == b.GetCallName() && a.GetBusResInd() == b.GetBusResInd() &&
+               period(a) == period(b);
+    };
+    QList<CTarvexCallDetail> rows;
+    QList<QStringList> rowKeys;
+    for (const CTarvexCallDetail& call : calls.Calls()) {
+        qsizetype r = 0;
+        while (r < rows.size() && !together(rows[r], call)) ++r;
+        if (r == rows.size()) {
+            rows.append(call);
+            rows.last().SetEstimateNumOfCalls(1);
+            rowKeys.append(QStringList());
+        } else {
+            const unsigned long long n = rows[r].GetEstimateNumOfCalls();
+            rows[r].SetDurationSec(
+                unsigned((rows[r].GetDurationSec() * n + call.GetDurationSec()) / (n + 1)));
+            rows[r].SetEstimateNumOfCalls(unsigned(n + 1));
+        }
+        if (keys) rowKeys[r].append(RecordedCallKey(call));
+    }
+    CTarvexCallDetailHandler condensed;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        rows[r].SetRecordedCalls(rowKeys[r]);
+        condensed.Add(rows[r]);
+    }
+    return condensed;
+}
+
+// The entered calls of a fill style made from generated calls: condensed, those of the
+// typical day, or all of them.
+CTarvexCallDetailHandler FromGenerated(const CTarvexInvoice& invoice) {
+    const CTarvexCallDetailHandler generated = invoice.GetGeneratedCallDetailHandler();
+    if (invoice.GetInvoiceType() == FillRoughEstimate) return Condensed(generated, false);
+    if (invoice.GetInvoiceType() != FillTypicalDay) return generated;
+    CTarvexCallDetailHandler day;
+    for (const CTarvexCallDetail& call : generated.Calls())
+        if (call.GetTime().date() == TypicalDayOf(invoice)) day.Add(call);
+    return day;
+}
+
+// The recorded calls of a file that belong to the invoice, as an import reads them: dated
+// in its billing period (these are all long-distance calls of ten digits, each rated);
+// one without a calling number is placed from line `current`; each then goes to the line
+// of its calling number that shares most with it, its plan counting before its customer
+// class, the first of equal ones, and takes that line's number, plan, class and name.
+CTarvexCallDetailHandler Belonging(const CTarvexInvoice& invoice, const QString& current,
+                                   const CTarvexCallDetailHandler& recorded) {
+    const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+    CTarvexCallDetailHandler calls;
+    for (CTarvexCallDetail call : recorded.Calls()) {
+        if (!InPeriod(invoice, call.GetTime().date())) continue;
+        if (call.GetTnFrom().isEmpty() && lines.Find(current) != -1) {
+            const CTarvexPhone line = lines.GetAt(lines.Find(current));
+            call.SetTnFrom(line.GetNumber());
+            call.SetBusResInd(line.GetType());
+            call.SetCallName(line.GetName());
+            call.SetUserPlan(line.GetPlanName());
+        }
+        int best = -1, bestScore = -1;
+        for (int l = 0; l < lines.GetSize(); ++l) {
+            const CTarvexPhone line = lines.GetAt(l);
+            if (!call.GetTnFrom().isEmpty() && line.GetNumber() != call.GetTnFrom()) continue;
+            const int score = (line.GetPlanName() == call.GetUserPlan() ? 2 : 0) +
+                              (line.GetType() == call.GetBusResInd() ? 1 : 0);
+            if (score > bestScore) best = l, bestScore = score;
+        }
+        if (best == -1) continue;
+        const CTarvexPhone line = lines.GetAt(best);
+        call.SetTnFrom(line.GetNumber());
+        call.SetUserPlan(line.GetPlanName());
+        call.SetBusResInd(line.GetType());
+        call.SetCallName(line.GetName());
+        calls.Add(call);
+    }
+    return calls;
+}
+
+// The calls a recorded-call file may hold: three numbers called at three hours on four
+// days of the period, so that files overlap and an estimate row takes several. Their durations are
+// never whole minutes, unlike the calls the user types, so that a recorded call is told apart from
+// a typed one.
 CTarvexCallDetail PoolCall(int index, const QDate& firstDay, const QString& from) {
     CTarvexCallDetail call;
     call.SetTnFrom(from);
@@ -183,8 +346,10 @@ public:
         else if (pick < 40)
             InvoiceDetails(which, AnyDate(), Pick(3), Pick(256), Pick(3), Pick(2) == 0,
                            Pick(2) == 0, Pick(3) == 0 ? own : -1);
-        else if (pick < 60)
+        else if (pick < 58)
             EditCalls(which, own, Pick(4) + 1, Pick(6) != 0);
+        else if (pick < 60)
+            AddRowsAtTheBound(which, own);
         else if (pick < 76)
             Import(which, own, Pick(1 << 12), Pick(4) == 0);
         else if (pick < 79)
@@ -305,7 +470,7 @@ public:
             return;
         const unsigned number = Invoices().GetAt(which).GetFileNumber();
         const int count = Invoices().GetSize();
-        EXPECT_TRUE(tarvex::DeleteInvoice(Invoices(), which).isEmpty()) << Steps();
+        EXPECT_TRUE(tarvex::DeleteInvoice(*m_doc, which).isEmpty()) << Steps();
         EXPECT_EQ(Invoices().GetSize(), count - 1) << Steps();
         EXPECT_FALSE(number != 0 && QFileInfo::exists(QDir(m_folder).filePath(FileName(number))))
             << "the deleted invoice's file stayed\n"
@@ -453,20 +618,20 @@ public:
         CTarvexInvoice after = before;
         after.SetDateAsOf(values.asOfMonth, values.asOfDay, values.asOfYear);
         const int days = DaysInBillingPeriod(after);
-        QDate sample = ShownSampleDay(before);
+        QDate sample = TypicalDayOf(before);
         CTarvexCallDetailHandler& all = entered[FillAllCalls];
         CTarvexCallDetailHandler& typical = entered[FillTypicalDay];
         const bool hadTypical = !typical.IsEmpty();
         bool allOut = false;
         for (const CTarvexCallDetail& call : all.Calls())
-            allOut = allOut || !IsInPeriod(after, days, call.GetTime().date());
-        const bool typicalOut = !typical.IsEmpty() && !IsInPeriod(after, days, sample);
+            allOut = allOut || !InPeriod(after, call.GetTime().date());
+        const bool typicalOut = !typical.IsEmpty() && !InPeriod(after, sample);
         e.asked = allOut || typicalOut;
         e.asOf = e.asked && m_shift == ShiftAnswer::KeepOldDate ? oldAsOf : newAsOf;
         if (e.asked && m_shift != ShiftAnswer::KeepOldDate) {
             CTarvexCallDetailHandler moved;
             for (CTarvexCallDetail call : all.Calls()) {
-                if (!IsInPeriod(after, days, call.GetTime().date())) {
+                if (!InPeriod(after, call.GetTime().date())) {
                     if (m_shift == ShiftAnswer::Remove) continue;
                     const int shift = static_cast<int>(oldAsOf.daysTo(newAsOf));
                     QDate day = call.GetTime().date().addDays(shift);
@@ -514,10 +679,10 @@ public:
             made.SetInvoiceType(former);
             if (Generate(&made, 0) >= 0) {
                 made.SetInvoiceType(values.fillStyle);
-                const CTarvexCallDetailHandler created = EnteredFromGenerated(made);
+                const CTarvexCallDetailHandler created = FromGenerated(made);
                 CTarvexInvoice with = after;
                 with.SetCallDetailHandler(entered[former], former);
-                if (CTarvexGm::CountStoredCalls(with, created) <= CTarvexGm::MaxCalls())
+                if (StoredWith(with, created) <= CTarvexGm::MaxCalls())
                     entered[values.fillStyle] = created;
             }
         }
@@ -561,8 +726,8 @@ public:
                                  .arg(Choose(12) + 1)
                                  .arg(Choose(60), 2, 10, QLatin1Char('0'));
                 entry.pm = Choose(2) == 0;
-                const QList<QDate> days = PeriodDatesNewestFirst(invoice);
-                const QDate day = style == FillTypicalDay ? ShownSampleDay(invoice)
+                const QList<QDate> days = PeriodDays(invoice);
+                const QDate day = style == FillTypicalDay ? TypicalDayOf(invoice)
                                   : days.isEmpty()        ? QDate()
                                                           : days.at(Choose(days.size()));
                 entry.date = DateText(day);
@@ -574,22 +739,81 @@ public:
             } else {
                 next.removeAt(Choose(next.size()));
             }
-            // A row that would take the invoice past the bound is refused at once, unless
-            // it brings it nearer.
-            CTarvexCallDetailHandler wouldBe = working, now = working;
-            StoreRows(wouldBe, line.GetName(), next);
-            StoreRows(now, line.GetName(), rows);
-            const qint64 count = CTarvexGm::CountStoredCalls(invoice, wouldBe);
-            if (!CallBoundAllows(count, CTarvexGm::CountStoredCalls(invoice, now))) continue;
+            if (!RowsFit(editing, invoice, line.GetName(), rows, next)) continue;
             rows = next;
             changed = true;
             editing.Changed();
             ExpectUnbuilt(invoice, "a row changed");
         }
-        StoreRows(working, line.GetName(), rows);
         editing.SetLineRows(line.GetName(), rows);
         // Without a change the calls stay as they were, in their order.
-        Leave(which, editing, changed ? working : before, leaveAnyway);
+        Leave(which, editing, changed ? WithRows(before, line.GetName(), rows) : before,
+              leaveAnyway);
+        Forget(which);
+    }
+
+    // The entry screen's check of a change of line `line`'s rows from `rows` to `next`
+    // (FitsInInvoice): the calls the invoice would hold with the rows as they are and as
+    // they would be, counted by the editing from the rows' number and calls a month
+    // (StoredCallsWithLine), the change refused past the bound unless it brings the
+    // invoice nearer (CallBoundAllows). The test counts and decides for itself.
+    bool RowsFit(const EntryEditing& editing, const CTarvexInvoice& invoice, const QString& line,
+                 const QList<CTarvexCallDetail>& rows, const QList<CTarvexCallDetail>& next) {
+        const qint64 shownNow = editing.StoredCallsWithLine(line, rows.size(), PerMonth(rows));
+        const qint64 shownNext = editing.StoredCallsWithLine(line, next.size(), PerMonth(next));
+        const qint64 now = StoredWith(invoice, WithRows(editing.Calls(), line, rows));
+        const qint64 count = StoredWith(invoice, WithRows(editing.Calls(), line, next));
+        EXPECT_EQ(shownNow, now) << "the screen counted the calls of the rows on show otherwise\n"
+                                 << Steps();
+        EXPECT_EQ(shownNext, count) << "the screen counted the calls of a change otherwise\n"
+                                    << Steps();
+        const bool fits = CallBoundAllows(shownNext, shownNow);
+        EXPECT_EQ(fits, BoundAllows(count, now))
+            << "a change to " << count << " calls from " << now << " was "
+            << (fits ? "taken" : "refused") << " at the bound of " << CTarvexGm::MaxCalls() << "\n"
+            << Steps();
+        return fits;
+    }
+
+    // Rows added on an entry screen of invoice `which`, line `lineIndex`, with the bound
+    // where the first brings the invoice exactly: it is taken, the next refused. (Not
+    // where another invoice holds more: it would pass the bound.)
+    void AddRowsAtTheBound(int which, int lineIndex) {
+        Log(QStringLiteral("AddRowsAtTheBound(%1, %2)").arg(which).arg(lineIndex));
+        if (which >= Invoices().GetSize()) return;
+        CTarvexInvoice& invoice = Invoices().ElementAt(which);
+        const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
+        if (lineIndex >= lines.GetSize() || PeriodDays(invoice).isEmpty()) return;
+        const CTarvexPhone line = lines.GetAt(lineIndex);
+        const int style = invoice.GetInvoiceType();
+        CallEntry entry;
+        entry.callType = CallTypeText(CallLongDistance);
+        entry.number = kCalled.at(1);
+        entry.minutes = QStringLiteral("3");
+        entry.callsPerMonth = QStringLiteral("17");
+        entry.timeOfDay = DayPeriodName(PeriodEvening);
+        entry.time = QStringLiteral("7:45");
+        entry.pm = true;
+        entry.date =
+            DateText(style == FillTypicalDay ? TypicalDayOf(invoice) : PeriodDays(invoice).at(2));
+        const CTarvexCallDetail row = CallFromEntry(entry, line, style);
+        EntryEditing editing = EnterScreen(invoice);
+        QList<CTarvexCallDetail> rows;
+        for (const CTarvexCallDetail& call : editing.Calls().Calls())
+            if (call.GetCallName() == line.GetName()) rows.append(call);
+        QList<CTarvexCallDetail> next = rows;
+        next.append(row);
+        const qint64 bound = StoredWith(invoice, WithRows(editing.Calls(), line.GetName(), next));
+        for (int i = 0; i < Invoices().GetSize(); ++i)
+            if (StoredNow(Invoices().GetAt(i)) > bound) return;
+        SetBound(bound);
+        EXPECT_TRUE(RowsFit(editing, invoice, line.GetName(), rows, next)) << Steps();
+        QList<CTarvexCallDetail> more = next;
+        more.append(row);
+        EXPECT_FALSE(RowsFit(editing, invoice, line.GetName(), next, more)) << Steps();
+        editing.Changed();
+        editing.SetLineRows(line.GetName(), next);
+        Leave(which, editing, WithRows(editing.Calls(), line.GetName(), next), true);
         Forget(which);
     }
 
@@ -605,23 +829,23 @@ public:
         if (which >= Invoices().GetSize()) return;
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
         const CTarvexPhoneHandler lines = invoice.GetPhoneHandler();
-        const QList<QDate> days = PeriodDatesNewestFirst(invoice);
+        const QList<QDate> days = PeriodDays(invoice);
         if (lineIndex >= lines.GetSize() || days.isEmpty()) return;
         const int style = invoice.GetInvoiceType();
-        const QDate typicalDay = ShownSampleDay(invoice);
+        const QDate typicalDay = TypicalDayOf(invoice);
         const QDate firstDay = style == FillTypicalDay ? typicalDay.addDays(-1) : days.last();
         CTarvexCallDetailHandler recorded;
         for (int i = 0; i < kPoolSize; ++i) {
             if (!(poolMask & (1 << (i % 12)))) continue;
-            // A call without a calling number takes the line the screen shows.
-            const QString from = i % 4 == 0 ? QString() : kNumbers.at(i % 4);
+            // The first day's calls have no calling number: they take the line the screen
+            // shows. The others of one number, hour and line come on three days: an
+            // estimate row takes them together.
+            const QString from = i / 9 == 0 ? QString() : kNumbers.at(i % 9 % 4);
             recorded.Add(PoolCall(i, firstDay, from));
             if (repeats && i % 5 == 0) recorded.Add(PoolCall(i, firstDay, from));
         }
-        AcceptAll rating;
-        const CTarvexCallDetailHandler calls = BindToLines(
-            &invoice,
-            FilterImportedCalls(&invoice, lines.GetAt(lineIndex).GetName(), recorded, rating));
+        const QString current = lines.GetAt(lineIndex).GetName();
+        const CTarvexCallDetailHandler calls = Belonging(invoice, current, recorded);
         if (calls.IsEmpty()) return;  // "Could not find any calls matching ..."
         // What the test expects: each call of the file on the screen's day (the typical
         // day), once, unless the invoice already counts it.
@@ -642,60 +866,51 @@ public:
             if (fresh.contains(known) && !taken.contains(known)) arriving.Add(call);
             taken.insert(known);
         }
-        // A list of single calls takes them after its own, each keeping the key it was
-        // recorded with (an estimate condenses them: only their count is foreseen).
+        // They come after the calls held: an estimate condenses them into rows that know
+        // their calls; a list of single calls takes each, keeping the key it was recorded
+        // with. Nothing comes when the invoice would then pass the bound.
         const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
         CTarvexCallDetailHandler predicted = before;
-        for (CTarvexCallDetail call : arriving.Calls()) {
-            call.SetRecordedCalls({RecordedCallKey(call)});
-            predicted.Add(call);
+        if (style == FillRoughEstimate) {
+            predicted.Append(Condensed(arriving, true));
+        } else {
+            for (CTarvexCallDetail call : arriving.Calls()) {
+                call.SetRecordedCalls({RecordedCallKey(call)});
+                predicted.Add(call);
+            }
         }
+        const bool fits =
+            !arriving.IsEmpty() && BoundAllows(StoredWith(invoice, predicted), StoredNow(invoice));
+        const CTarvexCallDetailHandler working = fits ? predicted : before;
         EntryEditing editing = EnterScreen(invoice);
         const qint64 countedBefore = CountedCalls(before, style);
         RecordedFile file(recorded);
+        AcceptAll rating;
         const ImportOutcome outcome = editing.Import(ReadRecordedCalls(
             file,
-            editing.ImportRequestFor(QStringLiteral("Dialer"), QString(),
-                                     lines.GetAt(lineIndex).GetName(), typicalDay),
+            editing.ImportRequestFor(QStringLiteral("Dialer"), QString(), current, typicalDay),
             rating));
         Tell(ImportOutcomeText(outcome));
-        const bool added = outcome.added > 0;
-        const CTarvexCallDetailHandler working =
-            added && style != FillRoughEstimate ? predicted : editing.Calls();
-        const qint64 countedAfter = CountedCalls(editing.Calls(), style);
-        if (added) {
-            EXPECT_EQ(editing.Calls(), working)
-                << "the import added other calls than the file's new ones\n"
-                << "  before: " << Describe(before).toStdString()
-                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
-                << Steps();
+        EXPECT_EQ(outcome.added > 0, fits)
+            << "an import " << (fits ? "refused" : "took") << " calls that the bound "
+            << (fits ? "allows" : "refuses") << "\n"
+            << Steps();
+        EXPECT_EQ(editing.Calls(), working)
+            << "the import added other calls than the file's new ones\n"
+            << "  before: " << Describe(before).toStdString()
+            << "\n  expected: " << Describe(working).toStdString()
+            << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
+            << Steps();
+        if (fits) {
             // Held before its box says anything: a program ended meanwhile keeps them.
             EXPECT_EQ(invoice.GetCallDetailHandler(style), working)
                 << "the imported calls were not held in the invoice\n"
                 << Steps();
             ExpectUnbuilt(invoice, "an import added calls");
-        }
-        if (added || countedAfter != countedBefore) {
-            EXPECT_EQ(countedAfter - countedBefore, fresh.size())
+            EXPECT_EQ(CountedCalls(editing.Calls(), style) - countedBefore, fresh.size())
                 << "the import counted its recorded calls otherwise than once each\n"
-                << "  before: " << Describe(before).toStdString()
-                << "\n  after: " << Describe(editing.Calls()).toStdString() << "\n"
                 << Steps();
             m_imported[key].unite(fresh);
-        } else if (!fresh.isEmpty()) {
-            // Refused: the invoice would have passed the bound (at the least the calls
-            // and, for the typical day, every day of them; an estimate adds the rows that
-            // hold them too).
-            CTarvexCallDetailHandler rows = arriving;
-            CondenseToEstimates(rows, true);
-            const qint64 least =
-                StoredNow(invoice) + (style == FillRoughEstimate ? rows.GetSize() : 0) +
-                fresh.size() * (style == FillTypicalDay ? qint64(DaysInBillingPeriod(invoice)) + 1
-                                : style == FillAllCalls ? 2
-                                                        : 1);
-            EXPECT_GT(least, CTarvexGm::MaxCalls())
-                << "an import was refused that kept the invoice within the bound\n"
-                << Steps();
         }
         Leave(which, editing, working, true);
     }
@@ -706,7 +921,7 @@ public:
         Log(QStringLiteral("SampleDay(%1, %2)").arg(which).arg(dayIndex));
         if (which >= Invoices().GetSize()) return;
         CTarvexInvoice& invoice = Invoices().ElementAt(which);
-        const QList<QDate> days = PeriodDatesNewestFirst(invoice);
+        const QList<QDate> days = PeriodDays(invoice);
         if (invoice.GetInvoiceType() != FillTypicalDay || days.isEmpty()) return;
         const QDate day = days.at(dayIndex % days.size());
         const CTarvexCallDetailHandler before = invoice.GetCallDetailHandler(-1);
@@ -1270,6 +1485,15 @@ private:
             FinishBuild(*job);
             const int index = PutBuildInPlace(Invoices(), *job);
             if (index != -1) {
+                // Unless the generator is made to fail, an invoice with calls within the
+                // bound is built.
+                const CTarvexInvoice& built = Invoices().GetAt(index);
+                if (!fails && built.GetNumberOfCalls(-1) > 0 &&
+                    StoredNow(built) <= CTarvexGm::MaxCalls()) {
+                    EXPECT_GE(job->result, 0)
+                        << "the build of invoice " << index << " within the bound failed\n"
+                        << Steps();
+                }
                 Invoices().Save(index);
                 // "calls without using the plan entered": the user's choice drops the
                 // plans of the invoice's lines and of its calls of this style.
@@ -1492,6 +1716,17 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
         s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, true, false, -1);
         s.SetBound(s.StoredWithOnly(0, FillTypicalDay));
     };
+    // An invoice of fill style `style` with rows of two lines, and then a row that brings
+    // it exactly to the bound.
+    const auto atTheBound = [](int style) {
+        return [style](Session& s) {
+            s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+            s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
+            s.CreateInvoice(style, QDate(1998, 4, 15), 3);
+            s.EditCalls(0, 1, 3, true);
+            s.AddRowsAtTheBound(0, 0);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(Session&)> steps;
@@ -1609,6 +1844,36 @@ TEST_F(DocumentModelTest, StepsThatFoundFaults) {
              s.EditCalls(1, 1, 1, true);
              s.DamageNames(0, kMaxNameLength + 1, true);
              s.EditCalls(0, 0, 1, true);
+         }},
+        {"an invoice of all calls past the bound from an older file, a typical day's calls "
+         "beside them: Yes to removing the calls of its other styles removes those too",
+         [](Session& s) {
+             s.SetBound(100000);
+             s.AddLine(QStringLiteral("Home"), kNumbers[0], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[1], 'B', kPlans[0]);
+             s.CreateInvoice(FillTypicalDay, QDate(1998, 3, 15), 1);
+             for (int i = 0; i < 5; ++i) s.EditCalls(0, 0, 4, true);
+             // All calls made from the typical day; Office stays out.
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1 | 1 << 5, 0, true, false, -1);
+             s.SetBound(s.StoredWithOnly(0, FillAllCalls));
+             // Office taken in: a change, asked about the calls of the typical day.
+             s.InvoiceDetails(0, QDate(1998, 3, 15), FillAllCalls, 1, 0, false, true, -1);
+         }},
+        {"a row that brings a rough estimate exactly to the bound is taken, the next refused",
+         atTheBound(FillRoughEstimate)},
+        {"a row that brings a typical day exactly to the bound is taken, the next refused",
+         atTheBound(FillTypicalDay)},
+        {"a row that brings an invoice of all calls exactly to the bound is taken, the next "
+         "refused",
+         atTheBound(FillAllCalls)},
+        {"recorded calls of one number and hour on four days imported into an estimate: "
+         "rows of three and four calls, each counted once",
+         [](Session& s) {
+             s.AddLine(QStringLiteral("Home"), kNumbers[1], 'R', kPlans[0]);
+             s.AddLine(QStringLiteral("Office"), kNumbers[2], 'B', kPlans[0]);
+             s.CreateInvoice(FillRoughEstimate, QDate(1998, 3, 15), 3);
+             s.Import(0, 0, 0xfff, true);
+             s.Import(0, 1, 0xfff, false);
          }},
         {"keys typed over the date lists of an invoice with calls: the first key asked about "
          "a date never typed and the rest were lost (\"1997\" over 1997, \"Jun\" from "

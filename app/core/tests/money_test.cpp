@@ -32,10 +32,27 @@ TEST(Money, ShownWithTwoDecimalsAndReadBack) {
         EXPECT_EQ(MoneyText(c.dollars), QString(c.text));
         EXPECT_NEAR(MoneyValue(QString(c.text)), c.dollars, 0.005);
     }
-    // The reading takes the number after the "$" and ignores what follows it.
-    EXPECT_DOUBLE_EQ(MoneyValue("$8.00 (estimated)"), 8.0);
-    EXPECT_DOUBLE_EQ(MoneyValue("7.25"), 7.25);
-    EXPECT_DOUBLE_EQ(MoneyValue(""), 0.0);
+    // The reading takes the number after the "$" and ignores what follows it; the lists'
+    // money cells read alike (an exponent among them).
+    const struct {
+        const char* text;
+        double dollars;
+    } read[] = {{"$8.00 (estimated)", 8.0},
+                {"7.25", 7.25},
+                {"", 0.0},
+                {"$", 0.0},
+                {"$-0.75", -0.75},
+                {"$+3.5", 3.5},
+                {"$.5", 0.5},
+                {"$5.", 5.0},
+                {"$1.5e2 a month", 150.0},
+                {"$2e", 2.0},
+                {"$--1", 0.0},
+                {"$ 5", 0.0},
+                {"$1e999", 1.7976931348623157e308},
+                {"$1e-999", 0.0},
+                {"$x9", 0.0}};
+    for (const auto& r : read) EXPECT_DOUBLE_EQ(MoneyValue(QString(r.text)), r.dollars) << r.text;
 }
 
 // The one money rule: an exact half cent of the decimal amount meant rounds away from zero

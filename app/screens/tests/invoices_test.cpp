@@ -25,6 +25,7 @@
 #include "screens/updown.h"
 #include "tarvexcore/phonerules.h"
 #include "tarvexcore/stringtable.h"
+#include "tarvexcore/useroperations.h"
 #include "tarvexfakes/fakeservices.h"
 #include "tarvextesting/snapshot.h"
 #include "tarvextestsupport/appfixture.h"
@@ -170,6 +171,23 @@ void Setup(AppFixture& app, bool invoice) {
     doc.GetInvoiceHandler().Add(march);
 }
 
+// An all-calls invoice "April" made from Office (Setup's second line), with one call.
+void AddApril(CTarvexDoc& doc) {
+    CTarvexInvoice april;
+    april.SetName("April");
+    april.SetDateAsOf(4, 15, 1998);
+    april.SetInvoiceType(FillAllCalls);
+    CTarvexPhoneHandler lines;
+    lines.Add(doc.GetPhoneHandler()[1]);
+    april.SetPhoneHandler(lines);
+    CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
+    call.SetTnFrom("3125551234");
+    CTarvexCallDetailHandler calls;
+    calls.Add(call);
+    april.SetCallDetailHandler(calls, FillAllCalls);
+    doc.GetInvoiceHandler().Add(april);
+}
+
 // The invoices screen on show, with recording jobs and `select` selected.
 CTarvexInvoiceMgr* OpenInvoices(AppFixture& app, RecordingJobs** jobs,
                                 const QString& select = QString()) {
@@ -203,6 +221,7 @@ private slots:
     void everyRoadOfTheDateListsIsStored();
     void phoneExistsLoopEndsOnCancel();
     void editPhoneOfALineTheInvoiceLacks();
+    void phoneExistsRenameCarriesTheInvoices();
     void otherFillStyleFromGeneratedCalls();
     void renamesAndDeletes();
     void keysWaitWhileTheFrameWorks();
@@ -699,21 +718,7 @@ void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
     AppFixture app;
     Setup(app, true);
     CTarvexDoc& doc = app.Document();
-    {
-        CTarvexInvoice april;
-        april.SetName("April");
-        april.SetDateAsOf(4, 15, 1998);
-        april.SetInvoiceType(FillAllCalls);
-        CTarvexPhoneHandler lines;
-        lines.Add(doc.GetPhoneHandler()[1]);
-        april.SetPhoneHandler(lines);
-        CTarvexCallDetail call = Call("Office", CallLocalTime(QDate(1998, 4, 2), QTime(9, 0)));
-        call.SetTnFrom("3125551234");
-        CTarvexCallDetailHandler calls;
-        calls.Add(call);
-        april.SetCallDetailHandler(calls, FillAllCalls);
-        doc.GetInvoiceHandler().Add(april);
-    }
+    AddApril(doc);
     RecordingJobs* jobs = nullptr;
     auto* manager = OpenInvoices(app, &jobs, "March");
     QVERIFY(manager);
@@ -761,6 +766,55 @@ void InvoicesTest::editPhoneOfALineTheInvoiceLacks() {
     QCOMPARE(marchLines[marchLines.Find("Office")].GetNumber(), QString("2125558888"));
     QCOMPARE(marchLines[marchLines.Find("Home")].GetNumber(), QString("2012001234"));
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// Edit Phone in the sheet renames a phone line to a name the invoice holds: "Phone exists",
+// and the line renamed again takes the invoices made from it along each time, so that a
+// later change of its number still reaches them.
+void InvoicesTest::phoneExistsRenameCarriesTheInvoices() {
+    AppFixture app;
+    Setup(app, true);
+    CTarvexDoc& doc = app.Document();
+    {
+        // March holds a line the document no longer has; April is made from Office.
+        CTarvexInvoice& march = doc.GetInvoiceHandler().ElementAt(0);
+        CTarvexPhoneHandler lines = march.GetPhoneHandler();
+        lines.Add(CTarvexPhone("My Phone", "4155551234", 'R', "MCI Basic"));
+        march.SetPhoneHandler(lines);
+    }
+    AddApril(doc);
+    auto* manager = OpenInvoices(app, nullptr, "March");
+    QVERIFY(manager);
+    app.boxes.ExpectDialog("Invoice Wizard", [&](QDialog& d) {
+        auto& sheet = static_cast<CTarvexInvcWzd&>(d);
+        auto* page = qobject_cast<CTarvexInvcWzdBasic*>(sheet.GetPage(0));
+        page->PhoneList()->SelectItem(Row(page->PhoneList(), "Office"));
+        app.boxes.ExpectDialog("Line Information",
+                               Line("My Phone", QString(), true, "Sprint Basic"));
+        app.boxes.Expect("Update phones", IDYES);
+        app.boxes.Expect("A phone in this invoice already exists please change its name.", IDOK);
+        app.boxes.ExpectDialog("Line Information", Line("Cell", QString(), true, "Sprint Basic"));
+        app.boxes.Expect("Update phones", IDYES);
+        page->EditPhoneButton()->click();
+        return CloseSheet(sheet, false);
+    });
+    manager->OnInvoiceDetails();
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+    const CTarvexPhone cell = doc.GetPhoneHandler()[doc.GetPhoneHandler().Find("Cell")];
+    const int aprilIndex = doc.GetInvoiceHandler().Find("April");
+    const CTarvexInvoice april = doc.GetInvoiceHandler()[aprilIndex];
+    QCOMPARE(april.GetPhoneHandler()[0].GetName(), QString("Cell"));
+    QCOMPARE(april.GetCallDetailHandler(FillAllCalls)[0].GetCallName(), QString("Cell"));
+    QCOMPARE(InvoiceLineFrom(april, cell), 0);
+    // March keeps its own line and takes the renamed one.
+    const CTarvexPhoneHandler march = doc.GetInvoiceHandler()[0].GetPhoneHandler();
+    QCOMPARE(march.GetAt(march.Find("My Phone")).GetNumber(), QString("4155551234"));
+    QCOMPARE(march.GetAt(march.Find("Cell")).GetNumber(), QString("3125551234"));
+    // A later number change reaches both invoices made from the line.
+    CTarvexPhone renumbered = cell;
+    renumbered.SetNumber("2125559999");
+    QCOMPARE(InvoicesToUpdate(doc.GetInvoiceHandler(), cell, renumbered),
+             QList<int>({0, aprilIndex}));
 }
 
 void InvoicesTest::otherFillStyleFromGeneratedCalls() {

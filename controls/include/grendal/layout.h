@@ -89,15 +89,13 @@ GRENDAL_API int CompareBytes(const QString& a, const QString& b);
 
 // True when the text is "$" followed by a digit.
 GRENDAL_API bool IsMoneyText(const QString& text);
-// The number after "$", read up to the first character that is not part of it.
-GRENDAL_API double MoneyValue(const QString& text);
 // The check-box list's cell order: money cells by amount, else byte by byte.
 GRENDAL_API int CompareListCells(const QString& a, const QString& b);
 
 // What that order reads of a cell, read once per row of a long list.
 struct ListCellKey {
     bool money = false;  // "$" followed by a digit
-    double amount = 0;   // MoneyValue of a money cell
+    double amount = 0;   // of a money cell (tarvexorder/money.h, MoneyValue)
     QString text;        // compared by its UTF-8 bytes
 };
 GRENDAL_API ListCellKey ListCellKeyOf(const QString& text);

@@ -3,6 +3,7 @@
 // on the document's list: the invoices screen asks its questions and shows the result.
 
 #include <orbly/datafolder.h>
+#include <orbly/document.h>
 #include <orbly/invoice.h>
 
 #include <QList>
@@ -20,7 +21,9 @@ int CreateInvoice(CTarvexInvoiceHandler& invoices, const CTarvexInvoice& invoice
 // no such invoice or the name is its own.
 bool RenameInvoice(CTarvexInvoiceHandler& invoices, int index, const QString& name,
                    DocumentJobs& jobs);
-// Invoice `index` and its file are removed; answers what could not be removed.
-QList<OrblyFileFailure> DeleteInvoice(CTarvexInvoiceHandler& invoices, int index);
+// Invoice `index` of the document and its file are removed; answers what could not be
+// removed. The document hands the invoice to no entry screen any more (its current
+// invoice is cleared when it was that one).
+QList<OrblyFileFailure> DeleteInvoice(CTarvexDoc& document, int index);
 
 }  // namespace tarvex

@@ -1,13 +1,17 @@
 #pragma once
-// The one money rule of both programs: how many cents an amount of dollars shows. The
-// main program's core (tarvexcore/money.h), the ranking's order (rankorder.h) and the
-// dialer's money panels all show and count an amount by it, so a text, a rank and a
-// difference of shown amounts never disagree by a cent; the rate engine decides on the
-// same amount whether a sum reaches a plan's limit.
+// The one money rule of both programs: how many cents an amount of dollars shows, and what
+// a money text reads as. The main program's core (tarvexcore/money.h), the ranking's order
+// (rankorder.h), the lists' money cells and the dialer's money panels all show, read and
+// count an amount by it, so a text, a rank and a difference of shown amounts never
+// disagree by a cent; the rate engine decides on the same amount whether a sum reaches a
+// plan's limit.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace tarvex::order {
 
@@ -43,6 +47,40 @@ inline std::string MoneyDigits(double dollars) {
     digits += rest < 10 ? ".0" : ".";
     digits += std::to_string(rest);
     return negative ? "-" + digits : digits;
+}
+
+// The dollars of a money text, the one reading of both programs and of the lists' money
+// cells: after an optional "$", the decimal number that begins there (an optional sign,
+// digits with one ".", an optional exponent), read in the C locale up to the first
+// character that is no part of it: "$12.50" 12.5, "$-1.50" -1.5, "$8.00 (estimated)" 8,
+// "7.25" 7.25; 0 when no number begins there. A number beyond the double range reads as
+// the largest double (negated when negative), one too small as 0. UTF-16 text (a QString's
+// characters).
+inline double MoneyValue(std::u16string_view text) {
+    if (!text.empty() && text.front() == u'$') text.remove_prefix(1);
+    std::string number;
+    for (const char16_t c : text) {
+        const bool part = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' ||
+                          c == u'e' || c == u'E';
+        if (!part) break;
+        number += static_cast<char>(c);
+    }
+    const char* first = number.data();
+    const char* last = first + number.size();
+    bool negative = false;
+    if (first != last && (*first == '-' || *first == '+')) negative = *first++ == '-';
+    if (first == last || *first == '-' || *first == '+') return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view read(first, static_cast<size_t>(end - first));
+        const size_t e = read.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < read.size() && read[e + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::max();
+    } else if (error != std::errc()) {
+        value = 0.0;
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace tarvex::order
