@@ -39,8 +39,7 @@ CTarvexCallDetail Recorded(qint64 i) {
     call.SetTnTo(QStringLiteral("21255%1").arg(51000 + i % 40));
     call.SetUserPlan("AT&T Basic");
     call.SetBusResInd('R');
-    call.SetTime(CallLocalTime(i % 3 == 2 ? kSecond.addDays(1) : kSecond, QTime(8, 0))
-                     .addSecs(i));
+    call.SetTime(CallLocalTime(i % 3 == 2 ? kSecond.addDays(1) : kSecond, QTime(8, 0)).addSecs(i));
     call.SetDurationSec(unsigned(61 + i % 300));
     return call;
 }
@@ -201,8 +200,8 @@ TEST_F(ImportStopTest, TheReadingEndsOnceTheBoundIsPassed) {
         const qint64 kept = (kBound - c.held - c.rows) / c.perCall + 1;
         const qint64 wouldHold = c.held + c.rows + kept * c.perCall;
         // The calls looked at up to it: on the typical day every third is on another day.
-        const qint64 looked = c.style == FillTypicalDay ? (kept - 1) / 2 * 3 + 1 + (kept - 1) % 2
-                                                        : kept;
+        const qint64 looked =
+            c.style == FillTypicalDay ? (kept - 1) / 2 * 3 + 1 + (kept - 1) % 2 : kept;
         const qint64 parts = (looked + kCallProgressStep - 1) / kCallProgressStep;
         EXPECT_EQ(read.outcome.read, parts * kCallProgressStep);
         EXPECT_LT(read.outcome.read, kFile);
