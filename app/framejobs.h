@@ -63,7 +63,8 @@ public:
     // (tarvex::ReadRecordedCalls) as the frame's long work saying `what`, with how far it
     // has come; Escape stops it. What it read goes to onRead on the user-interface thread
     // if receiver still exists then and the program is not ending (a stopped import hands
-    // back read.stopped). False when nothing was started: the caller reads it itself.
+    // back read.stopped, also when Escape came after the worker had ended and before this
+    // hand-back). False when nothing was started: the caller reads it itself.
     virtual bool StartImport(QObject* receiver, const tarvex::ImportRequest& request,
                              const QString& what, std::function<void(tarvex::ImportRead)> onRead) {
         static_cast<void>(receiver);

@@ -6,15 +6,18 @@
 #include <QVBoxLayout>
 
 #include "paint3d.h"
+#include "tarvexcore/stringtable.h"
 
 using namespace tarvex;
 
 namespace {
-constexpr int kWidth = 340;       // the panel's width with its shadow, on a screen of 581 x 397
-constexpr int kMargin = 16;       // between the edge and the text
-constexpr int kAccent = 5;        // the coloured band along the top
-constexpr int kShadow = 3;        // the shadow's offset, right and down
-const QColor kTeal(0, 128, 128);  // the screens' title colour
+constexpr int kWidth = 340;  // the panel's width with its shadow, on a screen of 581 x 397
+constexpr int kMargin = 16;  // between the edge and the text
+constexpr int kAccent = 5;   // the coloured band along the top
+constexpr int kShadow = 3;   // the shadow's offset, right and down
+constexpr unsigned kEscStops = 61666;  // "Esc stops it, and nothing of it is kept."
+constexpr unsigned kStopping = 61667;  // "Stopping: nothing of it is kept."
+const QColor kTeal(0, 128, 128);       // the screens' title colour
 const QColor kEdge(0, 88, 88);
 
 // The bar in the title colour.
@@ -45,11 +48,17 @@ CLongWorkNotice::CLongWorkNotice(QWidget* frame) : QFrame(frame) {
     m_bar->setFocusPolicy(Qt::NoFocus);
     m_bar->hide();
     layout->addWidget(m_bar);
+    m_stop = new QLabel(this);
+    m_stop->setObjectName(QStringLiteral("LongWorkStop"));
+    m_stop->setWordWrap(true);
+    m_stop->setFocusPolicy(Qt::NoFocus);
+    m_stop->hide();
+    layout->addWidget(m_stop);
     setFixedWidth(kWidth);
     hide();
 }
 
-bool CLongWorkNotice::SetWork(const QString& what, qint64 done, qint64 total) {
+bool CLongWorkNotice::SetWork(const QString& what, qint64 done, qint64 total, Stop stop) {
     bool resized = false;
     if (m_text->text() != what) {
         m_text->setText(what);
@@ -64,6 +73,14 @@ bool CLongWorkNotice::SetWork(const QString& what, qint64 done, qint64 total) {
         resized |= !m_bar->isHidden();
         m_bar->hide();
     }
+    const QString line = stop == Stop::Offered ? LoadString(kEscStops)
+                         : stop == Stop::Asked ? LoadString(kStopping)
+                                               : QString();
+    if (m_stop->text() != line || m_stop->isHidden() != line.isEmpty()) {
+        m_stop->setText(line);
+        m_stop->setVisible(!line.isEmpty());
+        resized = true;
+    }
     return resized;
 }
 
@@ -74,6 +91,10 @@ void CLongWorkNotice::FitHeight() {
 
 QString CLongWorkNotice::Text() const {
     return m_text->text();
+}
+
+QString CLongWorkNotice::StopText() const {
+    return m_stop->isHidden() ? QString() : m_stop->text();
 }
 
 int CLongWorkNotice::Percent() const {

@@ -14,10 +14,15 @@ class CLongWorkNotice : public QFrame {
 public:
     explicit CLongWorkNotice(QWidget* frame);
 
+    // Whether the work can be stopped: Escape is offered (a line under it says that Esc stops
+    // it), or was pressed (the line says that it stops), or neither (no line).
+    enum class Stop { None, Offered, Asked };
     // What runs; done of total (total 0 or less: not known, no bar). True when its size may
-    // have changed (another text, the bar shown or hidden): place it again then.
-    bool SetWork(const QString& what, qint64 done, qint64 total);
+    // have changed (another text, the bar or the line shown or hidden): place it again then.
+    bool SetWork(const QString& what, qint64 done, qint64 total, Stop stop = Stop::None);
     QString Text() const;
+    // The line about Escape, or empty without one.
+    QString StopText() const;
     // The bar's share in percent, or -1 without a bar.
     int Percent() const;
     // Centred over `area` (the frame's screen, in the frame's coordinates).
@@ -32,4 +37,5 @@ private:
 
     QLabel* m_text = nullptr;
     QProgressBar* m_bar = nullptr;
+    QLabel* m_stop = nullptr;
 };

@@ -662,7 +662,7 @@ void CMainFrame::LongWorkText(int ticket, const QString& what) {
     for (qsizetype i = 0; i < m_longWork.size(); ++i)
         if (m_longWork[i].ticket == ticket) {
             // Its progress starts again; it can be stopped as before.
-            m_longWork.append({ticket, what, 0, 0, m_longWork[i].cancel});
+            m_longWork.append({ticket, what, 0, 0, m_longWork[i].cancel, m_longWork[i].stopAsked});
             m_longWork.removeAt(i);
             UpdateNotice(true);
             return;
@@ -749,6 +749,7 @@ bool CMainFrame::IsInputToTheFrame(QObject* watched, QEvent* event) const {
 void CMainFrame::SetLongWorkCancel(int ticket, std::function<void()> cancel) {
     for (LongWork& work : m_longWork)
         if (work.ticket == ticket) work.cancel = std::move(cancel);
+    UpdateNotice(false);
 }
 
 CLongWorkNotice* CMainFrame::GetLongWorkNotice() const {
@@ -779,7 +780,10 @@ void CMainFrame::ShowNoticeWhenDue(bool paintNow) {
 void CMainFrame::FillNotice(bool place) {
     const LongWork& shown = m_longWork.last();
     // Placed again only when its size may change: progress alone costs little.
-    if (m_notice->SetWork(shown.what, shown.done, shown.total) || place) {
+    const CLongWorkNotice::Stop stop = shown.cancel      ? CLongWorkNotice::Stop::Offered
+                                       : shown.stopAsked ? CLongWorkNotice::Stop::Asked
+                                                         : CLongWorkNotice::Stop::None;
+    if (m_notice->SetWork(shown.what, shown.done, shown.total, stop) || place) {
         const QWidget* screen = centralWidget();
         m_notice->PlaceOver(screen ? screen->geometry() : rect());
     }
@@ -880,7 +884,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             for (qsizetype i = m_longWork.size() - 1; i >= 0; --i)
                 if (const std::function<void()> cancel = m_longWork[i].cancel) {
                     m_longWork[i].cancel = nullptr;  // once
+                    m_longWork[i].stopAsked = true;
                     cancel();
+                    UpdateNotice(true);
                     break;
                 }
         event->accept();

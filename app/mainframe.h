@@ -153,7 +153,8 @@ public:
     void LongWorkText(int ticket, const QString& what);
     void EndLongWork(int ticket);
     // Work that can be stopped: Escape calls `cancel` (on the window's thread) while it
-    // runs. Every other key is ignored while any long work runs.
+    // runs, once; the notice says so meanwhile, and that it stops once Escape was pressed.
+    // Every other key is ignored while any long work runs.
     void SetLongWorkCancel(int ticket, std::function<void()> cancel);
     // Whether long work runs.
     bool IsWorkingLong() const { return !m_longWork.isEmpty(); }
@@ -249,6 +250,7 @@ private:
         QString what;
         qint64 done = 0, total = 0;
         std::function<void()> cancel;  // Escape stops it (empty: it cannot be stopped)
+        bool stopAsked = false;        // Escape stopped it: it ends soon
     };
     // The notice comes once the work has run for half a second without a box open;
     // paintNow: painted at once (the caller keeps the window's thread), at most every

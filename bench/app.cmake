@@ -80,6 +80,12 @@ if(TARGET PkgConfig::TARVEX_XCB)
   add_executable(pingprobe ${CMAKE_CURRENT_LIST_DIR}/pingprobe.cpp)
   target_link_libraries(pingprobe PRIVATE Qt6::Widgets)
 endif()
+# An import of the walk's call files into its empty estimate: its time, the bar's longest
+# stand, the peak memory (run under /usr/bin/time -v).
+if(TARGET TarvexCore)
+  add_executable(importpeak ${CMAKE_CURRENT_LIST_DIR}/importpeak.cpp)
+  target_link_libraries(importpeak PRIVATE TarvexCore)
+endif()
 # The walk's data folder: the invoice at the bound, a line of 100,000 distinct numbers, the
 # dialer's call files of 100,000 and 1,000,000 calls.
 if(TARGET TarvexCoreTestSupport)

@@ -414,13 +414,16 @@ QString RecordedCallKey(const CTarvexCallDetail& call) {
     return call.GetTnTo() + QLatin1String(text);
 }
 
-void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys) {
+void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys,
+                         const CallProgress& progress) {
     QList<CTarvexCallDetail> rows;
     QList<QStringList> keys;  // of each row, set at the end
     rows.reserve(calls.GetSize());
     QHash<QString, qsizetype> first;  // a row's key: the row it has
     first.reserve(calls.GetSize());
+    qint64 looked = 0;
     for (const CTarvexCallDetail& call : calls.Calls()) {
+        if (progress && looked++ % kCallProgressStep == 0) progress(looked - 1, calls.GetSize());
         const QString key = RowKey(call);
         const auto found = key.isEmpty() ? first.cend() : first.constFind(key);
         if (found == first.cend()) {

@@ -507,6 +507,12 @@ void CTarvexJobs::OnImportRead(std::unique_ptr<ImportJob> job) {
         closing = m_closing;
     }
     m_importStops.removeOne(job->stop);
+    // Escape pressed once the worker had ended, before this hand-back: nothing of the
+    // import is kept either (the calls are freed here).
+    if (job->stop->load()) {
+        job->read = ImportRead();
+        job->read.stopped = true;
+    }
     // The frame takes input again before the screen says what was found (or asks where
     // the file is).
     EndBusy(job->busyTicket);
@@ -617,6 +623,11 @@ void CTarvexJobs::TakeProgress() {
         if (m_busyTickets.contains(work.ticket)) m_frame.LongWorkText(work.ticket, work.text);
     if (m_busyTickets.contains(progress.ticket))
         m_frame.LongWorkProgress(progress.ticket, progress.done, progress.total);
+}
+
+bool CTarvexJobs::IsWorkerIdle() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.empty() && !m_running;
 }
 
 void CTarvexJobs::WaitUntilIdle() {

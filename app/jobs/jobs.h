@@ -116,6 +116,9 @@ public:
 
     // Jobs started and not yet handled.
     int GetBusyCount() const { return int(m_busyTickets.size()); }
+    // Whether the worker has no work in hand and none waits for it (what it handed back may
+    // not have been handled yet).
+    bool IsWorkerIdle();
     // The generator (tests answer it). Set it while no job runs. The rating service is
     // CRatingService::Get() as installed when a job starts.
     void SetGenerator(tarvex::InvoiceGenerator generate);

@@ -340,6 +340,46 @@ private slots:
         s.app.Close();  // the frame and its notice go, whatever runs
     }
 
+    // Work that can be stopped says under it that Esc stops it; Escape stops it once, and the
+    // notice then says that it stops, also when the work goes on with another step. Work
+    // that cannot be stopped offers nothing, and Escape leaves it running.
+    void escapeStopsOnlyWhatOffersIt() {
+        Setup s;
+        CMainFrame& frame = s.Frame();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        s.field->setFocus();
+        const int plain = frame.BeginLongWork(QStringLiteral("A"));
+        s.Advance(500);
+        frame.LongWorkProgress(plain, 1, 4);
+        QVERIFY(s.Notice());
+        QCOMPARE(s.Notice()->StopText(), QString());
+        QTest::keyClick(s.field, Qt::Key_Escape);
+        QVERIFY(frame.IsWorkingLong());
+        QCOMPARE(s.Notice()->StopText(), QString());
+
+        int stops = 0;
+        const int stoppable = frame.BeginLongWork(QStringLiteral("B"));
+        frame.SetLongWorkCancel(stoppable, [&stops] { ++stops; });
+        frame.LongWorkProgress(stoppable, 1, 4);
+        QCOMPARE(s.Notice()->Text(), QStringLiteral("B"));
+        QCOMPARE(s.Notice()->StopText(), LoadString(61666));
+        auto* line = s.Notice()->findChild<QWidget*>(QStringLiteral("LongWorkStop"));
+        QVERIFY(line && s.Notice()->rect().contains(line->geometry()));
+        QTest::keyClick(s.field, Qt::Key_Escape);
+        QCOMPARE(stops, 1);
+        QCOMPARE(s.Notice()->StopText(), LoadString(61667));
+        frame.LongWorkText(stoppable, QStringLiteral("B, next"));
+        QCOMPARE(s.Notice()->StopText(), LoadString(61667));
+        QTest::keyClick(s.field, Qt::Key_Escape);
+        QCOMPARE(stops, 1);
+        frame.EndLongWork(stoppable);
+        QCOMPARE(s.Notice()->Text(), QStringLiteral("A"));
+        QCOMPARE(s.Notice()->StopText(), QString());
+        frame.EndLongWork(plain);
+        QVERIFY(!s.Notice());
+    }
+
     void noticePictures_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("what");
@@ -354,6 +394,9 @@ private slots:
         QTest::newRow("rating") << "longwork_rating"
                                 << LoadString(61662).arg(QStringLiteral("Home office line"))
                                 << qint64(71) << qint64(100);
+        QTest::newRow("importing")
+            << "longwork_importing" << LoadString(61663).arg(QStringLiteral("Calderin!"))
+            << qint64(37) << qint64(100);
     }
     void noticePictures() {
         QFETCH(QString, name);
@@ -364,6 +407,8 @@ private slots:
         AppFixture app;
         CMainFrame& frame = app.Frame();  // the main menu on show
         const int ticket = frame.BeginLongWork(what);
+        // An import can be stopped: Esc is offered under it.
+        if (name == QStringLiteral("longwork_importing")) frame.SetLongWorkCancel(ticket, [] {});
         clock.Set(kStart.addSecs(1));
         frame.LongWorkProgress(ticket, done, total);
         QVERIFY(frame.GetLongWorkNotice());

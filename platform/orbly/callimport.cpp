@@ -132,27 +132,48 @@ HeaderCheck CheckHeader(QByteArray start) {
 // skips a longer line without keeping it in memory.
 constexpr qsizetype kMaxRecordBytes = 64 * 1024;
 
-// Reads every call of the file, record by record, into `calls`; *unreadable (may be
-// null): the records that hold no call. A stop request ends it with what it has.
-// progress (may be empty) is told the bytes read of the file's size after each step of
-// calls that read more, the last time when the whole file is read.
-int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls, int* unreadable = nullptr,
-                 const std::atomic<bool>* stop = nullptr, const CallProgress& progress = {}) {
-    calls.RemoveAll();
+// Reads every call of the file, record by record, handing each part of at most
+// kCallProgressStep calls to `take` as it is read (false from it ends the reading);
+// *unreadable (may be null): the records that hold no call. A stop request ends it with
+// what it has. progress (may be empty) is told the bytes read of the file's size after each
+// part has been taken, the last time when the whole file is read. The calls read, or a
+// negative code.
+int ReadCallFileInParts(const QString& path, const CTarvexImport::CallPart& take,
+                        int* unreadable = nullptr, const std::atomic<bool>* stop = nullptr,
+                        const CallProgress& progress = {}) {
     CCalderinCallReader reader(path);
     int r = reader.Open();
-    CTarvexCallDetailHandler read;
+    int count = 0;
     qint64 told = -1;
+    CTarvexCallDetailHandler part;
     while (r == 0 && !(stop && stop->load())) {
-        r = reader.Read(read, static_cast<int>(kCallProgressStep), stop);
+        part.RemoveAll();
+        r = reader.Read(part, static_cast<int>(kCallProgressStep), stop);
         if (r < 0) break;
+        count += r;
+        const bool more = r > 0 && take(part);
         if (progress && reader.Taken() != told) progress(told = reader.Taken(), reader.Size());
-        if (r == 0) break;
+        if (!more) break;
         r = 0;
     }
     if (r < 0) return r;
-    calls = read;
     if (unreadable) *unreadable = reader.Unreadable();
+    return count;
+}
+
+// Reads every call of the file into `calls` (ReadCallFileInParts); untouched on failure.
+int ReadCallFile(const QString& path, CTarvexCallDetailHandler& calls, int* unreadable = nullptr,
+                 const std::atomic<bool>* stop = nullptr, const CallProgress& progress = {}) {
+    CTarvexCallDetailHandler read;
+    const int r = ReadCallFileInParts(
+        path,
+        [&read](CTarvexCallDetailHandler& part) {
+            read.Append(part);
+            return true;
+        },
+        unreadable, stop, progress);
+    if (r < 0) return r;
+    calls = read;
     return 0;
 }
 
@@ -338,6 +359,14 @@ int CTarvexImport::ImportCalls(CTarvexCallDetailHandler& calls, const QString& s
     if (r < 0) return r;
     calls.Append(read);
     return read.GetSize();
+}
+
+int CTarvexImport::ImportCallsInParts(const CallPart& take, const QString& source,
+                                      const QString& path, int* unreadable,
+                                      const std::atomic<bool>* stop, const CallProgress& progress) {
+    if (source != CalderinSourceName()) return ErrUnknownSource;
+    return ReadCallFileInParts(path.isEmpty() ? DefaultCallFilePath() : path, take, unreadable,
+                               stop, progress);
 }
 
 int CTarvexImport::ImportCalderinCalls(CTarvexCallDetailHandler& calls, const QString& path) {

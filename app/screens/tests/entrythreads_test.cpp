@@ -7,6 +7,7 @@
 #include <grendal/listctrl.h>
 #include <orbly/document.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -14,9 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 #include "entryfixture.h"
 #include "jobs/jobs.h"
@@ -205,30 +208,33 @@ private:
     bool m_reading = false, m_open = false;
 };
 
-// The store's reading of the dialer's call file, held where it first tells how far into
-// the file it has come and where it tells that the whole file is read, each time until
-// the test lets it go on.
+// The store's reading of the dialer's call file a part at a time, held where it first tells
+// how far into the file it has come and where it tells that the whole file is read, each
+// time until the test lets it go on.
 class HeldReading : public CallSources {
 public:
     HeldReading() { Install(this); }
     ~HeldReading() override { Install(nullptr); }
-    int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source, const QString& path,
-                  const std::atomic<bool>* stop, int* unreadableOut,
-                  const CallProgress& progress) override {
+    int ReadCallsInParts(const QString& source, const QString& path, const std::atomic<bool>* stop,
+                         int* unreadableOut, const CallProgress& progress,
+                         const CallPart& take) override {
         bool inside = false;
-        return CallSources::ReadCalls(calls, source, path, stop, unreadableOut,
-                                      [&](qint64 done, qint64 total) {
-                                          progress(done, total);
-                                          if (done == total || !inside) {
-                                              inside = true;
-                                              told.release();
-                                              // The program's end stops the import.
-                                              while (!goOn.tryAcquire(1, 5))
-                                                  if (stop && stop->load()) break;
-                                          }
-                                      });
+        return m_store.ImportCallsInParts(take, source, path, unreadableOut, stop,
+                                          [&](qint64 done, qint64 total) {
+                                              progress(done, total);
+                                              if (done == total || !inside) {
+                                                  inside = true;
+                                                  told.release();
+                                                  // The program's end stops the import.
+                                                  while (!goOn.tryAcquire(1, 5))
+                                                      if (stop && stop->load()) break;
+                                              }
+                                          });
     }
     QSemaphore told, goOn;
+
+private:
+    CTarvexImport m_store;
 };
 
 // The dialer's call file holding `calls`, one record a line.
@@ -288,6 +294,7 @@ private slots:
     void anImportIsReadOffTheWindowsThread();
     void aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore();
     void anImportShowsHowFarItHasComeFromTheFirstMoment();
+    void anEscapeOnceTheImportWasReadKeepsNothing();
 };
 
 void EntryThreadsTest::theListHasTheRowsOfTheFillRowByRow_data() {
@@ -631,9 +638,12 @@ void EntryThreadsTest::aTerminationSignalWhileAnImportIsReadKeepsTheRowsBefore()
     QVERIFY2(fixture.boxes.Done(), qPrintable(fixture.boxes.Report()));
 }
 
-// Import Calls of a call file of several chunks: the notice's bar moves from the first
-// moment, the reading of the file (held here where it tells how far it has come) its first
-// half, the calls' rating after it; it never goes back, and every call is added.
+// Import Calls of a call file of several parts: the notice's bar moves from the first
+// moment. The reading, each part of the file filtered, bound and sorted out as it is read
+// (held here where it tells how far it has come), is 89.5 % of the bar; the rows made of the
+// calls, the calls joined to the working calls and the bound counted move it on from there
+// (tarvex_importstop_test counts their reports). It never goes back, and every call is
+// added.
 void EntryThreadsTest::anImportShowsHowFarItHasComeFromTheFirstMoment() {
     constexpr int kRecorded = 16000;
     FixedClock clock(QDateTime(QDate(1998, 3, 10), QTime(14, 7)));
@@ -650,31 +660,79 @@ void EntryThreadsTest::anImportShowsHowFarItHasComeFromTheFirstMoment() {
     QVERIFY(sources.told.tryAcquire(1, 20000));
     clock.Set(clock.Now().addMSecs(500));
     QTRY_VERIFY_WITH_TIMEOUT(frame.GetLongWorkNotice(), 20000);
-    // The first step of the reading: the bytes of 1,024 of the 16,000 calls, 6.4 % of the
-    // file, are 3.2 % of the whole.
-    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 3, 20000);
+    // The first part of the reading: the bytes of 1,024 of the 16,000 calls, 6.4 % of the
+    // file, are 5.7 % of the whole.
+    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 5, 20000);
     auto* bar = frame.GetLongWorkNotice()->findChild<QProgressBar*>("LongWorkProgress");
     QVERIFY(bar);
     QList<int> shown;
     connect(bar, &QProgressBar::valueChanged, this, [&shown](int value) { shown.append(value); });
     sources.goOn.release();
-    // The whole file read, before any call is rated: half of the bar.
+    // The whole file read, its calls filtered, before they are made into rows.
     QVERIFY(sources.told.tryAcquire(1, 20000));
-    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 50, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame.GetLongWorkNotice()->Percent(), 89, 20000);
     QVERIFY(screen->IsImporting());
     sources.goOn.release();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!frame.IsWorkingLong(), 20000);
     QVERIFY(!frame.GetLongWorkNotice());
-    QVERIFY(shown.contains(50));
+    QVERIFY(shown.contains(89));
     QVERIFY2(std::is_sorted(shown.cbegin(), shown.cend()), qPrintable(QDebug::toString(shown)));
-    QVERIFY(shown.first() > 3 && shown.last() <= 100);
+    QVERIFY(shown.first() > 5 && shown.last() <= 100);
 
     QVERIFY(screen->IsModified());
     qint64 calls = 0;
     for (const CTarvexCallDetail& row : screen->GetWorkingCalls().Calls())
         calls += row.GetEstimateNumOfCalls();
     QCOMPARE(calls, qint64(kRecorded));
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+// Escape pressed once the import's worker has read, filtered and added the calls, before
+// its hand-back has reached the screen: nothing of the import is kept. The screen is
+// unchanged, and left and closed it writes the invoice's file byte for byte as it was.
+void EntryThreadsTest::anEscapeOnceTheImportWasReadKeepsNothing() {
+    TestSources sources;
+    sources.recorded = RecordedHomeCalls(3000);
+    AppFixture app;
+    CTarvexCallDetailHandler held;
+    held.Add(EnteredHomeCall(QDate(1998, 3, 2)));
+    CTarvexInvoice& invoice = SetupMarch(app.Document(), FillAllCalls, 20.0, 0.0, held);
+    invoice.SetGeneratedCallDetailHandler(held);
+    app.Document().GetInvoiceHandler().Save();
+    const QString file = QDir(app.DataFolder()).filePath("invoice-0001.json");
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
+    QVERIFY(jobs);
+    QVERIFY(app.SwitchTo(ID_SCREEN_FULL));
+    auto* screen = app.Screen<CTarvexInvoiceFull>(ID_SCREEN_FULL);
+    screen->NumberEdit()->setFocus();
+
+    screen->OnImportButton();
+    // The window's thread takes no event until the worker is done with the import.
+    QDeadlineTimer deadline(20000);
+    while (!jobs->IsWorkerIdle() && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY(jobs->IsWorkerIdle());
+    QVERIFY(screen->IsImporting());  // handed back, not yet taken
+    QTest::keyClick(screen->NumberEdit(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.Frame().IsWorkingLong(), 20000);
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_FULL));
+    QVERIFY(!screen->IsModified());
+    QCOMPARE(screen->GetWorkingCalls(), held);
+    QCOMPARE(invoice.GetCallDetailHandler(FillAllCalls), held);
+    QCOMPARE(invoice.GetNumberOfGeneratedCalls(), 1);
+
+    QVERIFY(screen->OnInvoicesButton());
+    AppFixture::ProcessEvents();
+    QCOMPARE(app.Frame().GetCurrentScreen(), unsigned(ID_SCREEN_INVOICES));
+    app.Close();
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // Calls recorded by other programs. The one source is the dialer, "Calderin!",
@@ -51,6 +52,17 @@ public:
     int ImportCalls(CTarvexCallDetailHandler& calls, const QString& source,
                     const QString& path = QString(), int* unreadable = nullptr,
                     const std::atomic<bool>* stop = nullptr, const CallProgress& progress = {});
+    // A part of the calls read, handed on as it is read; false ends the reading.
+    using CallPart = std::function<bool(CTarvexCallDetailHandler& part)>;
+    // ImportCalls a part at a time: every part of at most kCallProgressStep calls goes to
+    // `take` as soon as it is read, so that a reader keeps only the calls it wants, however
+    // long the file. Answers the number of calls read (up to where `take` ended it), or a
+    // negative code (the parts handed before are then to be forgotten). progress is told
+    // the bytes read after each part was taken.
+    int ImportCallsInParts(const CallPart& take, const QString& source,
+                           const QString& path = QString(), int* unreadable = nullptr,
+                           const std::atomic<bool>* stop = nullptr,
+                           const CallProgress& progress = {});
     QString GetErrorMessage(int code) const;
     QString GetDefaultPath(const QString& source) const;  // folder of the source's file
     QString GetDefaultFile(const QString& source) const;  // its file name

@@ -10,6 +10,7 @@
 // changed (ApplyEntryToCall), so an imported 61-second call stays 61 seconds.
 
 #include <orbly/calldetail.h>
+#include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/phone.h>
 
@@ -161,8 +162,9 @@ CompletedTime CompleteTimeText(const QString& text, const QDateTime& now);
 // count grows by one. Other calls start rows of count 1. Linear in the number of calls.
 // With keepKeys (recorded calls imported) each row keeps the RecordedCallKey of every
 // call it took, and so knows them when they are imported again; any keys the calls had
-// go.
-void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys = false);
+// go. progress (may be empty) is told the calls condensed of all, every kCallProgressStep.
+void CondenseToEstimates(CTarvexCallDetailHandler& calls, bool keepKeys = false,
+                         const CallProgress& progress = {});
 // What tells a recorded call from the others of its line: the number called, its local
 // start to the second and its duration.
 QString RecordedCallKey(const CTarvexCallDetail& call);

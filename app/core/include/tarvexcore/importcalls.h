@@ -33,6 +33,16 @@ public:
     virtual int ReadCalls(CTarvexCallDetailHandler& calls, const QString& source,
                           const QString& path, const std::atomic<bool>* stop, int* unreadable,
                           const CallProgress& progress);
+    // The same a part at a time (what an import reads): each part of the calls goes to
+    // `take` as it is read (false from it ends the reading), and progress is told how far
+    // the whole has come after each part was taken. Answers the calls read or a negative
+    // code (the parts handed before are then to be forgotten). The store's reads the
+    // dialer's file a part at a time, so that only what `take` keeps is held; by default
+    // ReadCalls reads the whole, the first half of the way, and it is then handed on.
+    using CallPart = CTarvexImport::CallPart;
+    virtual int ReadCallsInParts(const QString& source, const QString& path,
+                                 const std::atomic<bool>* stop, int* unreadable,
+                                 const CallProgress& progress, const CallPart& take);
     virtual QString GetErrorMessage(int code);
     virtual QString GetDefaultPath(const QString& source);
     virtual QString GetDefaultFile(const QString& source);
@@ -137,8 +147,10 @@ struct ImportOutcome {
 // out, so that each recorded call counts once however often and in whatever order files
 // are imported; the rough estimate condenses the rest into rows that keep their calls'
 // keys, and every other call keeps its own (an imported call the user changed is still
-// found held). Nothing is added when the invoice would then pass the call bound. `outcome`
-// brings what the reading counted (read, skips).
+// found held). Nothing is added when the invoice would then pass the call bound: the calls
+// are taken in order and the first one with which the invoice would certainly pass it ends
+// the import (imported, known and wouldHold then count up to that call). `outcome` brings
+// what the reading counted (read, skips).
 ImportOutcome AddRecordedCalls(const CTarvexInvoice& invoice, CTarvexCallDetailHandler& working,
                                CTarvexCallDetailHandler calls, const QDate& typicalDay,
                                ImportOutcome outcome = {});
@@ -171,11 +183,15 @@ struct ImportRead {
     CTarvexCallDetailHandler working;
 };
 // The whole of an import but taking its result, on any thread (it touches nothing of the
-// document): the recorded calls read, filtered (FilterImportedCalls), bound (BindToLines)
-// and added to a copy of the working calls (AddRecordedCalls). progress is told how far
-// the whole has come from the first moment: the reading of the file (its bytes) the first
-// half, the calls looked at by the filter the second, and all of it at the end. A stop
-// request (may be null) is looked at between the steps and while reading and filtering.
+// document): the recorded calls read a part at a time (CallSources::ReadCallsInParts), each
+// part filtered (FilterImportedCalls), bound (BindToLines) and sorted out as
+// AddRecordedCalls does (the typical day, the calls known) as it comes, so that only the
+// calls the invoice can take are held and the reading ends once the call bound is certainly
+// passed; then those calls added to a copy of the working calls (condensed into rows, or
+// given their keys; joined; the bound counted). progress is told how far the whole has come
+// from the first moment, each step through its own share, from inside it; all of it at the
+// end. A stop request (may be null) is looked at inside and after each step: once it is
+// set nothing is kept but `stopped`.
 ImportRead ReadRecordedCalls(CallSources& sources, const ImportRequest& request,
                              ImportRating& rating, const CallProgress& progress = {},
                              const std::atomic<bool>* stop = nullptr);
