@@ -164,10 +164,14 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     connect(m_country, &QComboBox::currentIndexChanged, this,
             &CTarvexInvoiceEntryBase::OnCountryChanged);
     connect(m_number, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
-    connect(m_duration, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
+    connect(m_duration, &QLineEdit::textEdited, this, [this] {
+        m_durationEdited = true;
+        UpdateButtons();
+    });
     connect(m_durationSpin, &UpDownControl::deltaPos, this, [this](int delta) {
         m_duration->setText(SpunMinutes(m_duration->text(), delta));
         m_durationMask->Stored() = m_duration->text();
+        m_durationEdited = true;
     });
     m_duration->installEventFilter(this);
     m_tipControls = {m_phone, m_callType, m_number, m_country, m_durationSpin};
@@ -460,6 +464,7 @@ CallEntry CTarvexInvoiceEntryBase::EntryFromControls() const {
     entry.number = m_number->text();
     entry.country = m_country->currentText();
     entry.minutes = m_duration->text();
+    entry.minutesEdited = m_durationEdited;
     return entry;
 }
 
@@ -582,6 +587,7 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
         }
         m_duration->setText(texts.minutes);
         m_durationMask->Stored() = texts.minutes;
+        m_durationEdited = false;  // the row's own minutes, its exact seconds behind them
         ShowRowExtras(texts);
         m_shownRow = {row, EntryFromControls()};
     }
@@ -650,6 +656,9 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
     MarkModified();
     WriteRow(row, call);
     FitColumns();
+    // The fields now stand for the row as it is: an Update again changes nothing more.
+    m_durationEdited = false;
+    m_shownRow = {row, EntryFromControls()};
 }
 
 void CTarvexInvoiceEntryBase::OnRemove() {

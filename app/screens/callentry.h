@@ -294,6 +294,9 @@ private:
     std::unique_ptr<tarvex::CallListFiller> m_filler;
     int m_fillWork = 0;        // the frame's long work while the list is made (0: none)
     bool m_importing = false;  // an import is being read
+    // Whether the duration was typed in or spun since a row filled it: its minutes are then
+    // the duration meant, not a text standing for the row's exact seconds.
+    bool m_durationEdited = false;
     // The row last selected and the fields as it filled them.
     struct ShownRow {
         int row = -1;

@@ -165,6 +165,8 @@ private slots:
     void closingKeepsTheRows();
     void singleCallsKeepTheirSeconds();
     void anUnchangedUpdateKeepsACallOutsideThePeriod();
+    void aTypedDurationIsTheOneStored_data();
+    void aTypedDurationIsTheOneStored();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
     void importSaysWhatItLeavesOut_data();
@@ -540,6 +542,79 @@ void CallEntryTest::anUnchangedUpdateKeepsACallOutsideThePeriod() {
     screen->OnUpdate();
     QCOMPARE(screen->RowCall(0).GetDurationSec(), 180u);
     QVERIFY(screen->IsModified());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::aTypedDurationIsTheOneStored_data() {
+    QTest::addColumn<int>("style");
+    QTest::newRow("rough estimate") << int(FillRoughEstimate);
+    QTest::newRow("typical day") << int(FillTypicalDay);
+    QTest::newRow("all calls") << int(FillAllCalls);
+}
+
+// Each row selected, its duration typed and "Update Call" clicked (the field loses the
+// focus to the button and reads "1.0" again): the typed minutes are stored, also when
+// they read as the row's own; a row selected and updated untouched keeps its seconds.
+void CallEntryTest::aTypedDurationIsTheOneStored() {
+    QFETCH(int, style);
+    struct Case {
+        unsigned seconds;
+        QString typed;
+        unsigned stored;
+    };
+    const QList<Case> cases = {
+        {59, "1", 60}, {60, "1.0", 60}, {61, "1", 60}, {121, "2.0", 120}, {123, "2", 120}};
+    CTarvexCallDetailHandler calls;
+    for (int i = 0; i < cases.size(); ++i) {
+        CTarvexCallDetail call = Call("Home", "2012001234", QStringLiteral("212555120%1").arg(i),
+                                      At(1998, 3, 2, 9, 5, 42), cases[i].seconds);
+        call.SetEstimateNumOfCalls(3);
+        calls.Add(call);
+    }
+    AppFixture app;
+    Setup(app, style, 20.0, 0.0, calls).SetSampleDayDate(3, 2, 1998);
+    InstallJobs(app.Frame());
+    QVERIFY(app.SwitchTo(ScreenOf(style)));
+    auto* screen = qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+    QVERIFY(screen);
+    CTarvexListCtrl* list = screen->CallList();
+    QCOMPARE(list->GetItemCount(), int(cases.size()));
+    QPushButton* update = screen->Button(CTarvexInvoiceEntryBase::IDC_UPDATE);
+    auto rowOf = [&](unsigned seconds) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (screen->RowCall(row).GetDurationSec() == seconds) return row;
+        return -1;
+    };
+    for (const Case& c : cases) {  // left alone: exact
+        const int row = rowOf(c.seconds);
+        QVERIFY(row >= 0);
+        list->SelectItem(row);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(screen->RowCall(row).GetDurationSec(), c.seconds);
+    }
+    QVERIFY(!screen->IsModified());
+    for (const Case& c : cases) {
+        const int row = rowOf(c.seconds);
+        QVERIFY(row >= 0);
+        list->SelectItem(row);
+        SetText(screen->DurationEdit(), c.typed);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(screen->DurationEdit()->text(), MinutesText(c.stored));
+        QVERIFY2(screen->RowCall(row).GetDurationSec() == c.stored,
+                 qPrintable(QStringLiteral("%1 s, typed %2: %3 s")
+                                .arg(c.seconds)
+                                .arg(c.typed)
+                                .arg(screen->RowCall(row).GetDurationSec())));
+    }
+    QVERIFY(screen->IsModified());
+    QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+    AppFixture::ProcessEvents();
+    QList<unsigned> stored, expected;
+    for (const CTarvexCallDetail& call : screen->GetWorkingCalls().Calls())
+        stored.append(call.GetDurationSec());
+    for (const Case& c : cases) expected.append(c.stored);
+    std::sort(stored.begin(), stored.end());
+    QCOMPARE(stored, expected);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 
