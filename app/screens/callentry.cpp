@@ -477,6 +477,10 @@ QString CTarvexInvoiceEntryBase::CheckArgumentTo() const {
 
 void CTarvexInvoiceEntryBase::MarkModified() {
     m_editing.Changed();
+    // The calls made from the entered ones as they were, many on a built invoice at the
+    // bound: freed off the window's thread.
+    QList<CTarvexCallDetail> dropped = m_editing.TakeDropped().Calls();
+    if (m_filler && !dropped.isEmpty()) m_filler->Discard(CTarvexListRows(), std::move(dropped));
     m_bSaved = false;  // what is on show now has not been checked and saved
 }
 
@@ -664,9 +668,10 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
 void CTarvexInvoiceEntryBase::OnRemove() {
     QTreeWidgetItem* current = m_list->currentItem();
     if (!current || !current->isSelected()) return;
-    const int row = m_list->indexOfTopLevelItem(current);
+    const int row = m_list->currentIndex().row();  // not a search of the rows for it
     MarkModified();
     const quintptr id = m_list->GetItemData(row);
+    // Its call's place is left empty (no other call moves): storing closes the gaps.
     if (id > 0 && qsizetype(id) <= m_rowCalls.size()) m_rowCalls[qsizetype(id) - 1] = {};
     m_widths.Remove(RowTexts(row));
     m_list->DeleteItem(row);
@@ -705,7 +710,35 @@ void CTarvexInvoiceEntryBase::StoreCalls() {
 void CTarvexInvoiceEntryBase::StoreListRows() {
     // While the list is made the working calls hold the line's calls.
     if (IsFillingList()) return;
+    // The held calls are the line's calls as edited, the rows' own, stored as they are
+    // held: shared, not copied, whatever the list's order.
+    if (StoresRowsAsHeld() && m_list) {
+        CloseGaps();
+        m_editing.SetLineRows(m_strPhone, m_rowCalls);
+        return;
+    }
     m_editing.SetLineRows(m_strPhone, RowsToStore());
+}
+
+void CTarvexInvoiceEntryBase::CloseGaps() {
+    const int rows = m_list->GetItemCount();
+    if (rows == m_rowCalls.size()) return;
+    // The places of removed rows' calls go; every other call moves up to its new place,
+    // in its order, and its row follows it.
+    QList<qsizetype> place(m_rowCalls.size(), -1);
+    for (int row = 0; row < rows; ++row)
+        if (const qsizetype id = qsizetype(m_list->GetItemData(row)); id > 0 && id <= place.size())
+            place[id - 1] = 0;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_rowCalls.size(); ++i) {
+        if (place[i] < 0) continue;
+        if (kept != i) m_rowCalls[kept] = std::move(m_rowCalls[i]);
+        place[i] = kept++;
+    }
+    m_rowCalls.resize(kept);
+    for (int row = 0; row < rows; ++row)
+        if (const qsizetype id = qsizetype(m_list->GetItemData(row)); id > 0 && id <= place.size())
+            m_list->SetItemData(row, quintptr(place[id - 1] + 1));
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {

@@ -181,6 +181,9 @@ protected:
     void AppendRows(QList<CTarvexCallDetail>& calls, bool asStored) const;
     // A row's call as it is stored (the typical day puts it on its day).
     virtual void PrepareStoredRow(CTarvexCallDetail& call) const { static_cast<void>(call); }
+    // Whether the rows' calls are stored as they are held (no PrepareStoredRow), in the
+    // order of the line's working calls, edited in step, rows added at the end.
+    virtual bool StoresRowsAsHeld() const { return true; }
     // After StoreCalls wrote the invoice (the typical day sets its sample day).
     virtual void AfterStore() {}
     // An invoice was taken over (the date combo is filled then).
@@ -262,6 +265,8 @@ private:
     void EndFillWork();
     // The list's rows into the working calls (not while the list is being made).
     void StoreListRows();
+    // Takes the removed rows' calls out of the held calls, the rows following theirs.
+    void CloseGaps();
     void OnPhoneChanged();
     void OnCallTypeChanged();
     void OnCountryChanged();
@@ -287,7 +292,9 @@ private:
     QString m_strInvoiceName;
     QString m_strPhone;
     bool m_bSaved = false;
-    // The calls the rows hold: a row's item data is 1 + its call's index.
+    // The calls the rows hold: a row's item data is 1 + its call's index. They are the
+    // line's working calls as edited (a removed row's call emptied, taken out when they are
+    // stored; an added one appended), in their order.
     QList<CTarvexCallDetail> m_rowCalls;
     tarvex::RowLookups m_lookups;
     tarvex::ColumnWidths m_widths;  // the widths of the rows' texts

@@ -13,6 +13,8 @@ constexpr qsizetype kStep = 4096;
 // A long list's rows are made in up to kParts parts at once, of at least kRowsAPart rows.
 constexpr int kParts = 3;
 constexpr qsizetype kRowsAPart = 256;
+// Rows a user may add to a short list before its calls move to more room.
+constexpr qsizetype kRoomForAdded = 256;
 }  // namespace
 
 TextWidths::TextWidths(const QFont& font) : m_exact(font), m_advances(font) {}
@@ -91,6 +93,9 @@ std::unique_ptr<CallListFill> MakeCallListFill(
     const CallListRequest& request, const std::function<bool(qsizetype, qsizetype)>& goOn) {
     auto fill = std::make_unique<CallListFill>();
     fill->calls = request.calls.OfLine(request.line).Calls();
+    // The rows' calls are the screen's own, with room to grow: its first change copies
+    // none of them (the working calls share them until then) and an added row moves none.
+    fill->calls.reserve(fill->calls.size() + fill->calls.size() / 8 + kRoomForAdded);
     const QList<CTarvexCallDetail>& calls = fill->calls;
     const qsizetype total = calls.size();
     // The rows are made in parts on threads of their own at once: a bill of distinct

@@ -16,6 +16,7 @@ protected:
     void OnInvoiceTakenOver() override;
     QDate TypicalDay() const override { return ChosenDay(); }
     void PrepareStoredRow(CTarvexCallDetail& call) const override;
+    bool StoresRowsAsHeld() const override { return false; }  // each put on the day
     void AfterStore() override;
     QStringList ColumnSamples() const override;
     QList<tarvex::EntryTourRow> TourRows() override;
