@@ -478,9 +478,9 @@ QString CTarvexInvoiceEntryBase::CheckArgumentTo() const {
 void CTarvexInvoiceEntryBase::MarkModified() {
     m_editing.Changed();
     // The calls made from the entered ones as they were, many on a built invoice at the
-    // bound: freed off the window's thread.
-    QList<CTarvexCallDetail> dropped = m_editing.TakeDropped().Calls();
-    if (m_filler && !dropped.isEmpty()) m_filler->Discard(CTarvexListRows(), std::move(dropped));
+    // bound (a rough estimate's few rows among them): freed off the window's thread.
+    if (QList<CTarvexCallDetail> dropped = m_editing.TakeDropped().Calls(); !dropped.isEmpty())
+        Filler().Discard(CTarvexListRows(), std::move(dropped));
     m_bSaved = false;  // what is on show now has not been checked and saved
 }
 
@@ -537,14 +537,7 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     request.sort = CTarvexListCtrl::TakeSort(-1);
     const bool longList = GetWorkingCalls().GetSize() > s_rowsListedAtOnce;
     if (longList || old.Size() > s_rowsListedAtOnce) {
-        if (!m_filler)
-            m_filler = std::make_unique<CallListFiller>(
-                [this](std::unique_ptr<CallListFill> fill) { ShowFill(std::move(fill)); },
-                [this](qsizetype done, qsizetype total) {
-                    if (m_fillWork && GetFrame())
-                        GetFrame()->LongWorkProgress(m_fillWork, done, total);
-                });
-        m_filler->Discard(std::move(old), std::move(oldCalls));
+        Filler().Discard(std::move(old), std::move(oldCalls));
     }
     if (!longList) {
         EndFillWork();
@@ -554,9 +547,19 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     // The user waits: the frame takes no input until the rows are in.
     if (!m_fillWork && GetFrame())
         m_fillWork = GetFrame()->BeginLongWork(LoadString(kListingCalls).arg(m_strPhone));
-    m_filler->Start(std::move(request));
+    Filler().Start(std::move(request));
     FitColumns();
     UpdateButtons();
+}
+
+CallListFiller& CTarvexInvoiceEntryBase::Filler() {
+    if (!m_filler)
+        m_filler = std::make_unique<CallListFiller>(
+            [this](std::unique_ptr<CallListFill> fill) { ShowFill(std::move(fill)); },
+            [this](qsizetype done, qsizetype total) {
+                if (m_fillWork && GetFrame()) GetFrame()->LongWorkProgress(m_fillWork, done, total);
+            });
+    return *m_filler;
 }
 
 void CTarvexInvoiceEntryBase::ShowFill(std::unique_ptr<CallListFill> fill) {
@@ -702,9 +705,13 @@ void CTarvexInvoiceEntryBase::StoreCalls() {
     // Unchanged, the working calls and the invoice hold what the list shows already (the
     // list may show them in another order: that is no change to write).
     if (!GetInvoice() || !m_list || !IsModified()) return;
+    // The calls stored before, a long line's many: once replaced, freed off the window's
+    // thread.
+    QList<CTarvexCallDetail> before = m_editing.Calls().Calls();
     StoreListRows();
     m_editing.Store();
     AfterStore();
+    if (before.size() > s_rowsListedAtOnce) Filler().Discard(CTarvexListRows(), std::move(before));
 }
 
 void CTarvexInvoiceEntryBase::StoreListRows() {

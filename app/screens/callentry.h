@@ -260,6 +260,9 @@ private:
     // widest: the widest text of each column (m_widths' without it).
     void FitColumns();
     void FitColumns(const QList<int>& widest);
+    // The list's worker, made when first asked: it makes long lists and frees what they
+    // and the changes replace.
+    tarvex::CallListFiller& Filler();
     // A fill made (here or on the worker) goes into the list.
     void ShowFill(std::unique_ptr<tarvex::CallListFill> fill);
     void EndFillWork();
