@@ -141,7 +141,7 @@ CTarvexInvoice AllCallsInvoice() {
         calls.Add(tarvexbench::LongDistanceCall(c, "2012001234", "Home", "AT&T Basic",
                                                 start.addSecs(qint64(c % 2000) * 1200),
                                                 60 + c % 900));
-    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    invoice.SetCallDetailHandler(tarvexbench::HeldAsRead(calls), FillAllCalls);
     invoice.SetGeneratedCallDetailHandler(calls);
     return invoice;
 }

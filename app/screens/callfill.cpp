@@ -92,10 +92,14 @@ QList<int> ColumnWidths::Widest() const {
 std::unique_ptr<CallListFill> MakeCallListFill(
     const CallListRequest& request, const std::function<bool(qsizetype, qsizetype)>& goOn) {
     auto fill = std::make_unique<CallListFill>();
-    fill->calls = request.calls.OfLine(request.line).Calls();
     // The rows' calls are the screen's own, with room to grow: its first change copies
-    // none of them (the working calls share them until then) and an added row moves none.
-    fill->calls.reserve(fill->calls.size() + fill->calls.size() / 8 + kRoomForAdded);
+    // none of them and an added row moves none. A copy into a list of their own: a shared
+    // list that has room already (as a read file's may have) is kept shared by reserve.
+    {
+        const QList<CTarvexCallDetail> line = request.calls.OfLine(request.line).Calls();
+        fill->calls.reserve(line.size() + line.size() / 8 + kRoomForAdded);
+        fill->calls.append(line.cbegin(), line.cend());
+    }
     const QList<CTarvexCallDetail>& calls = fill->calls;
     const qsizetype total = calls.size();
     // The rows are made in parts on threads of their own at once: a bill of distinct
