@@ -27,8 +27,9 @@ if(TARGET TarvexCore)
 endif()
 
 # All-calls entry screen: opening a line of 100,000 calls (to four numbers, and a user's
-# bill of distinct numbers) until the screen is painted with every call listed, and Remove
-# Call, Update Call and Add New Call on that line beside a re-measure of every row.
+# bill of distinct numbers) until the screen is painted with every call listed, and a row
+# clicked then Remove Call (twice), Update Call and Add New Call on that line, each from the
+# mouse's click to the painted frame, beside a re-measure of every row.
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_callentry ${CMAKE_CURRENT_LIST_DIR}/callentry_bench.cpp
                                  ${CMAKE_CURRENT_LIST_DIR}/qtbench.h)
@@ -58,8 +59,9 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
 endif()
 
 # The window's thread at the bound: for the start, Analysis (first and cached), a rebuild
-# after a date change, Call Details of 100,000 calls and Reports, the time to the result and
-# the longest stall of the window's thread (counter stall_ms).
+# after a date change, Call Details of 100,000 calls (opened; a row clicked and removed,
+# twice; Add New Call; left after a change) and Reports, the time to the result and the
+# longest stall of the window's thread (counter stall_ms).
 if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_stalls ${CMAKE_CURRENT_LIST_DIR}/stalls_bench.cpp
                               ${CMAKE_CURRENT_LIST_DIR}/qtbench.h

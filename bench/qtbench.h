@@ -43,6 +43,15 @@ inline CTarvexCallDetail DistinctCall(int index, const QString& from, const QStr
     return call;
 }
 
+// Calls held as the store's reader holds a file's: in a list with room to spare (reserved
+// from the file's size).
+inline CTarvexCallDetailHandler HeldAsRead(const CTarvexCallDetailHandler& calls) {
+    QList<CTarvexCallDetail> held;
+    held.reserve(qsizetype(calls.GetSize()) * 2);
+    held.append(calls.Calls().cbegin(), calls.Calls().cend());
+    return CTarvexCallDetailHandler(std::move(held));
+}
+
 // The line "Home" of the benchmarks' all-calls invoices.
 inline CTarvexPhone HomeLine() {
     return CTarvexPhone(QStringLiteral("Home"), QStringLiteral("2012001234"), 'R',
@@ -69,7 +78,7 @@ inline CTarvexInvoice HomeLineInvoice(const QString& name, int count, bool disti
         calls.Add(
             make(c, home.GetNumber(), home.GetName(), home.GetPlanName(), time, 60 + c % 900));
     }
-    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    invoice.SetCallDetailHandler(HeldAsRead(calls), FillAllCalls);
     return invoice;
 }
 

@@ -16,6 +16,9 @@
 //                   the bound's answer, the build
 //   call_details    the all-calls screen opening its line of 100,000 calls
 //   reports         Reports of the estimate
+//   change_calls    on Call Details of that line just opened, a row clicked then Remove
+//                   Call, twice; or a row removed and Add New Call: each press from the
+//                   mouse's click until the window has painted what it changed
 //   leave_changed   Call Details left after one call was removed (stored, built, saved)
 //   estimate_as_is  the estimate opened and left without a change, and the program's last
 //                   save of what changed: nothing written
@@ -31,8 +34,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "jobs/jobs.h"
 #include "mainframe.h"
@@ -135,7 +144,7 @@ CTarvexInvoice AllCallsInvoice() {
         calls.Add(tarvexbench::LongDistanceCall(c, "2012001234", "Home", "AT&T Basic",
                                                 start.addSecs(qint64(c % 2000) * 1200),
                                                 60 + c % 900));
-    invoice.SetCallDetailHandler(calls, FillAllCalls);
+    invoice.SetCallDetailHandler(tarvexbench::HeldAsRead(calls), FillAllCalls);
     invoice.SetGeneratedCallDetailHandler(calls);
     return invoice;
 }
@@ -396,25 +405,111 @@ void BM_Reports(benchmark::State& state) {
 }
 BENCHMARK(BM_Reports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Call Details of the line of 100,000 calls left after one call was removed: the rows
-// stored, the invoice built and its file written on the job worker, the invoices on show.
-void BM_LeaveCallDetailsAfterAChange(benchmark::State& state) {
-    Program program(true);
-    CTarvexJobs* jobs = program.Jobs();
+// Call Details open on the line of 100,000 calls, as the user finds it (untimed).
+CTarvexInvoiceFull* OpenCallDetails(Program& program) {
+    program.fixture.Document().SetCurrentInvoice(&program.Invoice(kCalls));
     auto screen = [&] {
         return program.fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
     };
+    double stall = 0;
+    RunRoad([&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_FULL); },
+            [&] {
+                return screen() && !screen()->IsFillingList() &&
+                       screen()->CallList()->GetItemCount() > 0;
+            },
+            &stall);
+    return screen();
+}
+
+// A click on a row in view and on a button of the screen, as the mouse makes them.
+void ClickRow(CTarvexInvoiceFull* screen, int row) {
+    CTarvexListCtrl* list = screen->CallList();
+    const QRect place = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+void ClickButton(CTarvexInvoiceFull* screen, unsigned id) {
+    QTest::mouseClick(screen->Button(id), Qt::LeftButton);
+}
+
+// On Call Details of the line of 100,000 calls just opened, each press from the mouse's
+// click until the window painted what it changed: a row clicked (selected, its fields
+// filled, the buttons set), then Remove Call; twice (remove), or a row removed so that
+// the bound leaves room and then Add New Call (add). The time is the slowest press; the
+// counters give each.
+void BM_ChangeCallDetails(benchmark::State& state) {
+    const bool add = state.range(0) != 0;
+    std::map<std::string, double> sums;
     for (auto _ : state) {
         state.PauseTiming();
-        program.fixture.Document().SetCurrentInvoice(&program.Invoice(kCalls));
-        double stall = 0;
-        RunRoad([&] { program.fixture.SwitchTo(tarvex::ID_SCREEN_FULL); },
-                [&] { return screen() && !screen()->IsFillingList(); }, &stall);
-        screen()->CallList()->SelectItem(0);
-        screen()->OnRemove();
+        Program program;
+        CTarvexInvoiceFull* screen = OpenCallDetails(program);
         state.ResumeTiming();
+        CTarvexListCtrl* list = screen->CallList();
+        std::map<std::string, double> ms;
+        double stall = 0, longest = 0;
+        auto press = [&](const char* name, const std::function<void()>& act,
+                         const std::function<bool()>& done) {
+            ms[name] = RunRoad(act, done, &stall);
+            longest = std::max(longest, stall);
+        };
+        for (int time = 1; time <= 2; ++time) {
+            const int row = time;
+            const int rows = list->GetItemCount();
+            press(
+                time == 1 ? "click1_ms" : "click2_ms", [&] { ClickRow(screen, row); },
+                [&] { return list->GetNextSelectedItem(-1) == row; });
+            if (add && time == 2) break;
+            press(
+                time == 1 ? "remove1_ms" : "remove2_ms",
+                [&] { ClickButton(screen, CTarvexInvoiceFull::IDC_REMOVE); },
+                [&] { return list->GetItemCount() == rows - 1; });
+        }
+        if (add) {
+            QLineEdit* number = screen->NumberEdit();  // typed: its place is looked up
+            number->setFocus();
+            number->selectAll();
+            QTest::keyClick(number, Qt::Key_Delete);
+            QTest::keyClicks(number, QStringLiteral("2125550000"));
+            const int rows = list->GetItemCount();
+            press(
+                "add_ms", [&] { ClickButton(screen, CTarvexInvoiceFull::IDC_ADD); },
+                [&] { return list->GetItemCount() == rows + 1; });
+        }
+        double slowest = 0;
+        for (const auto& [name, value] : ms) {
+            sums[name] += value;
+            slowest = std::max(slowest, value);
+        }
+        Report(state, slowest, longest);
+        state.PauseTiming();
+        program.fixture.Close();  // the change saved: untimed
+        state.ResumeTiming();
+    }
+    for (const auto& [name, sum] : sums) state.counters[name] = sum / double(state.iterations());
+}
+BENCHMARK(BM_ChangeCallDetails)
+    ->ArgName("add")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Call Details of the line of 100,000 calls left after one call was removed (a row
+// clicked, Remove Call): from the press of Invoices until the invoices are on show, the
+// rows stored, the invoice built and its file written on the job worker.
+void BM_LeaveCallDetailsAfterAChange(benchmark::State& state) {
+    Program program(true);
+    CTarvexJobs* jobs = program.Jobs();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvexInvoiceFull* screen = OpenCallDetails(program);
+        ClickRow(screen, 0);
+        ClickButton(screen, CTarvexInvoiceFull::IDC_REMOVE);
+        state.ResumeTiming();
+        double stall = 0;
         const double ms =
-            RunRoad([&] { screen()->OnInvoicesButton(); },
+            RunRoad([&] { ClickButton(screen, CTarvexInvoiceFull::IDC_INVOICES); },
                     [&] {
                         return !jobs->IsBusy() && program.fixture.Frame().GetCurrentScreen() ==
                                                       tarvex::ID_SCREEN_INVOICES;

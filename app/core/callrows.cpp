@@ -309,11 +309,12 @@ void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const 
     } else if (entry.country != shown.toLocation) {
         call.SetCountry(entry.country);
     }
-    // The shown minutes stand for the call's exact seconds: typed minutes of as many
-    // seconds as the shown ones leave them alone ("1" over "1.0" keeps 61 s), any other
-    // typed seconds replace them ("1.02" over "1.0" is 61 s).
+    // Untouched, the shown minutes stand for the call's exact seconds (a 61-second call
+    // shows "1.0" and stays 61 s); typed, they are the duration meant ("1" or "1.0" typed
+    // over it make it 60 s).
     const unsigned seconds = SecondsOfMinutes(entry.minutes);
-    if (seconds != SecondsOfMinutes(shown.minutes)) call.SetDurationSec(seconds);
+    if (entry.minutesEdited || seconds != SecondsOfMinutes(shown.minutes))
+        call.SetDurationSec(seconds);
 
     if (fillStyle == FillRoughEstimate) {
         const int count = qMax(0, LeadingInt(entry.callsPerMonth));

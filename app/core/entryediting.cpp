@@ -19,7 +19,13 @@ void EntryEditing::Drop() {
 void EntryEditing::Changed() {
     m_modified = true;
     // Made from the entered calls as they were: no save may keep them beside the change.
-    if (m_invoice) m_invoice->SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
+    if (m_invoice && m_invoice->GetNumberOfGeneratedCalls() > 0) {
+        if (m_dropped.IsEmpty())
+            m_dropped = m_invoice->GetGeneratedCallDetailHandler();  // shared, not copied
+        else
+            m_dropped.Append(m_invoice->GetGeneratedCallDetailHandler());
+        m_invoice->SetGeneratedCallDetailHandler(CTarvexCallDetailHandler());
+    }
 }
 
 void EntryEditing::SetLineRows(const QString& line, QList<CTarvexCallDetail> rows) {

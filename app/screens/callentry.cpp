@@ -164,10 +164,14 @@ CTarvexInvoiceEntryBase::CTarvexInvoiceEntryBase(unsigned dialogId, int fillStyl
     connect(m_country, &QComboBox::currentIndexChanged, this,
             &CTarvexInvoiceEntryBase::OnCountryChanged);
     connect(m_number, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
-    connect(m_duration, &QLineEdit::textEdited, this, &CTarvexInvoiceEntryBase::UpdateButtons);
+    connect(m_duration, &QLineEdit::textEdited, this, [this] {
+        m_durationEdited = true;
+        UpdateButtons();
+    });
     connect(m_durationSpin, &UpDownControl::deltaPos, this, [this](int delta) {
         m_duration->setText(SpunMinutes(m_duration->text(), delta));
         m_durationMask->Stored() = m_duration->text();
+        m_durationEdited = true;
     });
     m_duration->installEventFilter(this);
     m_tipControls = {m_phone, m_callType, m_number, m_country, m_durationSpin};
@@ -460,6 +464,7 @@ CallEntry CTarvexInvoiceEntryBase::EntryFromControls() const {
     entry.number = m_number->text();
     entry.country = m_country->currentText();
     entry.minutes = m_duration->text();
+    entry.minutesEdited = m_durationEdited;
     return entry;
 }
 
@@ -472,6 +477,10 @@ QString CTarvexInvoiceEntryBase::CheckArgumentTo() const {
 
 void CTarvexInvoiceEntryBase::MarkModified() {
     m_editing.Changed();
+    // The calls made from the entered ones as they were, many on a built invoice at the
+    // bound (a rough estimate's few rows among them): freed off the window's thread.
+    if (QList<CTarvexCallDetail> dropped = m_editing.TakeDropped().Calls(); !dropped.isEmpty())
+        Filler().Discard(CTarvexListRows(), std::move(dropped));
     m_bSaved = false;  // what is on show now has not been checked and saved
 }
 
@@ -528,14 +537,7 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     request.sort = CTarvexListCtrl::TakeSort(-1);
     const bool longList = GetWorkingCalls().GetSize() > s_rowsListedAtOnce;
     if (longList || old.Size() > s_rowsListedAtOnce) {
-        if (!m_filler)
-            m_filler = std::make_unique<CallListFiller>(
-                [this](std::unique_ptr<CallListFill> fill) { ShowFill(std::move(fill)); },
-                [this](qsizetype done, qsizetype total) {
-                    if (m_fillWork && GetFrame())
-                        GetFrame()->LongWorkProgress(m_fillWork, done, total);
-                });
-        m_filler->Discard(std::move(old), std::move(oldCalls));
+        Filler().Discard(std::move(old), std::move(oldCalls));
     }
     if (!longList) {
         EndFillWork();
@@ -545,9 +547,19 @@ void CTarvexInvoiceEntryBase::RefreshList() {
     // The user waits: the frame takes no input until the rows are in.
     if (!m_fillWork && GetFrame())
         m_fillWork = GetFrame()->BeginLongWork(LoadString(kListingCalls).arg(m_strPhone));
-    m_filler->Start(std::move(request));
+    Filler().Start(std::move(request));
     FitColumns();
     UpdateButtons();
+}
+
+CallListFiller& CTarvexInvoiceEntryBase::Filler() {
+    if (!m_filler)
+        m_filler = std::make_unique<CallListFiller>(
+            [this](std::unique_ptr<CallListFill> fill) { ShowFill(std::move(fill)); },
+            [this](qsizetype done, qsizetype total) {
+                if (m_fillWork && GetFrame()) GetFrame()->LongWorkProgress(m_fillWork, done, total);
+            });
+    return *m_filler;
 }
 
 void CTarvexInvoiceEntryBase::ShowFill(std::unique_ptr<CallListFill> fill) {
@@ -582,6 +594,7 @@ void CTarvexInvoiceEntryBase::OnRowSelected() {
         }
         m_duration->setText(texts.minutes);
         m_durationMask->Stored() = texts.minutes;
+        m_durationEdited = false;  // the row's own minutes, its exact seconds behind them
         ShowRowExtras(texts);
         m_shownRow = {row, EntryFromControls()};
     }
@@ -650,14 +663,18 @@ void CTarvexInvoiceEntryBase::OnUpdate() {
     MarkModified();
     WriteRow(row, call);
     FitColumns();
+    // The fields now stand for the row as it is: an Update again changes nothing more.
+    m_durationEdited = false;
+    m_shownRow = {row, EntryFromControls()};
 }
 
 void CTarvexInvoiceEntryBase::OnRemove() {
     QTreeWidgetItem* current = m_list->currentItem();
     if (!current || !current->isSelected()) return;
-    const int row = m_list->indexOfTopLevelItem(current);
+    const int row = m_list->currentIndex().row();  // not a search of the rows for it
     MarkModified();
     const quintptr id = m_list->GetItemData(row);
+    // Its call's place is left empty (no other call moves): storing closes the gaps.
     if (id > 0 && qsizetype(id) <= m_rowCalls.size()) m_rowCalls[qsizetype(id) - 1] = {};
     m_widths.Remove(RowTexts(row));
     m_list->DeleteItem(row);
@@ -686,15 +703,47 @@ void CTarvexInvoiceEntryBase::StoreCalls() {
     // Unchanged, the working calls and the invoice hold what the list shows already (the
     // list may show them in another order: that is no change to write).
     if (!GetInvoice() || !m_list || !IsModified()) return;
+    // The calls stored before, a long line's many: once replaced, freed off the window's
+    // thread.
+    QList<CTarvexCallDetail> before = m_editing.Calls().Calls();
     StoreListRows();
     m_editing.Store();
     AfterStore();
+    if (before.size() > s_rowsListedAtOnce) Filler().Discard(CTarvexListRows(), std::move(before));
 }
 
 void CTarvexInvoiceEntryBase::StoreListRows() {
     // While the list is made the working calls hold the line's calls.
     if (IsFillingList()) return;
+    // The held calls are the line's calls as edited, the rows' own, stored as they are
+    // held: shared, not copied, whatever the list's order.
+    if (StoresRowsAsHeld() && m_list) {
+        CloseGaps();
+        m_editing.SetLineRows(m_strPhone, m_rowCalls);
+        return;
+    }
     m_editing.SetLineRows(m_strPhone, RowsToStore());
+}
+
+void CTarvexInvoiceEntryBase::CloseGaps() {
+    const int rows = m_list->GetItemCount();
+    if (rows == m_rowCalls.size()) return;
+    // The places of removed rows' calls go; every other call moves up to its new place,
+    // in its order, and its row follows it.
+    QList<qsizetype> place(m_rowCalls.size(), -1);
+    for (int row = 0; row < rows; ++row)
+        if (const qsizetype id = qsizetype(m_list->GetItemData(row)); id > 0 && id <= place.size())
+            place[id - 1] = 0;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_rowCalls.size(); ++i) {
+        if (place[i] < 0) continue;
+        if (kept != i) m_rowCalls[kept] = std::move(m_rowCalls[i]);
+        place[i] = kept++;
+    }
+    m_rowCalls.resize(kept);
+    for (int row = 0; row < rows; ++row)
+        if (const qsizetype id = qsizetype(m_list->GetItemData(row)); id > 0 && id <= place.size())
+            m_list->SetItemData(row, quintptr(place[id - 1] + 1));
 }
 
 int CTarvexInvoiceEntryBase::SaveAndSwitch(unsigned command) {

@@ -178,6 +178,9 @@ protected:
     // The rows to store, in list order; AppendRows appends them to a list.
     QList<CTarvexCallDetail> RowsToStore() const;
     void AppendRows(QList<CTarvexCallDetail>& calls) const;
+    // Whether the rows' calls are stored as they are held, in the order of the line's
+    // working calls, edited in step, rows added at the end (else in list order).
+    virtual bool StoresRowsAsHeld() const { return true; }
     // After StoreCalls wrote the invoice (the typical day puts the calls on its day).
     virtual void AfterStore() {}
     // An invoice was taken over (the date combo is filled then).
@@ -254,11 +257,16 @@ private:
     // widest: the widest text of each column (m_widths' without it).
     void FitColumns();
     void FitColumns(const QList<int>& widest);
+    // The list's worker, made when first asked: it makes long lists and frees what they
+    // and the changes replace.
+    tarvex::CallListFiller& Filler();
     // A fill made (here or on the worker) goes into the list.
     void ShowFill(std::unique_ptr<tarvex::CallListFill> fill);
     void EndFillWork();
     // The list's rows into the working calls (not while the list is being made).
     void StoreListRows();
+    // Takes the removed rows' calls out of the held calls, the rows following theirs.
+    void CloseGaps();
     void OnPhoneChanged();
     void OnCallTypeChanged();
     void OnCountryChanged();
@@ -284,13 +292,18 @@ private:
     QString m_strInvoiceName;
     QString m_strPhone;
     bool m_bSaved = false;
-    // The calls the rows hold: a row's item data is 1 + its call's index.
+    // The calls the rows hold: a row's item data is 1 + its call's index. They are the
+    // line's working calls as edited (a removed row's call emptied, taken out when they are
+    // stored; an added one appended), in their order.
     QList<CTarvexCallDetail> m_rowCalls;
     tarvex::RowLookups m_lookups;
     tarvex::ColumnWidths m_widths;  // the widths of the rows' texts
     std::unique_ptr<tarvex::CallListFiller> m_filler;
     int m_fillWork = 0;        // the frame's long work while the list is made (0: none)
     bool m_importing = false;  // an import is being read
+    // Whether the duration was typed in or spun since a row filled it: its minutes are then
+    // the duration meant, not a text standing for the row's exact seconds.
+    bool m_durationEdited = false;
     // The row last selected and the fields as it filled them.
     struct ShownRow {
         int row = -1;

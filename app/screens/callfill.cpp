@@ -13,6 +13,8 @@ constexpr qsizetype kStep = 4096;
 // A long list's rows are made in up to kParts parts at once, of at least kRowsAPart rows.
 constexpr int kParts = 3;
 constexpr qsizetype kRowsAPart = 256;
+// Rows a user may add to a short list before its calls move to more room.
+constexpr qsizetype kRoomForAdded = 256;
 }  // namespace
 
 TextWidths::TextWidths(const QFont& font) : m_exact(font), m_advances(font) {}
@@ -90,7 +92,14 @@ QList<int> ColumnWidths::Widest() const {
 std::unique_ptr<CallListFill> MakeCallListFill(
     const CallListRequest& request, const std::function<bool(qsizetype, qsizetype)>& goOn) {
     auto fill = std::make_unique<CallListFill>();
-    fill->calls = request.calls.OfLine(request.line).Calls();
+    // The rows' calls are the screen's own, with room to grow: its first change copies
+    // none of them and an added row moves none. A copy into a list of their own: a shared
+    // list that has room already (as a read file's may have) is kept shared by reserve.
+    {
+        const QList<CTarvexCallDetail> line = request.calls.OfLine(request.line).Calls();
+        fill->calls.reserve(line.size() + line.size() / 8 + kRoomForAdded);
+        fill->calls.append(line.cbegin(), line.cend());
+    }
     const QList<CTarvexCallDetail>& calls = fill->calls;
     const qsizetype total = calls.size();
     // The rows are made in parts on threads of their own at once: a bill of distinct

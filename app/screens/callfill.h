@@ -74,8 +74,8 @@ private:
 };
 
 // A fill made: the rows in the list's order, each holding 1 + the index of its call in
-// `calls` (the line's calls in the order of the working calls), and the widths of their
-// texts.
+// `calls` (the line's calls in the order of the working calls: a list of its own, shared
+// with nothing, with room for rows to come), and the widths of their texts.
 struct CallListFill {
     quint64 generation = 0;
     CTarvexListRows rows;

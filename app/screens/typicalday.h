@@ -15,6 +15,7 @@ public:
 protected:
     void OnInvoiceTakenOver() override;
     QDate TypicalDay() const override { return ChosenDay(); }
+    bool StoresRowsAsHeld() const override { return false; }  // each put on the day
     void AfterStore() override;
     QStringList ColumnSamples() const override;
     QList<tarvex::EntryTourRow> TourRows() override;

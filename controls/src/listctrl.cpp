@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -274,9 +275,17 @@ void CTarvexListCtrl::SelectItem(int row) {
 }
 
 int CTarvexListCtrl::GetNextSelectedItem(int after) const {
-    for (int r = std::max(0, after + 1); r < topLevelItemCount(); ++r)
-        if (topLevelItem(r)->isSelected()) return r;
-    return -1;
+    // From the selection's ranges, not a walk over the rows: a long list has many.
+    const QItemSelectionModel* model = selectionModel();
+    if (!model) return -1;
+    const int from = std::max(0, after + 1);
+    int found = -1;
+    for (const QItemSelectionRange& range : model->selection()) {
+        if (range.parent().isValid()) continue;
+        const int row = std::max(from, range.top());
+        if (row <= range.bottom() && (found < 0 || row < found)) found = row;
+    }
+    return found < topLevelItemCount() ? found : -1;
 }
 
 void CTarvexListCtrl::SetShowSelAlways(bool on) {

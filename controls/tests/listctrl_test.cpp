@@ -233,6 +233,44 @@ private slots:
         }
     }
 
+    // The selected row as every road of the user moves it: a click, the keys, rows deleted
+    // before and at it, another row selected, none. Each answer is the row the walk over
+    // the rows' own marks finds.
+    void selectedRowFollowsEveryChange() {
+        for (int r = 0; r < 40; ++r)
+            Add(QStringLiteral("row %1").arg(r, 2, 10, QChar('0')), "$1", 1);
+        const auto walked = [this](int after) {
+            for (int r = after + 1; r < list->GetItemCount(); ++r)
+                if (list->topLevelItem(r)->isSelected()) return r;
+            return -1;
+        };
+        const auto check = [&](const char* step) {
+            for (int after : {-1, 0, 2, 3, 4, 38, 39})
+                QVERIFY2(list->GetNextSelectedItem(after) == walked(after), step);
+        };
+        check("none");
+        list->SelectItem(3);
+        check("selected");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(5)).center());
+        QCOMPARE(list->GetNextSelectedItem(-1), 5);
+        check("clicked");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->GetNextSelectedItem(-1), 6);
+        check("down");
+        QVERIFY(list->DeleteItem(1));
+        QCOMPARE(list->GetNextSelectedItem(-1), 5);
+        check("a row above deleted");
+        QVERIFY(list->DeleteItem(5));
+        check("the selected row deleted");
+        list->SelectItem(list->GetItemCount() - 1);
+        check("the last row");
+        list->clearSelection();
+        QCOMPARE(list->GetNextSelectedItem(-1), -1);
+        check("cleared");
+    }
+
     void rememberedImageTravelsWithItsRow() {
         Add("m", "$2", 3);
         Add("n", "$1", 2);

@@ -98,6 +98,22 @@ TEST(EntryEditing, AChangeLeavesTheInvoiceUnbuiltUntilItIsStored) {
     EXPECT_FALSE(editing.IsModified());
 }
 
+// The built calls the first change takes from the invoice are handed to the caller, to be
+// freed off the window's thread, once; an unbuilt invoice hands none.
+TEST(EntryEditing, TheBuiltCallsAChangeDropsAreHandedOver) {
+    const CTarvexCallDetail nine = HomeCall(On(kSecond, 9)), ten = HomeCall(On(kSecond, 10));
+    CTarvexInvoice invoice = Built(FillAllCalls, {nine, ten});
+    EntryEditing editing;
+    editing.TakeOver(&invoice);
+    EXPECT_TRUE(editing.TakeDropped().IsEmpty());  // nothing changed yet
+    editing.Changed();
+    EXPECT_EQ(invoice.GetNumberOfGeneratedCalls(), 0);
+    EXPECT_EQ(editing.TakeDropped(), CTarvexCallDetailHandler({nine, ten}));
+    EXPECT_TRUE(editing.TakeDropped().IsEmpty());
+    editing.Changed();  // unbuilt by now
+    EXPECT_TRUE(editing.TakeDropped().IsEmpty());
+}
+
 TEST(EntryEditing, AnImportIsStoredBeforeItsBoxIsShown) {
     const CTarvexCallDetail nine = HomeCall(On(kSecond, 9)), ten = HomeCall(On(kSecond, 10));
     CTarvexInvoice invoice = Built(FillAllCalls, {nine});

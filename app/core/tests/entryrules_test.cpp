@@ -319,6 +319,55 @@ TEST(RowEdits, OnlyTheFieldsWhoseTextChanged) {
     EXPECT_EQ(call.GetDurationSec(), 123u);
 }
 
+// A row selected, its duration typed (or left alone) and Update: typed minutes are the
+// duration meant, even when they read as the row's own ("2" over a 123-second "2.0");
+// a duration left alone keeps its exact seconds. On the screens of every fill style.
+TEST(RowEdits, ATypedDurationIsTheOneStored) {
+    struct Case {
+        unsigned seconds;
+        const char* shown;  // what the row shows
+        const char* typed;
+        unsigned stored;
+    };
+    const Case typed[] = {
+        {59, "1.0", "1", 60},     {59, "1.0", "1.0", 60},   {59, "1.0", "0.98", 58},
+        {60, "1.0", "1", 60},     {60, "1.0", "1.0", 60},   {60, "1.0", "1.02", 61},
+        {61, "1.0", "1", 60},     {61, "1.0", "1.0", 60},   {61, "1.0", "1.02", 61},
+        {121, "2.0", "2", 120},   {121, "2.0", "2.0", 120}, {121, "2.0", "2.02", 121},
+        {123, "2.0", "2", 120},   {123, "2.0", "2.0", 120}, {123, "2.0", "2.05", 123},
+        {123, "2.0", "2.1", 126},
+    };
+    for (int style : {FillRoughEstimate, FillTypicalDay, FillAllCalls}) {
+        for (const Case& c : typed) {
+            CTarvexCallDetail row = Call("2125551234", At(1998, 3, 2, 9, 5, 42), c.seconds);
+            row.SetEstimateNumOfCalls(4);
+            const CallRowTexts shown = RowTextsOf(row, Lookups());
+            ASSERT_EQ(shown.minutes, c.shown) << c.seconds;
+            CallEntry entry;  // the fields as the selected row filled them
+            entry.callType = shown.callType;
+            entry.number = shown.toNumber;
+            entry.minutes = shown.minutes;
+            entry.callsPerMonth = shown.callsPerMonth;
+            entry.timeOfDay = shown.timeOfDay;
+            entry.time = "09:05";
+            entry.date = shown.date;
+
+            CTarvexCallDetail call = row;  // left alone: exact
+            ApplyEntryToCall(call, shown, entry, style);
+            EXPECT_EQ(call.GetDurationSec(), c.seconds) << style << " " << c.seconds;
+
+            entry.minutes = c.typed;
+            entry.minutesEdited = true;
+            call = row;
+            ApplyEntryToCall(call, shown, entry, style);
+            EXPECT_EQ(call.GetDurationSec(), c.stored)
+                << style << " " << c.seconds << " s, typed " << c.typed;
+            EXPECT_EQ(call.GetTime(), row.GetTime()) << style;  // nothing else changes
+            EXPECT_EQ(call.GetEstimateNumOfCalls(), 4u) << style;
+        }
+    }
+}
+
 TEST(RowEdits, StoreRowsReplacesOnlyTheLinesCallsAndKeepsRowsExact) {
     CTarvexCallDetailHandler working;
     working.Add(Call("2125551234", At(1998, 3, 2, 9, 5, 42), 61, "Home"));

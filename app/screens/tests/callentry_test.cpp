@@ -143,6 +143,16 @@ CTarvexInvoiceEntryBase* OpenForImport(AppFixture& app, int style) {
     return qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
 }
 
+// The entry screen of a style on show for its rows' changes: long-distance calls only,
+// the typical day 2 March 1998, recording jobs.
+CTarvexInvoiceEntryBase* OpenOnTheSecond(AppFixture& app, int style,
+                                         const CTarvexCallDetailHandler& calls) {
+    Setup(app, style, 20.0, 0.0, calls).SetSampleDayDate(3, 2, 1998);
+    InstallJobs(app.Frame());
+    if (!app.SwitchTo(ScreenOf(style))) return nullptr;
+    return qobject_cast<CTarvexInvoiceEntryBase*>(app.Frame().GetScreen(ScreenOf(style)));
+}
+
 int ColumnsWidth(const CTarvexListCtrl* list) {
     int used = 0;
     for (int c = 0; c < list->header()->count(); ++c) used += list->header()->sectionSize(c);
@@ -165,6 +175,10 @@ private slots:
     void closingKeepsTheRows();
     void singleCallsKeepTheirSeconds();
     void anUnchangedUpdateKeepsACallOutsideThePeriod();
+    void aTypedDurationIsTheOneStored_data();
+    void aTypedDurationIsTheOneStored();
+    void rowsAndTheirCallsStayInStep_data();
+    void rowsAndTheirCallsStayInStep();
     void typicalDayPutsRowsOnItsDay();
     void importOfRecordedCalls();
     void importSaysWhatItLeavesOut_data();
@@ -540,6 +554,145 @@ void CallEntryTest::anUnchangedUpdateKeepsACallOutsideThePeriod() {
     screen->OnUpdate();
     QCOMPARE(screen->RowCall(0).GetDurationSec(), 180u);
     QVERIFY(screen->IsModified());
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::aTypedDurationIsTheOneStored_data() {
+    QTest::addColumn<int>("style");
+    QTest::newRow("rough estimate") << int(FillRoughEstimate);
+    QTest::newRow("typical day") << int(FillTypicalDay);
+    QTest::newRow("all calls") << int(FillAllCalls);
+}
+
+// Each row selected, its duration typed and "Update Call" clicked (the field loses the
+// focus to the button and reads "1.0" again): the typed minutes are stored, also when
+// they read as the row's own; a row selected and updated untouched keeps its seconds.
+void CallEntryTest::aTypedDurationIsTheOneStored() {
+    QFETCH(int, style);
+    struct Case {
+        unsigned seconds;
+        QString typed;
+        unsigned stored;
+    };
+    const QList<Case> cases = {
+        {59, "1", 60}, {60, "1.0", 60}, {61, "1", 60}, {121, "2.0", 120}, {123, "2", 120}};
+    CTarvexCallDetailHandler calls;
+    for (int i = 0; i < cases.size(); ++i) {
+        CTarvexCallDetail call = Call("Home", "2012001234", QStringLiteral("212555120%1").arg(i),
+                                      At(1998, 3, 2, 9, 5, 42), cases[i].seconds);
+        call.SetEstimateNumOfCalls(3);
+        calls.Add(call);
+    }
+    AppFixture app;
+    CTarvexInvoiceEntryBase* screen = OpenOnTheSecond(app, style, calls);
+    QVERIFY(screen);
+    CTarvexListCtrl* list = screen->CallList();
+    QCOMPARE(list->GetItemCount(), int(cases.size()));
+    QPushButton* update = screen->Button(CTarvexInvoiceEntryBase::IDC_UPDATE);
+    auto rowOf = [&](unsigned seconds) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (screen->RowCall(row).GetDurationSec() == seconds) return row;
+        return -1;
+    };
+    for (const Case& c : cases) {  // left alone: exact
+        const int row = rowOf(c.seconds);
+        QVERIFY(row >= 0);
+        list->SelectItem(row);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(screen->RowCall(row).GetDurationSec(), c.seconds);
+    }
+    QVERIFY(!screen->IsModified());
+    for (const Case& c : cases) {
+        const int row = rowOf(c.seconds);
+        QVERIFY(row >= 0);
+        list->SelectItem(row);
+        SetText(screen->DurationEdit(), c.typed);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(screen->DurationEdit()->text(), MinutesText(c.stored));
+        QVERIFY2(screen->RowCall(row).GetDurationSec() == c.stored,
+                 qPrintable(QStringLiteral("%1 s, typed %2: %3 s")
+                                .arg(c.seconds)
+                                .arg(c.typed)
+                                .arg(screen->RowCall(row).GetDurationSec())));
+    }
+    QVERIFY(screen->IsModified());
+    QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+    AppFixture::ProcessEvents();
+    QList<unsigned> stored, expected;
+    for (const CTarvexCallDetail& call : screen->GetWorkingCalls().Calls())
+        stored.append(call.GetDurationSec());
+    for (const Case& c : cases) expected.append(c.stored);
+    std::sort(stored.begin(), stored.end());
+    QCOMPARE(stored, expected);
+    QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
+}
+
+void CallEntryTest::rowsAndTheirCallsStayInStep_data() {
+    aTypedDurationIsTheOneStored_data();
+}
+
+// Rows removed above, at and below others of a sorted list, one updated and one added: each
+// row shows the call it holds, and leaving stores the calls of the rows on show, each once.
+void CallEntryTest::rowsAndTheirCallsStayInStep() {
+    QFETCH(int, style);
+    QStringList numbers;  // the numbers of the rows, as the test keeps them
+    CTarvexCallDetailHandler calls;
+    for (int i = 0; i < 12; ++i) {
+        numbers.append(QStringLiteral("21255512%1").arg(40 + (i * 7) % 12));
+        CTarvexCallDetail call = Call("Home", "2012001234", numbers.last(),
+                                      At(1998, 3, 2, 9 + i % 5, 5, i), 61 + 30 * i);
+        call.SetEstimateNumOfCalls(2);
+        calls.Add(call);
+    }
+    AppFixture app;
+    CTarvexInvoiceEntryBase* screen = OpenOnTheSecond(app, style, calls);
+    QVERIFY(screen);
+    CTarvexListCtrl* list = screen->CallList();
+    list->SortItems(1);  // by number: the rows in another order than their calls
+    // The sort is every list's: the lists of the tests after this one sorted as before, by
+    // the first column, ascending.
+    const auto sortBack = qScopeGuard([] { CTarvexListCtrl::TakeSort(0); });
+    const auto inStep = [&](const char* step) {
+        QStringList shown;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const QStringList texts =
+                RowColumns(RowTextsOf(screen->RowCall(row), ServiceLookups()), style);
+            for (int c = 0; c < texts.size(); ++c)
+                QVERIFY2(list->GetItemText(row, c) == texts[c], step);
+            shown.append(screen->RowCall(row).GetTnTo());
+        }
+        QStringList expected = numbers;
+        shown.sort();
+        expected.sort();
+        QVERIFY2(shown == expected, step);
+    };
+    inStep("opened");
+    for (int place : {4, 0, -1}) {  // -1: the last row
+        const int row = place >= 0 ? place : list->GetItemCount() - 1;
+        numbers.removeOne(screen->RowCall(row).GetTnTo());
+        list->SelectItem(row);
+        screen->OnRemove();
+        inStep("removed");
+    }
+    screen->StoreCalls();  // as a line chosen, an import or a leaving the user took back does
+    inStep("stored");
+    list->SelectItem(2);
+    numbers.replace(numbers.indexOf(screen->RowCall(2).GetTnTo()), "3125559876");
+    TypeNumber(screen, "3125559876");
+    screen->OnUpdate();
+    inStep("updated");
+    TypeNumber(screen, "4155550123");
+    screen->OnAdd();
+    numbers.append("4155550123");
+    inStep("added");
+    QVERIFY(screen->SaveAndSwitch(ID_SCREEN_INVOICES));
+    AppFixture::ProcessEvents();
+    QStringList stored;
+    for (const CTarvexCallDetail& call : screen->GetWorkingCalls().Calls())
+        stored.append(call.GetTnTo());
+    stored.sort();
+    numbers.sort();
+    QCOMPARE(stored, numbers);
     QVERIFY2(app.boxes.Done(), qPrintable(app.boxes.Report()));
 }
 

@@ -479,6 +479,9 @@ void EntryThreadsTest::aChangeIsSavedOnTheJobWorker() {
     const CTarvexCallDetailHandler calls = MixedCalls(3000, 5);
     AppFixture app;
     CTarvexInvoice& invoice = SetupMarch(app.Document(), FillAllCalls, 20.0, 5.0, calls);
+    // Built: the calls made of the entered ones, a list of their own, go with the first
+    // change and are freed on the list's worker.
+    invoice.SetGeneratedCallDetailHandler(MixedCalls(3000, 5));
     app.Document().GetInvoiceHandler().Save();
     auto* jobs = dynamic_cast<CTarvexJobs*>(app.Frame().GetJobs());
     QVERIFY(jobs);
@@ -489,6 +492,7 @@ void EntryThreadsTest::aChangeIsSavedOnTheJobWorker() {
     QTRY_VERIFY_WITH_TIMEOUT(!screen->IsFillingList(), 20000);
     screen->CallList()->SelectItem(5);
     screen->OnRemove();
+    QCOMPARE(invoice.GetNumberOfGeneratedCalls(), 0);
     QVERIFY(screen->OnInvoicesButton());
     // The save waits behind the build at its gate: the file is as it was.
     QCOMPARE(invoice.GetNumberOfCalls(FillAllCalls), calls.GetSize() - 1);

@@ -7,7 +7,8 @@
 // Each row of an entry screen's list holds its call. The row's texts are made from the
 // call (RowTextsOf), never the call from the texts: a new row's call comes from the
 // controls (CallFromEntry), and an update rewrites only the fields whose text the user
-// changed (ApplyEntryToCall), so an imported 61-second call stays 61 seconds.
+// changed (ApplyEntryToCall), so an imported 61-second call stays 61 seconds until its
+// duration is typed again.
 
 #include <orbly/calldetail.h>
 #include <orbly/generator.h>
@@ -112,6 +113,9 @@ struct CallEntry {
     QString time;           // single calls: "hh:mm" of the time edit
     bool pm = false;
     QString date;  // single calls: "MM/dd/yy" (the typical day: the day chosen)
+    // The duration field was typed in (or spun) since the row was selected: its minutes
+    // are the duration meant, even when they read as the row's own.
+    bool minutesEdited = false;
     bool operator==(const CallEntry&) const = default;
 };
 // A new call of line `line` from the controls, for the screen of a fill style. An
@@ -119,9 +123,10 @@ struct CallEntry {
 // entered date and time, seconds 0.
 CTarvexCallDetail CallFromEntry(const CallEntry& entry, const CTarvexPhone& line, int fillStyle);
 // Rewrites only the fields of `call` whose text in `entry` differs from the row's
-// `shown` texts (the duration: when the typed minutes are other seconds than the shown
-// ones); everything else (seconds of the duration and start, the line's
-// values) stays as it was.
+// `shown` texts; the duration when its field was edited (entry.minutesEdited: "2" typed
+// over a 123-second call's "2.0" makes it 120 s) or its minutes are other seconds than
+// the shown ones. Everything else (the exact seconds of an untouched duration and of the
+// start, the line's values) stays as it was.
 void ApplyEntryToCall(CTarvexCallDetail& call, const CallRowTexts& shown, const CallEntry& entry,
                       int fillStyle);
 // Puts a call on another day, keeping its time of day.

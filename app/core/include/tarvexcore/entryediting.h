@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <utility>
 
 #include "tarvexcore/callrows.h"
 #include "tarvexcore/importcalls.h"
@@ -39,6 +40,9 @@ public:
     // The user changed a row (added, updated, removed): the change is recorded and the
     // invoice is unbuilt until it is stored and built.
     void Changed();
+    // The generated calls the first change took from the invoice (empty after): the caller
+    // frees them where it likes, a built invoice at the bound holding many.
+    CTarvexCallDetailHandler TakeDropped() { return std::exchange(m_dropped, {}); }
     // Line `line`'s working calls become `rows`, in order (the list's rows as stored).
     void SetLineRows(const QString& line, QList<CTarvexCallDetail> rows);
     // The calls the invoice would hold, entered and generated (CTarvexGm::CountStoredCalls),
@@ -69,6 +73,7 @@ public:
 private:
     CTarvexInvoice* m_invoice = nullptr;
     CTarvexCallDetailHandler m_calls;
+    CTarvexCallDetailHandler m_dropped;  // the generated calls Changed took
     bool m_modified = false;
 };
 
