@@ -541,16 +541,18 @@ private slots:
         world.SetUser("Settings/BestRateOn", 0);
         world.modem.SetReply("ATZ", {"OK"}, 200);
         auto window = world.MakeWindow();
+        // A third press, while the cancelled dial still winds up, is refused (a beep).
         world.modem.onCommand = [&](const QString& command) {
-            if (command == "ATZ")
-                QTimer::singleShot(0, window.get(),
-                                   [&] { QTest::keyClick(window.get(), Qt::Key_Return); });
+            if (command == "ATZ" && world.modem.CommandsStartingWith("ATZ").size() == 1)
+                QTimer::singleShot(0, window.get(), [&] {
+                    QTest::keyClick(window.get(), Qt::Key_Return);
+                    QTest::keyClick(window.get(), Qt::Key_Return);
+                });
         };
         Dial(*window, "13125551212");
         QVERIFY(QTest::qWaitFor([&] { return !window->InCall() && window->DialKey()->IsReady(); },
                                 kLong));
-        QCOMPARE(world.modem.Commands().first(), QString("ATZ"));
-        QVERIFY(world.modem.CommandsStartingWith("ATD").isEmpty());
+        QCOMPARE(world.modem.Commands(), QStringList{"ATZ"});
         QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
         QVERIFY2(world.boxes.History().isEmpty(), qPrintable(world.boxes.Report()));
         QCOMPARE(RecordedCalls().GetSize(), 0);
