@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "calderinrules/programname.h"
 #include "tarvexshared/launcher.h"
 #include "tarvexshared/modalboxes.h"
 
@@ -62,7 +63,7 @@ void OpenOwnPage(QWidget* parent, const QString& path) {
         parent,
         failure + QStringLiteral("\nThe help is located at ") + path +
             QStringLiteral(" if you want to try opening it manually."),
-        QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONINFORMATION);
+        ProgramName(), tarvex::MB_OK | tarvex::MB_ICONINFORMATION);
 }
 
 }  // namespace calderin

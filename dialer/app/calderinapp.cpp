@@ -9,6 +9,7 @@
 
 #include "app/calderindlg.h"
 #include "app/soundeffects.h"
+#include "calderinrules/programname.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/settings.h"
@@ -26,7 +27,7 @@ namespace calderin {
 
 void SetApplicationNames() {
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Calderin!"));
+    QCoreApplication::setApplicationName(ProgramName());
 }
 
 void InitResources() {
@@ -40,7 +41,7 @@ int RunCalderin(QApplication& app) {
     // A second copy asks the first to come to the front, then ends. A lock that
     // cannot be taken for another reason (no write access, a folder in its
     // place) does not stop the dialer: it runs without the guard.
-    tarvex::SingleInstance instance(QStringLiteral("Calderin!"));
+    tarvex::SingleInstance instance(ProgramName());
     if (!instance.Acquire() && instance.OtherCopyRuns()) return 0;
     // The settings file, before anything reads it: Qt would wait on a pipe there.
     QString why;
@@ -49,10 +50,10 @@ int RunCalderin(QApplication& app) {
     if (check != OrblyFileRead::Read && check != OrblyFileRead::Missing) {
         tarvex::ModalBoxes::Get().Message(
             nullptr,
-            QStringLiteral("Calderin! cannot read its settings file\n%1:\n%2.\n\nMove or remove "
-                           "that file, then start Calderin! again.")
-                .arg(settings, why),
-            QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONHAND);
+            QStringLiteral("%3 cannot read its settings file\n%1:\n%2.\n\nMove or remove "
+                           "that file, then start %3 again.")
+                .arg(settings, why, ProgramName()),
+            ProgramName(), tarvex::MB_OK | tarvex::MB_ICONHAND);
         return 1;
     }
 
@@ -69,8 +70,9 @@ int RunCalderin(QApplication& app) {
     });
     if (!dialog.OnInitDialog()) {
         tarvex::ModalBoxes::Get().Message(
-            nullptr, QStringLiteral("Calderin! cannot start: its pictures cannot be loaded."),
-            QStringLiteral("Calderin!"), tarvex::MB_OK | tarvex::MB_ICONHAND);
+            nullptr,
+            QStringLiteral("%1 cannot start: its pictures cannot be loaded.").arg(ProgramName()),
+            ProgramName(), tarvex::MB_OK | tarvex::MB_ICONHAND);
         KeyTonePlayer::Install(nullptr);
         return 1;
     }
@@ -81,19 +83,20 @@ int RunCalderin(QApplication& app) {
                                                                 const QString& reason) {
         // While the window closes there is no "until Calderin! ends" left: the change is lost.
         const QString consequence =
-            dialog.IsClosing()
-                ? QStringLiteral(
-                      "What you changed could not be kept: the next start will not "
-                      "have it.")
-                : QStringLiteral(
-                      "What you changed stays in effect until Calderin! ends, but the "
-                      "next start will not have it.");
-        const QString text = QStringLiteral("Calderin! could not save your settings.\n%1: %2\n\n%3")
-                                 .arg(QDir::toNativeSeparators(file), reason, consequence);
+            dialog.IsClosing() ? QStringLiteral(
+                                     "What you changed could not be kept: the next start will not "
+                                     "have it.")
+                               : QStringLiteral(
+                                     "What you changed stays in effect until %1 ends, but the "
+                                     "next start will not have it.")
+                                     .arg(ProgramName());
+        const QString text =
+            QStringLiteral("%4 could not save your settings.\n%1: %2\n\n%3")
+                .arg(QDir::toNativeSeparators(file), reason, consequence, ProgramName());
         if (ending)
             std::fprintf(stderr, "%s\n", qPrintable(text));
         else
-            tarvex::ModalBoxes::Get().Message(&dialog, text, QStringLiteral("Calderin!"),
+            tarvex::ModalBoxes::Get().Message(&dialog, text, ProgramName(),
                                               tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
     });
     // A termination signal ends the dialer as Exit does; a box or dialog that is

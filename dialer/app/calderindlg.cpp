@@ -25,6 +25,7 @@
 #include "app/setupsheet.h"
 #include "calderinrules/callrules.h"
 #include "calderinrules/numberrules.h"
+#include "calderinrules/programname.h"
 #include "tarvexshared/clock.h"
 #include "tarvexshared/installation.h"
 #include "tarvexshared/modalboxes.h"
@@ -43,13 +44,12 @@ namespace calderin {
 
 namespace {
 
-const QString kAppName = QStringLiteral("Calderin!");
+const QString kAppName = ProgramName();
 const QString kLineBusy =
     QStringLiteral("The line is busy.\nHangup the current call first and try again");
 const QString kLineInUse = QStringLiteral("Line in use");
 const QString kCannotMonitor = QStringLiteral("Call cannot be monitored");
 const QString kYourPlanIsBest = QStringLiteral("Your plan is the best");
-const QString kDontKnow = QStringLiteral(" Don't know");
 const QString kNotRecorded = QStringLiteral(
     "The call could not be recorded: the call file cannot be written.\nCalls are not recorded "
     "until it can be written again.");
@@ -215,8 +215,8 @@ bool CCalderinDlg::OnInitDialog() {
     m_residentialPlans << plans;
     CRatingService::Get().GetPlanList(plans, 1);
     m_businessPlans << plans;
-    m_residentialPlans.prepend(kDontKnow);
-    m_businessPlans.prepend(kDontKnow);
+    m_residentialPlans.prepend(DontKnowPlan());
+    m_businessPlans.prepend(DontKnowPlan());
 
     m_settings.Load();
     m_savedSettings = m_settings;
@@ -242,6 +242,7 @@ bool CCalderinDlg::OnInitDialog() {
         m_telephonyStarted = m_handler->IsReady();
         UpdateReady();
         ShowLineState();
+        if (m_telephonyStarted) CloseStartBox();
     });
     m_telephonyStarted = m_handler->Create(QStringLiteral("Vomara!"), IDN_CALL_EVENT, this);
     m_lineBoxes->holding = false;
@@ -271,9 +272,24 @@ void CCalderinDlg::FirstStart() {
     // A user who chose simulated calls has been told that there is no modem.
     const QList<WindowBoxes::Held> held = std::exchange(m_lineBoxes->held, {});
     if (!m_settings.SimulationOn)
-        for (const WindowBoxes::Held& box : held)
+        for (const WindowBoxes::Held& box : held) {
+            // What the start had to say is about the line: a modem found since has made it
+            // untrue, and found while the box is open, it closes the box (CloseStartBox).
+            if (m_telephonyStarted) break;
+            m_startBox = {box.text, box.caption};
             tarvex::ModalBoxes::Get().Message(box.parent, box.text, box.caption, tarvex::MB_OK);
+            m_startBox.clear();
+        }
     if (!m_settings.IsReady()) OnCommand(ID_SETUP);
+}
+
+void CCalderinDlg::CloseStartBox() {
+    if (m_startBox.isEmpty()) return;
+    for (QMessageBox* box : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible() && box->text() == m_startBox.first() &&
+            box->windowTitle() == m_startBox.last())
+            box->close();
+    }
 }
 
 void CCalderinDlg::BuildMenu(QMenuBar* menu) {
@@ -301,7 +317,7 @@ void CCalderinDlg::BuildMenu(QMenuBar* menu) {
     setup->setData(ID_SETUP);
     connect(setup, &QAction::triggered, this, [this] { OnCommand(ID_SETUP); });
     QMenu* help = menu->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("Calderin! help\tF1"), ID_HELP, false, false,
+    add(help, ProgramName() + QStringLiteral(" help\tF1"), ID_HELP, false, false,
         QKeySequence(Qt::Key_F1));
     add(help, QStringLiteral("Tarvex! web site"), ID_WEBSITE, false, false);
     add(help, QStringLiteral("About"), ID_ABOUT, false, false);
@@ -362,7 +378,8 @@ void CCalderinDlg::OnCommand(int id) {
             RunSetup();
             break;
         case ID_HELP:
-            OpenOwnPage(this, tarvex::installation::DataFilePath(QStringLiteral("Calderin!.html")));
+            OpenOwnPage(
+                this, tarvex::installation::DataFilePath(ProgramName() + QStringLiteral(".html")));
             break;
         case ID_WEBSITE:
             OpenWebSite();
@@ -514,10 +531,18 @@ void CCalderinDlg::OnDial() {
     PlaceCall();
 }
 
+bool CCalderinDlg::PlaceOnLine(const QString& dial) {
+    m_dialling = true;
+    const bool placed = m_handler->Dial(dial);
+    m_dialling = false;
+    return placed;
+}
+
 bool CCalderinDlg::RefusedWhileHangingUp() {
     // The line is not free until the modem has hung up: the status says "Hanging up", and
-    // the press does nothing but say that it was not taken.
-    if (!m_hangingUp) return false;
+    // the press does nothing but say that it was not taken. Nor is it while a dial that was
+    // cancelled is still winding up.
+    if (!m_hangingUp && !(m_dialling && !m_inCall)) return false;
     QApplication::beep();
     m_dialKey->ShowHangUp(false);
     return true;
@@ -538,6 +563,16 @@ void CCalderinDlg::PlaceCall() {
         m_dialKey->ShowHangUp(false);
         return;
     }
+    // Nothing goes to the line that it cannot dial as meant: a number with nothing after its
+    // access code (a lone 1), or an outside-line prefix written by hand with what no line
+    // dials. The box says why; the number stays for the user to complete.
+    QString refusal = IncompleteRefusal(m_numberToDial);
+    if (refusal.isEmpty()) DialablePrefix(m_settings.Prefix, &refusal);
+    if (!refusal.isEmpty()) {
+        m_dialKey->ShowHangUp(false);
+        ShowBox(refusal, kAppName, tarvex::MB_OK | tarvex::MB_ICONEXCLAMATION);
+        return;
+    }
     m_inCall = true;
     m_callSimulated = m_settings.SimulationOn;
     m_callStarted = false;
@@ -554,7 +589,7 @@ void CCalderinDlg::PlaceCall() {
     if (m_callSimulated) {
         OnNotify(IDN_CALL_EVENT, kCallStarted, QString());
         m_dialKey->ShowHangUp(true);
-    } else if (m_handler->Dial(dial)) {
+    } else if (PlaceOnLine(dial)) {
         m_dialKey->ShowHangUp(true);
     } else {
         // The dial did not start (no line, refused, failed): no call is left
@@ -642,7 +677,7 @@ void CCalderinDlg::RateBeforeDial() {
     // then rated as his own.
     const QString typedPlan = typedCode ? sh.CicNumToDefaultPlan(number) : QString();
     QString ownPlan = m_settings.Plan;
-    if (!typedPlan.isEmpty() && m_settings.Plan == kDontKnow) ownPlan = typedPlan;
+    if (!typedPlan.isEmpty() && IsDontKnowPlan(m_settings.Plan)) ownPlan = typedPlan;
     m_askedPlan = typedPlan.isEmpty() ? ownPlan : typedPlan;
     m_askedThroughCode = m_askedPlan != ownPlan;
     m_choice = CallChoice{};
@@ -657,7 +692,7 @@ void CCalderinDlg::RateBeforeDial() {
         m_ratingFailed = 1;
         return;
     }
-    if (m_settings.Plan == kDontKnow && !typedCode) {
+    if (IsDontKnowPlan(m_settings.Plan) && !typedCode) {
         m_noPlan = 1;
         m_ratingError = QStringLiteral("Don't know");
         m_ratingFailed = 1;
@@ -864,8 +899,9 @@ void CCalderinDlg::OpenWebSite() {
         return;
     }
     if (web.isEmpty()) {
-        ShowBox(QStringLiteral("Could not read Web Site location!, Please reinstall Calderin!"),
-                kAppName, tarvex::MB_OK | tarvex::MB_ICONHAND);
+        ShowBox(
+            QStringLiteral("Could not read Web Site location!, Please reinstall ") + ProgramName(),
+            kAppName, tarvex::MB_OK | tarvex::MB_ICONHAND);
         return;
     }
     if (!BrowserStarter()(browser, web))

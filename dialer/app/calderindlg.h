@@ -137,6 +137,10 @@ private:
     void CallEnded();
     // A dial or a quick dial while the line is hung up is refused; true when it was.
     bool RefusedWhileHangingUp();
+    // Hands the dial string to the line handler, whose waits serve the events meanwhile.
+    bool PlaceOnLine(const QString& dial);
+    // A modem has been found: the box of the start that said there was none closes.
+    void CloseStartBox();
     void ShowRateError();
     // The running call's cost under the plan asked for, or under the best plan.
     int RateRunningCall(bool best, double* cost);
@@ -176,6 +180,8 @@ private:
     std::unique_ptr<CDialerTapiHandler> m_handler;
     bool m_inCall = false;
     bool m_hangingUp = false;  // the call has ended; the modem is hanging up
+    bool m_dialling = false;   // the line handler is dialling (its Dial has not returned)
+    QStringList m_startBox;    // the text and caption of the start's box while it is open
     DialerSettings m_settings;
     DialerSettings m_savedSettings;  // as loaded or last saved
     bool m_settingsLoaded = false;

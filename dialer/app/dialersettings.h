@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "calderinrules/callrules.h"
+
 namespace calderin {
 
 struct DialerSettings {
@@ -15,7 +17,7 @@ struct DialerSettings {
     int IntlDuration = 5;  // minutes, 1..999
     QString DeviceName;
     QString Prefix;
-    QString Plan = QStringLiteral(" Don't know");
+    QString Plan = DontKnowPlan();
     int LogCalls = 1;
     int ShowTips = 1;
     int PlanListed = 1;

@@ -17,6 +17,7 @@
 
 #include "app/calderindlg.h"
 #include "calderinrules/numberrules.h"
+#include "calderinrules/programname.h"
 #include "tarvexshared/masks.h"
 #include "tarvexshared/modalboxes.h"
 #include "tarvexshared/tabchain.h"
@@ -268,8 +269,9 @@ void CBestRatePage::EnableSaving(bool on) {
 bool CBestRatePage::OnKillActive() {
     m_minSaving = NumberOf(m_saving->text());
     if (m_minSaving < 0)
-        return Refuse(QStringLiteral("In order to activate the Calderin! savings feature, you need "
-                                     "to enter the minimum savings amount"),
+        return Refuse(QStringLiteral("In order to activate the %1 savings feature, you need to "
+                                     "enter the minimum savings amount")
+                          .arg(ProgramName()),
                       m_saving);
     // A number too large for an int is refused too, never taken as 0.
     const bool unreadable =
@@ -311,6 +313,8 @@ CModemPage::CModemPage(const DialerSettings& s, const QStringList& lines, QWidge
     grid->addWidget(m_prefix, 3, 1);
     grid->addWidget(pause, 3, 2);
     m_prefix->setText(m_prefixValue);
+    m_prefixAccepted = m_prefixValue;
+    connect(m_prefix, &QLineEdit::textEdited, this, &CModemPage::OnPrefixEdited);
     if (m_names.isEmpty()) {
         for (QWidget* w : {static_cast<QWidget*>(m_lines), static_cast<QWidget*>(m_prefix),
                            static_cast<QWidget*>(external), static_cast<QWidget*>(pause)})
@@ -326,7 +330,38 @@ CModemPage::CModemPage(const DialerSettings& s, const QStringList& lines, QWidge
     m_selected = m_lines->currentIndex();
 }
 
+namespace {
+
+// How many characters of text no line dials in front of a number.
+qsizetype UndialableInPrefix(const QString& text) {
+    qsizetype count = 0;
+    QString refusal;
+    for (const char32_t c : text.toUcs4()) {
+        DialablePrefix(QString::fromUcs4(&c, 1), &refusal);
+        if (!refusal.isEmpty()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+void CModemPage::OnPrefixEdited(const QString& text) {
+    QString refusal;
+    DialablePrefix(text, &refusal);
+    // A prefix kept by hand with such a character can still be mended piece by piece.
+    if (!refusal.isEmpty() && UndialableInPrefix(text) > UndialableInPrefix(m_prefixAccepted)) {
+        TakeBackEdit(m_prefix, m_prefixAccepted, text.size());
+        Refuse(refusal, m_prefix);
+        return;
+    }
+    m_prefixAccepted = text;
+}
+
 bool CModemPage::OnKillActive() {
+    // A prefix is checked where the user can change it (the field is off without a modem).
+    QString refusal;
+    if (m_prefix->isEnabled()) DialablePrefix(m_prefix->text(), &refusal);
+    if (!refusal.isEmpty()) return Refuse(refusal, m_prefix);
     m_selected = m_lines->currentIndex();
     m_prefixValue = m_prefix->text().trimmed();
     return true;

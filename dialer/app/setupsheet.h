@@ -129,8 +129,12 @@ public:
     QLineEdit* PrefixEdit() const { return m_prefix; }
 
 private:
+    // A change of the prefix field that adds what no line dials is taken back, with a box
+    // that names it.
+    void OnPrefixEdited(const QString& text);
     QStringList m_names;
     QString m_prefixValue;
+    QString m_prefixAccepted;  // the field's text before the change being looked at
     int m_selected = -1;
     QComboBox* m_lines;
     QLabel* m_status;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "calderinrules/programname.h"
 #include "theme.h"
 
 using namespace calderinart;
@@ -37,7 +38,7 @@ void Body(QPainter& p, const QSize& size) {
     // The maker's name under the call keys.
     p.setPen(QColor(200, 210, 230));
     p.setFont(tarvexart::font(17, QFont::Bold));
-    p.drawText(Du(148, 176, 66, 18), Qt::AlignCenter, QStringLiteral("Calderin!"));
+    p.drawText(Du(148, 176, 66, 18), Qt::AlignCenter, calderin::ProgramName());
     p.setPen(QColor(150, 160, 180));
     p.setFont(tarvexart::font(9));
     p.drawText(Du(148, 191, 66, 10), Qt::AlignCenter, QStringLiteral("smart dialer"));
@@ -88,8 +89,7 @@ void Splash(QPainter& p, const QSize& size) {
     Telephone(p, QRectF(270, 50, 130, 120));
     p.setPen(QColor(255, 255, 255));
     p.setFont(tarvexart::font(44, QFont::Bold));
-    p.drawText(QRect(28, 40, 260, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Calderin!"));
+    p.drawText(QRect(28, 40, 260, 60), Qt::AlignLeft | Qt::AlignVCenter, calderin::ProgramName());
     p.setPen(QColor(170, 200, 255));
     p.setFont(tarvexart::font(15));
     p.drawText(QRect(30, 100, 260, 24), Qt::AlignLeft, QStringLiteral("The smart dialer"));

@@ -5,6 +5,15 @@
 
 namespace calderin {
 
+QString DontKnowPlan() {
+    return QStringLiteral(" Don't know");
+}
+
+bool IsDontKnowPlan(const QString& plan) {
+    const QString name = plan.trimmed();
+    return name.isEmpty() || name.compare(DontKnowPlan().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 CallChoice ChooseCall(const PreDialQuote& quote, bool bestRateOn, int minSavingCents) {
     CallChoice choice;
     choice.yourPlan = quote.asked.plan;

@@ -1,5 +1,6 @@
 #include "calderinrules/numberrules.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringView>
 #include <Qt>
@@ -13,15 +14,20 @@ const QString kInternationalAccess = QStringLiteral("011");
 const QString kPlusNotFirst = QStringLiteral(
     "A \"+\" can only start a number: it stands for 011, the international access code.");
 
-QString CannotDialText(char32_t c) {
+// A character as the first word of a sentence.
+QString CapitalName(char32_t c) {
     QString name = VisibleName(c);
     name[0] = name[0].toUpper();
+    return name;
+}
+
+QString CannotDialText(char32_t c) {
     return QStringLiteral(
                "%1 cannot be dialled.\nA number holds digits and letters (each dials the digit "
                "of its key),\nand may start with \"+\": 011, the international access code "
                "(\"+1\" is North America's 1).\nBlanks and tabs, hyphens and dashes, brackets "
                "and dots are left out.")
-        .arg(name);
+        .arg(CapitalName(c));
 }
 
 bool IsLineBreak(char32_t c) {
@@ -120,6 +126,25 @@ QString LengthRefusal(const QString& digits) {
         .arg(kInternationalDigits);
 }
 
+QString IncompleteRefusal(const QString& digits) {
+    QStringView number(digits);
+    // A dial-around code, or the start of one, as the rating service reads it: a number
+    // that begins with 101 loses its first seven digits.
+    if (number.startsWith(u"101")) number = number.mid(qMin<qsizetype>(7, number.size()));
+    if (number.startsWith(u"011") || number.startsWith(u"001"))
+        number = number.mid(3);
+    else if (number.startsWith(u'1'))
+        number = number.mid(1);
+    if (!number.isEmpty()) return QString();
+    return QStringLiteral(
+               "\"%1\" is no whole telephone number: no number follows its access code.\n"
+               "Within North America a number has %2 digits after its 1; abroad, the "
+               "country's code and the number follow 011 (\"+\").\nA dial-around code "
+               "(1010xxx) may stand in front of either.")
+        .arg(digits)
+        .arg(kNorthAmericanDigits);
+}
+
 QString DialableNumber(const QString& text, QString* refusal) {
     const auto refuse = [refusal](const QString& why) {
         if (refusal) *refusal = why;
@@ -205,8 +230,28 @@ QString NumberToDial(const QString& number, const QString& dialAround, bool best
     return number;
 }
 
+QString DialablePrefix(const QString& prefix, QString* refusal) {
+    QString dialled;
+    for (const char32_t c : prefix.toUcs4()) {
+        if (IsNumberSeparator(c)) continue;
+        if (c >= 0x80 || !QByteArrayView("0123456789*#,Ww").contains(static_cast<char>(c))) {
+            if (refusal)
+                *refusal =
+                    QStringLiteral(
+                        "%1 cannot be dialled for an outside line.\nThe prefix holds digits, "
+                        "\"*\" and \"#\", \",\" for a pause and \"W\" to wait for the dial "
+                        "tone;\nblanks, hyphens, brackets and dots are left out.")
+                        .arg(CapitalName(c));
+            return QString();
+        }
+        dialled += QChar(c);
+    }
+    if (refusal) refusal->clear();
+    return dialled;
+}
+
 QString DialString(const QString& prefix, const QString& numberToDial) {
-    return prefix.trimmed() + numberToDial;
+    return DialablePrefix(prefix) + numberToDial;
 }
 
 }  // namespace calderin

@@ -549,6 +549,10 @@ bool CTapiHandler::Dial(const QString& rawNumber) {
     const QString number = CleanDialString(rawNumber);
     m_dialFailure = 0;
     if (!DialNumber(*caps, number, number)) {
+        // A call ended while it was being dialled was ended by someone else: the user's
+        // hang-up (a cancel, not a failure), or the line, which has said why. Only a dial
+        // that failed on its own is reported as such.
+        if (!m_inCall) return false;
         HangUp();
         if (m_dialFailure == LINEERR_MODEMSILENT)
             ShowMessage(kModemSilent, kUnableToUseLine);

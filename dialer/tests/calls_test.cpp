@@ -69,6 +69,12 @@ public:
     int Message(QWidget* parent, const QString& text, const QString& title,
                 unsigned type) override {
         shown << title + ": " + text;
+        if (!real.isEmpty() && text.startsWith(real)) {
+            // Shown as the program shows it, and open until something closes it.
+            if (whileOpen)
+                QTimer::singleShot(0, [this, text] { std::exchange(whileOpen, {})(text); });
+            return tarvex::RealModalBoxes().Message(parent, text, title, type);
+        }
         if (whileOpen) std::exchange(whileOpen, {})(text);
         return m_script.Message(parent, text, title, type);
     }
@@ -80,6 +86,7 @@ public:
     }
     std::function<void(const QString& text)> whileOpen;  // once
     QStringList shown;
+    QString real;  // boxes whose text starts so are real ones
 
 private:
     tarvex::ScriptedBoxes& m_script;
@@ -480,6 +487,120 @@ private slots:
         QCOMPARE(RecordedCalls()[0].GetDurationSec(), 9u);
         QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
         QCOMPARE(world.boxes.History().size(), 1);
+    }
+
+    // The modem is found while the start's box "No available modem found..." is still open
+    // over the window: the box closes by itself, and the status says "Ready". Found before
+    // the box could open (the Modem page looked), there is no box at all.
+    void lateModemClosesTheStartsBox() {
+        for (const bool whileOpen : {true, false}) {
+            QTemporaryDir links;
+            const QString device = links.filePath("modem");
+            DialerTestWorld world;
+            world.WriteReadyProfile();
+            world.SetUser("Settings/DeviceName", device);
+            world.device = device;
+            // The start's box is a real one here: only the dialer can close it.
+            OpenBoxes boxes(world.boxes);
+            boxes.real = "No available modem found.";
+            bool rescued = false;
+            QTimer rescue;  // a box nobody closes would hold the test for ever
+            rescue.setSingleShot(true);
+            QObject::connect(&rescue, &QTimer::timeout, [&] {
+                rescued = true;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QMessageBox") && w->isVisible()) w->close();
+            });
+            if (whileOpen)
+                boxes.whileOpen = [&](const QString&) {
+                    QVERIFY(QFile::link(world.modem.Path(), device));
+                };
+            rescue.start(15000);
+            auto window = world.MakeWindow();
+            window->show();
+            if (!whileOpen) {
+                QVERIFY(QFile::link(world.modem.Path(), device));
+                window->Handler()->LookForLines();  // as the Modem page does
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] { return window->PhoneDisplay()->LineStatusText() == "Ready"; }, kLong));
+            QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);  // the start
+            QVERIFY(!rescued);
+            QCOMPARE(boxes.shown.size(), whileOpen ? 1 : 0);
+            QVERIFY(window->IsReadyFlag());
+            QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+        }
+    }
+
+    // Enter again before the dial command has gone out (the modem is still being set up)
+    // cancels the dial: no box says that it failed, nothing is dialled or recorded, and the
+    // next Enter dials.
+    void enterAgainBeforeTheDialCancels() {
+        DialerTestWorld world;
+        world.WriteReadyProfile();
+        world.SetUser("Settings/BestRateOn", 0);
+        world.modem.SetReply("ATZ", {"OK"}, 200);
+        auto window = world.MakeWindow();
+        // A third press, while the cancelled dial still winds up, is refused (a beep).
+        world.modem.onCommand = [&](const QString& command) {
+            if (command == "ATZ" && world.modem.CommandsStartingWith("ATZ").size() == 1)
+                QTimer::singleShot(0, window.get(), [&] {
+                    QTest::keyClick(window.get(), Qt::Key_Return);
+                    QTest::keyClick(window.get(), Qt::Key_Return);
+                });
+        };
+        Dial(*window, "13125551212");
+        QVERIFY(QTest::qWaitFor([&] { return !window->InCall() && window->DialKey()->IsReady(); },
+                                kLong));
+        QCOMPARE(world.modem.Commands(), QStringList{"ATZ"});
+        QCOMPARE(window->PhoneDisplay()->LineStatusText(), QString("Ready"));
+        QVERIFY2(world.boxes.History().isEmpty(), qPrintable(world.boxes.Report()));
+        QCOMPARE(RecordedCalls().GetSize(), 0);
+
+        world.modem.onCommand = nullptr;
+        QTest::keyClick(window.get(), Qt::Key_Return);  // the number shown, dialled again
+        QVERIFY(QTest::qWaitFor([&] { return Connected(*window); }, kLong));
+        QCOMPARE(world.modem.CommandsStartingWith("ATD"), QStringList{"ATDT13125551212;"});
+        world.clock.AdvanceSeconds(3);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !window->InCall(); }, kLong));
+        QCOMPARE(RecordedCalls().GetSize(), 1);
+        QVERIFY2(world.boxes.Done(), qPrintable(world.boxes.Report()));
+    }
+
+    // What the line cannot dial as meant is never dialled, on the modem or simulated: a
+    // number with nothing after its access code (it would be recorded with no number), and
+    // a prefix written by hand into the profile with what no line dials. A box says why.
+    void whatTheLineCannotDialIsNotDialled() {
+        const struct {
+            const char* name;
+            const char* number;
+            const char* prefix;
+            bool simulated;
+            const char* box;
+        } cases[] = {
+            {"lone 1", "1", "", false, "\"1\" is no whole telephone number"},
+            {"lone 1 simulated", "1", "", true, "\"1\" is no whole telephone number"},
+            {"code alone", "1010288", "9,", false, "\"1010288\" is no whole telephone number"},
+            {"modem command in the prefix", "13125551212", "*70,9;ATH0 Z$", false,
+             "\";\" cannot be dialled for an outside line."},
+        };
+        for (const auto& c : cases) {
+            DialerTestWorld world;
+            world.WriteReadyProfile();
+            world.SetUser("Settings/BestRateOn", 0);
+            world.SetUser("Settings/Prefix", QString::fromLatin1(c.prefix));
+            world.SetUser("Settings/SimulationOn", c.simulated ? 1 : 0);
+            world.boxes.Expect(QString::fromUtf8(c.box), tarvex::IDOK);
+            auto window = world.MakeWindow();
+            Dial(*window, QString::fromLatin1(c.number));
+            QVERIFY2(world.boxes.Done(), qPrintable(QString(c.name) + ": " + world.boxes.Report()));
+            QVERIFY2(!window->InCall(), c.name);
+            QVERIFY2(window->DialKey()->IsReady(), c.name);  // the dial face
+            QCOMPARE(window->PhoneDisplay()->GetNumber(), QString::fromLatin1(c.number));
+            QVERIFY2(world.modem.Commands().isEmpty(), c.name);
+            QCOMPARE(RecordedCalls().GetSize(), 0);
+        }
     }
 
     // A profile line written by hand with its comma, "Prefix=9,", is the prefix as written:

@@ -1288,6 +1288,41 @@ private slots:
         QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
     }
 
+    // The outside-line prefix takes what a line dials before a number and refuses anything
+    // else with a box naming it, the text and the caret as they were; one written into the
+    // profile by hand keeps the page until it is mended, piece by piece.
+    void prefixFieldRefusesWhatCannotBeDialled() {
+        tarvex::TemporarySettings temporary;
+        tarvex::ScriptedBoxes boxes;
+        DialerSettings s;
+        s.UserPhoneNumber = "2125551234";
+        s.Prefix = " 9;ATH0 ";
+        CSetupSheet sheet;
+        sheet.SetValues(s, {" Don't know"}, {" Don't know"}, {"/dev/ttyACM0"});
+        auto* modem = static_cast<CModemPage*>(sheet.Page(3));
+        QLineEdit* prefix = modem->PrefixEdit();
+        QCOMPARE(prefix->text(), QString("9;ATH0"));
+        boxes.Expect("\";\" cannot be dialled for an outside line.", tarvex::IDOK);
+        QVERIFY(!modem->OnKillActive());
+        prefix->end(false);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(prefix, Qt::Key_Backspace);
+        QCOMPARE(prefix->text(), QString("9"));
+        QTest::keyClicks(prefix, ",*70");
+        boxes.Expect("\"$\" cannot be dialled for an outside line.", tarvex::IDOK);
+        QTest::keyClick(prefix, '$');
+        QCOMPARE(prefix->text(), QString("9,*70"));
+        prefix->setCursorPosition(1);
+        boxes.Expect("\"Z\" cannot be dialled for an outside line.", tarvex::IDOK);
+        QTest::keyClick(prefix, 'Z');
+        QCOMPARE(prefix->text(), QString("9,*70"));
+        QCOMPARE(prefix->cursorPosition(), 1);
+        QTest::keyClicks(prefix, " W");
+        QCOMPARE(prefix->text(), QString("9 W,*70"));
+        QVERIFY(modem->OnKillActive());
+        QCOMPARE(sheet.Values().Prefix, QString("9 W,*70"));
+        QVERIFY2(boxes.Done(), qPrintable(boxes.Report()));
+    }
+
     void setupSheetValues() {
         tarvex::TemporarySettings temporary;
         tarvex::ScriptedBoxes boxes;

@@ -1,6 +1,7 @@
 #include "widgets/dialerwidget.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace calderin {
@@ -50,6 +51,12 @@ QString FitTextToWidth(const QFont& font, const QString& text, int width, bool* 
     }
     if (fitting > 0 && text.at(fitting - 1).isHighSurrogate()) --fitting;
     return text.left(fitting) + QStringLiteral("...");
+}
+
+void TakeBackEdit(QLineEdit* edit, const QString& accepted, qsizetype editedLength) {
+    const qsizetype cursor = edit->cursorPosition() - (editedLength - accepted.size());
+    edit->setText(accepted);
+    edit->setCursorPosition(static_cast<int>(qBound<qsizetype>(0, cursor, accepted.size())));
 }
 
 }  // namespace calderin

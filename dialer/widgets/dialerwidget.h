@@ -8,6 +8,7 @@
 
 #include "tarvexshared/resourcedib.h"
 
+class QLineEdit;
 class QPainter;
 
 namespace calderin {
@@ -33,6 +34,10 @@ void PaintPicturePart(QPainter& painter, const tarvex::ResourceDib& picture, con
 
 // The font, made narrower (condensed, then smaller) until text fits in width.
 QFont FontToFit(QFont font, const QString& text, int width);
+
+// A refused change of a field taken back: the field shows accepted again, the caret where
+// it stood before the change (editedLength: the length of the refused text).
+void TakeBackEdit(QLineEdit* edit, const QString& accepted, qsizetype editedLength);
 
 // The text shortened to width with "..." (nothing left: "..." alone); fits says
 // whether it was left whole.

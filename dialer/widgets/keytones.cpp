@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "calderinrules/programname.h"
+
 namespace calderin {
 
 namespace {
@@ -49,8 +51,7 @@ QRect PlaceClearOf(const QRect& window, const QSize& box, const QRect& screen) {
 }
 
 QMessageBox* ShowToneFailureNotice(QWidget* window, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Calderin!"), text,
-                                QMessageBox::Ok, window);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, ProgramName(), text, QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("toneFailure"));
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -73,18 +73,15 @@ void CQuickDialDlg::SetSlot(const QuickDialSlot& slot) {
 
 void CQuickDialDlg::OnNumberEdited(const QString& text) {
     const QString mapped = LettersToKeypadDigits(text);
-    int cursor = m_number->cursorPosition();
     QString refusal;
     DialableNumber(mapped, &refusal);
     if (!refusal.isEmpty()) {
-        // Taken back: the caret where it stood before the edit.
-        cursor -= static_cast<int>(text.size() - m_numberAccepted.size());
-        m_number->setText(m_numberAccepted);
-        m_number->setCursorPosition(qBound(0, cursor, static_cast<int>(m_numberAccepted.size())));
+        TakeBackEdit(m_number, m_numberAccepted, text.size());
         Refuse(this, refusal);
         return;
     }
     if (mapped != text) {
+        const int cursor = m_number->cursorPosition();
         m_number->setText(mapped);
         m_number->setCursorPosition(cursor);
     }

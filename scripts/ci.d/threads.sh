@@ -12,7 +12,13 @@ run() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L threads \
     --no-tests=ignore
 }
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 run build-tsan -DTARVEX_TSAN=ON
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
+run build-tsan -DTARVEX_TSAN=ON
+# The worker's hand-back is a matter of timing: a race shows in some runs only. Its test
+# (a second or so) runs again until it fails, 50 times in all.
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan --output-on-failure \
+  -R '^tarvexshared_worker_test$' --repeat until-fail:50
+unset TSAN_OPTIONS
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run build-asan-qt -DTARVEX_SANITIZE=ON
 echo "threads: sanitizer runs clean"

@@ -73,6 +73,24 @@ const CallCase kCalls[] = {
 
 class CallRulesTest : public ::testing::TestWithParam<CallCase> {};
 
+// A plan means "Don't know" as the main program reads a line's plan: whatever its case
+// and the blanks at either end, and no plan at all.
+TEST(CallRules, DontKnowWhateverTheCaseAndBlanks) {
+    const struct {
+        const char* plan;
+        bool unknown;
+    } cases[] = {
+        {" Don't know", true}, {"Don't know", true},
+        {"don't KNOW ", true}, {"", true},
+        {"   ", true},         {" Don't knows", false},
+        {"Don't", false},      {"AT&T Basic", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDontKnowPlan(QString::fromLatin1(c.plan)), c.unknown) << c.plan;
+    EXPECT_TRUE(IsDontKnowPlan(DontKnowPlan()));
+    EXPECT_EQ(DontKnowPlan(), QStringLiteral(" Don't know"));  // the lists' first entry
+}
+
 }  // namespace
 
 TEST_P(CallRulesTest, DialledShownAndRecordedAgree) {

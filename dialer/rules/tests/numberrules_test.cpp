@@ -253,7 +253,83 @@ TEST(NumberRules, WhatGoesToTheLine) {
                   c.dialled)
             << c.user << " " << c.best << " " << c.minSaving;
     EXPECT_EQ(DialString(QStringLiteral(" 9, "), number), QStringLiteral("9,13125551212"));
+    EXPECT_EQ(DialString(QStringLiteral("*70, 9 W"), number), QStringLiteral("*70,9W13125551212"));
     EXPECT_EQ(DialString(QString(), around), around);
+}
+
+// The outside-line prefix takes what a line dials before a number, and says which
+// character it cannot dial; separators are left out.
+TEST(NumberRules, PrefixTakesOnlyWhatCanBeDialled) {
+    const struct {
+        const char16_t* prefix;
+        const char* dialled;
+        const char* refused;  // the start of the refusal; empty: none
+    } cases[] = {
+        {u"", "", ""},
+        {u"9", "9", ""},
+        {u" 9, ", "9,", ""},
+        {u"*70,9", "*70,9", ""},
+        {u"#31# 9", "#31#9", ""},
+        {u"9w", "9w", ""},
+        {u"(9)-W.8", "9W8", ""},
+        {u"9\u00a0,", "9,", ""},
+        {u"*70,9;ATH0 Z$", "", "\";\" cannot be dialled for an outside line."},
+        {u"9;", "", "\";\" cannot be dialled"},
+        {u"ATH0", "", "\"A\" cannot be dialled"},
+        {u"9$", "", "\"$\" cannot be dialled"},
+        {u"9?", "", "\"?\" cannot be dialled"},
+        {u"9!", "", "\"!\" cannot be dialled"},
+        {u"9@", "", "\"@\" cannot be dialled"},
+        {u"+9", "", "\"+\" cannot be dialled"},
+        {u"9\r", "", "A line break cannot be dialled"},
+        {u"\u0669", "", "\"\u0669\" cannot be dialled"},  // an Arabic-Indic nine
+    };
+    for (const auto& c : cases) {
+        const QString prefix = QString::fromUtf16(c.prefix);
+        QString refusal = QStringLiteral("not asked");
+        EXPECT_EQ(DialablePrefix(prefix, &refusal).toStdString(), c.dialled) << c.dialled;
+        if (*c.refused) {
+            EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.refused))) << refusal.toStdString();
+        } else {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        }
+    }
+}
+
+// A number is whole when something follows its access codes (a dial-around code, even cut
+// short, then 011 or North America's 1): a lone 1 has nothing to call or to record.
+TEST(NumberRules, IncompleteNumbersAreNamed) {
+    const struct {
+        const char* digits;
+        bool whole;
+    } cases[] = {
+        {"1", false},
+        {"011", false},
+        {"001", false},
+        {"101", false},
+        {"1010", false},
+        {"1010288", false},
+        {"10102881", false},
+        {"1010288011", false},
+        {"13125551212", true},
+        {"3125551212", true},
+        {"0", true},
+        {"5551234", true},
+        {"911", true},
+        {"0114417", true},
+        {"10", true},
+        {"12", true},
+        {"101028813125551212", true},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = IncompleteRefusal(QString::fromLatin1(c.digits));
+        EXPECT_EQ(refusal.isEmpty(), c.whole) << c.digits;
+        if (!c.whole) {
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("\"%1\" is no whole telephone number")
+                                               .arg(QString::fromLatin1(c.digits))))
+                << refusal.toStdString();
+        }
+    }
 }
 
 }  // namespace

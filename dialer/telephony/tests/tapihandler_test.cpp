@@ -427,16 +427,36 @@ TEST_F(LineHandlerTest, LinesThatCannotDialWhatTheySaid) {
 }
 
 TEST_F(LineHandlerTest, HangUpWhileDialling) {
-    // The first piece is answered, the pause box is open, the user hangs up.
+    // The first piece is answered, the pause box is open, the user hangs up: a cancel,
+    // which no box calls a failure.
     modem.SetReply("ATD5678", {});
     MakeAndCreate();
     boxes.onShow = [&](const QString& text) {
         if (text.startsWith("Press OK")) handler->HangUp();
     };
     EXPECT_FALSE(handler->Dial("1234?5678"));
-    EXPECT_EQ(events.mid(1), (QStringList{kEnded, kFailedToDialBox}));
+    EXPECT_EQ(events.mid(1), QStringList{kEnded});
     EXPECT_TRUE(modem.CommandsStartingWith("ATD5678").isEmpty());
     EXPECT_EQ(modem.Commands().last(), "ATH0");
+
+    // Before the dial command went out (the modem is being reset): the same.
+    events.clear();
+    boxes.onShow = nullptr;
+    modem.onCommand = [&](const QString& command) {
+        if (command == "ATZ") QTimer::singleShot(0, &modem, [&] { handler->HangUp(); });
+    };
+    modem.SetReply("ATZ", {});
+    const qsizetype dialsBefore = modem.CommandsStartingWith("ATD").size();
+    EXPECT_FALSE(handler->Dial("5551234"));
+    modem.onCommand = nullptr;
+    modem.SetReply("ATZ", {"OK"});
+    EXPECT_EQ(events, QStringList{kEnded});
+    EXPECT_EQ(modem.CommandsStartingWith("ATD").size(), dialsBefore);
+    EXPECT_EQ(modem.Commands().last(), "ATZ");  // never off the hook: nothing to hang up
+    {
+        SerialPort port;  // let go
+        EXPECT_EQ(port.Open(modem.Path()), SerialPort::OpenResult::Ok);
+    }
 
     // The last piece is being dialled (Dial has returned): the hang-up stops it.
     events.clear();

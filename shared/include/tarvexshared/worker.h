@@ -59,13 +59,16 @@ private:
 };
 
 namespace detail {
-// A queued call's closure that the thread checker can follow to the receiver's thread. Qt's
-// event queue already orders the call after everything its poster wrote, but Qt is not built
-// with the checker and its locks are not looked at. Each copy therefore publishes itself
-// with a release store once its handler is in place (the last one is made inside the post,
-// before the event is queued), and reads that store back with acquire before it runs or is
-// freed. State of its own: hand-backs of different threads and receivers never wait on
-// each other.
+// A queued call's closure that the thread checker can follow from the thread that posts it
+// to the receiver's thread and back to wherever it is freed. Qt's event queue orders the call
+// after everything its poster wrote, and the closure's free after its run, but Qt is not
+// built with the checker and its locks and reference counts are not looked at. The closure
+// is freed by whichever thread lets go of it last: the receiver's after the run, or the
+// posting thread, where the post drops its own reference once the receiver has run the call.
+// So each copy publishes itself with a release store once its handler is in place (the last
+// copy is made inside the post, before the event is queued) and again once its handler has
+// run, and reads that store back with acquire before it runs and before it is freed. State
+// of its own: hand-backs of different threads and receivers never wait on each other.
 template <class Handler>
 class HandOff {
 public:
@@ -78,6 +81,7 @@ public:
     void operator()() {
         Seen();
         m_handler();
+        Publish();  // what the run did comes before the free, on any thread
     }
 
 private:

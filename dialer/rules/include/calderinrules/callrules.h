@@ -8,6 +8,13 @@
 
 namespace calderin {
 
+// The plan of a user who does not know his own: the first entry of both plan lists and
+// the setting's default (" Don't know", with its leading blank).
+QString DontKnowPlan();
+// Whether plan means that the user does not know his plan, read as the main program reads
+// a line's plan: no name, or DontKnowPlan() whatever the case and the blanks at either end.
+bool IsDontKnowPlan(const QString& plan);
+
 // A plan and what the call costs under it for this user, in dollars.
 struct PricedPlan {
     QString plan;

@@ -41,6 +41,11 @@ QString DialledForm(const QString& digits);
 // they are not.
 QString LengthRefusal(const QString& digits);
 
+// Why the digits are no whole telephone number: nothing follows their access codes (a
+// lone 1, a dial-around code alone or cut short, 011 alone), so there is no number to
+// call, to rate or to record. Empty when something does.
+QString IncompleteRefusal(const QString& digits);
+
 // A telephone number as the user gives it (typed, pasted, kept in a quick-dial slot)
 // made into what the dialer shows, rates, dials and records: its digits; a letter
 // dials the digit of its key; a "+" before the first digit is the international
@@ -96,8 +101,13 @@ bool SavingReaches(double saving, int minSavingCents);
 // number itself.
 QString NumberToDial(const QString& number, const QString& dialAround, bool bestRateOn,
                      double userCost, double bestCost, int minSavingCents);
-// What goes to the line: the outside-line prefix (without its outer blanks), then the
-// number to dial.
+// The outside-line prefix as the line dials it in front of every number: its digits, "*"
+// and "#", "," (a pause) and "W" (wait for the dial tone); blanks, hyphens, brackets and
+// dots are left out. A character that cannot be dialled there gives an empty result and
+// *refusal (may be null) says why.
+QString DialablePrefix(const QString& prefix, QString* refusal = nullptr);
+// What goes to the line: the outside-line prefix as DialablePrefix makes it (nothing for
+// one it refuses: the dial is refused before), then the number to dial.
 QString DialString(const QString& prefix, const QString& numberToDial);
 
 }  // namespace calderin
