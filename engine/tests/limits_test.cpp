@@ -169,8 +169,8 @@ std::vector<Call> PlanCalls(int plan, int category) {
                 for (int date : {604, 608})
                     for (int seconds : {30, 61, 95, 150, 240, 420, 600, 900}) {
                         if ((rateClass > 20) != (region == 156 || region == 52)) continue;
-                        const CallRecord r{rateClass, 400, 400, time, date, 1997,
-                                           region,    60,  60,  seconds};
+                        const CallRecord r{rateClass, 400,    400, time, date,
+                                           1997,      region, 60,  60,   seconds};
                         int outPlan = 0;
                         double price = 0;
                         if (BrixHandler(RateOnePlan, 7, plan, 1, &r, &outPlan, &price) != 1)
@@ -240,8 +240,7 @@ bool CallsSummingTo(long long amount, const std::vector<Call>& calls, const Sums
 
 std::string Dollars(long long millionths) {
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld", millionths / 1'000'000,
-                  millionths % 1'000'000);
+    std::snprintf(text, sizeof text, "%lld.%06lld", millionths / 1'000'000, millionths % 1'000'000);
     return text;
 }
 
@@ -306,10 +305,9 @@ TEST(Limits, SumsOnEveryLimitAndOneStepBesideGetWhatTheTariffSays) {
                         std::shuffle(records.begin(), records.end(), random);
                         int outPlan = 0;
                         double cost = 0;
-                        const int ranked =
-                            BrixHandler(RateOnePlanWithFees, 7, c.plan,
-                                        static_cast<int>(records.size()), records.data(),
-                                        &outPlan, &cost);
+                        const int ranked = BrixHandler(RateOnePlanWithFees, 7, c.plan,
+                                                       static_cast<int>(records.size()),
+                                                       records.data(), &outPlan, &cost);
                         const double part = handlengine(1, kCategoryField[c.category]);
                         const double wantPart = static_cast<double>(category) / kPerDollar;
                         const double wantTotal = static_cast<double>(total) / kPerDollar;
