@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marchinvoice.h"
+
 using namespace tarvex;
 
 namespace {
@@ -29,14 +31,7 @@ CTarvexCallDetail HomeCall(const QDateTime& start) {
 // "March" (as of 15 March 1998) of `style` with line Home, its calls entered and built
 // (the built calls stand for whatever a build made of them).
 CTarvexInvoice Built(int style, const QList<CTarvexCallDetail>& calls) {
-    CTarvexInvoice invoice;
-    invoice.SetName("March");
-    invoice.SetDateAsOf(3, 15, 1998);
-    CTarvexPhoneHandler lines;
-    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
-    invoice.SetPhoneHandler(lines);
-    invoice.SetInvoiceType(style);
-    invoice.SetSampleDayDate(3, 2, 1998);
+    CTarvexInvoice invoice = tarvex::entrytest::MarchOfHome(style);
     invoice.SetCallDetailHandler(CTarvexCallDetailHandler(calls), style);
     invoice.SetGeneratedCallDetailHandler(CTarvexCallDetailHandler(calls));
     return invoice;

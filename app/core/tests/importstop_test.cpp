@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "marchinvoice.h"
 #include "tarvexcore/entryediting.h"
 #include "tarvexcore/importcalls.h"
 #include "tarvextestsupport/dialercallfile.h"
@@ -46,14 +47,7 @@ CTarvexCallDetail Recorded(qint64 i) {
 
 // "March" (as of 15 March 1998) of `style` with line Home and one call of it entered.
 CTarvexInvoice March(int style) {
-    CTarvexInvoice invoice;
-    invoice.SetName("March");
-    invoice.SetDateAsOf(3, 15, 1998);
-    CTarvexPhoneHandler lines;
-    lines.Add(CTarvexPhone("Home", "2012001234", 'R', "AT&T Basic"));
-    invoice.SetPhoneHandler(lines);
-    invoice.SetInvoiceType(style);
-    invoice.SetSampleDayDate(3, 2, 1998);
+    CTarvexInvoice invoice = tarvex::entrytest::MarchOfHome(style);
     CTarvexCallDetail entered = Recorded(0);
     entered.SetCallName("Home");
     entered.SetTnTo("3125550000");
