@@ -853,6 +853,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_bClosing = true;
     EndTour();
     Settings::Get().WriteProfileInt("Settings", "ToolTips", m_bToolTips ? 1 : 0);
+    // The program ends without taking its screens apart: each writes its choices now.
+    for (CTarvexView* view : findChildren<CTarvexView*>()) view->WriteSettings();
     Settings::Get().Sync();
     if (dialerEnding) {
         event->ignore();

@@ -36,6 +36,10 @@ public:
     // Every key press meant for this screen or one of its controls, before the control
     // sees it: true consumes it.
     virtual bool PreTranslateKey(QObject* receiver, class QKeyEvent* event);
+    // Writes the choices of this screen that the user's profile keeps. The frame calls it
+    // as it closes (the program then ends without taking its screens apart), a screen
+    // also as it goes.
+    virtual void WriteSettings() {}
 
     // Posts a command to this screen: it runs later, from the event loop.
     void PostCommand(unsigned id);

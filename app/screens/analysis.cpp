@@ -99,8 +99,12 @@ CTarvexAnalysis::CTarvexAnalysis() : CTarvexBaseForm(kDialog) {
 }
 
 CTarvexAnalysis::~CTarvexAnalysis() {
-    Settings::Get().WriteProfileString(kSection, QStringLiteral("Invoice"), m_strInvoice);
+    WriteSettings();
     ClearCache();
+}
+
+void CTarvexAnalysis::WriteSettings() {
+    Settings::Get().WriteProfileString(kSection, QStringLiteral("Invoice"), m_strInvoice);
 }
 
 QWidget* CTarvexAnalysis::Control(unsigned id) const {

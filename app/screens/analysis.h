@@ -70,6 +70,7 @@ public:
 
     CTarvexAnalysis();
     ~CTarvexAnalysis() override;
+    void WriteSettings() override;  // the invoice shown
 
     // ---- base form
     void ShowToolTips(bool on) override;

@@ -120,6 +120,10 @@ CTarvexReports::CTarvexReports() : CTarvexBaseForm(kDialog) {
 }
 
 CTarvexReports::~CTarvexReports() {
+    WriteSettings();
+}
+
+void CTarvexReports::WriteSettings() {
     Settings& s = Settings::Get();
     s.WriteProfileString(kSection, QStringLiteral("Invoice"), m_strInvoice);
     s.WriteProfileString(kSection, QStringLiteral("Report Type"), m_strType);

@@ -23,7 +23,8 @@ class CTarvexReports : public CTarvexBaseForm {
     Q_OBJECT
 public:
     CTarvexReports();
-    ~CTarvexReports() override;  // writes the "Reports" settings
+    ~CTarvexReports() override;
+    void WriteSettings() override;  // the "Reports" settings
 
     // Control ids of the screen's template.
     enum : unsigned {

@@ -125,7 +125,7 @@ private:
     bool PlaceKnown(const QLabel* label) const;
     void UpdateResultButtons();
     void ReadSettings();
-    void WriteSettings();
+    void WriteSettings() override;
 
     // controls
     QLineEdit* m_from = nullptr;

@@ -308,10 +308,13 @@ void ReportsTest::settingsAfterRestart() {
     qobject_cast<QComboBox*>(screen->Control(CTarvexReports::IDC_REPORT_TYPE))->setCurrentIndex(4);
     qobject_cast<QPushButton*>(screen->Control(CTarvexReports::IDC_LINE))->click();
     qobject_cast<QPushButton*>(screen->Control(CTarvexReports::IDC_2D))->click();
-    app.Close();
+    // The program ends without taking its screens apart: the choices are written as the
+    // frame closes.
+    app.Frame().CloseWithoutAsking();
     QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "Reports/Report Type").toString(),
              QString("Avg. Weekly Spendings"));
     QCOMPARE(app.settings.UserValue("Tarvex!Ovra", "Reports/Invoice").toString(), QString("March"));
+    app.Close();
 
     CTarvexDoc document;
     document.OnNewDocument();  // the invoices as the first run saved them
