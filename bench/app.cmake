@@ -66,7 +66,8 @@ if(TARGET TarvexTestSupport AND TARGET Tarvex)
   add_executable(bench_stalls ${CMAKE_CURRENT_LIST_DIR}/stalls_bench.cpp
                               ${CMAKE_CURRENT_LIST_DIR}/qtbench.h
                               ${CMAKE_CURRENT_LIST_DIR}/stallwatch.h)
-  target_link_libraries(bench_stalls PRIVATE TarvexTestSupport benchmark::benchmark)
+  target_link_libraries(bench_stalls PRIVATE TarvexTestSupport TarvexCoreTestSupport
+                                           benchmark::benchmark)
 endif()
 
 # A watcher of the program's window from outside (bench/walk-at-the-bound): a _NET_WM_PING

@@ -22,8 +22,12 @@
 //   leave_changed   Call Details left after one call was removed (stored, built, saved)
 //   estimate_as_is  the estimate opened and left without a change, and the program's last
 //                   save of what changed: nothing written
+//   import_escape   Escape pressed during an import of the dialer's 99,900 calls, at a
+//                   step of it: from the key until the notice is gone and the list is as it
+//                   was, while the import winds down on the job worker
 #include <benchmark/benchmark.h>
 #include <grendal/listctrl.h>
+#include <orbly/callimport.h>
 #include <orbly/generator.h>
 #include <orbly/invoice.h>
 #include <orbly/rating.h>
@@ -44,6 +48,7 @@
 #include <string>
 
 #include "jobs/jobs.h"
+#include "longworknotice.h"
 #include "mainframe.h"
 #include "qtbench.h"
 #include "screens/allcalls.h"
@@ -53,6 +58,7 @@
 #include "tarvexapp.h"
 #include "tarvexcore/useroperations.h"
 #include "tarvextestsupport/appfixture.h"
+#include "tarvextestsupport/dialercallfile.h"
 
 namespace {
 
@@ -405,9 +411,10 @@ void BM_Reports(benchmark::State& state) {
 }
 BENCHMARK(BM_Reports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Call Details open on the line of 100,000 calls, as the user finds it (untimed).
-CTarvexInvoiceFull* OpenCallDetails(Program& program) {
-    program.fixture.Document().SetCurrentInvoice(&program.Invoice(kCalls));
+// Call Details open on the line of 100,000 calls (or of another all-calls invoice), as the
+// user finds it (untimed).
+CTarvexInvoiceFull* OpenCallDetails(Program& program, const QString& name = kCalls) {
+    program.fixture.Document().SetCurrentInvoice(&program.Invoice(name));
     auto screen = [&] {
         return program.fixture.Screen<CTarvexInvoiceFull>(tarvex::ID_SCREEN_FULL);
     };
@@ -521,6 +528,62 @@ void BM_LeaveCallDetailsAfterAChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LeaveCallDetailsAfterAChange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Call Details of the small invoice, Import Calls pressed on the dialer's file of 99,900
+// calls of its line, and Escape pressed once the notice's bar reaches at_percent (0: at
+// once, before the notice shows; 50: while the file is read; 90: while the calls are
+// condensed; 99: the condensing's last stretch): from the key until the notice is gone and
+// the list is as it was, the import winding down on the job worker meanwhile.
+void BM_EscapeDuringImport(benchmark::State& state) {
+    const int at = int(state.range(0));
+    constexpr qint64 kFileCalls = kAllCalls - 100;  // the invoice with them within the bound
+    Program program;
+    const QDateTime start(QDate(1998, 2, 16), QTime(8, 0));
+    if (!tarvex::WriteDialerCallFile(
+            CTarvexImport::DefaultCallFilePath(), kFileCalls, [&](qint64 i) {
+                return tarvexbench::LongDistanceCall(int(i), "2012001234", "Home", "AT&T Basic",
+                                                     start.addSecs(i * 20), unsigned(60 + i % 900));
+            }))
+        state.SkipWithError("the dialer's file was not written");
+    CMainFrame& frame = program.fixture.Frame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvexInvoiceFull* screen = OpenCallDetails(program, kSmall);
+        const int rows = screen->CallList()->GetItemCount();
+        double stall = 0;
+        RunRoad([&] { screen->OnImportButton(); },
+                [&] {
+                    const CLongWorkNotice* notice = frame.GetLongWorkNotice();
+                    return !screen->IsImporting() || at == 0 || (notice && notice->Percent() >= at);
+                },
+                &stall);
+        if (!screen->IsImporting()) {
+            state.SkipWithError("the import ended before Escape");
+            break;
+        }
+        state.ResumeTiming();
+        const double ms =
+            RunRoad([&] { QTest::keyClick(screen->NumberEdit(), Qt::Key_Escape); },
+                    [&] { return !screen->IsImporting() && !frame.IsWorkingLong(); }, &stall);
+        if (screen->IsModified() || screen->CallList()->GetItemCount() != rows) {
+            state.SkipWithError("the import was kept");
+            break;
+        }
+        Report(state, ms, stall);
+        state.PauseTiming();
+        program.fixture.SwitchTo(tarvex::ID_SCREEN_MAIN_MENU);  // nothing changed: no question
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EscapeDuringImport)
+    ->ArgName("at_percent")
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(90)
+    ->Arg(99)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
