@@ -25,6 +25,8 @@
 //   import_escape   Escape pressed during an import of the dialer's 99,900 calls, at a
 //                   step of it: from the key until the notice is gone and the list is as it
 //                   was, while the import winds down on the job worker
+//   close_hang_up   the program closed while the dialer hangs up on a slow modem (2 s):
+//                   from the close until the frame is gone
 #include <benchmark/benchmark.h>
 #include <grendal/listctrl.h>
 #include <orbly/callimport.h>
@@ -43,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
@@ -57,6 +60,7 @@
 #include "stallwatch.h"
 #include "tarvexapp.h"
 #include "tarvexcore/useroperations.h"
+#include "tarvexfakes/processsignals.h"
 #include "tarvextestsupport/appfixture.h"
 #include "tarvextestsupport/dialercallfile.h"
 
@@ -587,6 +591,46 @@ BENCHMARK(BM_EscapeDuringImport)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The program with the user's data closed while the dialer hangs up a call on a slow modem
+// (2 s from the termination signal until it has recorded the call and ended): from the
+// close until the frame is gone, the wait for the dialer kept off the window's thread.
+void BM_CloseDuringSlowHangUp(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Program program(true);
+        QTemporaryDir dir;
+        QFile dialerFile(dir.filePath("Calderin!"));
+        bool started = dialerFile.open(QIODevice::WriteOnly) &&
+                       dialerFile.write("#!/bin/sh\ncd \"" + dir.path().toUtf8() +
+                                        "\"\ntrap 'sleep 2; echo > recorded; exit 0' TERM\n"
+                                        "while :; do sleep 0.05; done\n") > 0;
+        dialerFile.close();
+        dialerFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        program.fixture.settings.SetMachineString("", "Calderin!", dir.path());
+        CMainFrame& frame = program.fixture.Frame();
+        frame.OnCommand(tarvex::ID_RUN_DIALER);
+        QProcess* dialer = frame.GetDialerProcess();
+        started =
+            started && dialer && dialer->waitForStarted() &&
+            QTest::qWaitFor(
+                [&] { return tarvex::ProcessCatchesSignal(dialer->processId(), SIGTERM); }, 20000);
+        if (!started) {
+            state.SkipWithError("the dialer did not start");
+            break;
+        }
+        state.ResumeTiming();
+        double stall = 0;
+        const double ms =
+            RunRoad([&] { frame.close(); }, [&] { return !frame.isVisible(); }, &stall);
+        if (!QFile::exists(dir.filePath("recorded"))) {
+            state.SkipWithError("closed before the dialer recorded its call");
+            break;
+        }
+        Report(state, ms, stall);
+    }
+}
+BENCHMARK(BM_CloseDuringSlowHangUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The estimate at the bound opened and left without a change, then what the program's
 // end writes (every invoice that differs from its file): nothing.
