@@ -116,7 +116,6 @@ CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHand
             ++i;
             continue;
         }
-        CTarvexCallDetail& call = all.ElementAt(i);
         if (!asked) {
             asked = true;
             answer = ask(InvalidCallsText(false));
@@ -129,6 +128,9 @@ CallsTakenOut WriteBackInvoice(CTarvexInvoice& invoice, const CTarvexInvoiceHand
         if (answer == ShiftAnswer::Remove) {
             all.RemoveAt(i);
         } else {
+            // The list is copied here (it is shared with the invoice as it was), once the
+            // user has chosen to move the calls: a Cancel copies nothing.
+            CTarvexCallDetail& call = all.ElementAt(i);
             call.SetTime(ShiftedStart(call.GetTime(), oldAsOf, newAsOf, days));
             ++i;
         }
