@@ -625,9 +625,9 @@ void CTarvexJobs::TakeProgress() {
         m_frame.LongWorkProgress(progress.ticket, progress.done, progress.total);
 }
 
-bool CTarvexJobs::IsWorkerIdle() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.empty() && !m_running;
+bool CTarvexJobs::WaitUntilWorkerIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_done.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_running; });
 }
 
 void CTarvexJobs::WaitUntilIdle() {

@@ -116,9 +116,10 @@ public:
 
     // Jobs started and not yet handled.
     int GetBusyCount() const { return int(m_busyTickets.size()); }
-    // Whether the worker has no work in hand and none waits for it (what it handed back may
-    // not have been handled yet).
-    bool IsWorkerIdle();
+    // Waits, without taking any event, until the worker has no work in hand and none waits
+    // for it (what it handed back may not have been handled yet): false when that did not
+    // come within `timeout`.
+    bool WaitUntilWorkerIdle(std::chrono::milliseconds timeout);
     // The generator (tests answer it). Set it while no job runs. The rating service is
     // CRatingService::Get() as installed when a job starts.
     void SetGenerator(tarvex::InvoiceGenerator generate);

@@ -7,7 +7,6 @@
 #include <grendal/listctrl.h>
 #include <orbly/document.h>
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -19,7 +18,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
-#include <thread>
 
 #include "entryfixture.h"
 #include "jobs/jobs.h"
@@ -716,10 +714,7 @@ void EntryThreadsTest::anEscapeOnceTheImportWasReadKeepsNothing() {
 
     screen->OnImportButton();
     // The window's thread takes no event until the worker is done with the import.
-    QDeadlineTimer deadline(20000);
-    while (!jobs->IsWorkerIdle() && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    QVERIFY(jobs->IsWorkerIdle());
+    QVERIFY(jobs->WaitUntilWorkerIdle(std::chrono::milliseconds(20000)));
     QVERIFY(screen->IsImporting());  // handed back, not yet taken
     QTest::keyClick(screen->NumberEdit(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->IsImporting(), 20000);
